@@ -1,0 +1,45 @@
+#include "Engine/log/tolvlog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/timing/frameclock.h"
+
+CTolvLog::CTolvLog(const char* fileName) {
+  m_file = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+CTolvLog::~CTolvLog() {
+  if (m_file >= 0) ::close(m_file);
+}
+
+void CTolvLog::WriteLog(const char* format, ...) {
+  if (m_file < 0 || !format) return;
+  // The text is cut at 255 characters, the prefix at 99.
+  char text[256];
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  if (n < 0) return;
+  char line[100 + sizeof text];
+  int p = std::snprintf(line, 100, "[%d]", static_cast<int>(GetRealTime()));
+  if (p < 0) return;
+  if (p > 99) p = 99;
+  std::size_t t = std::strlen(text);
+  std::memcpy(line + p, text, t);
+  // One write per call: the file is complete up to the last call even when
+  // the program dies right after it.
+  std::size_t len = static_cast<std::size_t>(p) + t, done = 0;
+  while (done < len) {
+    ssize_t w = ::write(m_file, line + done, len - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    done += static_cast<std::size_t>(w);
+  }
+}

@@ -1,0 +1,38 @@
+// Message boxes. With a display they are SDL message boxes; headless (no
+// display, SDL's offscreen/dummy driver, or QUARN_HEADLESS=1) the box is
+// written to the log sink and the default button is answered at once.
+#pragma once
+
+namespace plat {
+
+// Button sets and answers keep their Windows values.
+enum : unsigned {
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_ABORTRETRYIGNORE = 0x2,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
+  MB_ICONERROR = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONWARNING = 0x30,
+  MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON2 = 0x100,
+  MB_DEFBUTTON3 = 0x200,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// Shows a box; returns the pressed button's id.
+int MessageBoxA(const char* text, const char* caption, unsigned type);
+
+// True when boxes are not shown but logged.
+bool IsHeadless();
+
+// Where headless boxes are written (besides stderr); nullptr for none.
+using MessageLogSink = void (*)(const char* line);
+void SetMessageBoxLogSink(MessageLogSink sink);
+
+// The answer a headless box gives for a type (its default button).
+int DefaultAnswer(unsigned type);
+
+}  // namespace plat

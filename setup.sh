@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Quarn's two set-up commands.
+#   ./setup.sh play   install what is missing, build, lay out build/game/ and start the game
+#   ./setup.sh test   install what is missing, build (plain and sanitizer builds) and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+mode=${1:-}
+
+packages=(
+  build-essential cmake ninja-build ccache clang libclang-rt-14-dev pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libopenal-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
+  fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+jobs=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quarn-ccache}
+
+configure_build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+  play)
+    install_missing
+    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF
+    if [ -x build/game/quarn ]; then
+      cd build/game && exec ./quarn "${@:2}"
+    fi
+    echo "The game program is not built yet: this checkout holds its foundation (platform layer, logs, frame clock, maths) only."
+    exit 0
+    ;;
+  test)
+    install_missing
+    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+    # The same tests built with clang under AddressSanitizer and
+    # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
+    configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
+    ;;
+  *)
+    echo "usage: $0 play | test" >&2
+    exit 2
+    ;;
+esac
