@@ -33,17 +33,22 @@ std::string Payload(int k) {
 }
 
 // Operation k, applied to the archive (when dva is given) and to the model.
-bool ApplyOp(int k, CDVA_Manager* dva, State& model) {
+// Every single archive call is one step; the model's state after each step
+// is appended to `steps` (when given).
+bool ApplyOp(int k, CDVA_Manager* dva, State& model, std::vector<State>* steps) {
+  auto step = [&]() {
+    if (steps) steps->push_back(model);
+  };
   std::string folder = "dir" + std::to_string(k % 3) + "/";
   if (k % 9 == 8) {
-    if (dva && !dva->Rebuild()) return false;
-    return true;
+    return !dva || dva->Rebuild();
   }
   if (k % 13 == 12) {  // remove a whole folder
     if (!model.count(folder)) return true;
     if (dva && !dva->Remove(folder.c_str())) return false;
     for (auto it = model.begin(); it != model.end();)
       it = it->first.compare(0, folder.size(), folder) == 0 ? model.erase(it) : std::next(it);
+    step();
     return true;
   }
   std::string path = folder + "f" + std::to_string(k % 5) + ".bin";
@@ -51,15 +56,18 @@ bool ApplyOp(int k, CDVA_Manager* dva, State& model) {
     if (!model.count(path)) return true;
     if (dva && !dva->Remove(path.c_str())) return false;
     model.erase(path);
+    step();
     return true;
   }
   if (!model.count(folder)) {
     if (dva && !dva->Add(folder.c_str(), nullptr, 0, false, nullptr)) return false;
     model[folder] = "";
+    step();
   }
   std::string data = Payload(k);
   if (dva && !dva->Add(path.c_str(), data.data(), static_cast<int>(data.size()), true, nullptr)) return false;
   model[path] = data;
+  step();
   return true;
 }
 
@@ -75,12 +83,10 @@ TEST(DvaCrash, KilledAtRandomPointsLeavesOldOrNewContent) {
   {
     CDVA_Manager d;
     ASSERT_TRUE(d.Open(start.c_str(), false));
-    for (int k = 0; k < 3; ++k) ASSERT_TRUE(ApplyOp(k, &d, states[0]));
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(ApplyOp(k, &d, states[0], nullptr));
   }
-  for (int k = 3; k < 3 + kOps; ++k) {
-    states.push_back(states.back());
-    ApplyOp(k, nullptr, states.back());
-  }
+  State model = states[0];
+  for (int k = 3; k < 3 + kOps; ++k) ApplyOp(k, nullptr, model, &states);
   const std::string startBytes = ReadFileBytes(start);
 
   auto runChild = [&]() {
@@ -88,7 +94,7 @@ TEST(DvaCrash, KilledAtRandomPointsLeavesOldOrNewContent) {
     State model = states[0];
     if (!d.Open(file.c_str(), true)) _exit(2);
     for (int k = 3; k < 3 + kOps; ++k)
-      if (!ApplyOp(k, &d, model)) _exit(3);
+      if (!ApplyOp(k, &d, model, nullptr)) _exit(3);
     _exit(0);
   };
   // One whole run gives the time range to kill in.

@@ -46,7 +46,7 @@ void AppendRecord(std::string& raw, std::uint32_t id, std::uint32_t parent, cons
   put(0);
   put(0);
   r += nameBytes;
-  r += std::string(1, '\0') + std::string(4, '\0');
+  r += std::string(2, '\0') + std::string(4, '\0');  // name and description ends, extension size
   Set32(r, 0, static_cast<std::uint32_t>(r.size() - 4));
   std::uint32_t at = static_cast<std::uint32_t>(raw.size() - kBlock);
   raw += r;
@@ -58,7 +58,7 @@ TEST(DvaDamaged, RefusedCleanly) {
   std::string dir = FreshDir("damaged");
   std::string file = dir + "/d.dva";
   const std::string base = BaseArchive(file);
-  ASSERT_EQ(Get32(base, 24 + 4 * 2), 4u);  // the layout the cases rely on
+  ASSERT_EQ(Get32(base, 24 + 4 * 1), 4u);  // the layout the cases rely on
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
@@ -128,7 +128,7 @@ TEST(DvaDamaged, LeftoversOfInterruptedChangesAreDropped) {
   g_log.clear();
   {
     CDVA_Manager d;
-    ASSERT_TRUE(d.Open(file.c_str(), true));
+    ASSERT_TRUE(d.Open(file.c_str(), true)) << g_log;
     EXPECT_NE(g_log.find("dropped 2"), std::string::npos) << g_log;
     EXPECT_EQ(d.FindFirst("d/"), nullptr);
     EXPECT_EQ(ReadEntry(d, "g.txt"), "gee");
