@@ -43,7 +43,8 @@ bool ParseFontFile(const void* data, std::size_t size, std::uint8_t shift, FONTF
           gl.height > 65536)
         return Fail(error, "glyph rectangle out of range");
       if (!r.F32(&gl.screenWidth) || !r.F32(&gl.screenHeight)) return Fail(error, "glyph size cut short");
-      if (!SaneFraction(gl.screenWidth) || !SaneFraction(gl.screenHeight)) return Fail(error, "glyph size out of range");
+      if (!SaneFraction(gl.screenWidth) || !SaneFraction(gl.screenHeight))
+        return Fail(error, "glyph size out of range");
       if (out->version == 1) {
         std::uint16_t entries;
         if (!r.U16(&entries)) return Fail(error, "no spacing count");

@@ -208,7 +208,8 @@ class Cp949Converter {
   std::u32string Convert(const char* text, std::size_t length) {
     std::u32string out;
     if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-      for (std::size_t i = 0; i < length; ++i) out.push_back(static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : U'?');
+      for (std::size_t i = 0; i < length; ++i)
+        out.push_back(static_cast<unsigned char>(text[i]) < 0x80 ? text[i] : U'?');
       return out;
     }
     iconv(m_cd, nullptr, nullptr, nullptr, nullptr);

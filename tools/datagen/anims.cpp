@@ -153,9 +153,10 @@ void GenerateAnimations(std::vector<GeneratedFile>& out) {
   for (int n = 0; n < kAnimationCount; ++n) {
     // A tinted glow that grows and fades over 9 frames, interpolated.
     const char* g = glows[n % 5];
-    anims[n] = ANIMFILE_ANIM{1,
-                             {Frame(g, 3, kSrcAlpha, kOne, 1.0f, 1.0f, 1.0f), Frame(g, 3, kSrcAlpha, kOne, 0.6f, 1.5f, 1.5f),
-                              Frame(g, 3, kSrcAlpha, kOne, 0.0f, 2.0f, 2.0f)}};
+    anims[n] =
+        ANIMFILE_ANIM{1,
+                      {Frame(g, 3, kSrcAlpha, kOne, 1.0f, 1.0f, 1.0f), Frame(g, 3, kSrcAlpha, kOne, 0.6f, 1.5f, 1.5f),
+                       Frame(g, 3, kSrcAlpha, kOne, 0.0f, 2.0f, 2.0f)}};
   }
   // Plain quad: HUD fills, dots and crosshair pieces, sized by the caller.
   anims[0] = Still("anim2d/white.tga", kSrcAlpha, kInvSrcAlpha, 0.01f, 0.01f);

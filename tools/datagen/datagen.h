@@ -6,7 +6,7 @@
 #include <vector>
 
 struct GeneratedFile {
-  std::string path;   // inside the archive, "/" separated
+  std::string path;  // inside the archive, "/" separated
   std::string bytes;
 };
 

@@ -165,8 +165,7 @@ bool MakeFont(FT_Library lib, const FontSpec& spec, std::uint8_t shift, std::vec
       fg.screenHeight = static_cast<float>(g.boxH) / kRefScreenY;
       auto k = kerning.find(g.code);
       if (k != kerning.end())
-        for (auto& [px, chars] : k->second)
-          fg.spacing.push_back({chars, static_cast<float>(px) / kRefScreenX});
+        for (auto& [px, chars] : k->second) fg.spacing.push_back({chars, static_cast<float>(px) / kRefScreenX});
       group.glyphs.push_back(std::move(fg));
     }
     out.push_back({std::string("data/texture/interface/") + group.texture, EncodeTga(img)});
