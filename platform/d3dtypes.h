@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Engine/math/matrix.h"
 #include "platform/types.h"
 
 struct SDL_Window;
@@ -41,15 +42,7 @@ struct D3DCOLORVALUE {
   float r, g, b, a;
 };
 
-// 4 x 4 float matrix, row by row. Row-vector convention: a point is p * M,
-// the translation sits in _41, _42, _43.
-struct D3DMATRIX {
-  float _11, _12, _13, _14;
-  float _21, _22, _23, _24;
-  float _31, _32, _33, _34;
-  float _41, _42, _43, _44;
-};
-
+// D3DMATRIX: the engine's 4 x 4 matrix (row-vector convention).
 struct D3DVIEWPORT7 {
   DWORD dwX, dwY, dwWidth, dwHeight;
   float dvMinZ, dvMaxZ;
