@@ -15,6 +15,13 @@ struct _BOUNDBOX {
 
 static_assert(sizeof(_BOUNDBOX) == 24, "_BOUNDBOX is six packed floats");
 
+class FileService;
+
+// Reads the six floats in record order (little-endian, four bytes each) from
+// the file's position. What was read is not checked: the file service fills
+// a short read with zeros.
+void LoadBoundBox(FileService* file, _BOUNDBOX* box);
+
 // Distance from p to the nearest point of the box; 0 inside or on it.
 float GetBoundBoxDistance(const _BOUNDBOX* box, const __3DCOORD* p);
 // r . dir, where per axis r = p - min when p lies below the middle of the
