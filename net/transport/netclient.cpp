@@ -376,6 +376,9 @@ int CNetClient::Read(CNetBuf* buf) {
 
   // From here on the packet is taken.
   if (reliableFlag && !duplicate) m_accepted_toggle ^= 1;
+  // A batch seen before means our acknowledgement was lost: owe it again,
+  // or a side with nothing of its own to send would never repeat it.
+  if (duplicate) m_toggle_at_send = -1;
   int failed = 0;
   if (!m_reliable_idle && ((flags >> 2) & 1) == m_send_toggle) {
     m_send_toggle ^= 1;
