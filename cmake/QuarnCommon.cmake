@@ -46,12 +46,12 @@ function(quarn_gtest name)
     set(T_LABELS unit)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} quarn_test_main GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;QUARN_HEADLESS=1;QUARN_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUARN_BIN_DIR=${QUARN_BIN_DIR}"
+    PROPERTIES LABELS "${T_LABELS}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -81,3 +81,10 @@ endfunction()
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
+
+# The main() of every test program: it sets the headless environment (no
+# window, no sound device, message boxes logged) before the tests run.
+add_library(quarn_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+target_link_libraries(quarn_test_main PUBLIC GTest::gtest)
+target_compile_definitions(quarn_test_main PRIVATE
+  QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUARN_BIN_DIR="${QUARN_BIN_DIR}")

@@ -29,6 +29,19 @@ TEST(DynLib, ModuleNames) {
   EXPECT_EQ(lib.Symbol("x"), nullptr);
 }
 
+TEST(DynLib, LoadsAModuleByItsGameName) {
+  const char* bin = std::getenv("QUARN_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  plat::CDynLib lib;
+  ASSERT_TRUE(lib.Load("Tavrix.dll", bin)) << lib.LastError();
+  using InitFn = int (*)(void*);
+  InitFn init = lib.Function<InitFn>("AEX_Initialize");
+  ASSERT_NE(init, nullptr);
+  EXPECT_EQ(init(nullptr), 1);
+  lib.Unload();
+  EXPECT_FALSE(lib.IsLoaded());
+}
+
 namespace {
 std::string g_logged;
 void Sink(const char* line) { g_logged += line; }

@@ -1,0 +1,78 @@
+#include "Engine/anim2d/animfile.h"
+
+#include <cstring>
+
+#include "Engine/text/memreader.h"
+
+namespace {
+bool Fail(std::string* error, const char* why) {
+  if (error) *error = why;
+  return false;
+}
+}  // namespace
+
+bool ParseAnimFile(const void* data, std::size_t size, std::vector<ANIMFILE_ANIM>* out, std::string* error) {
+  out->clear();
+  CMemReader r(data, size);
+  std::uint16_t count;
+  if (!r.U16(&count)) return Fail(error, "no animation count");
+  // Each animation takes at least its header and reserved bytes.
+  if (static_cast<std::size_t>(count) * (6 + kAnimFileReserved) > r.Remaining())
+    return Fail(error, "animation count beyond the file");
+  out->reserve(count);
+  for (unsigned a = 0; a < count; ++a) {
+    ANIMFILE_ANIM anim;
+    std::uint16_t frames;
+    if (!r.U16(&frames) || !r.U32(&anim.flags)) return Fail(error, "animation header cut short");
+    // Each frame takes at least 35 bytes (empty name, duration, blends, floats).
+    if (static_cast<std::size_t>(frames) * 35 > r.Remaining()) return Fail(error, "frame count beyond the file");
+    anim.frames.reserve(frames);
+    for (unsigned f = 0; f < frames; ++f) {
+      ANIMFILE_FRAME fr;
+      if (!r.String(&fr.texture, kAnimFileMaxName)) return Fail(error, "bad texture name");
+      if (!r.U16(&fr.duration) || !r.U32(&fr.srcBlend) || !r.U32(&fr.dstBlend)) return Fail(error, "frame cut short");
+      if (!r.F32(&fr.alpha) || !r.F32(&fr.x) || !r.F32(&fr.y) || !r.F32(&fr.z) || !r.F32(&fr.width) ||
+          !r.F32(&fr.height))
+        return Fail(error, "frame values cut short or not numbers");
+      anim.frames.push_back(std::move(fr));
+    }
+    if (!r.Skip(kAnimFileReserved)) return Fail(error, "reserved bytes cut short");
+    out->push_back(std::move(anim));
+  }
+  return true;
+}
+
+namespace {
+void Put8(std::string& s, std::uint8_t v) { s.push_back(static_cast<char>(v)); }
+void Put16(std::string& s, std::uint16_t v) {
+  Put8(s, v & 0xFF);
+  Put8(s, v >> 8);
+}
+void Put32(std::string& s, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) Put8(s, (v >> (8 * i)) & 0xFF);
+}
+void PutF(std::string& s, float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, 4);
+  Put32(s, u);
+}
+}  // namespace
+
+std::string WriteAnimFile(const std::vector<ANIMFILE_ANIM>& anims) {
+  std::string s;
+  Put16(s, static_cast<std::uint16_t>(anims.size()));
+  for (const ANIMFILE_ANIM& a : anims) {
+    Put16(s, static_cast<std::uint16_t>(a.frames.size()));
+    Put32(s, a.flags);
+    for (const ANIMFILE_FRAME& f : a.frames) {
+      s.append(f.texture);
+      Put8(s, 0);
+      Put16(s, f.duration);
+      Put32(s, f.srcBlend);
+      Put32(s, f.dstBlend);
+      for (float v : {f.alpha, f.x, f.y, f.z, f.width, f.height}) PutF(s, v);
+    }
+    s.append(kAnimFileReserved, '\0');
+  }
+  return s;
+}

@@ -1,0 +1,361 @@
+#include "Engine/archive/dvamanager.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "Engine/archive/dvaformat.h"
+#include "Engine/archive/dvalog.h"
+#include "Engine/archive/dvapath.h"
+#include "platform/fs.h"
+
+namespace {
+
+DWORD LE32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+
+bool ReadAt(DVA_HANDLE h, void* dst, std::size_t n, std::uint64_t at) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(h, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(at + done));
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// Length of a NUL-terminated text inside [p, end), or -1 when it has no NUL
+// within the name limit.
+long BoundedText(const BYTE* p, const BYTE* end) {
+  const BYTE* stop = std::min(end, p + DVA_MAX_NAME + 1);
+  const void* nul = std::memchr(p, 0, static_cast<std::size_t>(stop - p));
+  return nul ? static_cast<const BYTE*>(nul) - p : -1;
+}
+
+}  // namespace
+
+CDVA_Manager::CDVA_Manager() = default;
+
+CDVA_Manager::~CDVA_Manager() { Close(); }
+
+BYTE* CDVA_Manager::WorkBuffer() {
+  if (m_WorkBuffer.empty()) m_WorkBuffer.resize(DVA_WORK_BUFFER);
+  return m_WorkBuffer.data();
+}
+
+bool CDVA_Manager::Close() {
+  m_FindList.clear();
+  m_nFindCursor = 0;
+  if (!IsOpen()) return true;
+  delete m_pRoot;
+  m_pRoot = nullptr;
+  delete m_pTableStream;
+  m_pTableStream = nullptr;
+  delete m_pBlockStream;
+  m_pBlockStream = nullptr;
+  m_NodeTable.clear();
+  m_NodeTable.shrink_to_fit();
+  DVA_CloseFile(m_hFile);
+  m_hFile = DVA_INVALID_HANDLE;
+  return true;
+}
+
+bool CDVA_Manager::Open(const char* name, bool mustExist) {
+  Close();
+  m_strFileName = name ? name : "";
+  m_strPath = plat::ResolvePath(m_strFileName);
+  m_dwNextID = 1;
+  m_hFile = DVA_OpenFile(m_strFileName.c_str(), mustExist, false);
+  if (!IsOpen()) {
+    DVA_Log("failed to open '%s'", m_strFileName.c_str());
+    return false;
+  }
+  std::int64_t fileSize = DVA_FileSize(m_hFile);
+  if (fileSize == 0) {
+    // A new archive: only the root directory, written out by a rebuild.
+    m_dwSlotCount = DVA_SLOT_COUNT;
+    m_NodeTable.assign(m_dwSlotCount, nullptr);
+    m_pRoot = new CDVA_EntityNode;
+    CDVA_Entity* entity = new CDVA_Entity(true);
+    entity->SetName(DVA_ROOT_NAME);
+    m_pRoot->SetEntity(entity);
+    m_pRoot->m_dwID = m_dwNextID++;
+    m_NodeTable[m_pRoot->m_dwID] = m_pRoot;
+    return Rebuild();
+  }
+  bool ok = ReadDirectory(fileSize);
+  m_WorkBuffer.clear();
+  m_WorkBuffer.shrink_to_fit();
+  if (!ok) Close();
+  return ok;
+}
+
+bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
+  const char* file = m_strFileName.c_str();
+  BYTE head[DVA_HEADER_BYTES];
+  if (fileSize < static_cast<std::int64_t>(DVA_HEADER_BYTES) || !ReadAt(m_hFile, head, sizeof head, 0)) {
+    DVA_Log("'%s': truncated header", file);
+    return false;
+  }
+  if (LE32(head) != DVA_MAGIC) {
+    DVA_Log("'%s': invalid magic number", file);
+    return false;
+  }
+  if (std::memcmp(head + 4, "DVA", 4) != 0) {
+    DVA_Log("'%s': invalid id string", file);
+    return false;
+  }
+  if (LE32(head + 12) != DVA_VERSION) {
+    DVA_Log("'%s': incompatible version", file);
+    return false;
+  }
+  DWORD n = LE32(head + 20);
+  std::uint64_t blockBase = DVA_HEADER_BYTES + std::uint64_t(n) * 4;
+  if (n > DVA_MAX_SLOTS || blockBase + 4 > static_cast<std::uint64_t>(fileSize)) {
+    DVA_Log("'%s': slot count %u does not fit the file", file, n);
+    return false;
+  }
+  BYTE* slots = WorkBuffer();
+  BYTE sizeField[4];
+  if ((n && !ReadAt(m_hFile, slots, std::size_t(n) * 4, DVA_HEADER_BYTES)) ||
+      !ReadAt(m_hFile, sizeField, 4, blockBase)) {
+    DVA_Log("'%s': cannot read the slot table", file);
+    return false;
+  }
+  DWORD blockSize = LE32(sizeField);
+  if (blockSize < 4 || blockBase + blockSize > static_cast<std::uint64_t>(fileSize) ||
+      blockBase + blockSize > 0xFFFFFFFFull) {
+    DVA_Log("'%s': block size %u does not fit the file", file, blockSize);
+    return false;
+  }
+  m_dwSlotCount = n;
+  m_dwBlockBase = static_cast<DWORD>(blockBase);
+  m_NodeTable.assign(n, nullptr);
+  m_pTableStream = new CDVA_Stream(m_hFile, DVA_HEADER_BYTES, n * 4, true);
+  m_pBlockStream = new CDVA_Stream(m_hFile, m_dwBlockBase, 0);
+  m_pBlockStream->SetSize(blockSize);
+
+  std::vector<BYTE> depth(n, 0);
+  std::vector<DWORD> dropped;
+  // Names taken per directory: exactly, and per kind without letter case.
+  std::unordered_set<std::string> exactNames, foldedNames;
+  BYTE rec[4 + 24 + 2 * (DVA_MAX_NAME + 1) + 4];
+  for (DWORD i = 0; i < n; ++i) {
+    DWORD slot = LE32(slots + std::size_t(i) * 4);
+    if (slot == DVA_EMPTY_SLOT) continue;
+    if (slot < 4 || std::uint64_t(slot) + 8 > blockSize) {
+      DVA_Log("'%s': record of slot %u lies outside the block", file, i);
+      return false;
+    }
+    std::size_t avail = std::min<std::size_t>(sizeof rec, blockSize - slot);
+    if (!ReadAt(m_hFile, rec, avail, blockBase + slot)) {
+      DVA_Log("'%s': cannot read the record of slot %u", file, i);
+      return false;
+    }
+    DWORD recordSize = LE32(rec), id = LE32(rec + 4);
+    if (id >= DVA_MAX_ID) {
+      // Stops the reading of further records; what was read stays open.
+      DVA_Log("invalid id : %d", static_cast<int>(id));
+      break;
+    }
+    if (id != i) {
+      DVA_Log("'%s': invalid id : %d in slot %u", file, static_cast<int>(id), i);
+      return false;
+    }
+    std::uint64_t recordLen = std::uint64_t(recordSize) + 4;
+    if (recordLen < DVA_RECORD_HEAD + 2 + 4 || recordLen > avail) {
+      DVA_Log("'%s': record %u has a bad size (%u)", file, id, recordSize);
+      return false;
+    }
+    if (id + 1 > m_dwNextID) m_dwNextID = id + 1;
+    DWORD parent = LE32(rec + 8), imageOffset = LE32(rec + 12), imageSize = LE32(rec + 16);
+    DWORD flags = LE32(rec + 24);
+    const BYTE* end = rec + recordLen;
+    const BYTE* p = rec + DVA_RECORD_HEAD;
+    long nameLen = BoundedText(p, end);
+    long descLen = nameLen < 0 ? -1 : BoundedText(p + nameLen + 1, end);
+    if (nameLen < 0 || descLen < 0 || p + nameLen + 1 + descLen + 1 + 4 > end) {
+      DVA_Log("'%s': record %u has an over-long or unterminated name", file, id);
+      return false;
+    }
+    if (std::uint64_t(imageOffset) + imageSize > blockSize) {
+      DVA_Log("'%s': image of record %u lies outside the block", file, id);
+      return false;
+    }
+    CDVA_EntityNode* pnode = nullptr;
+    if (id == DVA_ROOT_ID) {
+      if (parent != 0) {
+        DVA_Log("'%s': the root has a parent (%u)", file, parent);
+        return false;
+      }
+    } else {
+      if (parent == 0 || parent >= id) {
+        DVA_Log("'%s': record %u has an invalid parent %u", file, id, parent);
+        return false;
+      }
+      pnode = m_NodeTable[parent];
+      if (pnode && !pnode->IsDirectory()) {
+        DVA_Log("'%s': the parent %u of record %u is a file", file, parent, id);
+        return false;
+      }
+      if (pnode && depth[parent] + 1u > DVA_MAX_DEPTH) {
+        DVA_Log("'%s': record %u lies too deep", file, id);
+        return false;
+      }
+    }
+    CDVA_EntityNode* node = new CDVA_EntityNode;
+    CDVA_Entity* entity = new CDVA_Entity((flags & DVA_FLAG_DIRECTORY) != 0);
+    entity->SetName(reinterpret_cast<const char*>(p));
+    entity->SetDescription(reinterpret_cast<const char*>(p + nameLen + 1));
+    node->SetEntity(entity);
+    node->m_dwID = id;
+    node->SetImagePos(imageOffset);
+    node->SetImageSize(imageSize);
+    if (id == DVA_ROOT_ID) {
+      m_pRoot = node;
+    } else {
+      std::string key = std::to_string(parent) + '/' + entity->m_Name;
+      std::string folded = std::to_string(parent) + (entity->IsDirectory() ? "d/" : "f/") + entity->m_Name;
+      for (char& c : folded) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      if (!pnode || exactNames.count(key) || foldedNames.count(folded)) {
+        // A node whose parent is gone (left by a removal that did not finish)
+        // or a second node of one name and kind (left by an overwrite that
+        // did not finish: the older one, read first, stays): unreachable by
+        // any lookup, so dropped.
+        delete node;
+        dropped.push_back(id);
+        continue;
+      }
+      exactNames.insert(std::move(key));
+      foldedNames.insert(std::move(folded));
+      pnode->m_Children.push_back(node);
+      pnode->m_dwChildCount = static_cast<DWORD>(pnode->m_Children.size());
+      node->SetParent(pnode);
+      depth[id] = static_cast<BYTE>(depth[parent] + 1);
+    }
+    m_NodeTable[id] = node;
+  }
+  if (!dropped.empty()) {
+    for (DWORD id : dropped) WriteSlot(id, DVA_EMPTY_SLOT);
+    DVA_SyncFile(m_hFile);
+    DVA_Log("'%s': dropped %zu unreachable entries", file, dropped.size());
+  }
+  return true;
+}
+
+bool CDVA_Manager::WriteSlot(DWORD id, DWORD value) {
+  if (!m_pTableStream || id >= m_dwSlotCount) return false;
+  BYTE b[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+  m_pTableStream->ClearFailed();
+  m_pTableStream->Seek(id * 4, DVA_SEEK_SET);
+  m_pTableStream->Write(b, 4);
+  return !m_pTableStream->HasFailed();
+}
+
+CDVA_EntityNode* CDVA_Manager::ResolveDirectory(const std::string& dirPart) const {
+  if (!m_pRoot || dirPart.empty()) return nullptr;
+  CDVA_EntityNode* cur = nullptr;
+  std::size_t pos = 0;
+  while (pos < dirPart.size()) {
+    std::size_t sep = dirPart.find_first_of("/\\", pos);
+    if (sep == std::string::npos) sep = dirPart.size();
+    std::string name = dirPart.substr(pos, sep - pos);
+    pos = sep + 1;
+    CDVA_EntityNode* next = nullptr;
+    if (!cur) {
+      if (m_pRoot->IsDirectory() && DVA_NameEqual(m_pRoot->GetName(), name.c_str())) next = m_pRoot;
+    } else {
+      for (CDVA_EntityNode* child : cur->m_Children) {
+        if (child->IsDirectory() && DVA_NameEqual(child->GetName(), name.c_str())) {
+          next = child;
+          break;
+        }
+      }
+    }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return cur;
+}
+
+CDVA_EntityNode* CDVA_Manager::FindFirstNode(const char* prefixedPath) {
+  m_FindList.clear();
+  m_nFindCursor = 0;
+  if (!m_pRoot || !prefixedPath || std::strlen(prefixedPath) > DVA_MAX_PATH) return nullptr;
+  std::string dir, last;
+  SplitFilePath(prefixedPath, dir, last);
+  CDVA_EntityNode* d = ResolveDirectory(dir);
+  if (!d) return nullptr;
+  if (last.empty()) return d;
+  bool all = last == "*.*";
+  for (CDVA_EntityNode* child : d->m_Children)
+    if (!child->IsDirectory() && (all || DVA_NameEqual(child->GetName(), last.c_str()))) m_FindList.push_back(child);
+  if (m_FindList.empty()) return nullptr;
+  m_nFindCursor = 1;
+  return m_FindList[0];
+}
+
+CDVA_EntityNode* CDVA_Manager::FindNextNode() {
+  if (m_nFindCursor >= m_FindList.size()) return nullptr;
+  return m_FindList[m_nFindCursor++];
+}
+
+CDVA_Entity* CDVA_Manager::FindFirst(const char* path) {
+  std::string prefixed;
+  if (!MakeDVAPath(path, prefixed)) {
+    m_FindList.clear();
+    m_nFindCursor = 0;
+    return nullptr;
+  }
+  CDVA_EntityNode* node = FindFirstNode(prefixed.c_str());
+  return node ? node->m_pEntity : nullptr;
+}
+
+CDVA_Entity* CDVA_Manager::FindNext() {
+  CDVA_EntityNode* node = FindNextNode();
+  return node ? node->m_pEntity : nullptr;
+}
+
+CDVA_Stream* CDVA_Manager::OpenNodeStream(CDVA_EntityNode* node) {
+  if (!node || !IsOpen()) return nullptr;
+  return new CDVA_Stream(m_hFile, m_dwBlockBase + node->m_dwImageOffset, node->m_dwImageSize, true);
+}
+
+CDVA_Stream* CDVA_Manager::OpenFileStream(const char* path) {
+  std::string prefixed;
+  if (!path || !MakeDVAPath(path, prefixed)) return nullptr;
+  std::string dir, last;
+  if (!SplitFilePath(prefixed.c_str(), dir, last)) return nullptr;  // a directory
+  // Looked up without touching the search of FindFirst/FindNext.
+  CDVA_EntityNode* d = ResolveDirectory(dir);
+  if (!d) return nullptr;
+  for (CDVA_EntityNode* child : d->m_Children)
+    if (!child->IsDirectory() && DVA_NameEqual(child->GetName(), last.c_str())) return OpenNodeStream(child);
+  return nullptr;
+}
+
+DVA_TRAVERSE CDVA_Manager::TraverseNode(CDVA_EntityNode* node, DVA_TRAVERSE_CALLBACK callback, unsigned long user) {
+  DVA_TRAVERSE r = callback(node, user);
+  if (r == DVA_TRAVERSE_FOUND || r == DVA_TRAVERSE_SKIP || r == DVA_TRAVERSE_ABORT) return r;
+  // A callback may not change the tree; walk a copy of the list all the same.
+  std::vector<CDVA_EntityNode*> children = node->m_Children;
+  for (CDVA_EntityNode* child : children) {
+    DVA_TRAVERSE c = TraverseNode(child, callback, user);
+    if (c == DVA_TRAVERSE_FOUND || c == DVA_TRAVERSE_ABORT) return c;
+  }
+  return DVA_TRAVERSE_CONTINUE;
+}
+
+bool CDVA_Manager::Traverse(DVA_TRAVERSE_CALLBACK callback, unsigned long user, const char* path) {
+  if (!m_pRoot) return true;
+  if (!callback) return false;
+  CDVA_EntityNode* start = m_pRoot;
+  if (path) {
+    std::string prefixed;
+    if (!MakeDVAPath(path, prefixed)) return false;
+    start = FindFirstNode(prefixed.c_str());
+    if (!start) return false;
+  }
+  return TraverseNode(start, callback, user) != DVA_TRAVERSE_ABORT;
+}

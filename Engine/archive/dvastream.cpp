@@ -1,0 +1,158 @@
+#include "Engine/archive/dvastream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/fs.h"
+
+DVA_HANDLE DVA_OpenFile(const char* name, bool mustExist, bool readOnly) {
+  if (!name || !*name) return DVA_INVALID_HANDLE;
+  std::string path = plat::ResolvePath(name);
+  int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  if (!mustExist && !readOnly) flags |= O_CREAT;
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return DVA_INVALID_HANDLE;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return DVA_INVALID_HANDLE;
+  }
+  return fd;
+}
+
+DVA_HANDLE DVA_CreateFile(const char* name) {
+  if (!name || !*name) return DVA_INVALID_HANDLE;
+  int fd = ::open(plat::NormalizePath(name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd < 0 ? DVA_INVALID_HANDLE : fd;
+}
+
+void DVA_CloseFile(DVA_HANDLE h) {
+  if (h >= 0) ::close(h);
+}
+
+bool DVA_SyncFile(DVA_HANDLE h) { return h >= 0 && ::fdatasync(h) == 0; }
+
+std::int64_t DVA_FileSize(DVA_HANDLE h) {
+  struct stat st{};
+  if (h < 0 || ::fstat(h, &st) != 0) return -1;
+  return st.st_size;
+}
+
+namespace {
+
+// Full pread/pwrite; returns bytes done (less on end of file or error).
+std::size_t PRead(int fd, void* dst, std::size_t n, std::uint64_t at, bool& failed) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(at + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) failed = true;
+    if (r <= 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return done;
+}
+
+std::size_t PWrite(int fd, const void* src, std::size_t n, std::uint64_t at, bool& failed) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd, static_cast<const char*>(src) + done, n - done, static_cast<off_t>(at + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      failed = true;
+      break;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return done;
+}
+
+}  // namespace
+
+CDVA_Stream::CDVA_Stream(DVA_HANDLE handle, DWORD base, DWORD size)
+    : m_hFile(handle), m_dwBase(base), m_dwSize(size), m_nFixedSize(size == 0 ? -1 : size) {}
+
+CDVA_Stream::CDVA_Stream(DVA_HANDLE handle, DWORD base, DWORD size, bool fixedWindow)
+    : m_hFile(handle), m_dwBase(base), m_dwSize(size), m_nFixedSize(fixedWindow || size != 0 ? size : -1) {}
+
+CDVA_Stream::~CDVA_Stream() = default;
+
+int CDVA_Stream::ReadSome(void* dst, DWORD n) {
+  std::size_t want = n;
+  if (m_nFixedSize >= 0) {
+    std::int64_t left = m_nFixedSize - static_cast<std::int64_t>(m_dwPosition);
+    want = left <= 0 ? 0 : std::min<std::size_t>(want, static_cast<std::size_t>(left));
+  }
+  std::size_t got = want ? PRead(m_hFile, dst, want, std::uint64_t(m_dwBase) + m_dwPosition, m_bFailed) : 0;
+  if (got < want) m_bFailed = true;
+  m_dwPosition += static_cast<DWORD>(got);
+  return static_cast<int>(got);
+}
+
+DWORD CDVA_Stream::Read(void* dst, int n) {
+  if (n <= 0) return m_dwPosition;
+  DWORD start = m_dwPosition;
+  int got = ReadSome(dst, static_cast<DWORD>(n));
+  if (got < n) std::memset(static_cast<char*>(dst) + got, 0, static_cast<std::size_t>(n - got));
+  m_dwPosition = start + static_cast<DWORD>(n);
+  return m_dwPosition;
+}
+
+DWORD CDVA_Stream::Write(const void* src, unsigned n) {
+  std::size_t want = n;
+  if (m_nFixedSize >= 0) {
+    std::int64_t left = m_nFixedSize - static_cast<std::int64_t>(m_dwPosition);
+    want = left <= 0 ? 0 : std::min<std::size_t>(want, static_cast<std::size_t>(left));
+    if (want < n) m_bFailed = true;
+  }
+  if (want) PWrite(m_hFile, src, want, std::uint64_t(m_dwBase) + m_dwPosition, m_bFailed);
+  m_dwPosition += n;
+  if (m_nFixedSize < 0 && m_dwPosition > m_dwSize) m_dwSize = m_dwPosition;
+  return m_dwPosition;
+}
+
+DWORD CDVA_Stream::Seek(unsigned offset, int origin) {
+  switch (origin) {
+    case DVA_SEEK_SET: m_dwPosition = offset; break;
+    case DVA_SEEK_CUR: m_dwPosition += offset; break;
+    case DVA_SEEK_END: m_dwPosition = (m_nFixedSize >= 0 ? static_cast<DWORD>(m_nFixedSize) : m_dwSize) + offset; break;
+    default: return m_dwPosition;
+  }
+  if (m_nFixedSize < 0 && m_dwPosition > m_dwSize) m_dwSize = m_dwPosition;
+  return m_dwPosition;
+}
+
+int CDVA_Stream::ReadString(char* dst, int size) {
+  int used = 0, stored = 0;
+  for (;;) {
+    char c;
+    if (ReadSome(&c, 1) != 1) break;
+    ++used;
+    if (c == '\0') break;
+    if (dst && stored < size - 1) dst[stored++] = c;
+  }
+  if (dst && size > 0) dst[stored] = '\0';
+  return used;
+}
+
+DWORD CDVA_Stream::WriteString(const char* text) { return Write(text, static_cast<unsigned>(std::strlen(text) + 1)); }
+
+bool CopyStreamData(CDVA_Stream* dst, CDVA_Stream* src, unsigned sourcePosition, unsigned count, void* buffer,
+                    unsigned bufferSize) {
+  if (!dst || !src || !buffer || bufferSize == 0) return false;
+  src->Seek(sourcePosition, DVA_SEEK_SET);
+  while (count > 0) {
+    unsigned piece = std::min(count, bufferSize);
+    if (src->ReadSome(buffer, piece) != static_cast<int>(piece)) return false;
+    dst->Write(buffer, piece);
+    if (dst->HasFailed()) return false;
+    count -= piece;
+  }
+  return true;
+}

@@ -1,0 +1,73 @@
+// Bitmap fonts (glyph tables over textures, drawn as textured screen quads
+// with per-pair spacing, optionally over a centred background font) and the
+// plain text of the GDI fonts, drawn into the font surface and copied onto
+// the back surface with black as the transparent colour.
+#pragma once
+#include <memory>
+
+#include "Engine/text/gdi.h"
+#include "platform/types.h"
+
+struct TEXTURE;
+struct TEXTURE_PACKAGE;
+struct __3DCOORD;
+
+// One glyph of a bitmap font.
+struct FONTCHAR {
+  BYTE code;  // 0: the font has no such glyph
+  TEXTURE* texture;
+  DWORD reserved;
+  float width, height;  // pixels
+  float uLeft, vTop, uRight, vBottom;
+  float spacing;  // default spacing after this glyph, pixels
+  WORD spacingCount;
+  std::unique_ptr<float[]> spacingTable;  // 256 entries by the following character, when spacingCount > 0
+};
+
+struct FONT {
+  FONTCHAR glyph[256];
+};
+
+// Text drawing parameters; a set flag keeps the caller's field, a clear one
+// makes InitFontParam fill the default.
+enum {
+  FONTPARAM_FONT = 0x01,
+  FONTPARAM_COLOR = 0x02,
+  FONTPARAM_WIDTH = 0x04,
+  FONTPARAM_HEIGHT = 0x08,
+  FONTPARAM_RHW = 0x10,
+  FONTPARAM_Z = 0x20,
+  FONTPARAM_ALIGN = 0x40,
+};
+
+struct FONTPARAM {
+  DWORD flags;
+  FONT* font;
+  DWORD color;   // ARGB
+  int align;     // 2: centred on x, else left
+  float width;   // width scale
+  float height;  // height scale
+  float rhw;
+  float z;
+};
+
+extern FONT* DefaultFont;
+extern FONT GFontNormal, GFontBlur, GFontDigit;
+
+// Font surface (SCREEN_X x 128) for the GDI text.
+bool InitFontSystem();
+bool ReleaseFontSystem();
+
+int LoadFont(const char* file, int mode, FONT* font, TEXTURE_PACKAGE* package);
+// Frees the spacing tables and clears every glyph record.
+void ClearFont(FONT* font);
+void InitFontParam(DWORD flags, FONTPARAM* param);
+float GetCharSpace(char prev, char next, FONT* font);
+void GetTextSize(const char* text, int length, FONT* font, float wScale, float hScale, float* width, float* height);
+const char* DrawTextLayer(float x, float y, const char* text, FONTPARAM* fg, FONTPARAM* bg);
+void ShowText(char* text, float x, float y, FONTPARAM* param);
+void ShowText(char* text, __3DCOORD* position, FONTPARAM* param);
+
+void DrawGDIText(HFONT font, const char* text, int length, float x, float y, DWORD color);
+void GetGDITextSize(const char* text, int length, HFONT font, float* width, float* height);
+void GetGDITextMetrics(HFONT font, TEXTMETRICA* tm);

@@ -1,0 +1,47 @@
+// Bookkeeping of fixed-size cells in one frame: runs of consecutive cells
+// handed out first fit, freed runs merged with their free neighbours.
+#pragma once
+
+#include "platform/types.h"
+#include "tesk/memmgr.h"
+
+namespace tesk {
+
+inline constexpr WORD TESK_NO_CELL = 0xFFFF;
+inline constexpr DWORD TESK_MAX_CELLS = 65535;
+
+class CCellPool;
+
+// One record per cell. A run is named by the record of its first cell (the
+// run handle); the record names its pool.
+struct CELL_RECORD {
+  CCellPool* pPool;
+  WORD wPrev;    // previous free run
+  WORD wNext;    // next free run
+  WORD wLength;  // cells in the run (first record only)
+};
+
+class CCellPool {
+ public:
+  // A pool of `count` cells (at most 65535); its records come from heap
+  // "default".
+  explicit CCellPool(DWORD count);
+  virtual ~CCellPool();
+  CCellPool(const CCellPool&) = delete;
+  CCellPool& operator=(const CCellPool&) = delete;
+
+  CELL_RECORD* Alloc(DWORD count);
+  bool Free(CELL_RECORD* run);
+  DWORD GetIndex(const CELL_RECORD* run) const { return static_cast<DWORD>(run - m_pRecords); }
+  DWORD GetCellCount() const { return m_dwCount; }
+
+ private:
+  void Unlink(WORD index);
+
+  _frame* m_pFrame = nullptr;
+  CELL_RECORD* m_pRecords = nullptr;
+  DWORD m_dwCount = 0;
+  WORD m_wFreeHead = TESK_NO_CELL;
+};
+
+}  // namespace tesk

@@ -1,0 +1,314 @@
+#include "tesk/strov_parser.h"
+
+namespace tesk {
+namespace {
+
+constexpr DWORD kStackFrame = 0x20000;
+constexpr DWORD kStrovFrame = 0x100000;
+
+}  // namespace
+
+// ---- records ----
+
+CStrovNode::CStrovNode() : ppChildren(reinterpret_cast<CStrovNode**>(reinterpret_cast<BYTE*>(this) + sizeof(*this))) {}
+
+void CStrovNode::Set(int symbol, DWORD column, DWORD line, int rule, DWORD childCount, STROV_VALUE value,
+                     const char* text, bool terminal) {
+  nSymbol = symbol;
+  dwColumn = column;
+  dwLine = line;
+  nRule = rule;
+  dwChildCount = childCount;
+  dwValue = value;
+  strText.Assign(text);
+  bTerminal = terminal;
+}
+
+void CStrovValue::Set(DWORD column, DWORD line, const char* text, STROV_VALUE user) {
+  dwColumn = column;
+  dwLine = line;
+  strText.Assign(text);
+  dwUserValue = user;
+}
+
+CStrovResult::CStrovResult() : strMessage("null parsed result") {}
+
+CStrovResult::CStrovResult(CStrovParser* parser, CStrovNode* root, int runId, const char* message)
+    : pParser(parser), pRoot(root), nRunId(runId), strMessage(message) {}
+
+STROV_VALUE CStrovResult::Evaluate() const {
+  if (!pRoot || !pParser) return 0;
+  return pParser->EvaluateResult(*this);
+}
+
+// ---- stack ----
+
+CStack::CStack() {
+  m_pAlloc = new CAllocator<BLOCK>("default", "Stack Allocator", kStackFrame, sizeof(BLOCK), true, true, false);
+  m_pTop = m_pAlloc->New(1);
+}
+
+CStack::~CStack() {
+  m_pAlloc->DeleteAll();
+  delete m_pAlloc;
+}
+
+bool CStack::Push(STROV_VALUE v) {
+  if (!m_pTop || m_pTop->dwCount == BLOCK_ENTRIES) {
+    BLOCK* b = m_pAlloc->New(1);
+    if (!b) return false;
+    b->pNext = m_pTop;
+    m_pTop = b;
+  }
+  m_pTop->aEntries[m_pTop->dwCount++] = v;
+  return true;
+}
+
+bool CStack::Pop(STROV_VALUE* out) {
+  if (!m_pTop || m_pTop->dwCount == 0) return false;
+  *out = m_pTop->aEntries[--m_pTop->dwCount];
+  if (m_pTop->dwCount == 0 && m_pTop->pNext) {
+    BLOCK* empty = m_pTop;
+    m_pTop = empty->pNext;
+    m_pAlloc->Delete(empty);
+  }
+  return true;
+}
+
+void CStack::Clear() {
+  STROV_VALUE v;
+  while (Pop(&v)) {
+  }
+}
+
+DWORD CStack::GetCount() const {
+  DWORD n = 0;
+  for (BLOCK* b = m_pTop; b; b = b->pNext) n += b->dwCount;
+  return n;
+}
+
+DWORD CStack::GetBlockCount() const {
+  DWORD n = 0;
+  for (BLOCK* b = m_pTop; b; b = b->pNext) ++n;
+  return n;
+}
+
+// ---- parser ----
+
+CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
+  m_pValueAlloc = new CAllocator<CStrovValue>("Strov", "Strov Evaluated", kStrovFrame, sizeof(CStrovValue), true,
+                                              true, false);
+  Init(grammar, scanner);
+}
+
+CStrovParser::~CStrovParser() {
+  Release();
+  if (m_pNodeAlloc) {
+    m_pNodeAlloc->DeleteAll();
+    delete m_pNodeAlloc;
+  }
+  m_pValueAlloc->DeleteAll();
+  delete m_pValueAlloc;
+}
+
+void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
+  if (!grammar) return;
+  grammar->GetSizes(&m_dwStates, &m_dwNonterminals, &m_dwTerminals, &m_dwEndSymbol, &m_dwLongest);
+  m_pRules = grammar->GetRules(&m_dwRules);
+  m_pTable = grammar->GetParseTable(&m_dwTable);
+  if (!m_pRules) m_dwRules = 0;
+  if (!m_pTable) m_dwTable = 0;
+  m_pfnSymbolName = grammar->GetSymbolNameFn();
+  m_pfnSymbolId = grammar->GetSymbolIdFn();
+  m_pfnEvaluate = grammar->GetEvaluateFn();
+  m_pfnSyntaxError = grammar->GetSyntaxErrorFn();
+  m_bInit = true;
+  m_nState = 0;
+  m_nStatus = 0;
+  m_dwNodeSize = static_cast<DWORD>(sizeof(CStrovNode) + sizeof(CStrovNode*) * m_dwLongest);
+  ++m_dwRunId;
+  // Nodes of an earlier run are given back with their allocator.
+  if (m_pNodeAlloc) {
+    m_pNodeAlloc->DeleteAll();
+    delete m_pNodeAlloc;
+  }
+  m_pNodeAlloc = new CAllocator<CStrovNode>("Strov", "Strov Parsed", kStrovFrame, m_dwNodeSize, true, true, false);
+  m_pScanner = scanner;
+  m_StateStack.Clear();
+  m_NodeStack.Clear();
+}
+
+bool CStrovParser::Release() {
+  bool was = m_bInit;
+  if (!m_bInit) return was;
+  m_bInit = false;
+  m_nState = 0;
+  m_nStatus = 0;
+  m_dwRules = m_dwTable = m_dwStates = m_dwEndSymbol = m_dwNonterminals = m_dwTerminals = m_dwLongest = 0;
+  m_pRules = nullptr;
+  m_pTable = nullptr;
+  m_pScanner = nullptr;
+  m_pfnSymbolName = nullptr;
+  m_pfnSymbolId = nullptr;
+  m_pfnEvaluate = nullptr;
+  m_pfnSyntaxError = nullptr;
+  m_StateStack.Clear();
+  m_NodeStack.Clear();
+  if (m_pNodeAlloc) {
+    m_pNodeAlloc->DeleteAll();
+    delete m_pNodeAlloc;
+    m_pNodeAlloc = nullptr;
+  }
+  m_pValueAlloc->DeleteAll();
+  return was;
+}
+
+bool CStrovParser::Lookup(int symbol, int* kind, DWORD* target) {
+  *kind = -1;
+  *target = 0;
+  if (m_nState < 0) return false;
+  long long key64 = static_cast<long long>(m_nState) * (m_dwNonterminals + m_dwTerminals) + symbol;
+  if (key64 > 0x7FFFFFFFLL) return false;
+  LONG key = static_cast<LONG>(key64);
+  LONG i = m_dwTable ? 0 : -1;
+  for (DWORD guard = 0; i >= 0 && static_cast<DWORD>(i) < m_dwTable && guard <= m_dwTable; ++guard) {
+    const STROV_PARSE_NODE& n = m_pTable[i];
+    if (n.lKey < key) {
+      i = n.lRight;
+    } else if (n.lKey > key) {
+      i = n.lLeft;
+    } else {
+      *kind = static_cast<int>(n.dwKind);
+      *target = n.dwTarget;
+      return true;
+    }
+  }
+  return false;
+}
+
+int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, STROV_VALUE value) {
+  if (!m_bInit || IsError()) return -1;
+  DWORD symbols = m_dwNonterminals + m_dwTerminals;
+  // Reductions loop here rather than recurse, so a long list cannot exhaust
+  // the stack: each one is followed by the goto on its left-hand symbol and
+  // a retry of the same symbol.
+  for (;;) {
+    int kind = -1;
+    DWORD target = 0;
+    if (symbol >= 0 && static_cast<DWORD>(symbol) < symbols) Lookup(symbol, &kind, &target);
+    switch (kind) {
+      case STROV_SHIFT: {
+        CStrovNode* node = NewNode();
+        if (!node || !m_NodeStack.Push(reinterpret_cast<STROV_VALUE>(node)) ||
+            !m_StateStack.Push(static_cast<STROV_VALUE>(m_nState))) {
+          m_nStatus = -1;
+          return -1;
+        }
+        node->Set(symbol, column, line, -1, 0, value, text, true);
+        m_nState = static_cast<int>(target);
+        return 0;
+      }
+      case STROV_GOTO:
+        if (!m_StateStack.Push(static_cast<STROV_VALUE>(m_nState))) {
+          m_nStatus = -1;
+          return -1;
+        }
+        m_nState = static_cast<int>(target);
+        return 0;
+      case STROV_REDUCE: {
+        if (target >= m_dwRules || m_pRules[target].dwLength == 0 || m_pRules[target].dwLength > m_dwLongest ||
+            !m_pRules[target].pSymbols) {
+          m_nStatus = -1;
+          return -1;
+        }
+        const STROV_RULE& rule = m_pRules[target];
+        DWORD children = rule.dwLength - 1;
+        int lhs = static_cast<int>(rule.pSymbols[0]);
+        CStrovNode* node = NewNode();
+        if (!node || m_NodeStack.GetCount() < children || m_StateStack.GetCount() < children) {
+          m_nStatus = -1;
+          return -1;
+        }
+        node->Set(lhs, 0, 0, static_cast<int>(target), children, 0, nullptr, false);
+        for (DWORD c = children; c-- > 0;) {
+          STROV_VALUE s = 0, n = 0;
+          m_StateStack.Pop(&s);
+          m_NodeStack.Pop(&n);
+          m_nState = static_cast<int>(s);
+          node->ppChildren[c] = reinterpret_cast<CStrovNode*>(n);
+        }
+        if (!m_NodeStack.Push(reinterpret_cast<STROV_VALUE>(node))) {
+          m_nStatus = -1;
+          return -1;
+        }
+        // The goto on the left-hand symbol.
+        int gkind = -1;
+        DWORD gtarget = 0;
+        if (lhs < 0 || static_cast<DWORD>(lhs) >= symbols || !Lookup(lhs, &gkind, &gtarget) ||
+            gkind != STROV_GOTO || !m_StateStack.Push(static_cast<STROV_VALUE>(m_nState))) {
+          m_nStatus = -1;
+          return -1;
+        }
+        m_nState = static_cast<int>(gtarget);
+        continue;
+      }
+      case STROV_ACCEPT_ACTION:
+        m_nStatus = 1;
+        return 1;
+      default:
+        m_nStatus = -1;
+        return -1;
+    }
+  }
+}
+
+CStrovResult CStrovParser::Parse() {
+  if (!m_bInit || !m_pScanner) return CStrovResult();
+  CStrovToken last;
+  while (!m_pScanner->IsEnd() && !IsError()) {
+    CStrovToken token = m_pScanner->NextToken();
+    int symbol = GetSymbolId(token.strName.GetData());
+    if (!token.bSkip) {
+      STROV_VALUE value = 0;
+      token.GetValue(&value);
+      Push(symbol, token.strLexeme.GetData(), token.dwLine + 1, token.dwColumn + 1, value);
+    }
+    last = token;
+  }
+  if (IsError()) {
+    CString message;
+    if (m_pfnSyntaxError) {
+      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(),
+                                 last.strLexeme.GetData());
+    }
+    return CStrovResult(this, nullptr, GetRunId(), message.GetData());
+  }
+  Push(static_cast<int>(m_dwEndSymbol), "", 0, 0, 0);
+  if (IsAccepted()) {
+    STROV_VALUE root = 0;
+    m_NodeStack.Pop(&root);
+    return CStrovResult(this, reinterpret_cast<CStrovNode*>(root), GetRunId(), "OK");
+  }
+  m_NodeStack.Clear();
+  return CStrovResult(this, nullptr, GetRunId(), "error : Unexpected end-of-file");
+}
+
+STROV_VALUE CStrovParser::EvaluateResult(const CStrovResult& result) {
+  if (result.pParser != this || !result.pRoot || result.nRunId != GetRunId() || !m_bInit || !m_pfnEvaluate) return 0;
+  return m_pfnEvaluate(this, result.pRoot);
+}
+
+int CStrovParser::GetSymbolId(const char* name) {
+  if (!m_bInit || !m_pfnSymbolId) return 0;
+  return m_pfnSymbolId(name);
+}
+
+CStrovNode* CStrovParser::NewNode() { return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->New(1) : nullptr; }
+
+CStrovValue* CStrovParser::NewValue(DWORD count) { return m_pValueAlloc->New(count); }
+
+void CStrovParser::DeleteValue(CStrovValue* value) {
+  if (value) m_pValueAlloc->Delete(value);
+}
+
+}  // namespace tesk

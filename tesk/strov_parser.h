@@ -1,0 +1,155 @@
+// The Strov parser: a table-driven LR parser that pulls tokens from a Strov
+// scanner, builds a parse tree and hands its root to the language's
+// evaluation function. A language plugs in by implementing CStrovGrammarDef.
+#pragma once
+
+#include "platform/types.h"
+#include "tesk/allocator.h"
+#include "tesk/strov_heap.h"
+#include "tesk/strov_scanner.h"
+#include "tesk/strov_tables.h"
+#include "tesk/tstring.h"
+
+namespace tesk {
+
+class CStrovParser;
+struct CStrovNode;
+
+using STROV_SYMBOL_NAME_FN = const char* (*)(int symbol);
+using STROV_SYMBOL_ID_FN = int (*)(const char* name);
+using STROV_EVALUATE_FN = STROV_VALUE (*)(CStrovParser* parser, CStrovNode* root);
+using STROV_SYNTAX_ERROR_FN = CString (*)(DWORD line, DWORD column, const char* name, const char* lexeme);
+
+class CStrovGrammarDef {
+ public:
+  virtual const STROV_RULE* GetRules(DWORD* count) = 0;
+  virtual const STROV_PARSE_NODE* GetParseTable(DWORD* count) = 0;
+  virtual STROV_SYMBOL_NAME_FN GetSymbolNameFn() = 0;
+  virtual STROV_SYMBOL_ID_FN GetSymbolIdFn() = 0;
+  virtual STROV_EVALUATE_FN GetEvaluateFn() = 0;
+  virtual STROV_SYNTAX_ERROR_FN GetSyntaxErrorFn() = 0;
+  // The longest rule length counts the left-hand symbol.
+  virtual void GetSizes(DWORD* states, DWORD* nonterminals, DWORD* terminals, DWORD* endSymbol, DWORD* longest) = 0;
+  virtual ~CStrovGrammarDef() = default;
+};
+
+// One node per token taken and per reduction. The children live in an
+// inline array right behind the node.
+struct CStrovNode {
+  CStrovNode();
+  void Set(int symbol, DWORD column, DWORD line, int rule, DWORD childCount, STROV_VALUE value, const char* text,
+           bool terminal);
+
+  int nSymbol = -1;
+  bool bTerminal = false;
+  CString strText;         // lexeme of a token, empty for a reduction
+  DWORD dwColumn = 0;      // from 1; 0 for a reduction
+  DWORD dwLine = 0;        // from 1; 0 for a reduction
+  STROV_VALUE dwValue = 0; // token value; 0 for a reduction
+  DWORD dwChildCount = 0;
+  int nRule = -1;          // -1 for a token
+  CStrovNode** ppChildren; // left to right
+};
+
+// The evaluation functions' working record.
+struct CStrovValue {
+  void Set(DWORD column, DWORD line, const char* text, STROV_VALUE user);
+
+  DWORD dwColumn = 0;
+  DWORD dwLine = 0;
+  CString strText;
+  STROV_VALUE dwUserValue = 0;
+};
+
+class CStrovResult {
+ public:
+  CStrovResult();
+  CStrovResult(CStrovParser* parser, CStrovNode* root, int runId, const char* message);
+  bool IsValid() const { return pParser && pRoot; }
+  STROV_VALUE Evaluate() const;
+
+  CStrovParser* pParser = nullptr;
+  CStrovNode* pRoot = nullptr;
+  int nRunId = -1;
+  CString strMessage;
+};
+
+// A stack of pointer-wide entries in blocks of 1024, from its own allocator.
+class CStack {
+ public:
+  enum { BLOCK_ENTRIES = 1024 };
+  struct BLOCK {
+    STROV_VALUE aEntries[BLOCK_ENTRIES];
+    DWORD dwCount = 0;
+    BLOCK* pNext = nullptr;
+  };
+
+  CStack();
+  ~CStack();
+  CStack(const CStack&) = delete;
+  CStack& operator=(const CStack&) = delete;
+
+  bool Push(STROV_VALUE v);
+  bool Pop(STROV_VALUE* out);
+  void Clear();
+  DWORD GetCount() const;
+  DWORD GetBlockCount() const;
+
+ private:
+  CAllocator<BLOCK>* m_pAlloc;
+  BLOCK* m_pTop;
+};
+
+class CStrovParser {
+ public:
+  CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner);
+  virtual bool Lookup(int symbol, int* kind, DWORD* target);
+  // One parser step: 0 taken, 1 accepted, -1 error.
+  virtual int Push(int symbol, const char* text, DWORD line, DWORD column, STROV_VALUE value);
+  virtual ~CStrovParser();
+  virtual void Init(CStrovGrammarDef* grammar, CStrovScanner* scanner);
+  virtual bool Release();
+  CStrovParser(const CStrovParser&) = delete;
+  CStrovParser& operator=(const CStrovParser&) = delete;
+
+  CStrovResult Parse();
+  STROV_VALUE EvaluateResult(const CStrovResult& result);
+  int GetSymbolId(const char* name);
+  CStrovNode* NewNode();
+  CStrovValue* NewValue(DWORD count = 1);
+  void DeleteValue(CStrovValue* value);
+  bool IsError() const { return m_nStatus != 0 && m_nStatus != 1; }
+  bool IsAccepted() const { return m_nStatus == 1; }
+
+  STROV_SYMBOL_NAME_FN GetSymbolNameFn() const { return m_pfnSymbolName; }
+  int GetRunId() const { return static_cast<int>(m_dwRunId); }
+  const CStack& GetStateStack() const { return m_StateStack; }
+  const CStack& GetNodeStack() const { return m_NodeStack; }
+
+ private:
+  const STROV_RULE* m_pRules = nullptr;
+  const STROV_PARSE_NODE* m_pTable = nullptr;
+  DWORD m_dwRules = 0;
+  DWORD m_dwTable = 0;
+  DWORD m_dwStates = 0;
+  DWORD m_dwEndSymbol = 0;
+  DWORD m_dwNonterminals = 0;
+  DWORD m_dwTerminals = 0;
+  DWORD m_dwLongest = 0;
+  int m_nState = 0;
+  int m_nStatus = 0;
+  bool m_bInit = false;
+  CStrovScanner* m_pScanner = nullptr;
+  STROV_SYMBOL_NAME_FN m_pfnSymbolName = nullptr;
+  STROV_SYMBOL_ID_FN m_pfnSymbolId = nullptr;
+  STROV_EVALUATE_FN m_pfnEvaluate = nullptr;
+  STROV_SYNTAX_ERROR_FN m_pfnSyntaxError = nullptr;
+  DWORD m_dwNodeSize = 0;
+  DWORD m_dwRunId = 0;
+  CAllocator<CStrovNode>* m_pNodeAlloc = nullptr;
+  CAllocator<CStrovValue>* m_pValueAlloc = nullptr;
+  CStack m_StateStack;
+  CStack m_NodeStack;
+};
+
+}  // namespace tesk

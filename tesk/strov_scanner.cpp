@@ -1,0 +1,184 @@
+#include "tesk/strov_scanner.h"
+
+namespace tesk {
+
+// ---- token ----
+
+void CStrovToken::Set(int id, const char* name, const char* lexeme, DWORD line, DWORD column, bool skip,
+                      STROV_VALUE_FN value) {
+  nId = id;
+  strName.Assign(name);
+  strLexeme.Assign(lexeme);
+  dwLine = line;
+  dwColumn = column;
+  bSkip = skip;
+  pfnValue = value;
+}
+
+bool CStrovToken::GetValue(STROV_VALUE* out) {
+  STROV_VALUE dummy = 0;
+  if (!out) out = &dummy;
+  *out = 0;
+  if (!pfnValue) return false;
+  return pfnValue(nId, &strLexeme, out);
+}
+
+// ---- automaton ----
+
+void CStrovDfa::Init(CStrovLexerDef* def) {
+  if (!def) return;
+  m_pTransitions = def->GetTransitions(&m_dwTransitions);
+  m_pAccepts = def->GetAccepts(&m_dwAccepts);
+  if (!m_pTransitions) m_dwTransitions = 0;
+  if (!m_pAccepts) m_dwAccepts = 0;
+  m_pfnSkip = def->GetSkipFn();
+  m_pfnName = def->GetTokenNameFn();
+  m_pfnValue = def->GetValueFn();
+  m_pfnAction = def->GetActionFn();
+  m_nState = 0;
+  m_bInit = true;
+}
+
+bool CStrovDfa::Reset() {
+  bool was = m_bInit;
+  m_pTransitions = nullptr;
+  m_pAccepts = nullptr;
+  m_dwTransitions = m_dwAccepts = 0;
+  m_pfnSkip = nullptr;
+  m_pfnName = nullptr;
+  m_pfnValue = nullptr;
+  m_pfnAction = nullptr;
+  m_nState = 0;
+  m_bInit = false;
+  return was;
+}
+
+bool CStrovDfa::Step(BYTE input) {
+  if (!m_bInit) return false;
+  LONG i = m_dwTransitions ? 0 : -1;
+  // A well-formed tree is never deeper than its node count.
+  for (DWORD guard = 0; i >= 0 && static_cast<DWORD>(i) < m_dwTransitions && guard <= m_dwTransitions; ++guard) {
+    const STROV_TRANSITION& n = m_pTransitions[i];
+    LONG from = static_cast<LONG>(n.dwFrom);
+    if (from < m_nState) {
+      i = n.lRight;
+    } else if (from > m_nState) {
+      i = n.lLeft;
+    } else if (n.byInput < input) {
+      i = n.lRight;
+    } else if (n.byInput > input) {
+      i = n.lLeft;
+    } else {
+      m_nState = static_cast<int>(n.dwTo);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CStrovDfa::GetAcceptToken(int* out) {
+  int dummy;
+  if (!out) out = &dummy;
+  *out = -1;
+  if (!m_bInit) return false;
+  for (DWORD i = 0; i < m_dwAccepts; ++i) {
+    if (static_cast<LONG>(m_pAccepts[i].dwState) == m_nState) {
+      *out = static_cast<int>(m_pAccepts[i].dwToken);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- scanner ----
+
+void CStrovScanner::Init(CStrovLexerDef* def) {
+  CStrovDfa::Init(def);
+  m_dwLine = m_dwColumn = m_dwStartLine = m_dwStartColumn = 0;
+  m_bStarted = false;
+  m_bEnd = false;
+}
+
+bool CStrovScanner::Reset() { return CStrovDfa::Reset(); }
+
+void CStrovScanner::BeginToken() {
+  Restart();
+  m_dwStartLine = m_dwLine;
+  m_dwStartColumn = m_dwColumn;
+}
+
+CStrovToken CStrovScanner::NextToken() {
+  if (!m_bInit) return CStrovToken();
+  CString lexeme;
+  // Bytes are gathered in a small buffer and appended in batches, so a long
+  // token (a string or a comment over many lines) costs no quadratic time.
+  char batch[257];
+  DWORD used = 0;
+  auto flush = [&]() {
+    batch[used] = '\0';
+    lexeme.Append(batch);
+    used = 0;
+  };
+  if (!m_bStarted) {
+    Advance(false);
+    m_bStarted = true;
+  }
+  while (!IsEnd()) {
+    if (!Step(m_byCurrent)) break;
+    batch[used++] = static_cast<char>(m_byCurrent);
+    if (used == sizeof(batch) - 1) flush();
+    Advance(false);
+  }
+  flush();
+  char byte[2] = {0, 0};
+  int id = -1;
+  bool accepted = GetAcceptToken(&id);
+  auto build = [&]() {
+    CString text = m_pfnAction ? m_pfnAction(this, id, lexeme) : lexeme;
+    const char* name = m_pfnName ? m_pfnName(id) : nullptr;
+    m_Token.Set(id, name, text.GetData(), m_dwStartLine, m_dwStartColumn, m_pfnSkip ? m_pfnSkip(id) : false,
+                m_pfnValue);
+  };
+  if (IsEnd()) {
+    // The text ran out inside the walk.
+    if (accepted) build();
+    else m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
+  } else if (accepted) {
+    build();
+    // An empty token (the start state accepts) still moves the scanner on.
+    if (lexeme.GetLength() == 0) Advance(false);
+    BeginToken();
+  } else {
+    byte[0] = static_cast<char>(m_byCurrent);
+    lexeme.Append(byte);
+    m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
+    Advance(false);
+    BeginToken();
+  }
+  return m_Token;
+}
+
+// ---- text scanner ----
+
+CStrovTextScanner::CStrovTextScanner(CStrovLexerDef* def, const char* text) {
+  Init(def);
+  m_dwPosition = 0;
+  m_strText.Assign(text);
+  if (m_strText.GetLength() > 0) Advance(true);
+  else SetEnd();
+  m_bStarted = true;
+}
+
+void CStrovTextScanner::Advance(bool silent) {
+  if (!m_bInit || IsEnd()) return;
+  char c = m_strText.GetData()[m_dwPosition];
+  if (c == '\0') {
+    SetEnd();
+    return;
+  }
+  m_byCurrent = static_cast<BYTE>(c);
+  ++m_dwPosition;
+  if (!silent) NextColumn();
+}
+
+}  // namespace tesk

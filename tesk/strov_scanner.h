@@ -1,0 +1,114 @@
+// The Strov scanner: a table-driven automaton that cuts a text into tokens,
+// taking the longest run of bytes the automaton follows, never backing up.
+// A language plugs in by implementing CStrovLexerDef.
+#pragma once
+
+#include "platform/types.h"
+#include "tesk/strov_heap.h"
+#include "tesk/strov_tables.h"
+#include "tesk/tstring.h"
+
+namespace tesk {
+
+class CStrovScanner;
+
+using STROV_SKIP_FN = bool (*)(int id);
+using STROV_NAME_FN = const char* (*)(int id);
+using STROV_VALUE_FN = bool (*)(int id, CString* lexeme, STROV_VALUE* out);
+using STROV_ACTION_FN = CString (*)(CStrovScanner* scanner, int id, const CString& lexeme);
+
+class CStrovLexerDef {
+ public:
+  virtual const STROV_TRANSITION* GetTransitions(DWORD* count) = 0;
+  virtual const STROV_ACCEPT* GetAccepts(DWORD* count) = 0;
+  virtual STROV_SKIP_FN GetSkipFn() = 0;
+  virtual STROV_NAME_FN GetTokenNameFn() = 0;
+  virtual STROV_VALUE_FN GetValueFn() = 0;
+  virtual STROV_ACTION_FN GetActionFn() = 0;
+  virtual ~CStrovLexerDef() = default;
+};
+
+class CStrovToken {
+ public:
+  CStrovToken() = default;
+  void Set(int id, const char* name, const char* lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
+  // The value function's answer for this token, or false with `out` = 0.
+  bool GetValue(STROV_VALUE* out);
+
+  CString strName;
+  CString strLexeme;
+  int nId = -1;
+  DWORD dwLine = 0;    // from 0
+  DWORD dwColumn = 0;  // from 0
+  bool bSkip = false;
+  STROV_VALUE_FN pfnValue = nullptr;
+};
+
+class CStrovDfa {
+ public:
+  CStrovDfa() = default;
+  virtual ~CStrovDfa() = default;
+  virtual void Init(CStrovLexerDef* def);
+  virtual bool Reset();
+  virtual void Restart() { m_nState = 0; }
+
+  bool Step(BYTE input);
+  bool GetAcceptToken(int* out);
+  int GetState() const { return m_nState; }
+  bool IsInitialised() const { return m_bInit; }
+
+ protected:
+  int m_nState = 0;
+  bool m_bInit = false;
+  const STROV_TRANSITION* m_pTransitions = nullptr;
+  const STROV_ACCEPT* m_pAccepts = nullptr;
+  DWORD m_dwTransitions = 0;
+  DWORD m_dwAccepts = 0;
+  STROV_SKIP_FN m_pfnSkip = nullptr;
+  STROV_NAME_FN m_pfnName = nullptr;
+  STROV_VALUE_FN m_pfnValue = nullptr;
+  STROV_ACTION_FN m_pfnAction = nullptr;
+};
+
+class CStrovScanner : public CStrovDfa {
+ public:
+  void Init(CStrovLexerDef* def) override;
+  bool Reset() override;
+  virtual void BeginToken();
+  // Reads the next byte into the current byte; `silent` counts no column.
+  virtual void Advance(bool silent) = 0;
+  virtual CStrovToken NextToken();
+  virtual void SetEnd() { m_bEnd = true; }
+  virtual void NewLine() {
+    ++m_dwLine;
+    m_dwColumn = 0;
+  }
+  virtual void NextColumn() { ++m_dwColumn; }
+  virtual bool IsEnd() { return m_bEnd; }
+
+  DWORD GetLine() const { return m_dwLine; }
+  DWORD GetColumn() const { return m_dwColumn; }
+
+ protected:
+  CStrovToken m_Token;
+  bool m_bStarted = false;
+  bool m_bEnd = false;
+  DWORD m_dwLine = 0;
+  DWORD m_dwColumn = 0;
+  DWORD m_dwStartLine = 0;
+  DWORD m_dwStartColumn = 0;
+  BYTE m_byCurrent = 0;
+};
+
+// A scanner over an in-memory text (its own copy).
+class CStrovTextScanner : public CStrovScanner {
+ public:
+  CStrovTextScanner(CStrovLexerDef* def, const char* text);
+  void Advance(bool silent) override;
+
+ private:
+  CString m_strText;
+  DWORD m_dwPosition = 0;
+};
+
+}  // namespace tesk

@@ -1,0 +1,86 @@
+// Owned, NUL-terminated character buffers taken in 64-byte cells from the
+// module's string pool (1 MB chunks of heap "default"); requests above 1 MB
+// go to the general allocator. Every copy owns its own buffer.
+#pragma once
+
+#include <mutex>
+
+#include "platform/types.h"
+#include "tesk/cellpool.h"
+#include "tesk/memmgr.h"
+
+namespace tesk {
+
+inline constexpr DWORD TESK_STRING_CELL = 64;
+inline constexpr DWORD TESK_STRING_CHUNK_CELLS = 16384;
+inline constexpr DWORD TESK_STRING_LARGE = 0x100000;
+
+class CString;
+
+class CStringAlloc {
+ public:
+  CStringAlloc();
+  ~CStringAlloc();
+  CStringAlloc(const CStringAlloc&) = delete;
+  CStringAlloc& operator=(const CStringAlloc&) = delete;
+
+  // Gives `s` a zeroed buffer of at least `size` bytes. A buffer that is
+  // already large enough stays with its text; otherwise the old text is lost.
+  void Alloc(DWORD size, CString& s);
+  void Free(CString& s);
+
+  DWORD GetChunkCount();
+
+ private:
+  struct CHUNK {
+    CCellPool* pPool;
+    _frame* pFrame;
+    BYTE* pData;
+    CHUNK* pNext;
+  };
+  CHUNK* AddChunk();
+
+  CHUNK* m_pChunks = nullptr;
+  std::mutex m_Mutex;
+};
+
+// The module's string pool (built by the start-up counter below).
+CStringAlloc& StringAlloc();
+
+class CString {
+ public:
+  CString();
+  CString(const CString& other);
+  CString(const char* text);  // NOLINT: converts like the text it holds
+  ~CString();
+  CString& operator=(const CString& other) { return Assign(other.GetData()); }
+  CString& operator=(const char* text) { return Assign(text); }
+
+  CString& Assign(const char* text);
+  CString& Append(const char* text);
+  char GetAt(DWORD index) const { return m_pBuffer[index]; }
+  const char* GetData() const { return m_pBuffer ? m_pBuffer : ""; }
+  DWORD GetLength() const;
+  CString& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  DWORD GetCapacity() const { return m_dwCapacity; }
+  bool IsLarge() const { return m_bLarge; }
+  void Swap(CString& other);
+
+ private:
+  friend class CStringAlloc;
+  CELL_RECORD* m_pRun = nullptr;
+  char* m_pBuffer = nullptr;
+  DWORD m_dwCapacity = 0;
+  bool m_bLarge = false;
+};
+
+// Start-up counter of the string pool (after the heap manager's, which this
+// header includes first, so the pool goes before the heaps at exit).
+struct CStringAllocInit {
+  CStringAllocInit();
+  ~CStringAllocInit();
+};
+static CStringAllocInit s_TeskStringAllocInit;
+
+}  // namespace tesk

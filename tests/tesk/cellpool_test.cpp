@@ -1,0 +1,87 @@
+#include "tesk/cellpool.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using tesk::CCellPool;
+using tesk::CELL_RECORD;
+
+TEST(CCellPool, HandsOutEveryCellThenNothingAndMergesBack) {
+  CCellPool pool(8);
+  std::vector<CELL_RECORD*> cells;
+  for (int i = 0; i < 8; ++i) {
+    CELL_RECORD* r = pool.Alloc(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(pool.GetIndex(r), static_cast<DWORD>(i));
+    EXPECT_EQ(r->pPool, &pool);
+    cells.push_back(r);
+  }
+  EXPECT_EQ(pool.Alloc(1), nullptr);
+  for (int i : {5, 0, 7, 2, 1, 6, 3, 4}) ASSERT_TRUE(pool.Free(cells[i])) << i;
+  CELL_RECORD* all = pool.Alloc(8);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(pool.GetIndex(all), 0u);
+  EXPECT_EQ(pool.Alloc(1), nullptr);
+}
+
+TEST(CCellPool, FreeingBetweenTwoFreeRunsMergesAllThree) {
+  CCellPool pool(8);
+  CELL_RECORD* a = pool.Alloc(2);
+  CELL_RECORD* b = pool.Alloc(2);
+  CELL_RECORD* c = pool.Alloc(2);
+  CELL_RECORD* d = pool.Alloc(2);
+  ASSERT_TRUE(a && b && c && d);
+  ASSERT_TRUE(pool.Free(a));
+  ASSERT_TRUE(pool.Free(c));
+  EXPECT_EQ(pool.Alloc(3), nullptr);  // two runs of 2, not yet one
+  ASSERT_TRUE(pool.Free(b));
+  CELL_RECORD* six = pool.Alloc(6);
+  ASSERT_NE(six, nullptr);
+  EXPECT_EQ(pool.GetIndex(six), 0u);
+}
+
+TEST(CCellPool, FirstFitSplitsTheLowestRun) {
+  CCellPool pool(10);
+  CELL_RECORD* a = pool.Alloc(3);
+  CELL_RECORD* b = pool.Alloc(3);
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(pool.Free(a));
+  CELL_RECORD* x = pool.Alloc(2);
+  EXPECT_EQ(pool.GetIndex(x), 0u);
+  CELL_RECORD* y = pool.Alloc(2);  // the single cell 2 is too small
+  EXPECT_EQ(pool.GetIndex(y), 6u);
+  CELL_RECORD* z = pool.Alloc(1);
+  EXPECT_EQ(pool.GetIndex(z), 2u);
+}
+
+TEST(CCellPool, BadRequestsAndDoubleFreesAreRefused) {
+  CCellPool pool(4);
+  EXPECT_EQ(pool.Alloc(5), nullptr);
+  EXPECT_EQ(pool.Alloc(0), nullptr);
+  EXPECT_FALSE(pool.Free(nullptr));
+  CELL_RECORD* all = pool.Alloc(4);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(pool.Alloc(1), nullptr);
+  ASSERT_TRUE(pool.Free(all));
+  EXPECT_FALSE(pool.Free(all));
+  CCellPool other(4);
+  CELL_RECORD* foreign = other.Alloc(1);
+  EXPECT_FALSE(pool.Free(foreign));
+}
+
+TEST(CCellPool, LargestPoolIsIndexable) {
+  CCellPool pool(70000);  // kept to 65535 cells
+  EXPECT_EQ(pool.GetCellCount(), 65535u);
+  CELL_RECORD* all = pool.Alloc(65535);
+  ASSERT_NE(all, nullptr);
+  ASSERT_TRUE(pool.Free(all));
+  CELL_RECORD* last = nullptr;
+  for (int i = 0; i < 65535; ++i) last = pool.Alloc(1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(pool.GetIndex(last), 65534u);
+}
+
+}  // namespace

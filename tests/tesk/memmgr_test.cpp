@@ -1,0 +1,137 @@
+#include "tesk/memmgr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/tesk/assert_hook.h"
+
+namespace {
+
+using tesk::_frame;
+using tesk::_heap;
+using tesk::MemMgr;
+
+// A heap of its own per test, gone at the end of it.
+struct ScopedHeap {
+  explicit ScopedHeap(const char* n, DWORD size) : name(n) { created = MemMgr().CreateHeap(n, size); }
+  ~ScopedHeap() { MemMgr().DestroyHeap(name.c_str()); }
+  _heap* Get() {
+    _heap* h = nullptr;
+    MemMgr().FindHeap(name.c_str(), &h);
+    return h;
+  }
+  std::string name;
+  bool created;
+};
+
+TEST(CMemMgr, NamesAreUniqueWithoutLetterCase) {
+  ScopedHeap a("TestHeapA", 0x10000);
+  ASSERT_TRUE(a.created);
+  EXPECT_FALSE(MemMgr().CreateHeap("testheapa", 0x10000));
+  EXPECT_FALSE(MemMgr().CreateHeap("default", 0x10000));
+  EXPECT_FALSE(MemMgr().CreateHeap(nullptr, 0x10000));
+  EXPECT_TRUE(MemMgr().FindHeap("TESTHEAPA", nullptr));
+  EXPECT_FALSE(MemMgr().FindHeap(nullptr, nullptr));
+  EXPECT_TRUE(MemMgr().FindHeap("default", nullptr));
+  EXPECT_TRUE(MemMgr().FindHeap("Strov", nullptr));
+  EXPECT_EQ(a.Get()->dwPageCount, 4u);
+}
+
+TEST(CMemMgr, DoubleByteNamesCompareAsUnits) {
+  // 0xB0 0x41 is one double-byte character: its second byte is no letter.
+  EXPECT_NE(tesk::HeapNameCompare("\xB0\x41", "\xB0\x61"), 0);
+  EXPECT_EQ(tesk::HeapNameCompare("Ab\xB0\x41", "aB\xB0\x41"), 0);
+}
+
+TEST(CMemMgr, LongNamesAreCutTo127Characters) {
+  std::string longName(200, 'n');
+  std::string cut(127, 'n');
+  ASSERT_TRUE(MemMgr().CreateHeap(longName.c_str(), 0x4000));
+  EXPECT_FALSE(MemMgr().FindHeap(longName.c_str(), nullptr));
+  EXPECT_TRUE(MemMgr().FindHeap(cut.c_str(), nullptr));
+  EXPECT_TRUE(MemMgr().DestroyHeap(cut.c_str()));
+}
+
+TEST(CMemMgr, FramesTakeWholePagesFirstFit) {
+  ScopedHeap h("FramesHeap", 4 * tesk::TESK_PAGE_SIZE);
+  _frame* one = MemMgr().AllocFrame("FramesHeap", 1);
+  _frame* two = MemMgr().AllocFrame("FramesHeap", 16385);
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(one->dwPageCount, 1u);
+  EXPECT_EQ(one->dwFirstPage, 0u);
+  EXPECT_EQ(two->dwPageCount, 2u);
+  EXPECT_EQ(two->dwFirstPage, 1u);
+  EXPECT_FALSE(one->bGeneral);
+  EXPECT_EQ(h.Get()->dwPagesInUse, 3u);
+  EXPECT_EQ(h.Get()->dwPeakPages, 3u);
+
+  // More than the free pages: general allocator, page counts unchanged.
+  _frame* big = MemMgr().AllocFrame("FramesHeap", 2 * tesk::TESK_PAGE_SIZE);
+  ASSERT_TRUE(big);
+  EXPECT_TRUE(big->bGeneral);
+  EXPECT_NE(big->GetData(), nullptr);
+  EXPECT_EQ(h.Get()->dwPagesInUse, 3u);
+
+  // Give back out of order: the freed pages are found again, the peak stays.
+  EXPECT_TRUE(MemMgr().ReleaseFrame(one));
+  EXPECT_TRUE(MemMgr().ReleaseFrame(two));
+  EXPECT_EQ(h.Get()->dwPagesInUse, 0u);
+  EXPECT_EQ(h.Get()->dwPeakPages, 3u);
+  _frame* again = MemMgr().AllocFrame("FramesHeap", 3 * tesk::TESK_PAGE_SIZE);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->bGeneral);
+  EXPECT_EQ(again->dwFirstPage, 0u);
+  EXPECT_TRUE(MemMgr().ReleaseFrame(big));
+}
+
+TEST(CMemMgr, UnknownHeapsAndDoubleReleasesAreRefused) {
+  EXPECT_EQ(MemMgr().AllocFrame("NoSuchHeap", 10), nullptr);
+  EXPECT_FALSE(MemMgr().DestroyHeap("NoSuchHeap"));
+  ScopedHeap h("ReleaseHeap", 0x8000);
+  _frame* f = MemMgr().AllocFrame("ReleaseHeap", 10);
+  ASSERT_TRUE(MemMgr().ReleaseFrame(f));
+  EXPECT_FALSE(MemMgr().ReleaseFrame(f));
+  EXPECT_FALSE(MemMgr().ReleaseFrame(nullptr));
+}
+
+TEST(CMemMgr, DestroyingAHeapInvalidatesItsFrames) {
+  ASSERT_TRUE(MemMgr().CreateHeap("DoomedHeap", 0x8000));
+  _frame* paged = MemMgr().AllocFrame("DoomedHeap", 10);
+  _frame* general = MemMgr().AllocFrame("DoomedHeap", 0x100000);
+  ASSERT_TRUE(paged && general);
+  EXPECT_TRUE(MemMgr().IsFrameValid(paged));
+  EXPECT_NE(paged->GetData(), nullptr);
+  ASSERT_TRUE(MemMgr().DestroyHeap("DoomedHeap"));
+  EXPECT_FALSE(MemMgr().IsFrameValid(paged));
+  EXPECT_FALSE(MemMgr().IsFrameValid(general));
+  EXPECT_FALSE(MemMgr().ReleaseFrame(general));
+  // A heap of the same name again is a new heap.
+  ASSERT_TRUE(MemMgr().CreateHeap("DoomedHeap", 0x8000));
+  EXPECT_FALSE(MemMgr().IsFrameValid(paged));
+  MemMgr().DestroyHeap("DoomedHeap");
+}
+
+TEST(CMemMgr, ManyHeapsChainFurtherBlocks) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("Many" + std::to_string(i));
+    ASSERT_TRUE(MemMgr().CreateHeap(names.back().c_str(), 0x4000)) << i;
+  }
+  for (const std::string& n : names) EXPECT_TRUE(MemMgr().FindHeap(n.c_str(), nullptr));
+  for (const std::string& n : names) EXPECT_TRUE(MemMgr().DestroyHeap(n.c_str()));
+  EXPECT_TRUE(MemMgr().CreateHeap("Many0", 0x4000));
+  EXPECT_TRUE(MemMgr().DestroyHeap("Many0"));
+}
+
+TEST(CMemMgr, DestroyingAFrameNotInTheHeapRaisesTheBox) {
+  tesk_test::IgnoreAsserts hook;
+  ScopedHeap a("BoxHeapA", 0x8000), b("BoxHeapB", 0x8000);
+  _frame* f = MemMgr().AllocFrame("BoxHeapA", 10);
+  EXPECT_FALSE(b.Get()->DestroyFrame(f));
+  EXPECT_EQ(hook.Count(), 1);
+  EXPECT_EQ(hook.Caption(), "CMemMgr::_heap::DestroyFrame()");
+  EXPECT_TRUE(MemMgr().IsFrameValid(f));
+}
+
+}  // namespace

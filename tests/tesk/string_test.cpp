@@ -1,0 +1,115 @@
+#include "tesk/tstring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using tesk::CString;
+using tesk::StringAlloc;
+
+TEST(CString, PooledSizesComeInCellsOf64) {
+  struct Case {
+    DWORD request;
+    DWORD capacity;
+  } cases[] = {{0, 64}, {1, 64}, {64, 64}, {65, 128}, {1000, 1024}};
+  for (const Case& c : cases) {
+    CString s;
+    StringAlloc().Free(s);
+    StringAlloc().Alloc(c.request, s);
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << c.request;
+    EXPECT_FALSE(s.IsLarge());
+  }
+}
+
+TEST(CString, OneMegabyteIsPooledAndAnythingLargerIsNot) {
+  CString keep("the first chunk is in use");
+  DWORD before = StringAlloc().GetChunkCount();
+  {
+    CString s;
+    StringAlloc().Alloc(1048576, s);
+    EXPECT_EQ(s.GetCapacity(), 1048576u);
+    EXPECT_FALSE(s.IsLarge());
+    EXPECT_EQ(s.GetLength(), 0u);
+    EXPECT_EQ(StringAlloc().GetChunkCount(), before + 1);  // a whole fresh chunk
+  }
+  CString big;
+  StringAlloc().Alloc(1048577, big);
+  EXPECT_TRUE(big.IsLarge());
+  EXPECT_EQ(big.GetCapacity(), 1048577u);
+  big.Assign("still usable");
+  EXPECT_STREQ(big.GetData(), "still usable");
+}
+
+TEST(CString, AllocKeepsALargeEnoughBufferAndOtherwiseLosesTheText) {
+  CString s("hello");
+  StringAlloc().Alloc(10, s);
+  EXPECT_STREQ(s.GetData(), "hello");
+  StringAlloc().Alloc(100, s);
+  EXPECT_STREQ(s.GetData(), "");
+  EXPECT_EQ(s.GetCapacity(), 128u);
+}
+
+TEST(CString, AssignAndAppendEdgeCases) {
+  CString s("abc");
+  s.Append(nullptr);
+  EXPECT_STREQ(s.GetData(), "abc");
+  s.Assign(nullptr);
+  EXPECT_STREQ(s.GetData(), "");
+
+  const char* before = s.GetData();
+  std::string fits(63, 'x');
+  s.Assign(fits.c_str());
+  EXPECT_EQ(s.GetData(), before);
+  EXPECT_EQ(s.GetCapacity(), 64u);
+  std::string over(64, 'y');
+  s.Assign(over.c_str());
+  EXPECT_EQ(s.GetCapacity(), 128u);
+  EXPECT_EQ(std::string(s.GetData()), over);
+
+  CString t("ab");
+  t.Append("cd").Append(std::string(100, 'e').c_str());
+  EXPECT_EQ(std::string(t.GetData()), "abcd" + std::string(100, 'e'));
+  EXPECT_EQ(t.GetLength(), 104u);
+  EXPECT_EQ(t.GetAt(2), 'c');
+}
+
+TEST(CString, CopiesOwnTheirBuffers) {
+  CString a("one");
+  CString b(a);
+  EXPECT_NE(a.GetData(), b.GetData());
+  b.Append(" two");
+  EXPECT_STREQ(a.GetData(), "one");
+  a = b;
+  EXPECT_STREQ(a.GetData(), "one two");
+  a = a;
+  EXPECT_STREQ(a.GetData(), "one two");
+}
+
+TEST(CString, AppendingItselfAcrossAGrowth) {
+  CString s(std::string(40, 'q').c_str());
+  s.Append(s.GetData());
+  EXPECT_EQ(std::string(s.GetData()), std::string(80, 'q'));
+}
+
+TEST(CString, FormatGrowsUntilTheWholeOutputFits) {
+  CString s;
+  std::string longArg(300, 'z');
+  s.Format("%s:%d", longArg.c_str(), 42);
+  EXPECT_EQ(std::string(s.GetData()), longArg + ":42");
+  EXPECT_EQ(s.GetCapacity(), 320u);
+  EXPECT_EQ(s.GetData()[s.GetCapacity() - 1], '\0');
+  s.Format("%d", 7);
+  EXPECT_STREQ(s.GetData(), "7");
+  EXPECT_EQ(s.GetCapacity(), 320u);  // a buffer that fits stays
+  // Arguments may point into the string being formatted.
+  CString t("abc");
+  t.Format("%s-%s-%s-%s-%s-%s-%s-%s-%s-%s-%s-%s-%s-%s-%s-%s-%s", t.GetData(), t.GetData(), t.GetData(), t.GetData(),
+           t.GetData(), t.GetData(), t.GetData(), t.GetData(), t.GetData(), t.GetData(), t.GetData(), t.GetData(),
+           t.GetData(), t.GetData(), t.GetData(), t.GetData(), t.GetData());
+  EXPECT_EQ(t.GetLength(), 17u * 3 + 16);
+  EXPECT_EQ(std::string(t.GetData(), 8), "abc-abc-");
+}
+
+}  // namespace

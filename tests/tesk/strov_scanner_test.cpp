@@ -1,0 +1,110 @@
+#include "tesk/strov_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/tesk/strov_test_lang.h"
+
+namespace {
+
+using tesk_test::ScanAll;
+using tesk_test::TestLanguage;
+using tesk_test::Tok;
+
+const char* kSpec = R"(%name t
+%tokens
+0 NEWLINE "\n"
+1 BLANK " "+
+2 NUM [0-9]+
+3 DEC [0-9]+ "." [0-9]+
+4 KW "if"
+5 WORD [a-z]+
+)";
+
+class StrovScannerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(lang.Build(kSpec, 0, &error)) << error;
+  }
+  TestLanguage lang;
+};
+
+TEST_F(StrovScannerTest, TokensWithTheirPositions) {
+  struct Case {
+    const char* text;
+    std::vector<Tok> tokens;
+  } cases[] = {
+      {"12", {{"NUM", "12", 1, 1}}},
+      {"12 ab", {{"NUM", "12", 1, 1}, {"BLANK", " ", 1, 3}, {"WORD", "ab", 1, 4}}},
+      {"if iff", {{"KW", "if", 1, 1}, {"BLANK", " ", 1, 3}, {"WORD", "iff", 1, 4}}},
+      {"3.25x", {{"DEC", "3.25", 1, 1}, {"WORD", "x", 1, 5}}},
+      // A longer prefix would need backing up: one failed token, no NUM.
+      {"1.x", {{"failed", "1.x", 1, 1}}},
+      {"1.", {{"failed", "1.", 1, 1}}},
+      {"#a", {{"failed", "#", 1, 1}, {"WORD", "a", 1, 2}}},
+      {"ab\ncd", {{"WORD", "ab", 1, 1}, {"NEWLINE", "\n", 1, 3}, {"WORD", "cd", 2, 1}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Tok> got = ScanAll(&lang, c.text, true);
+    ASSERT_EQ(got.size(), c.tokens.size()) << c.text;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, c.tokens[i].name) << c.text << " #" << i;
+      EXPECT_EQ(got[i].text, c.tokens[i].text) << c.text << " #" << i;
+      EXPECT_EQ(got[i].line, c.tokens[i].line) << c.text << " #" << i;
+      EXPECT_EQ(got[i].column, c.tokens[i].column) << c.text << " #" << i;
+    }
+  }
+}
+
+TEST_F(StrovScannerTest, EmptyTextIsAtItsEndAtOnce) {
+  tesk::CStrovTextScanner s(&lang, "");
+  EXPECT_TRUE(s.IsEnd());
+}
+
+TEST_F(StrovScannerTest, LastTokenEndsTheText) {
+  tesk::CStrovTextScanner s(&lang, "ab");
+  tesk::CStrovToken t = s.NextToken();
+  EXPECT_EQ(t.nId, 5);
+  EXPECT_TRUE(s.IsEnd());
+}
+
+TEST_F(StrovScannerTest, UninitialisedScannerGivesDefaultTokens) {
+  tesk::CStrovTextScanner s(&lang, "ab");
+  EXPECT_TRUE(s.Reset());
+  tesk::CStrovToken t = s.NextToken();
+  EXPECT_EQ(t.nId, -1);
+  EXPECT_STREQ(t.strName.GetData(), "");
+  EXPECT_FALSE(s.Step('a'));
+  int id = 0;
+  EXPECT_FALSE(s.GetAcceptToken(&id));
+  EXPECT_EQ(id, -1);
+}
+
+TEST_F(StrovScannerTest, TokenValuesComeFromTheValueFunction) {
+  tesk::CStrovTextScanner s(&lang, "");
+  lang.Activate();
+  tesk::CStrovToken t;
+  t.Set(2, "NUM", "123", 0, 0, false, lang.GetValueFn());
+  tesk::STROV_VALUE v = 9;
+  EXPECT_TRUE(t.GetValue(&v));
+  EXPECT_EQ(v, 123u);
+  tesk::CStrovToken none;
+  v = 9;
+  EXPECT_FALSE(none.GetValue(&v));
+  EXPECT_EQ(v, 0u);
+}
+
+TEST(StrovScanner, AcceptingStartStateGivesAnEmptyTokenAndDropsAByte) {
+  TestLanguage lang;
+  std::string error;
+  ASSERT_TRUE(lang.Build("%name e\n%tokens\nEMPTY \"x\"*\n", 0, &error)) << error;
+  std::vector<Tok> got = ScanAll(&lang, "yx", true);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].name, "EMPTY");
+  EXPECT_EQ(got[0].text, "");
+  EXPECT_EQ(got[1].name, "EMPTY");
+  EXPECT_EQ(got[1].text, "x");
+  EXPECT_EQ(got[1].column, 2u);
+}
+
+}  // namespace

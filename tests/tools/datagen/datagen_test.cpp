@@ -1,0 +1,137 @@
+// The generated data set: the archive the build lays out opens, every file
+// it holds reads back whole, and every file that a generated file names
+// (font pages, animation frames) resolves inside it.
+#include "tools/datagen/datagen.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "Engine/anim2d/animfile.h"
+#include "Engine/archive/dvamanager.h"
+#include "Engine/text/fontfile.h"
+#include "tools/datagen/pack.h"
+
+namespace {
+
+// Every file of the archive by its path below the root.
+DVA_TRAVERSE Collect(CDVA_EntityNode* node, unsigned long user) {
+  auto* paths = reinterpret_cast<std::set<std::string>*>(user);
+  char path[512];
+  if (!node->m_pEntity->IsDirectory() && node->GetPath(path, sizeof path)) paths->insert(path);
+  return DVA_TRAVERSE_CONTINUE;
+}
+
+std::string ReadAll(CDVA_Manager& dva, const std::string& path) {
+  CDVA_Stream* s = dva.OpenFileStream(path.c_str());
+  if (!s) return "<missing>";
+  std::string bytes(s->GetSize(), '\0');
+  int n = bytes.empty() ? 0 : s->ReadSome(bytes.data(), s->GetSize());
+  delete s;
+  if (n != static_cast<int>(bytes.size())) return "<short>";
+  return bytes;
+}
+
+// Width and height of an uncompressed 32-bit TGA, or 0 x 0.
+std::pair<int, int> TgaSize(const std::string& b) {
+  if (b.size() < 18 || b[2] != 2 || static_cast<unsigned char>(b[16]) != 32) return {0, 0};
+  int w = static_cast<unsigned char>(b[12]) | (static_cast<unsigned char>(b[13]) << 8);
+  int h = static_cast<unsigned char>(b[14]) | (static_cast<unsigned char>(b[15]) << 8);
+  if (b.size() != 18 + static_cast<std::size_t>(w) * h * 4) return {0, 0};
+  return {w, h};
+}
+
+class GeneratedArchive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dva.Open(QUARN_GAME_DIR "/quarndata.dva", true));
+    ASSERT_TRUE(dva.Traverse(Collect, reinterpret_cast<unsigned long>(&files), nullptr));
+  }
+  CDVA_Manager dva;
+  std::set<std::string> files;
+};
+
+TEST_F(GeneratedArchive, EveryFileReadsBackAndTexturesAreWellFormed) {
+  EXPECT_GT(files.size(), 20u);
+  for (const std::string& f : files) {
+    std::string bytes = ReadAll(dva, f);
+    EXPECT_NE(bytes, "<missing>") << f;
+    EXPECT_NE(bytes, "<short>") << f;
+    if (f.size() > 4 && f.substr(f.size() - 4) == ".tga") {
+      auto [w, h] = TgaSize(bytes);
+      EXPECT_GE(w, 4) << f;
+      EXPECT_GE(h, 4) << f;
+    }
+  }
+  EXPECT_TRUE(files.count("data/texture/interface/cursor/c_01.tga"));
+  for (const char* other : {"/quarnsound.dva", "/quarnmusic.dva"}) {
+    CDVA_Manager empty;
+    EXPECT_TRUE(empty.Open((std::string(QUARN_GAME_DIR) + other).c_str(), true)) << other;
+  }
+}
+
+TEST_F(GeneratedArchive, FontsNameTheirPagesAndCoverTheirCharacters) {
+  struct Case {
+    const char* file;
+    std::string chars;
+  } cases[] = {{"data/gfont_normal.dat", ""}, {"data/gfont_blur.dat", ""}, {"data/gfont_digit.dat", "0123456789"}};
+  for (int c = 32; c < 127; ++c)
+    cases[0].chars.push_back(static_cast<char>(c)), cases[1].chars.push_back(static_cast<char>(c));
+  for (const Case& c : cases) {
+    std::string bytes = ReadAll(dva, c.file);
+    FONTFILE font;
+    std::string err;
+    ASSERT_TRUE(ParseFontFile(bytes.data(), bytes.size(), kDataTextShift, &font, &err)) << c.file << ": " << err;
+    std::set<char> have;
+    for (const FONTFILE_GROUP& g : font.groups) {
+      std::string page = "data/texture/interface/" + g.texture;
+      ASSERT_TRUE(files.count(page)) << page;
+      auto [w, h] = TgaSize(ReadAll(dva, page));
+      for (const FONTFILE_GLYPH& gl : g.glyphs) {
+        have.insert(static_cast<char>(gl.code));
+        EXPECT_LE(gl.x + gl.width, w) << c.file << " glyph " << gl.code;
+        EXPECT_LE(gl.y + gl.height, h) << c.file << " glyph " << gl.code;
+        EXPECT_NEAR(gl.screenWidth * kRefScreenX, gl.width, 0.01) << c.file;
+        EXPECT_NEAR(gl.screenHeight * kRefScreenY, gl.height, 0.01) << c.file;
+      }
+    }
+    for (char ch : c.chars) EXPECT_TRUE(have.count(ch)) << c.file << " lacks '" << ch << "'";
+  }
+}
+
+TEST_F(GeneratedArchive, AnimationsCoverEveryNumberInUseAndNameTheirFrames) {
+  std::string bytes = ReadAll(dva, "data/tolv.2DT");
+  std::vector<ANIMFILE_ANIM> anims;
+  std::string err;
+  ASSERT_TRUE(ParseAnimFile(bytes.data(), bytes.size(), &anims, &err)) << err;
+  // The largest animation number the game uses is 226.
+  ASSERT_GT(anims.size(), 226u);
+  for (std::size_t n = 0; n < anims.size(); ++n) {
+    ASSERT_FALSE(anims[n].frames.empty()) << n;
+    int length = 0;
+    for (const ANIMFILE_FRAME& f : anims[n].frames) {
+      EXPECT_TRUE(files.count("data/texture/effect/" + f.texture)) << n << ": " << f.texture;
+      length += f.duration;
+    }
+    EXPECT_GT(length, 0) << n;
+  }
+}
+
+// The generator is deterministic: the same files, byte for byte, each run.
+TEST(DataGenerator, SameOutputEachRun) {
+  std::vector<GeneratedFile> a, b;
+  std::string err;
+  ASSERT_TRUE(GenerateFonts(a, kDataTextShift, &err)) << err;
+  ASSERT_TRUE(GenerateFonts(b, kDataTextShift, &err)) << err;
+  GenerateAnimations(a);
+  GenerateAnimations(b);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].path, b[i].path);
+    EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].path;
+  }
+}
+
+}  // namespace

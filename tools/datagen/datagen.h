@@ -1,0 +1,23 @@
+// The demo data generator: every file it makes, with its path inside the
+// data archive ("data/..."). Each generator is deterministic.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GeneratedFile {
+  std::string path;  // inside the archive, "/" separated
+  std::string bytes;
+};
+
+// Reference screen the generated screen fractions are measured on.
+constexpr int kRefScreenX = 800;
+constexpr int kRefScreenY = 600;
+
+// The three bitmap fonts and their page textures. False when a font file
+// could not be rasterised (the message goes to *error).
+bool GenerateFonts(std::vector<GeneratedFile>& out, std::uint8_t textShift, std::string* error);
+// "tolv.2DT" and its frame textures.
+void GenerateAnimations(std::vector<GeneratedFile>& out);
+// The mouse cursor texture.
+void GenerateCursor(std::vector<GeneratedFile>& out);

@@ -1,0 +1,69 @@
+// quarn_datagen <game folder>: generates the demo data set and writes the
+// game's three archives into the folder. With --files <folder> it also
+// writes every generated file as a loose file under that folder.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/pack.h"
+
+namespace {
+
+bool WriteLoose(const std::string& root, const GeneratedFile& f) {
+  std::string path = root + "/" + f.path;
+  for (std::size_t p = root.size() + 1; (p = path.find('/', p)) != std::string::npos; ++p)
+    plat::MakeFolder(path.substr(0, p));
+  return plat::WriteFileAtomic(path, f.bytes.data(), f.bytes.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string game, loose;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--files") == 0 && i + 1 < argc)
+      loose = argv[++i];
+    else if (game.empty())
+      game = argv[i];
+    else {
+      std::fprintf(stderr, "usage: quarn_datagen <game folder> [--files <folder>]\n");
+      return 2;
+    }
+  }
+  if (game.empty()) {
+    std::fprintf(stderr, "usage: quarn_datagen <game folder> [--files <folder>]\n");
+    return 2;
+  }
+
+  std::vector<GeneratedFile> files;
+  std::string error;
+  if (!GenerateFonts(files, kDataTextShift, &error)) {
+    std::fprintf(stderr, "quarn_datagen: fonts: %s\n", error.c_str());
+    return 1;
+  }
+  GenerateAnimations(files);
+  GenerateCursor(files);
+
+  if (!loose.empty()) {
+    plat::MakeFolder(loose);
+    for (const GeneratedFile& f : files)
+      if (!WriteLoose(loose, f)) {
+        std::fprintf(stderr, "quarn_datagen: cannot write %s under %s\n", f.path.c_str(), loose.c_str());
+        return 1;
+      }
+  }
+  if (!plat::MakeFolder(game)) {
+    std::fprintf(stderr, "quarn_datagen: cannot make the folder %s\n", game.c_str());
+    return 1;
+  }
+  if (!PackArchive(game + "/quarndata.dva", files, &error) || !PackArchive(game + "/quarnsound.dva", {}, &error) ||
+      !PackArchive(game + "/quarnmusic.dva", {}, &error)) {
+    std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("quarn_datagen: %zu files into %s/quarndata.dva\n", files.size(), game.c_str());
+  return 0;
+}

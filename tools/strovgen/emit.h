@@ -1,0 +1,18 @@
+// Writes the generated tables as a C++ header and source in the engine's
+// formats (tesk/strov_tables.h), inside namespace strov_<name>.
+#pragma once
+
+#include <string>
+
+#include "tools/strovgen/lexer_gen.h"
+#include "tools/strovgen/parser_gen.h"
+#include "tools/strovgen/strov_spec.h"
+
+namespace strovgen {
+
+// `lexer` or `parser` may be null when the spec has no tokens or no rules.
+// `headerInclude` is the path by which the source includes the header.
+void EmitTables(const StrovSpec& spec, const LexerTables* lexer, const ParserTables* parser,
+                const std::string& source, const std::string& headerInclude, std::string* header, std::string* body);
+
+}  // namespace strovgen
