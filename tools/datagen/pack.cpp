@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Engine/archive/dvamanager.h"
+#include "Engine/file/textscramble.h"
 #include "platform/fs.h"
 
 bool PackArchive(const std::string& path, const std::vector<GeneratedFile>& files, std::string* error) {
@@ -39,5 +40,5 @@ bool PackArchive(const std::string& path, const std::vector<GeneratedFile>& file
 }
 
 // The shift of the game's scrambled data texts (font texture names and
-// spacing texts); the engine's readers subtract the same amount.
-const std::uint8_t kDataTextShift = 0x5A;
+// spacing texts): the engine's one constant, which its readers subtract.
+const std::uint8_t kDataTextShift = DATA_TEXT_SHIFT;
