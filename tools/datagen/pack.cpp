@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Engine/archive/dvamanager.h"
+#include "Engine/file/textscramble.h"
 #include "platform/fs.h"
 
 bool PackArchive(const std::string& path, const std::vector<GeneratedFile>& files, std::string* error) {
@@ -38,6 +39,6 @@ bool PackArchive(const std::string& path, const std::vector<GeneratedFile>& file
   return true;
 }
 
-// The shift of the game's scrambled data texts (font texture names and
-// spacing texts); the engine's readers subtract the same amount.
-const std::uint8_t kDataTextShift = 0x5A;
+// Font texture names and spacing texts are scrambled with the game's one
+// data-text shift.
+const std::uint8_t kDataTextShift = DATA_TEXT_SHIFT;
