@@ -5,7 +5,7 @@
 #pragma once
 #include "platform/types.h"
 
-constexpr BYTE DATA_TEXT_SHIFT = 0x3B;
+constexpr BYTE DATA_TEXT_SHIFT = 0x5A;
 // A data-file text line holds at most this many bytes, its NUL included.
 constexpr int DATA_TEXT_LINE_MAX = 256;
 

@@ -39,6 +39,6 @@ bool PackArchive(const std::string& path, const std::vector<GeneratedFile>& file
   return true;
 }
 
-// Font texture names and spacing texts are scrambled with the game's one
-// data-text shift.
+// The shift of the game's scrambled data texts (font texture names and
+// spacing texts): the engine's one constant, which its readers subtract.
 const std::uint8_t kDataTextShift = DATA_TEXT_SHIFT;

@@ -1,0 +1,145 @@
+// The start-up pieces run from a game folder: the three archives opened from
+// the current folder, loose files merged on request, the message library
+// present and absent.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Engine/archive/dvamanager.h"
+#include "game/settings/gameini.h"
+#include "game/settings/options.h"
+#include "game/settings/settingsfile.h"
+#include "game/startup/archives.h"
+#include "game/startup/resdll.h"
+#include "platform/fs.h"
+#include "tests/Engine/archive/dvatestutil.h"
+
+namespace {
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = plat::GetCurrentFolder();
+    dir = dvatest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    Make("quarndata.dva", {"data/", "data/texture/"}, {{"data/texture/a.bmp", "AAA"}, {"data/rank.txt", "rank"}});
+    Make("quarnsound.dva", {"data/", "data/sound/"}, {{"data/sound/s.wav", "old"}});
+    Make("quarnmusic.dva", {}, {});
+  }
+  void TearDown() override {
+    CloseArchives();
+    ReleaseOption();
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+  }
+  void Make(const char* name, std::initializer_list<const char*> folders,
+            std::initializer_list<std::pair<const char*, const char*>> files) {
+    CDVA_Manager d;
+    ASSERT_TRUE(d.Open(name, false));
+    for (const char* f : folders) ASSERT_TRUE(d.Add(f, nullptr, 0, false, nullptr));
+    for (auto& f : files) ASSERT_TRUE(d.Add(f.first, f.second, static_cast<int>(std::strlen(f.second)), false, nullptr));
+  }
+  std::string Log() { return dvatest::ReadFileBytes(home + "/log.txt"); }
+  std::string home, dir;
+};
+
+TEST_F(Startup, OpensTheThreeArchivesAndReadsFiles) {
+  ASSERT_TRUE(OpenArchives());
+  ASSERT_TRUE(QuarnDataDVA && QuarnSoundDVA && QuarnMusicDVA);
+  EXPECT_TRUE(QuarnMusicDVA->IsOpen());
+  char pattern[] = "data/texture/*.*";
+  char* name = FindFilesInDVA(pattern);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "a.bmp");
+  EXPECT_EQ(FindNextFileInDVA(), nullptr);
+  char none[] = "data/none.txt";
+  EXPECT_EQ(FindFilesInDVA(none), nullptr);
+  EXPECT_EQ(FindNextFileInDVA(), nullptr);
+
+  void* image = nullptr;
+  unsigned long size = 0;
+  char rank[] = "DATA\\RANK.TXT";
+  ASSERT_TRUE(GetFileImageInDVA(rank, &image, &size));
+  EXPECT_EQ(std::string(static_cast<char*>(image), size), "rank");
+  EXPECT_TRUE(ReleaseFileImage(image));
+  char folder[] = "data/texture";
+  EXPECT_FALSE(GetFileImageInDVA(folder, &image, &size));
+  char folder2[] = "data/texture/";
+  EXPECT_FALSE(GetFileImageInDVA(folder2, &image, &size));
+  CloseArchives();
+  EXPECT_EQ(QuarnDataDVA, nullptr);
+  EXPECT_EQ(QuarnMusicDVA, nullptr);
+}
+
+TEST_F(Startup, MissingOrDamagedArchivesStopTheStart) {
+  ASSERT_EQ(std::remove("quarnsound.dva"), 0);
+  EXPECT_FALSE(OpenArchives());
+  EXPECT_TRUE(QuarnDataDVA && QuarnDataDVA->IsOpen());
+  ASSERT_NE(QuarnSoundDVA, nullptr);  // the object whose open failed stays
+  EXPECT_FALSE(QuarnSoundDVA->IsOpen());
+  EXPECT_EQ(QuarnMusicDVA, nullptr);
+  EXPECT_FALSE(plat::FileExists("quarnsound.dva"));  // never created
+  CloseArchives();
+
+  dvatest::WriteFileBytes("quarndata.dva", std::string(64, 'x'));
+  EXPECT_FALSE(OpenArchives());
+  EXPECT_NE(Log().find("'quarndata.dva': invalid magic number\r\n"), std::string::npos);
+}
+
+TEST_F(Startup, LooseFilesAreMergedOnRequest) {
+  ASSERT_TRUE(plat::MakeFolder("data") && plat::MakeFolder("data/texture") && plat::MakeFolder("data/sound") &&
+              plat::MakeFolder("data/new") && plat::MakeFolder("data/new/deep"));
+  dvatest::WriteFileBytes("data/texture/a.bmp", "NEW");
+  dvatest::WriteFileBytes("data/new/deep/x.txt", "deep");
+  dvatest::WriteFileBytes("data/sound/s.wav", "loud");
+  dvatest::WriteFileBytes("data/sound/t.wav", "tee");
+  std::snprintf(sINIFileName, sizeof sINIFileName, "%s/velko3d.ini", dir.c_str());
+  // Without the switch nothing is merged.
+  ASSERT_TRUE(OpenArchives());
+  ReadGameINI();
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnDataDVA, "data/texture/a.bmp"), "AAA");
+  ReleaseOption();
+  dvatest::WriteFileBytes(sINIFileName, "[DVA]\r\nAUTO_UPDATE=1\r\n");
+  ReadGameINI();
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnDataDVA, "data/texture/a.bmp"), "NEW");
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnDataDVA, "data/new/deep/x.txt"), "deep");
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnDataDVA, "data/rank.txt"), "rank");
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnSoundDVA, "data/sound/s.wav"), "loud");
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnSoundDVA, "data/sound/t.wav"), "tee");
+  EXPECT_EQ(QuarnDataDVA->FindFirst("data/sound/"), nullptr);
+  // The changes are in the files, and a rebuild keeps them.
+  RebuildDVA();
+  CloseArchives();
+  ASSERT_TRUE(OpenArchives());
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnDataDVA, "data/new/deep/x.txt"), "deep");
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnSoundDVA, "data/sound/t.wav"), "tee");
+}
+
+TEST_F(Startup, MessagesWithAndWithoutTheLibrary) {
+  char text[256];
+  EXPECT_FALSE(Res_LoadString(36, text, sizeof text));  // not loaded yet
+  InitResDLL(dir.c_str());                               // no library in this folder
+  EXPECT_FALSE(IsResDLLLoaded());
+  EXPECT_NE(Log().find("fail to load resource library : Res.dll\r\n"), std::string::npos);
+  EXPECT_FALSE(Res_LoadString(36, text, sizeof text));
+
+  InitResDLL(std::getenv("QUARN_BIN_DIR"));
+  ASSERT_TRUE(IsResDLLLoaded());
+  ASSERT_TRUE(Res_LoadString(36, text, sizeof text));
+  EXPECT_STREQ(text, "Login now...");
+  ASSERT_TRUE(Res_LoadString(10, text, sizeof text));
+  EXPECT_STREQ(text, "Player  %s is already in the game.");
+  ASSERT_TRUE(Res_LoadString(67, text, 6));  // cut to size - 1 characters
+  EXPECT_STREQ(text, "%s wa");
+  EXPECT_FALSE(Res_LoadString(38, text, sizeof text));  // no English text
+  EXPECT_FALSE(Res_LoadString(69, text, sizeof text));
+  EXPECT_FALSE(Res_LoadString(36, text, 0));
+  EXPECT_FALSE(Res_LoadString(36, nullptr, 10));
+  ReleaseResDLL();
+  EXPECT_FALSE(Res_LoadString(36, text, sizeof text));
+}
+
+}  // namespace
