@@ -11,14 +11,11 @@
 #include "platform/devicecaps.h"
 #include "platform/fs.h"
 #include "platform/video.h"
+#include "privatelog.h"
 
 namespace {
 
-std::string ReadLog() {
-  std::string s;
-  plat::ReadWholeFile("log.txt", s);
-  return s;
-}
+using rendertest::ReadLog;
 
 class DeviceSetup : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "platform/d3dconst.h"
 #include "platform/devicecaps.h"
 #include "platform/fs.h"
+#include "privatelog.h"
 
 namespace {
 
@@ -190,10 +191,10 @@ TEST(RenderHelpers, TransposedProductMovedBoxAndMirrorFaceTest) {
 }
 
 TEST(ErrorLog, LinesOfTheTwoHelpers) {
+  rendertest::PrivateLogPath();
   V3DError(3, "Cannot Create Video Texture Surface");
   F_ERROR("Cannot Set Render Target %d", 7);
-  std::string log;
-  ASSERT_TRUE(plat::ReadWholeFile("log.txt", log));
+  std::string log = rendertest::ReadLog();
   EXPECT_NE(log.find("** Velko3D Error 3 - Cannot Create Video Texture Surface\r\n"), std::string::npos);
   EXPECT_NE(log.find("!! Fatal Error : Cannot Set Render Target 7\r\n"), std::string::npos);
 }
