@@ -10,6 +10,10 @@
 #include "tesk/strov_tables.h"
 #include "tesk/tstring.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 class CStrovParser;
@@ -153,3 +157,5 @@ class CStrovParser {
 };
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

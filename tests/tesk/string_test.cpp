@@ -83,7 +83,8 @@ TEST(CString, CopiesOwnTheirBuffers) {
   EXPECT_STREQ(a.GetData(), "one");
   a = b;
   EXPECT_STREQ(a.GetData(), "one two");
-  a = a;
+  const CString& same = a;
+  a = same;
   EXPECT_STREQ(a.GetData(), "one two");
 }
 

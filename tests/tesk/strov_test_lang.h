@@ -32,13 +32,13 @@ struct TablesView {
 };
 
 // Records of the last syntax error the grammar was told about.
-struct SyntaxErrorCall {
+struct TESK_LOCAL SyntaxErrorCall {
   DWORD line = 0, column = 0;
   std::string name, lexeme;
   int count = 0;
 };
 
-class TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrovGrammarDef {
+class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrovGrammarDef {
  public:
   // Builds tables from a spec text with the generator.
   bool Build(const std::string& specText, int skipBelow, std::string* error) {

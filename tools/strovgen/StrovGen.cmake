@@ -9,12 +9,17 @@ function(strov_generate target)
   set(header ${out_dir}/strov/${S_NAME}_tables.h)
   set(source ${out_dir}/strov/${S_NAME}_tables.cpp)
   file(MAKE_DIRECTORY ${out_dir}/strov)
-  add_custom_command(
-    OUTPUT ${header} ${source}
-    COMMAND strovgen ${S_INPUT} ${header} ${source} strov/${S_NAME}_tables.h
-    DEPENDS strovgen ${S_INPUT}
-    COMMENT "Generating Strov tables for ${S_NAME}"
-    VERBATIM)
+  # One rule per output, however many targets of the folder compile it.
+  get_property(done DIRECTORY PROPERTY STROVGEN_RULE_${S_NAME})
+  if(NOT done)
+    set_property(DIRECTORY PROPERTY STROVGEN_RULE_${S_NAME} TRUE)
+    add_custom_command(
+      OUTPUT ${header} ${source}
+      COMMAND strovgen ${S_INPUT} ${header} ${source} strov/${S_NAME}_tables.h
+      DEPENDS strovgen ${S_INPUT}
+      COMMENT "Generating Strov tables for ${S_NAME}"
+      VERBATIM)
+  endif()
   target_sources(${target} PRIVATE ${header} ${source})
   target_include_directories(${target} PUBLIC ${out_dir})
 endfunction()
