@@ -46,13 +46,13 @@ struct CStrovNode {
 
   int nSymbol = -1;
   bool bTerminal = false;
-  CString strText;         // lexeme of a token, empty for a reduction
-  DWORD dwColumn = 0;      // from 1; 0 for a reduction
-  DWORD dwLine = 0;        // from 1; 0 for a reduction
-  STROV_VALUE dwValue = 0; // token value; 0 for a reduction
+  CString strText;          // lexeme of a token, empty for a reduction
+  DWORD dwColumn = 0;       // from 1; 0 for a reduction
+  DWORD dwLine = 0;         // from 1; 0 for a reduction
+  STROV_VALUE dwValue = 0;  // token value; 0 for a reduction
   DWORD dwChildCount = 0;
-  int nRule = -1;          // -1 for a token
-  CStrovNode** ppChildren; // left to right
+  int nRule = -1;           // -1 for a token
+  CStrovNode** ppChildren;  // left to right
 };
 
 // The evaluation functions' working record.
