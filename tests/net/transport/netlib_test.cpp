@@ -11,6 +11,8 @@
 #include "platform/fs.h"
 #include "tavrix/tavrix.h"
 
+class CNetDriver;
+
 namespace {
 
 TEST(NetworkLibrary, LoadOpensTheLogAndUnloadReleasesIt) {
@@ -24,7 +26,7 @@ TEST(NetworkLibrary, LoadOpensTheLogAndUnloadReleasesIt) {
   {
     plat::CDynLib lib;
     ASSERT_TRUE(lib.Load("Network", bin)) << lib.LastError();
-    using MakeDriver = void* (*)(int, int);
+    using MakeDriver = CNetDriver* (*)(int, int);
     auto make = lib.Function<MakeDriver>("_Z18GetSystemNetDriverii");
     ASSERT_NE(make, nullptr);
     EXPECT_NE(make(1, 77), nullptr);
