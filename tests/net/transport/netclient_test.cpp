@@ -125,8 +125,12 @@ void SendRaw(CTestLink& link, const std::vector<BYTE>& payload) {
 }
 
 std::vector<BYTE> Header(int flags, int seq, int ack) {
-  return {static_cast<BYTE>(flags | ((seq & 7) << 4)), static_cast<BYTE>(seq), static_cast<BYTE>(seq >> 8),
-          static_cast<BYTE>(seq >> 16), static_cast<BYTE>(ack), static_cast<BYTE>(ack >> 8),
+  return {static_cast<BYTE>(flags | ((seq & 7) << 4)),
+          static_cast<BYTE>(seq),
+          static_cast<BYTE>(seq >> 8),
+          static_cast<BYTE>(seq >> 16),
+          static_cast<BYTE>(ack),
+          static_cast<BYTE>(ack >> 8),
           static_cast<BYTE>(ack >> 16)};
 }
 
