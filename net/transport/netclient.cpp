@@ -199,7 +199,9 @@ int CNetClient::Write() {
     int r = 1000;
     if (buf->WriteByte(static_cast<BYTE>(id)) >= 0) {
       room -= 1;
-      r = port->Write(buf, Capacity(buf) - 1, this);
+      // Room is kept for the longer header, so that a resend of this batch
+      // fits again whatever header it gets.
+      r = port->Write(buf, Capacity(buf) - 1 - (HEADER_WITH_TIME - header), this);
     }
     if (r == -1) {
       buf->m_write_pos = start;
@@ -207,7 +209,7 @@ int CNetClient::Write() {
     }
     if (r == 1000) {
       buf->m_write_pos = mark;
-      if (batch) {
+      if (batch && !resend) {
         // The batch is full: this message waits for the next one.
         room += 1;
         continue;
