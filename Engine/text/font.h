@@ -43,13 +43,23 @@ enum {
 struct FONTPARAM {
   DWORD flags;
   FONT* font;
-  DWORD color;   // ARGB
-  int align;     // 2: centred on x, else left
-  float width;   // width scale
-  float height;  // height scale
+  DWORD color;  // ARGB
+  int align;    // 2: centred on x, else left
+  float width;  // width scale
+  float height; // height scale
   float rhw;
   float z;
 };
+
+// The glyph textures of one text call (256 glyphs, four vertices each in
+// TextVertices and BGTextVertices).
+constexpr int kTextGlyphCapacity = 256;
+extern TEXTURE* TextTexture[kTextGlyphCapacity];
+extern TEXTURE* BGTextTexture[kTextGlyphCapacity];
+
+class IDirectDrawSurface7;
+// The GDI font surface: SCREEN_X wide, 128 high, black colour key.
+extern IDirectDrawSurface7* lpDDSFont;
 
 extern FONT* DefaultFont;
 extern FONT GFontNormal, GFontBlur, GFontDigit;
