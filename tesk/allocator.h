@@ -13,6 +13,10 @@
 #include "tesk/mutex.h"
 #include "tesk/tesk_assert.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 template <class _D>
@@ -224,3 +228,5 @@ void CAllocator<_D>::DeleteAll() {
 }
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

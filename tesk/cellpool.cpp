@@ -20,8 +20,10 @@ CCellPool::~CCellPool() {
 
 void CCellPool::Unlink(WORD index) {
   CELL_RECORD& r = m_pRecords[index];
-  if (r.wPrev != TESK_NO_CELL) m_pRecords[r.wPrev].wNext = r.wNext;
-  else m_wFreeHead = r.wNext;
+  if (r.wPrev != TESK_NO_CELL)
+    m_pRecords[r.wPrev].wNext = r.wNext;
+  else
+    m_wFreeHead = r.wNext;
   if (r.wNext != TESK_NO_CELL) m_pRecords[r.wNext].wPrev = r.wPrev;
   r.wPrev = r.wNext = TESK_NO_CELL;
 }
@@ -39,8 +41,10 @@ CELL_RECORD* CCellPool::Alloc(DWORD count) {
     r.wLength = static_cast<WORD>(run.wLength - count);
     r.wPrev = run.wPrev;
     r.wNext = run.wNext;
-    if (r.wPrev != TESK_NO_CELL) m_pRecords[r.wPrev].wNext = rest;
-    else m_wFreeHead = rest;
+    if (r.wPrev != TESK_NO_CELL)
+      m_pRecords[r.wPrev].wNext = rest;
+    else
+      m_wFreeHead = rest;
     if (r.wNext != TESK_NO_CELL) m_pRecords[r.wNext].wPrev = rest;
     run.wPrev = run.wNext = TESK_NO_CELL;
   } else {
@@ -69,8 +73,10 @@ bool CCellPool::Free(CELL_RECORD* run) {
   WORD i = static_cast<WORD>(idx);
   run->wPrev = p;
   run->wNext = q;
-  if (p != TESK_NO_CELL) m_pRecords[p].wNext = i;
-  else m_wFreeHead = i;
+  if (p != TESK_NO_CELL)
+    m_pRecords[p].wNext = i;
+  else
+    m_wFreeHead = i;
   if (q != TESK_NO_CELL) m_pRecords[q].wPrev = i;
 
   if (q != TESK_NO_CELL && idx + len == q) {

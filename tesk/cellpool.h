@@ -5,6 +5,10 @@
 #include "platform/types.h"
 #include "tesk/memmgr.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 inline constexpr WORD TESK_NO_CELL = 0xFFFF;
@@ -45,3 +49,5 @@ class CCellPool {
 };
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

@@ -139,8 +139,10 @@ bool _heap::DestroyFrame(_frame* frame) {
     TESK_ASSERT_BOX("CMemMgr::_heap::DestroyFrame()", "unreachable code reached");
     return false;
   }
-  if (f->pPrev) f->pPrev->pNext = f->pNext;
-  else pFrames = f->pNext;
+  if (f->pPrev)
+    f->pPrev->pNext = f->pNext;
+  else
+    pFrames = f->pNext;
   if (f->pNext) f->pNext->pPrev = f->pPrev;
   f->pPrev = f->pNext = nullptr;
   if (f->bGeneral) {

@@ -9,6 +9,10 @@
 #include "platform/types.h"
 #include "tesk/mutex.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 inline constexpr DWORD TESK_PAGE_SIZE = 16384;
@@ -99,3 +103,5 @@ struct CMemMgrInit {
 static CMemMgrInit s_TeskMemMgrInit;
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

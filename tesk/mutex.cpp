@@ -9,10 +9,7 @@ namespace tesk {
 CMutex::CMutex() = default;
 CMutex::~CMutex() = default;
 
-DWORD CMutex::CurrentThreadId() {
-  thread_local DWORD id = static_cast<DWORD>(gettid());
-  return id;
-}
+DWORD CMutex::CurrentThreadId() { return static_cast<DWORD>(gettid()); }
 
 bool CMutex::Lock(DWORD timeout) {
   DWORD me = CurrentThreadId();

@@ -7,6 +7,15 @@
 
 #include "platform/types.h"
 
+// For classes of a module that derive from or hold the library's classes
+// (the language definitions of a script compiler): keeps them as private to
+// the module as the library itself.
+#define TESK_LOCAL __attribute__((visibility("hidden")))
+
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 inline constexpr DWORD TESK_INFINITE = 0xFFFFFFFFu;
@@ -36,3 +45,5 @@ class CMutex {
 };
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

@@ -4,6 +4,10 @@
 
 #include "tesk/memmgr.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 inline constexpr DWORD TESK_STROV_HEAP_SIZE = 0x80000;
@@ -15,3 +19,5 @@ struct CStrovHeapInit {
 static CStrovHeapInit s_TeskStrovHeapInit;
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

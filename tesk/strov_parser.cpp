@@ -96,8 +96,8 @@ DWORD CStack::GetBlockCount() const {
 // ---- parser ----
 
 CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
-  m_pValueAlloc = new CAllocator<CStrovValue>("Strov", "Strov Evaluated", kStrovFrame, sizeof(CStrovValue), true,
-                                              true, false);
+  m_pValueAlloc =
+      new CAllocator<CStrovValue>("Strov", "Strov Evaluated", kStrovFrame, sizeof(CStrovValue), true, true, false);
   Init(grammar, scanner);
 }
 
@@ -244,8 +244,8 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
         // The goto on the left-hand symbol.
         int gkind = -1;
         DWORD gtarget = 0;
-        if (lhs < 0 || static_cast<DWORD>(lhs) >= symbols || !Lookup(lhs, &gkind, &gtarget) ||
-            gkind != STROV_GOTO || !m_StateStack.Push(static_cast<STROV_VALUE>(m_nState))) {
+        if (lhs < 0 || static_cast<DWORD>(lhs) >= symbols || !Lookup(lhs, &gkind, &gtarget) || gkind != STROV_GOTO ||
+            !m_StateStack.Push(static_cast<STROV_VALUE>(m_nState))) {
           m_nStatus = -1;
           return -1;
         }
@@ -278,8 +278,7 @@ CStrovResult CStrovParser::Parse() {
   if (IsError()) {
     CString message;
     if (m_pfnSyntaxError) {
-      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(),
-                                 last.strLexeme.GetData());
+      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(), last.strLexeme.GetData());
     }
     return CStrovResult(this, nullptr, GetRunId(), message.GetData());
   }

@@ -10,6 +10,10 @@
 #include "tesk/strov_tables.h"
 #include "tesk/tstring.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 class CStrovParser;
@@ -42,13 +46,13 @@ struct CStrovNode {
 
   int nSymbol = -1;
   bool bTerminal = false;
-  CString strText;         // lexeme of a token, empty for a reduction
-  DWORD dwColumn = 0;      // from 1; 0 for a reduction
-  DWORD dwLine = 0;        // from 1; 0 for a reduction
-  STROV_VALUE dwValue = 0; // token value; 0 for a reduction
+  CString strText;          // lexeme of a token, empty for a reduction
+  DWORD dwColumn = 0;       // from 1; 0 for a reduction
+  DWORD dwLine = 0;         // from 1; 0 for a reduction
+  STROV_VALUE dwValue = 0;  // token value; 0 for a reduction
   DWORD dwChildCount = 0;
-  int nRule = -1;          // -1 for a token
-  CStrovNode** ppChildren; // left to right
+  int nRule = -1;           // -1 for a token
+  CStrovNode** ppChildren;  // left to right
 };
 
 // The evaluation functions' working record.
@@ -153,3 +157,5 @@ class CStrovParser {
 };
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

@@ -141,8 +141,10 @@ CStrovToken CStrovScanner::NextToken() {
   };
   if (IsEnd()) {
     // The text ran out inside the walk.
-    if (accepted) build();
-    else m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
+    if (accepted)
+      build();
+    else
+      m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
   } else if (accepted) {
     build();
     // An empty token (the start state accepts) still moves the scanner on.
@@ -164,8 +166,10 @@ CStrovTextScanner::CStrovTextScanner(CStrovLexerDef* def, const char* text) {
   Init(def);
   m_dwPosition = 0;
   m_strText.Assign(text);
-  if (m_strText.GetLength() > 0) Advance(true);
-  else SetEnd();
+  if (m_strText.GetLength() > 0)
+    Advance(true);
+  else
+    SetEnd();
   m_bStarted = true;
 }
 

@@ -8,6 +8,10 @@
 #include "tesk/strov_tables.h"
 #include "tesk/tstring.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 class CStrovScanner;
@@ -112,3 +116,5 @@ class CStrovTextScanner : public CStrovScanner {
 };
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

@@ -2,6 +2,10 @@
 // lets the user ignore it, break into a debugger or end the program.
 #pragma once
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 // Shows the box. True means "break into the debugger" (Retry); false means
@@ -21,6 +25,8 @@ TESK_BOX_FN SetAssertBoxFn(TESK_BOX_FN fn);
 inline constexpr unsigned TESK_ASSERT_STYLE = 0x12012;
 
 }  // namespace tesk
+
+#pragma GCC visibility pop
 
 // Raises the box and traps into the debugger when the user asks for it.
 #define TESK_ASSERT_BOX(caption, message)                                 \

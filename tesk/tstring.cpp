@@ -94,8 +94,8 @@ void CStringAlloc::Alloc(DWORD size, CString& s) {
     if (!run) return;
   }
   s.m_pRun = run;
-  s.m_pBuffer = reinterpret_cast<char*>(chunk->pData + static_cast<std::size_t>(TESK_STRING_CELL) *
-                                                           chunk->pPool->GetIndex(run));
+  s.m_pBuffer =
+      reinterpret_cast<char*>(chunk->pData + static_cast<std::size_t>(TESK_STRING_CELL) * chunk->pPool->GetIndex(run));
   s.m_dwCapacity = cells * TESK_STRING_CELL;
   std::memset(s.m_pBuffer, 0, s.m_dwCapacity);
 }

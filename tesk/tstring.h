@@ -9,6 +9,10 @@
 #include "tesk/cellpool.h"
 #include "tesk/memmgr.h"
 
+// Hidden in every module that carries the library, so each keeps its own
+// heaps and string pool even where templates and inline code are shared.
+#pragma GCC visibility push(hidden)
+
 namespace tesk {
 
 inline constexpr DWORD TESK_STRING_CELL = 64;
@@ -84,3 +88,5 @@ struct CStringAllocInit {
 static CStringAllocInit s_TeskStringAllocInit;
 
 }  // namespace tesk
+
+#pragma GCC visibility pop

@@ -39,9 +39,14 @@ CDVA_Manager::CDVA_Manager() = default;
 
 CDVA_Manager::~CDVA_Manager() { Close(); }
 
-BYTE* CDVA_Manager::WorkBuffer() {
-  if (m_WorkBuffer.empty()) m_WorkBuffer.resize(DVA_WORK_BUFFER);
-  return m_WorkBuffer.data();
+BYTE* CDVA_Manager::WorkBuffer(std::size_t need) {
+  if (need > DVA_WORK_BUFFER) need = DVA_WORK_BUFFER;
+  if (need == 0) need = 1;
+  if (m_nWorkBufferSize < need) {
+    m_pWorkBuffer.reset(new BYTE[need]);
+    m_nWorkBufferSize = need;
+  }
+  return m_pWorkBuffer.get();
 }
 
 bool CDVA_Manager::Close() {
@@ -85,8 +90,8 @@ bool CDVA_Manager::Open(const char* name, bool mustExist) {
     return Rebuild();
   }
   bool ok = ReadDirectory(fileSize);
-  m_WorkBuffer.clear();
-  m_WorkBuffer.shrink_to_fit();
+  m_pWorkBuffer.reset();
+  m_nWorkBufferSize = 0;
   if (!ok) Close();
   return ok;
 }
@@ -116,7 +121,7 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
     DVA_Log("'%s': slot count %u does not fit the file", file, n);
     return false;
   }
-  BYTE* slots = WorkBuffer();
+  BYTE* slots = WorkBuffer(std::size_t(n) * 4);
   BYTE sizeField[4];
   if ((n && !ReadAt(m_hFile, slots, std::size_t(n) * 4, DVA_HEADER_BYTES)) ||
       !ReadAt(m_hFile, sizeField, 4, blockBase)) {

@@ -7,6 +7,7 @@
 // a run killed at any point leaves the old or the new content. A rebuild
 // writes "<name>.temp", flushes it and renames it over the archive.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ class CDVA_Manager {
   CDVA_EntityNode* ResolveDirectory(const std::string& dirPart) const;
   bool WriteSlot(DWORD id, DWORD value);
   void DropSubtree(CDVA_EntityNode* node);
-  BYTE* WorkBuffer();
+  // The copy buffer, at least `need` bytes (at most 1,000,000).
+  BYTE* WorkBuffer(std::size_t need);
 
   CDVA_EntityNode* m_pRoot = nullptr;
   DWORD m_dwNextID = 1;
@@ -83,5 +85,6 @@ class CDVA_Manager {
   std::vector<CDVA_EntityNode*> m_NodeTable;
   std::vector<CDVA_EntityNode*> m_FindList;
   std::size_t m_nFindCursor = 0;
-  std::vector<BYTE> m_WorkBuffer;
+  std::unique_ptr<BYTE[]> m_pWorkBuffer;  // allocated on demand, never cleared
+  std::size_t m_nWorkBufferSize = 0;
 };

@@ -98,10 +98,13 @@ bool CDVA_Manager::WriteArchive(DVA_HANDLE outFile) {
   out.Write(head.data(), 4);
   for (const std::string& r : records) out.Write(r.data(), static_cast<unsigned>(r.size()));
   CDVA_Stream oldBlock(m_hFile, m_dwBlockBase, 0);
-  BYTE* buffer = WorkBuffer();
+  DWORD largest = 0;
+  for (CDVA_EntityNode* node : nodes) largest = node->m_dwImageSize > largest ? node->m_dwImageSize : largest;
+  BYTE* buffer = WorkBuffer(largest);
+  unsigned bufferSize = static_cast<unsigned>(m_nWorkBufferSize);
   for (CDVA_EntityNode* node : nodes) {
     if (node->m_dwImageSize == 0) continue;
-    if (!CopyStreamData(&out, &oldBlock, node->m_dwImageOffset, node->m_dwImageSize, buffer, DVA_WORK_BUFFER)) {
+    if (!CopyStreamData(&out, &oldBlock, node->m_dwImageOffset, node->m_dwImageSize, buffer, bufferSize)) {
       DVA_Log("'%s': cannot copy the image of '%s'", m_strFileName.c_str(), node->GetName());
       return false;
     }
@@ -122,8 +125,8 @@ bool CDVA_Manager::Rebuild() {
   }
   bool written = WriteArchive(outFile);
   DVA_CloseFile(outFile);
-  m_WorkBuffer.clear();
-  m_WorkBuffer.shrink_to_fit();
+  m_pWorkBuffer.reset();
+  m_nWorkBufferSize = 0;
   if (!written) {
     // The archive on disk is untouched; the tree goes back to what it holds.
     ::unlink(temp.c_str());

@@ -242,11 +242,13 @@ int FileService::ReadString(char* dst, int scrambled, int size) {
 }
 
 int FileService::WriteText(const char* format, ...) {
-  char text[DATA_TEXT_LINE_MAX];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", ap);
-  va_end(ap);
+  char text[DATA_TEXT_LINE_MAX] = "";
+  if (format) {
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+  }
   int len = static_cast<int>(std::strlen(text));
   for (int i = 0; i <= len; ++i) text[i] = static_cast<char>(ScrambleTextByte(static_cast<BYTE>(text[i])));
   WriteFile(text, static_cast<DWORD>(len + 1));

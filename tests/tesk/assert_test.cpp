@@ -1,10 +1,9 @@
-#include "tesk/tesk_assert.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/msgbox.h"
+#include "tesk/tesk_assert.h"
 
 namespace {
 

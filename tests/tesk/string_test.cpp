@@ -1,8 +1,8 @@
-#include "tesk/tstring.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "tesk/tstring.h"
 
 namespace {
 

@@ -94,9 +94,8 @@ TEST_F(StrovParserTest, SyntaxErrorsNameTheTokenAndItsPlace) {
     const char* name;
     const char* lexeme;
   } cases[] = {
-      {"1,,2", 1, 3, "COMMA", ","},
-      {"1\n  )", 2, 3, "RP", ")"},
-      {"1 !", 1, 3, "BAD", "!"},    // a token without a grammar symbol
+      {"1,,2", 1, 3, "COMMA", ","},  {"1\n  )", 2, 3, "RP", ")"},
+      {"1 !", 1, 3, "BAD", "!"},      // a token without a grammar symbol
       {"1, #", 1, 4, "failed", "#"},  // a scanning failure
       {"(1 2)", 1, 4, "NUM", "2"},
   };
@@ -109,8 +108,8 @@ TEST_F(StrovParserTest, SyntaxErrorsNameTheTokenAndItsPlace) {
     EXPECT_TRUE(parser.IsError()) << c.text;
     EXPECT_EQ(TestLanguage::LastSyntaxError().count, before + 1) << c.text;
     char expected[256];
-    std::snprintf(expected, sizeof(expected), "error (%u, %u) : token %s (%s) is not expected here\n", c.line,
-                  c.column, c.lexeme, c.name);
+    std::snprintf(expected, sizeof(expected), "error (%u, %u) : token %s (%s) is not expected here\n", c.line, c.column,
+                  c.lexeme, c.name);
     EXPECT_STREQ(r.strMessage.GetData(), expected) << c.text;
     EXPECT_EQ(r.Evaluate(), 0u);
   }

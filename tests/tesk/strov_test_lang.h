@@ -32,13 +32,13 @@ struct TablesView {
 };
 
 // Records of the last syntax error the grammar was told about.
-struct SyntaxErrorCall {
+struct TESK_LOCAL SyntaxErrorCall {
   DWORD line = 0, column = 0;
   std::string name, lexeme;
   int count = 0;
 };
 
-class TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrovGrammarDef {
+class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrovGrammarDef {
  public:
   // Builds tables from a spec text with the generator.
   bool Build(const std::string& specText, int skipBelow, std::string* error) {
@@ -47,7 +47,8 @@ class TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrovGrammarDef 
     if (!strovgen::BuildLexer(spec, &lexer_, error)) return false;
     bool hasRules = !spec.rules.empty();
     if (hasRules && !strovgen::BuildParser(spec, &parser_, error)) return false;
-    for (const auto& t : lexer_.transitions) transitions_.push_back({t.from, t.to, t.input, {0, 0, 0}, t.left, t.right});
+    for (const auto& t : lexer_.transitions)
+      transitions_.push_back({t.from, t.to, t.input, {0, 0, 0}, t.left, t.right});
     for (const auto& a : lexer_.accepts) accepts_.push_back({a.state, a.token});
     for (const auto& r : parser_.rules) rules_.push_back({r.data(), static_cast<DWORD>(r.size())});
     for (const auto& n : parser_.table) table_.push_back({n.key, n.kind, n.target, n.left, n.right});

@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     if (start) List(start, start == dva.GetRoot() ? 0 : 1);
     return 0;
   }
+  if ((cmd == "extract" || cmd == "remove") && argc >= 4 && !*argv[3]) return Fail("an empty archive path");
   if (cmd == "extract" && argc == 5) {
     if (!open(true)) return 1;
     std::string p = argv[3];

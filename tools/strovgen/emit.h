@@ -12,7 +12,7 @@ namespace strovgen {
 
 // `lexer` or `parser` may be null when the spec has no tokens or no rules.
 // `headerInclude` is the path by which the source includes the header.
-void EmitTables(const StrovSpec& spec, const LexerTables* lexer, const ParserTables* parser,
-                const std::string& source, const std::string& headerInclude, std::string* header, std::string* body);
+void EmitTables(const StrovSpec& spec, const LexerTables* lexer, const ParserTables* parser, const std::string& source,
+                const std::string& headerInclude, std::string* header, std::string* body);
 
 }  // namespace strovgen

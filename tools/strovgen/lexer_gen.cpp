@@ -118,9 +118,15 @@ class PatternParser {
     if (AtEnd()) return Fail("pattern ends after a backslash");
     char c = (*text_)[pos_++];
     switch (c) {
-      case 'n': *out = '\n'; return true;
-      case 'r': *out = '\r'; return true;
-      case 't': *out = '\t'; return true;
+      case 'n':
+        *out = '\n';
+        return true;
+      case 'r':
+        *out = '\r';
+        return true;
+      case 't':
+        *out = '\t';
+        return true;
       case 'x': {
         if (pos_ + 2 > text_->size()) return Fail("short \\x escape");
         std::string hex = text_->substr(pos_, 2);
@@ -130,7 +136,9 @@ class PatternParser {
         *out = static_cast<unsigned char>(std::stoul(hex, nullptr, 16));
         return true;
       }
-      default: *out = static_cast<unsigned char>(c); return true;
+      default:
+        *out = static_cast<unsigned char>(c);
+        return true;
     }
   }
 
@@ -399,7 +407,8 @@ bool BuildLexer(const StrovSpec& spec, LexerTables* out, std::string* error) {
   for (std::size_t k = 0; k < order.size(); ++k) {
     int c = order[k];
     int s = rep[c];
-    if (accept[s] >= 0) out->accepts.push_back(DfaAccept{static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(accept[s])});
+    if (accept[s] >= 0)
+      out->accepts.push_back(DfaAccept{static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(accept[s])});
     for (int b = 1; b < 256; ++b) {
       int t = trans[s][b];
       if (t >= 0) {

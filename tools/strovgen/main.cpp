@@ -70,18 +70,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (check) {
-    std::printf("%s: %u scanner states, %zu transitions, %zu accepting states; %u parser states, %zu parse nodes, "
-                "%u nonterminals, %u terminals\n",
-                spec.name.c_str(), lexer.stateCount, lexer.transitions.size(), lexer.accepts.size(),
-                parser.stateCount, parser.table.size(), parser.nonterminalCount, parser.terminalCount);
+    std::printf(
+        "%s: %u scanner states, %zu transitions, %zu accepting states; %u parser states, %zu parse nodes, "
+        "%u nonterminals, %u terminals\n",
+        spec.name.c_str(), lexer.stateCount, lexer.transitions.size(), lexer.accepts.size(), parser.stateCount,
+        parser.table.size(), parser.nonterminalCount, parser.terminalCount);
     return 0;
   }
   std::string headerPath = argv[2], sourcePath = argv[3];
   std::string include = argc == 5 ? argv[4] : headerPath.substr(headerPath.find_last_of('/') + 1);
   std::string header, body;
   std::string base = input.substr(input.find_last_of('/') + 1);
-  strovgen::EmitTables(spec, hasLexer ? &lexer : nullptr, hasParser ? &parser : nullptr, base, include, &header,
-                       &body);
+  strovgen::EmitTables(spec, hasLexer ? &lexer : nullptr, hasParser ? &parser : nullptr, base, include, &header, &body);
   if (!WriteIfChanged(headerPath, header) || !WriteIfChanged(sourcePath, body)) {
     std::fprintf(stderr, "strovgen: cannot write %s or %s\n", headerPath.c_str(), sourcePath.c_str());
     return 1;

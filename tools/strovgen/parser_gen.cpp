@@ -25,10 +25,14 @@ struct Action {
 
 std::string Describe(const Action& a) {
   switch (a.kind) {
-    case kShift: return "shift to " + std::to_string(a.target);
-    case kGoto: return "goto " + std::to_string(a.target);
-    case kReduce: return "reduce by rule " + std::to_string(a.target);
-    default: return "accept";
+    case kShift:
+      return "shift to " + std::to_string(a.target);
+    case kGoto:
+      return "goto " + std::to_string(a.target);
+    case kReduce:
+      return "reduce by rule " + std::to_string(a.target);
+    default:
+      return "accept";
   }
 }
 
@@ -220,8 +224,8 @@ bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error) {
   auto set = [&](int state, int sym, Action a, std::string* err) {
     auto [it, fresh] = actions.emplace(std::make_pair(state, sym), a);
     if (fresh || (it->second.kind == a.kind && it->second.target == a.target)) return true;
-    *err = "conflict in state " + std::to_string(state) + " on " + symbols[sym] + ": " + Describe(it->second) +
-           " or " + Describe(a);
+    *err = "conflict in state " + std::to_string(state) + " on " + symbols[sym] + ": " + Describe(it->second) + " or " +
+           Describe(a);
     return false;
   };
   for (std::size_t i = 0; i < states.size(); ++i) {

@@ -23,14 +23,14 @@ struct ParseNode {
 };
 
 struct ParserTables {
-  std::vector<std::string> symbols;            // by number; "$" included
+  std::vector<std::string> symbols;               // by number; "$" included
   std::vector<std::vector<std::uint32_t>> rules;  // left side first
   std::uint32_t stateCount = 0;
   std::uint32_t nonterminalCount = 0;
   std::uint32_t terminalCount = 0;  // "$" included
   std::uint32_t endSymbol = 0;
-  std::uint32_t longestRule = 0;    // left side included
-  std::vector<ParseNode> table;     // binary search tree, root at 0
+  std::uint32_t longestRule = 0;  // left side included
+  std::vector<ParseNode> table;   // binary search tree, root at 0
 };
 
 bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error);

@@ -36,8 +36,8 @@ TEST(StrovGen, ConflictsStopTheGenerator) {
     const char* rules;
     const char* expect;
   } cases[] = {
-      {"%rules\nE -> E PLUS E\nE -> NUM\n", "conflict in state"},          // shift/reduce
-      {"%rules\nS -> A\nS -> B\nA -> X\nB -> X\n", "reduce by rule"},      // reduce/reduce
+      {"%rules\nE -> E PLUS E\nE -> NUM\n", "conflict in state"},      // shift/reduce
+      {"%rules\nS -> A\nS -> B\nA -> X\nB -> X\n", "reduce by rule"},  // reduce/reduce
   };
   for (const Case& c : cases) {
     ParserTables t;

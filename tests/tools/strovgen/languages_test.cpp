@@ -17,26 +17,26 @@ using tesk_test::TablesView;
 using tesk_test::TestLanguage;
 using tesk_test::Tok;
 
-#define VIEW_OF(ns, skip)                                                                      \
-  [] {                                                                                         \
-    TablesView v;                                                                              \
-    v.transitions = ns::aTransitions;                                                          \
-    v.transitionCount = ns::kTransitionCount;                                                  \
-    v.accepts = ns::aAccepts;                                                                  \
-    v.acceptCount = ns::kAcceptCount;                                                          \
-    v.rules = ns::aRules;                                                                      \
-    v.ruleCount = ns::kRuleCount;                                                              \
-    v.table = ns::aParseTable;                                                                 \
-    v.tableCount = ns::kParseNodeCount;                                                        \
-    for (int i = 0; i < ns::kTokenCount; ++i) v.tokenNames.push_back(ns::aTokenNames[i]);      \
+#define VIEW_OF(ns, skip)                                                                         \
+  [] {                                                                                            \
+    TablesView v;                                                                                 \
+    v.transitions = ns::aTransitions;                                                             \
+    v.transitionCount = ns::kTransitionCount;                                                     \
+    v.accepts = ns::aAccepts;                                                                     \
+    v.acceptCount = ns::kAcceptCount;                                                             \
+    v.rules = ns::aRules;                                                                         \
+    v.ruleCount = ns::kRuleCount;                                                                 \
+    v.table = ns::aParseTable;                                                                    \
+    v.tableCount = ns::kParseNodeCount;                                                           \
+    for (int i = 0; i < ns::kTokenCount; ++i) v.tokenNames.push_back(ns::aTokenNames[i]);         \
     for (unsigned i = 0; i < ns::kSymbolCount; ++i) v.symbolNames.push_back(ns::aSymbolNames[i]); \
-    v.states = ns::kStateCount;                                                                \
-    v.nonterminals = ns::kNonterminalCount;                                                    \
-    v.terminals = ns::kTerminalCount;                                                          \
-    v.endSymbol = ns::kEndSymbol;                                                              \
-    v.longest = ns::kLongestRule;                                                              \
-    v.skipBelow = skip;                                                                        \
-    return v;                                                                                  \
+    v.states = ns::kStateCount;                                                                   \
+    v.nonterminals = ns::kNonterminalCount;                                                       \
+    v.terminals = ns::kTerminalCount;                                                             \
+    v.endSymbol = ns::kEndSymbol;                                                                 \
+    v.longest = ns::kLongestRule;                                                                 \
+    v.skipBelow = skip;                                                                           \
+    return v;                                                                                     \
   }()
 
 struct ScanCase {
@@ -149,42 +149,53 @@ class EventLanguage : public testing::Test {
 };
 
 TEST_F(EventLanguage, ScannerTraps) {
-  CheckScans(&lang, {
-      {"NAME NAMEs", {{"T_NAME", "NAME", 1, 1}, {"T_CHARS", "NAMEs", 1, 6}}},
-      // A name has two characters at least.
-      {"a b1", {{"failed", "a ", 1, 1}, {"T_CHARS", "b1", 1, 3}}},
-      {"_x a", {{"T_CHARS", "_x", 1, 1}, {"failed", "a", 1, 4}}},
-      // Signs belong to numbers; a lone minus is a token, a lone plus is not.
-      {"-5 +3 - xy", {{"T_INTEGER", "-5", 1, 1}, {"T_INTEGER", "+3", 1, 4}, {"T_MINUS", "-", 1, 7},
-                      {"T_CHARS", "xy", 1, 9}}},
-      {"+ 1", {{"failed", "+ ", 1, 1}, {"T_INTEGER", "1", 1, 3}}},
-      {"1.5 2. 3", {{"T_FLOAT", "1.5", 1, 1}, {"failed", "2. ", 1, 5}, {"T_INTEGER", "3", 1, 8}}},
-      {"!= !x <= >= < >", {{"T_NOTEQUAL", "!=", 1, 1}, {"failed", "!x", 1, 4}, {"T_LESSEQUAL", "<=", 1, 7},
-                           {"T_GREATEREQUAL", ">=", 1, 10}, {"T_LESSTHAN", "<", 1, 13},
-                           {"T_GREATERTHAN", ">", 1, 15}}},
-      {"ifx(1) if(", {{"T_CHARS", "ifx", 1, 1}, {"T_LPAREN", "(", 1, 4}, {"T_INTEGER", "1", 1, 5},
-                      {"T_RPAREN", ")", 1, 6}, {"T_IF", "if", 1, 8}, {"T_LPAREN", "(", 1, 10}}},
-      // Block comments are read in pairs.
-      {"/* a */ab", {{"T_CHARS", "ab", 1, 8}}},
-      // One or three stars before the slash close a comment; two do not.
-      {"/****/ab /**/cd", {{"T_CHARS", "ab", 1, 7}, {"T_CHARS", "cd", 1, 14}}},
-      {"/***/ab */cd", {{"T_CHARS", "cd", 1, 11}}},
-      {"/* **/ ab", {{"failed", "/* **/ ab", 1, 1}}},
-      {"/* /* */", {{"failed", "/* /*", 1, 1}, {"failed", "*", 1, 7}, {"failed", "/", 1, 8}}},
-      {"/*\n\n*/ ab", {{"T_CHARS", "ab", 3, 2}}},
-      // A line comment needs its line break.
-      {"// note\nab", {{"T_CHARS", "ab", 2, 1}}},
-      {"ab // note", {{"T_CHARS", "ab", 1, 1}, {"failed", "// note", 1, 4}}},
-      // Line ends: LF or CR LF; a lone CR is an error.
-      {"ab\r\ncd", {{"T_CHARS", "ab", 1, 1}, {"T_CHARS", "cd", 2, 1}}},
-      {"ab\rcd", {{"T_CHARS", "ab", 1, 1}, {"failed", "\rc", 1, 3}, {"failed", "d", 1, 5}}},
-      // A tab counts five columns.
-      {"\tab\t\tcd", {{"T_CHARS", "ab", 1, 6}, {"T_CHARS", "cd", 1, 18}}},
-      // Strings run over lines without counting them.
-      {"\"a\nb\" xy\nzz", {{"T_STRING", "\"a\nb\"", 1, 1}, {"T_CHARS", "xy", 1, 7}, {"T_CHARS", "zz", 2, 1}}},
-      {"\"open", {{"failed", "\"open", 1, 1}}},
-      {"; #", {{"failed", ";", 1, 1}, {"failed", "#", 1, 3}}},
-  });
+  CheckScans(
+      &lang,
+      {
+          {"NAME NAMEs", {{"T_NAME", "NAME", 1, 1}, {"T_CHARS", "NAMEs", 1, 6}}},
+          // A name has two characters at least.
+          {"a b1", {{"failed", "a ", 1, 1}, {"T_CHARS", "b1", 1, 3}}},
+          {"_x a", {{"T_CHARS", "_x", 1, 1}, {"failed", "a", 1, 4}}},
+          // Signs belong to numbers; a lone minus is a token, a lone plus is not.
+          {"-5 +3 - xy",
+           {{"T_INTEGER", "-5", 1, 1}, {"T_INTEGER", "+3", 1, 4}, {"T_MINUS", "-", 1, 7}, {"T_CHARS", "xy", 1, 9}}},
+          {"+ 1", {{"failed", "+ ", 1, 1}, {"T_INTEGER", "1", 1, 3}}},
+          {"1.5 2. 3", {{"T_FLOAT", "1.5", 1, 1}, {"failed", "2. ", 1, 5}, {"T_INTEGER", "3", 1, 8}}},
+          {"!= !x <= >= < >",
+           {{"T_NOTEQUAL", "!=", 1, 1},
+            {"failed", "!x", 1, 4},
+            {"T_LESSEQUAL", "<=", 1, 7},
+            {"T_GREATEREQUAL", ">=", 1, 10},
+            {"T_LESSTHAN", "<", 1, 13},
+            {"T_GREATERTHAN", ">", 1, 15}}},
+          {"ifx(1) if(",
+           {{"T_CHARS", "ifx", 1, 1},
+            {"T_LPAREN", "(", 1, 4},
+            {"T_INTEGER", "1", 1, 5},
+            {"T_RPAREN", ")", 1, 6},
+            {"T_IF", "if", 1, 8},
+            {"T_LPAREN", "(", 1, 10}}},
+          // Block comments are read in pairs.
+          {"/* a */ab", {{"T_CHARS", "ab", 1, 8}}},
+          // One or three stars before the slash close a comment; two do not.
+          {"/****/ab /**/cd", {{"T_CHARS", "ab", 1, 7}, {"T_CHARS", "cd", 1, 14}}},
+          {"/***/ab */cd", {{"T_CHARS", "cd", 1, 11}}},
+          {"/* **/ ab", {{"failed", "/* **/ ab", 1, 1}}},
+          {"/* /* */", {{"failed", "/* /*", 1, 1}, {"failed", "*", 1, 7}, {"failed", "/", 1, 8}}},
+          {"/*\n\n*/ ab", {{"T_CHARS", "ab", 3, 2}}},
+          // A line comment needs its line break.
+          {"// note\nab", {{"T_CHARS", "ab", 2, 1}}},
+          {"ab // note", {{"T_CHARS", "ab", 1, 1}, {"failed", "// note", 1, 4}}},
+          // Line ends: LF or CR LF; a lone CR is an error.
+          {"ab\r\ncd", {{"T_CHARS", "ab", 1, 1}, {"T_CHARS", "cd", 2, 1}}},
+          {"ab\rcd", {{"T_CHARS", "ab", 1, 1}, {"failed", "\rc", 1, 3}, {"failed", "d", 1, 5}}},
+          // A tab counts five columns.
+          {"\tab\t\tcd", {{"T_CHARS", "ab", 1, 6}, {"T_CHARS", "cd", 1, 18}}},
+          // Strings run over lines without counting them.
+          {"\"a\nb\" xy\nzz", {{"T_STRING", "\"a\nb\"", 1, 1}, {"T_CHARS", "xy", 1, 7}, {"T_CHARS", "zz", 2, 1}}},
+          {"\"open", {{"failed", "\"open", 1, 1}}},
+          {"; #", {{"failed", ";", 1, 1}, {"failed", "#", 1, 3}}},
+      });
 }
 
 const char* kEventScript = R"(// a script of every construct
@@ -253,17 +264,22 @@ class UiLanguage : public testing::Test {
 
 TEST_F(UiLanguage, ScannerTraps) {
   CheckScans(&lang, {
-      {"PARAMS DIALOGX dialog DIALOG", {{"CHARS", "PARAMS", 1, 1}, {"CHARS", "DIALOGX", 1, 8},
-                                        {"CHARS", "dialog", 1, 16}, {"DIALOG", "DIALOG", 1, 23}}},
-      {"\tBEGIN", {{"BEGIN", "BEGIN", 1, 2}}},
-      {"1. x1", {{"failed", "1. ", 1, 1}, {"CHARS", "x1", 1, 4}}},
-      {"-0.5 | ; MENU", {{"FLOAT", "-0.5", 1, 1}, {"OR", "|", 1, 6}, {"failed", ";", 1, 8}, {"MENU", "MENU", 1, 10}}},
-      // Block comments end after an odd number of stars in a row.
-      {"/**/ab /*/ */cd /***/ef */ gh", {{"CHARS", "ab", 1, 5}, {"CHARS", "cd", 1, 14}, {"CHARS", "gh", 1, 28}}},
-      {"/***/ x1", {{"failed", "/***/ x1", 1, 1}}},
-      {"\xB0\xA1", {{"failed", "\xB0", 1, 1}, {"failed", "\xA1", 1, 2}}},
-      {"// c\r\nEND", {{"END", "END", 2, 1}}},
-  });
+                        {"PARAMS DIALOGX dialog DIALOG",
+                         {{"CHARS", "PARAMS", 1, 1},
+                          {"CHARS", "DIALOGX", 1, 8},
+                          {"CHARS", "dialog", 1, 16},
+                          {"DIALOG", "DIALOG", 1, 23}}},
+                        {"\tBEGIN", {{"BEGIN", "BEGIN", 1, 2}}},
+                        {"1. x1", {{"failed", "1. ", 1, 1}, {"CHARS", "x1", 1, 4}}},
+                        {"-0.5 | ; MENU",
+                         {{"FLOAT", "-0.5", 1, 1}, {"OR", "|", 1, 6}, {"failed", ";", 1, 8}, {"MENU", "MENU", 1, 10}}},
+                        // Block comments end after an odd number of stars in a row.
+                        {"/**/ab /*/ */cd /***/ef */ gh",
+                         {{"CHARS", "ab", 1, 5}, {"CHARS", "cd", 1, 14}, {"CHARS", "gh", 1, 28}}},
+                        {"/***/ x1", {{"failed", "/***/ x1", 1, 1}}},
+                        {"\xB0\xA1", {{"failed", "\xB0", 1, 1}, {"failed", "\xA1", 1, 2}}},
+                        {"// c\r\nEND", {{"END", "END", 2, 1}}},
+                    });
 }
 
 TEST_F(UiLanguage, ParsesAndRejects) {
@@ -298,13 +314,14 @@ class OptionLanguage : public testing::Test {
 
 TEST_F(OptionLanguage, ScannerTraps) {
   CheckScans(&lang, {
-      {"OPTION{ OPTION_A", {{"T_OPTION", "OPTION", 1, 1}, {"T_LLPAREN", "{", 1, 7}, {"T_CHARS", "OPTION_A", 1, 9}}},
-      {"-12 - 1", {{"T_INTEGER", "-12", 1, 1}, {"failed", "- ", 1, 5}, {"T_INTEGER", "1", 1, 7}}},
-      {"3.25 3.", {{"T_FLOAT", "3.25", 1, 1}, {"failed", "3.", 1, 6}}},
-      {"1e5", {{"T_INTEGER", "1", 1, 1}, {"T_CHARS", "e5", 1, 2}}},
-      {"\"a\nb\"\nNAME", {{"T_STRING", "\"a\nb\"", 1, 1}, {"T_NAME", "NAME", 2, 1}}},
-      {"\"open", {{"failed", "\"open", 1, 1}}},
-  });
+                        {"OPTION{ OPTION_A",
+                         {{"T_OPTION", "OPTION", 1, 1}, {"T_LLPAREN", "{", 1, 7}, {"T_CHARS", "OPTION_A", 1, 9}}},
+                        {"-12 - 1", {{"T_INTEGER", "-12", 1, 1}, {"failed", "- ", 1, 5}, {"T_INTEGER", "1", 1, 7}}},
+                        {"3.25 3.", {{"T_FLOAT", "3.25", 1, 1}, {"failed", "3.", 1, 6}}},
+                        {"1e5", {{"T_INTEGER", "1", 1, 1}, {"T_CHARS", "e5", 1, 2}}},
+                        {"\"a\nb\"\nNAME", {{"T_STRING", "\"a\nb\"", 1, 1}, {"T_NAME", "NAME", 2, 1}}},
+                        {"\"open", {{"failed", "\"open", 1, 1}}},
+                    });
 }
 
 const char* kOptionFile = R"(// equipment

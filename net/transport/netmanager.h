@@ -1,0 +1,84 @@
+// One end of the game's network: one driver with a shared receive buffer,
+// a table of ports shared with every peer, and up to eight connections.
+// Driven once per frame: BeginFrame, Read, Update, Write, EndFrame.
+#pragma once
+
+#include <netinet/in.h>
+
+#include "net/transport/netclient.h"
+#include "net/transport/netdata.h"
+
+class CNetBuf;
+class CNetDriver;
+
+class CNetManager {
+ public:
+  static constexpr int MAX_PORTS = 255;
+
+  // A datagram of one peer that could not be used: which peer, which error.
+  struct SNetPeerError {
+    int slot = -1;  // -1: a sender that is no client
+    sockaddr_in addr{};
+    int error = NET_ERR_NONE;
+  };
+
+  CNetManager();
+  virtual ~CNetManager();
+  CNetManager(const CNetManager&) = delete;
+  CNetManager& operator=(const CNetManager&) = delete;
+
+  virtual int CreateClient(CNetBuf* /*buffer*/) { return -1; }
+  virtual int DestroyClient(int /*slot*/) { return -1; }
+  virtual int Init(CNetDriver* driver, int portCount);
+  virtual int Release();
+  virtual int BeginFrame();
+  virtual int Read();
+  virtual int Update(bool interpolating);
+  virtual int Write();
+  virtual int EndFrame();
+  virtual int ReadOutOfBand(CNetBuf* /*buffer*/) { return 0; }
+  // The datagram of the client in slot was refused (error: ENetError); it
+  // has been dropped and m_peer_error names the peer. -1 ends the frame's
+  // Read with -1; any other result goes on with the other peers. A derived
+  // class drops that one client here and returns 1.
+  virtual int PeerFailed(int /*slot*/, int /*error*/) { return -1; }
+
+  // Takes ownership of c and returns its slot; -1 leaves c with the caller.
+  int AddClient(CNetClient* c, int slot);
+  int subAddClient(CNetClient* c, int slot);
+  int RemoveClient(int slot);
+  int GetNumClients();
+  CNetClient* GetClient(int slot);
+  int FindClient(sockaddr_in* addr);
+  int DispatchEvent(int event, int slot);
+
+  int SetPort(int id, CNetData* object);
+  int InitPort(int id, int life);
+  int InitPort(CNetData* object, int life);
+  int ReleasePort(int id);
+  int ReleasePort(CNetData* object);
+  CNetDataPort* GetPort(int id);
+  CNetUnreliable* GetWritingHistory(int id, int back);
+  CNetUnreliable* GetReadingHistory(int id, int back);
+  int Interp(int id, int frameTime);
+  int subRead(CNetBuf* buf, int slot);
+
+  struct SClientEntry {
+    CNetClient* client = nullptr;  // owned
+    BYTE used = 0;
+  };
+
+  CNetBuf* m_buffer = nullptr;  // owned
+  int m_port_count = 0;
+  CNetDataPort* m_ports = nullptr;  // owned, m_port_count slots
+  int m_frame = 0;
+  SClientEntry m_clients[NET_MAX_CLIENTS];
+  int m_now = -1;
+  int m_frame_time = 0;
+  int m_test_drop = 0;
+  SNetPeerError m_peer_error;
+  int m_peer_errors = 0;  // datagrams refused since Init
+
+ private:
+  int ReportPeerFailure(int slot, sockaddr_in* addr, int error);
+};

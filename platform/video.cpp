@@ -1,0 +1,104 @@
+#include "platform/video.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/msgbox.h"
+
+namespace plat {
+
+namespace {
+int g_videoUsers = 0;
+SDL_GLContext g_context = nullptr;
+HWND g_contextWindow = nullptr;
+unsigned g_contextSerial = 0;
+int g_windows = 0;
+}  // namespace
+
+bool VideoInit() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    ++g_videoUsers;
+    return true;
+  }
+  if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  ++g_videoUsers;
+  return true;
+}
+
+void VideoQuit() {
+  if (g_videoUsers > 0 && --g_videoUsers == 0 && g_windows == 0 && !g_context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+HWND CreateGameWindow(const char* title, int width, int height, bool fullScreen) {
+  if (!VideoInit()) return nullptr;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w =
+      SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!w) {
+    VideoQuit();
+    return nullptr;
+  }
+  ++g_windows;
+  return w;
+}
+
+void DestroyGameWindow(HWND window) {
+  if (!window) return;
+  if (window == g_contextWindow) DestroyGLContext();
+  SDL_DestroyWindow(window);
+  --g_windows;
+  VideoQuit();
+}
+
+void ShowGameWindow(HWND window) {
+  if (window) SDL_ShowWindow(window);
+}
+
+bool SetGameWindowMode(HWND window, int width, int height, bool fullScreen) {
+  if (!window) return false;
+  if (fullScreen) return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (SDL_SetWindowFullscreen(window, 0) != 0) return false;
+  SDL_SetWindowSize(window, width, height);
+  return true;
+}
+
+void GetWindowDrawableSize(HWND window, int* width, int* height) {
+  int w = 0, h = 0;
+  if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+bool MakeGLContextCurrent(HWND window) {
+  if (!window) return false;
+  if (g_context && g_contextWindow != window) DestroyGLContext();
+  if (!g_context) {
+    g_context = SDL_GL_CreateContext(window);
+    if (!g_context) return false;
+    g_contextWindow = window;
+    ++g_contextSerial;
+    SDL_GL_SetSwapInterval(0);
+  }
+  return SDL_GL_MakeCurrent(window, g_context) == 0;
+}
+
+void DestroyGLContext() {
+  if (!g_context) return;
+  SDL_GL_MakeCurrent(g_contextWindow, nullptr);
+  SDL_GL_DeleteContext(g_context);
+  g_context = nullptr;
+  g_contextWindow = nullptr;
+  ++g_contextSerial;
+}
+
+unsigned GLContextSerial() { return g_contextSerial; }
+bool HasGLContext() { return g_context != nullptr; }
+HWND GLContextWindow() { return g_contextWindow; }
+
+}  // namespace plat

@@ -1,0 +1,275 @@
+#include "net/transport/netclient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/net/transport/nettest.h"
+
+namespace {
+
+using nettest::CTestLink;
+using nettest::CTestMsgPort;
+using nettest::CTestState;
+
+int U24(const std::vector<BYTE>& d, int at) { return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16); }
+
+// Runs one end's frame alone.
+int FrameOf(CTestLink& link, nettest::CTestManager& m, int ms = 33) {
+  link.clock.Advance(static_cast<std::uint32_t>(ms));
+  CNetTime::Update();
+  return m.Frame();
+}
+
+TEST(NetClient, FirstPacketHasTheShortHeaderThenTheTimeBlock) {
+  CTestLink link;
+  link.MessagesOnly();
+  CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(42);
+  ASSERT_EQ(FrameOf(link, link.a), 1);
+  std::vector<BYTE> d = link.wire.last_posted;
+  ASSERT_EQ(d.size(), 1u + 7 + 1 + 2 + 4 + 1);
+  EXPECT_EQ(d[0], 0) << "channel 0";
+  EXPECT_EQ(d[1], 0x10 | CNetClient::FLAG_ACK_TOGGLE | CNetClient::FLAG_RELIABLE)
+      << "sequence 1, send toggle 0, accepted toggle 1, no time block";
+  EXPECT_EQ(U24(d, 2), 1);
+  EXPECT_EQ(U24(d, 5), 0);
+  EXPECT_EQ(d[8], CTestLink::MSG_AB);
+  EXPECT_EQ(d[9] | (d[10] << 8), 0x8004);
+  EXPECT_EQ(d.back(), 255);
+
+  ASSERT_EQ(link.b.Frame(), 1);
+  ASSERT_EQ(FrameOf(link, link.a), 1);
+  EXPECT_EQ(link.pa->m_acked_seq, 1);
+  CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(43);
+  ASSERT_EQ(FrameOf(link, link.a, 20), 1);
+  d = link.wire.last_posted;
+  EXPECT_NE(d[1] & CNetClient::FLAG_TIME, 0);
+  EXPECT_EQ(U24(d, 2), 2);
+  EXPECT_EQ(U24(d, 8), 1) << "the own sequence the peer acknowledged";
+  EXPECT_EQ(d[11] | (d[12] << 8), 53) << "ms since that packet was sent";
+  EXPECT_EQ(d[13], CTestLink::MSG_AB) << "records after a 12-byte header";
+}
+
+TEST(NetClient, QuietConnectionIsSilent) {
+  CTestLink link;
+  link.MessagesOnly();
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(link.wire.sent, 0) << "nothing to send and no acknowledgement owed";
+  CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(1);
+  ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(link.wire.sent, 2) << "the message, then the acknowledgement it is owed";
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(link.wire.sent, 2);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received, std::vector<DWORD>{1});
+  EXPECT_EQ(CTestLink::Msg(link.a, CTestLink::MSG_AB)->written_messages, 1);
+}
+
+TEST(NetClient, MessagesOfOneFrameArriveTogetherAndLaterOnesWait) {
+  CTestLink link;
+  link.MessagesOnly();
+  CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestMsgPort* in = CTestLink::Msg(link.b, CTestLink::MSG_AB);
+  out->WriteDword(1);
+  out->WriteDword(2);
+  ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(in->completed_messages, 1);
+  EXPECT_EQ(in->received, (std::vector<DWORD>{1, 2}));
+
+  // 10 goes out and is lost; 11, written while 10 is in flight, waits.
+  link.wire.drop = [](int to) { return to == CTestLink::B_PORT; };
+  out->WriteDword(10);
+  ASSERT_EQ(link.Step(), 1);
+  out->WriteDword(11);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_FALSE(link.pa->m_reliable_idle);
+  link.wire.drop = nullptr;
+  for (int i = 0; i < 60 && in->received.size() < 4; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(in->received, (std::vector<DWORD>{1, 2, 10, 11}));
+  EXPECT_EQ(in->completed_messages, 3) << "11 went in its own batch after 10 was acknowledged";
+  EXPECT_EQ(link.pa->m_resends, 1) << "one time-out of 1000 ms";
+  EXPECT_EQ(link.pa->timeouts, 1);
+}
+
+TEST(NetClient, ResentBatchIsSkippedButAcknowledged) {
+  CTestLink link;
+  link.MessagesOnly();
+  CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestMsgPort* in = CTestLink::Msg(link.b, CTestLink::MSG_AB);
+  out->WriteDword(7);
+  link.wire.drop = [](int to) { return to == CTestLink::A_PORT; };  // acknowledgements lost
+  ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(in->received, std::vector<DWORD>{7});
+  BYTE firstFlags = link.wire.last_posted[1];
+  (void)firstFlags;
+  int ackToggle = link.pb->m_accepted_toggle;
+  // Within the time-out nothing is sent again.
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(link.pa->m_resends, 0);
+  link.wire.drop = nullptr;
+  for (int i = 0; i < 20 && !link.pa->m_reliable_idle; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_TRUE(link.pa->m_reliable_idle) << "the resent batch drew a new acknowledgement";
+  EXPECT_EQ(link.pa->m_resends, 1);
+  EXPECT_EQ(in->received, std::vector<DWORD>{7}) << "the duplicate was skipped";
+  EXPECT_EQ(link.pb->m_accepted_toggle, ackToggle);
+  EXPECT_EQ(out->written_messages, 1);
+}
+
+// Sends a hand-made packet from A's endpoint to B.
+void SendRaw(CTestLink& link, const std::vector<BYTE>& payload) {
+  sockaddr_in to = nettest::LocalAddr(CTestLink::B_PORT);
+  CNetBuf buf(&link.da, &to);
+  buf.Write(payload.data(), static_cast<int>(payload.size()));
+  buf.SetChannel(0);
+  ASSERT_NE(buf.Send(), -1);
+}
+
+std::vector<BYTE> Header(int flags, int seq, int ack) {
+  return {static_cast<BYTE>(flags | ((seq & 7) << 4)),
+          static_cast<BYTE>(seq),
+          static_cast<BYTE>(seq >> 8),
+          static_cast<BYTE>(seq >> 16),
+          static_cast<BYTE>(ack),
+          static_cast<BYTE>(ack >> 8),
+          static_cast<BYTE>(ack >> 16)};
+}
+
+TEST(NetClient, SequenceChecksStaleAndLoss) {
+  CTestLink link;
+  link.MessagesOnly();
+  ASSERT_EQ(link.Step(), 1);
+  auto packet = [](int seq, int flagsSeq) {
+    std::vector<BYTE> p = Header(0, seq, 0);
+    p[0] = static_cast<BYTE>((flagsSeq & 7) << 4);
+    p.push_back(255);
+    return p;
+  };
+  SendRaw(link, packet(9, 2));
+  ASSERT_EQ(link.b.Frame(), 1);
+  EXPECT_EQ(link.pb->m_peer_seq, 0) << "low bits disagree: ignored";
+  SendRaw(link, packet(9, 1));
+  ASSERT_EQ(link.b.Frame(), 1);
+  EXPECT_EQ(link.pb->m_peer_seq, 9);
+  EXPECT_EQ(link.pb->m_lost_packets, 8);
+  SendRaw(link, packet(9, 1));
+  ASSERT_EQ(link.b.Frame(), 1);
+  EXPECT_EQ(link.pb->m_stale_packets, 1);
+  SendRaw(link, packet(12, 12));
+  ASSERT_EQ(link.b.Frame(), 1);
+  EXPECT_EQ(link.pb->m_lost_packets, 10) << "9 then 12: 2 more lost";
+  EXPECT_TRUE(link.b.failures.empty());
+}
+
+TEST(NetClient, PingRisesSlowlyAndFallsAtOnce) {
+  CNetClient c;
+  auto sample = [&](int seq, int sent, int acked) {
+    c.m_acked_seq = seq;
+    c.m_send_times[seq % 60] = sent;
+    c.m_ack_times[seq % 60] = acked;
+    c.CalcNet();
+  };
+  c.m_ping = 100;
+  sample(1, 0, 200);
+  EXPECT_EQ(c.m_ping, 120);
+  sample(2, 0, 50);
+  EXPECT_EQ(c.m_ping, 50);
+}
+
+TEST(NetClient, ByteBudgetLeavesStatesOutButNotMessages) {
+  CTestLink link;
+  link.pa->m_byte_budget = 100;
+  CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  for (DWORD i = 0; i < 25; ++i) out->WriteDword(i);  // a 100-byte message
+  CTestState* st = CTestLink::State(link.a, CTestLink::STATE_AB);
+  st->v[0] = 5;
+  ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 25u);
+  EXPECT_EQ(link.b.GetPort(CTestLink::STATE_AB)->m_read_history->m_newest, CNetDataHistory::NONE)
+      << "the state did not fit beside the message";
+  ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(CTestLink::State(link.b, CTestLink::STATE_AB)->v[0], 5) << "and goes in the next packet";
+}
+
+TEST(NetClient, TwoLargeMessagesOnTwoPortsBothGetThrough) {
+  CTestLink link;
+  CTestMsgPort* one = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestMsgPort* two = CTestLink::Msg(link.a, CTestLink::MSG2_AB);
+  for (DWORD i = 0; i < 150; ++i) {
+    ASSERT_EQ(one->WriteDword(i), 4);
+    ASSERT_EQ(two->WriteDword(1000 + i), 4);
+  }
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 150u);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG2_AB)->received.size(), 150u);
+}
+
+TEST(NetClient, AFullBatchStillFitsWhenResentWithTheLongerHeader) {
+  CTestLink link;
+  CTestMsgPort* one = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestMsgPort* two = CTestLink::Msg(link.a, CTestLink::MSG2_AB);
+  for (DWORD i = 0; i < 199; ++i) one->WriteDword(i);
+  one->Write("xyz", 3);                               // 799 bytes
+  for (DWORD i = 0; i < 46; ++i) two->WriteDword(i);  // 184 bytes: fits a 7-byte header exactly
+  // The first batch goes out with the short header and is lost; the states
+  // that follow are acknowledged, so the resend gets the 12-byte header.
+  link.wire.drop = [](int to) { return to == CTestLink::B_PORT; };
+  ASSERT_EQ(link.Step(), 1);
+  link.wire.drop = nullptr;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 199u);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG2_AB)->received.size(), 46u);
+  EXPECT_TRUE(link.b.failures.empty());
+}
+
+TEST(NetClient, SequencesSurviveTheWrapOf24Bits) {
+  CTestLink link;
+  const int start = (1 << 24) - 20;
+  for (CNetClient* c : {static_cast<CNetClient*>(link.pa), static_cast<CNetClient*>(link.pb)}) {
+    c->m_own_seq = start;
+    c->m_peer_seq = start - 1;
+    c->m_acked_seq = start - 1;
+  }
+  CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestState* st = CTestLink::State(link.b, CTestLink::STATE_BA);
+  std::vector<DWORD> sent;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 2 == 0) {
+      out->WriteDword(static_cast<DWORD>(i));
+      sent.push_back(static_cast<DWORD>(i));
+    }
+    st->v[1] = i;
+    ASSERT_EQ(link.Step(), 1);
+  }
+  ASSERT_EQ(link.Step(), 1);
+  EXPECT_GT(link.pa->m_own_seq, 1 << 24);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received, sent);
+  EXPECT_EQ(link.pb->m_stale_packets, 0);
+  EXPECT_EQ(CTestLink::State(link.a, CTestLink::STATE_BA)->v[1], 59);
+}
+
+TEST(NetClient, InstantDatagramBypassesSequencing) {
+  CTestLink link;
+  link.MessagesOnly();
+  BYTE bye[] = {100, 0};
+  EXPECT_EQ(link.pa->WriteInstant(bye, 2), 1);
+  EXPECT_EQ(link.wire.last_posted, (std::vector<BYTE>{0, 0x80, 100, 0}));
+  ASSERT_EQ(link.b.Frame(), 1);
+  ASSERT_EQ(link.pb->instants.size(), 1u);
+  EXPECT_EQ(link.pb->instants[0], (std::vector<BYTE>{100, 0}));
+  EXPECT_EQ(link.pb->m_peer_seq, 0);
+}
+
+TEST(NetClient, HaveReadLooksBackFromTheNewest) {
+  CTestLink link;
+  CTestState* st = CTestLink::State(link.a, CTestLink::STATE_AB);
+  for (int i = 0; i < 3; ++i) {
+    st->v[0] = i + 1;
+    ASSERT_EQ(link.Step(), 1);
+  }
+  EXPECT_EQ(link.pb->m_peer_seq, 3);
+  EXPECT_TRUE(link.pb->HaveRead(0));
+  EXPECT_TRUE(link.pb->HaveRead(2));
+  EXPECT_FALSE(link.pb->HaveRead(70));
+}
+
+}  // namespace
