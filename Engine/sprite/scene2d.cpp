@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Engine/sprite/sprite.h"
 #include "Engine/sprite/alphastack.h"
+#include "Engine/sprite/sprite.h"
 #include "Engine/sprite/spritedevice.h"
 
 namespace {

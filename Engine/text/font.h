@@ -43,10 +43,10 @@ enum {
 struct FONTPARAM {
   DWORD flags;
   FONT* font;
-  DWORD color;  // ARGB
-  int align;    // 2: centred on x, else left
-  float width;  // width scale
-  float height; // height scale
+  DWORD color;   // ARGB
+  int align;     // 2: centred on x, else left
+  float width;   // width scale
+  float height;  // height scale
   float rhw;
   float z;
 };

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "Engine/file/textscramble.h"
 #include "Engine/sprite/spritedevice.h"
 #include "Engine/text/font.h"
-#include "Engine/file/textscramble.h"
 #include "Engine/text/fontfile.h"
 
 TEXTURE* TextTexture[kTextGlyphCapacity];

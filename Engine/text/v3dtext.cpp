@@ -70,7 +70,7 @@ void CV3DText::SetScreenPosition(float x, float y) {
   m_fScreenY = y;
   int w, h;
   GetTextMetric(&w, &h);
-  switch (m_Alignment) {
+  switch (static_cast<DWORD>(m_Alignment)) {
     case V3DALIGN_LEFT:
       m_nOriginX = static_cast<int>(x);
       m_nOriginY = static_cast<int>(y);
@@ -145,7 +145,7 @@ void CV3DText::GetTextMetric(char* text, int length, int* width, int* height) {
 void CV3DText::ValidateParameter() {
   int w, h;
   GetTextMetric(&w, &h);
-  switch (m_Alignment) {
+  switch (static_cast<DWORD>(m_Alignment)) {
     case V3DALIGN_LEFT:
       m_nOriginX = static_cast<int>(m_fScreenX);
       m_nOriginY = static_cast<int>(m_fScreenY);

@@ -2,7 +2,9 @@
 // planes the scene is reflected in, and viewports with their own view
 // matrix.
 #pragma once
+#include "Engine/camera/camera.h"
 #include "Engine/sprite/sprite.h"
+#include "Engine/texture/texture.h"
 
 extern _BITMAP_STACK* pBitmapStack;
 extern _BITMAP_STACK** ppBitmapStackTail;

@@ -39,7 +39,7 @@ TEST_F(Anim2D, FramesFollowTheClock) {
   ASSERT_EQ(wAnimateCount, 4);
   EXPECT_EQ(pAnimate[0].length, 6);
   _ANIMATEEX a;
-  Init2DAnimate(0, &a, 1, 2, 3);
+  Init2DAnimate(WORD(0), &a, 1, 2, 3);
   EXPECT_EQ(a.show, &Show2DTexture);
   struct Case {
     int gaps;
@@ -55,7 +55,7 @@ TEST_F(Anim2D, FramesFollowTheClock) {
 
 TEST_F(Anim2D, LoopingWrapsToTheFirstFrame) {
   _ANIMATEEX a;
-  Init2DAnimate(0, &a, 0, 0, 0);
+  Init2DAnimate(WORD(0), &a, 0, 0, 0);
   for (int gaps : {5, 11}) {  // n = 6 and n = 12: multiples of the length
     At(gaps);
     EXPECT_TRUE(Process2DAnimate(&a, 1));

@@ -17,7 +17,7 @@ struct Screen {
 };
 
 TEST(FrameBitmapStack, PlacementByAlignment) {
-  InitFrameBitmapStack();
+  PresetSceneData();
   struct Case {
     DWORD align;
     float left, top;
@@ -43,7 +43,7 @@ TEST(FrameBitmapStack, PlacementByAlignment) {
       EXPECT_EQ(v[i].color, 0x80FFFFFFu);
     }
     EXPECT_EQ(aFrameBitmapStack[0].srcBlend, 5u);
-    EXPECT_EQ(aFrameBitmapStack[0].dstBlend, 6u);
+    EXPECT_EQ(aFrameBitmapStack[0].destBlend, 6u);
   }
   // An alignment above 2 leaves the positions of the entry as they were.
   ClearFrameBitmapStack();
@@ -53,8 +53,7 @@ TEST(FrameBitmapStack, PlacementByAlignment) {
 
 TEST(FrameBitmapStack, HoldsAThousandSpritesAFrame) {
   ClearFrameBitmapStack();
-  for (int i = 0; i < 1001; ++i)
-    ShowFrameBitmap(static_cast<TEXTURE*>(nullptr), 0, 0, 0, 1, 1, 5, 6, 0, V3DALIGN_LEFT);
+  for (int i = 0; i < 1001; ++i) ShowFrameBitmap(static_cast<TEXTURE*>(nullptr), 0, 0, 0, 1, 1, 5, 6, 0, V3DALIGN_LEFT);
   EXPECT_EQ(dwFrameBitmapCount, 1000u);
   EXPECT_EQ(AddFrameBitmapStack(), nullptr);
   __2DTEXTURE t{};
@@ -103,7 +102,7 @@ TEST(FrameBitmapStack, TurnedRectangle) {
     EXPECT_FLOAT_EQ(v[i].sx, x[i]) << i;
     EXPECT_FLOAT_EQ(v[i].sy, y[i]) << i;
   }
-  EXPECT_EQ(aFrameBitmapStack[0].dstBlend, 2u);
+  EXPECT_EQ(aFrameBitmapStack[0].destBlend, 2u);
 }
 
 TEST(ReciprocalDepth, CloseToTheQuotient) {

@@ -17,10 +17,10 @@ void MakeFont(FONT* f) {
     f->glyph[c].width = 10;
     f->glyph[c].height = 40;
   }
-  f->glyph[' '].code = ' ';
-  f->glyph[' '].width = 6;
-  f->glyph[' '].height = 40;
-  FONTCHAR& a = f->glyph['A'];
+  f->glyph[0x20].code = ' ';
+  f->glyph[0x20].width = 6;
+  f->glyph[0x20].height = 40;
+  FONTCHAR& a = f->glyph[0x41];
   a.spacing = 1;
   a.spacingCount = 1;
   a.spacingTable = std::make_unique<float[]>(256);
@@ -35,9 +35,9 @@ TEST(BitmapText, Measurement) {
     const char* text;
     float wScale, hScale, width, height;
   } cases[] = {
-      {"B", 1, 1, 10, 40},     {"AB", 1, 1, 22, 40},     {"AV", 1, 1, 17, 40}, {"BA", 1, 1, 20, 40},
-      {"A B", 1, 1, 26, 40},  // no spacing next to a blank
-      {"AB", 0.5f, 0.25f, 11, 10}, {"", 1, 1, 0, 40},    {"a", 1, 1, 0, 40},  // no glyph: no width
+      {"B", 1, 1, 10, 40},         {"AB", 1, 1, 22, 40},  {"AV", 1, 1, 17, 40},
+      {"BA", 1, 1, 20, 40},        {"A B", 1, 1, 26, 40},                      // no spacing next to a blank
+      {"AB", 0.5f, 0.25f, 11, 10}, {"", 1, 1, 0, 40},     {"a", 1, 1, 0, 40},  // no glyph: no width
   };
   for (const Case& c : cases) {
     float w, h;
