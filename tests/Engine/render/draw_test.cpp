@@ -36,6 +36,16 @@ TEST_F(Draw, ScreenQuadWithTextureShowsEachTexelInItsQuadrant) {
   EXPECT_TRUE(PixelIs(img, 56, 8, 0x00FF00));
   EXPECT_TRUE(PixelIs(img, 8, 40, 0x0000FF));
   EXPECT_TRUE(PixelIs(img, 56, 40, 0xFFFFFF));
+  // A texture written while bound is drawn with its new texels.
+  DDSURFACEDESC2 l{};
+  l.dwSize = sizeof l;
+  ASSERT_EQ(tex->Lock(nullptr, &l, 0, nullptr), DD_OK);
+  *static_cast<DWORD*>(l.lpSurface) = 0xFF00FFFF;
+  tex->Unlock(nullptr);
+  BeginScene();
+  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 8, 8, 0x00FFFF));
   // The vertex colour modulates the texture.
   BeginScene();
   EnterBitmapRenderingMode();
