@@ -36,6 +36,16 @@ TEST_F(Draw, ScreenQuadWithTextureShowsEachTexelInItsQuadrant) {
   EXPECT_TRUE(PixelIs(img, 56, 8, 0x00FF00));
   EXPECT_TRUE(PixelIs(img, 8, 40, 0x0000FF));
   EXPECT_TRUE(PixelIs(img, 56, 40, 0xFFFFFF));
+  // A texture written while bound is drawn with its new texels.
+  DDSURFACEDESC2 l{};
+  l.dwSize = sizeof l;
+  ASSERT_EQ(tex->Lock(nullptr, &l, 0, nullptr), DD_OK);
+  *static_cast<DWORD*>(l.lpSurface) = 0xFF00FFFF;
+  tex->Unlock(nullptr);
+  BeginScene();
+  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 8, 8, 0x00FFFF));
   // The vertex colour modulates the texture.
   BeginScene();
   EnterBitmapRenderingMode();
@@ -186,6 +196,93 @@ TEST_F(Draw, GammaAndContrastApplyInThePresentPassOnly) {
     EXPECT_TRUE(PixelIs(shown, 5, 5, c.want, 1)) << c.brightness << "/" << c.contrast;
     EXPECT_TRUE(PixelIs(Back(), 5, 5, 0x643200, 0));
   }
+}
+
+TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {
+  // Level 0 red, level 1 green, level 2 blue: a quad at a quarter of the
+  // texture's size samples level 2.
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_MIPMAPCOUNT;
+  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
+  d.dwWidth = d.dwHeight = 64;
+  d.dwMipMapCount = 3;
+  d.ddpfPixelFormat = kARGB;
+  IDirectDrawSurface7* tex = nullptr;
+  ASSERT_EQ(lpDD7->CreateSurface(&d, &tex, nullptr), DD_OK);
+  const DWORD colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+  IDirectDrawSurface7* level = tex;
+  level->AddRef();
+  for (DWORD c : colours) {
+    DDSURFACEDESC2 l{};
+    l.dwSize = sizeof l;
+    ASSERT_EQ(level->Lock(nullptr, &l, 0, nullptr), DD_OK);
+    for (DWORD y = 0; y < l.dwHeight; ++y)
+      for (DWORD x = 0; x < l.dwWidth; ++x) reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + y * l.lPitch)[x] = c;
+    level->Unlock(nullptr);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+    IDirectDrawSurface7* next = nullptr;
+    level->GetAttachedSurface(&caps, &next);
+    level->Release();
+    level = next;
+  }
+  EXPECT_EQ(level, nullptr);
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_POINT);
+  lpD3Ddevice7->SetTexture(0, tex);
+  DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+  DrawRect(32, 0, 64, 32, 0xFFFFFFFF);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 8, 8, 0x0000FF));
+  EXPECT_TRUE(PixelIs(img, 48, 16, 0x00FF00));
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  tex->Release();
+}
+
+TEST_F(Draw, KeyedPlainSurfaceBlitsOntoTheBackSurface) {
+  // The way plain text reaches the screen: black is transparent.
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  d.dwWidth = 8;
+  d.dwHeight = 4;
+  IDirectDrawSurface7* plain = nullptr;
+  ASSERT_EQ(lpDD7->CreateSurface(&d, &plain, nullptr), DD_OK);
+  DDCOLORKEY black = {0, 0};
+  plain->SetColorKey(DDCKEY_SRCBLT, &black);
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = plat::ARGBToPixel(plain->format, 0xFFFFFF00);
+  RECT right = {4, 0, 8, 4};
+  ASSERT_EQ(plain->Blt(&right, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  dwBGColor = 0x000080;
+  BeginScene();
+  EndRendering();
+  RECT to = {10, 10, 18, 14};
+  ASSERT_EQ(lpDDSback->Blt(&to, plain, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr), DD_OK);
+  BeginRendering();
+  // Drawing goes on after the blit with the device's own state.
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  EnterBitmapRenderingMode();
+  DrawRect(0, 30, 4, 34, 0xFFFF0000);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 11, 11, 0x000080));
+  EXPECT_TRUE(PixelIs(img, 16, 12, 0xFFFF00));
+  EXPECT_TRUE(PixelIs(img, 2, 32, 0xFF0000));
+  // Read back into a plain surface: a lock of the back surface.
+  DDSURFACEDESC2 l{};
+  l.dwSize = sizeof l;
+  ASSERT_EQ(lpDDSback->Lock(nullptr, &l, DDLOCK_READONLY, nullptr), DD_OK);
+  DWORD p = reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + 12 * l.lPitch)[16];
+  lpDDSback->Unlock(nullptr);
+  EXPECT_EQ(p & 0xFFFFFF, 0xFFFF00u);
+  plain->Release();
 }
 
 }  // namespace
