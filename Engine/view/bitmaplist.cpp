@@ -123,7 +123,13 @@ void DrawBitmap(TEXTURE* tex, float x, float y, float w, float h, BYTE alpha) {
   V3DTLVERTEX v[4];
   SetQuad(v, x, y, x + w, y + h, 0, 0, 1, 1);
   SetFixed(v, alpha);
-  DrawStrip(tex, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, v);
+  SetBlendFactors(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  // The texture's stage-0 surface on stage 0 (none for no texture).
+  if (tex)
+    SetTexture(tex, 0);
+  else
+    SetTexture(nullptr);
+  DrawScreenStrip(v);
 }
 
 void DrawBitmapEx(__2DTEXTURE* layer, float x, float y) {
