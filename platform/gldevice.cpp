@@ -252,9 +252,9 @@ GLuint DepthOf(IDirectDrawSurface7* z, DWORD w, DWORD h) {
   if (!g.depth || g.depthW != w || g.depthH != h) {
     if (!g.depth) gl.GenRenderbuffers(1, &g.depth);
     gl.BindRenderbuffer(GL_RENDERBUFFER, g.depth);
-    GLenum f = z->format.dwZBufferBitDepth <= 16  ? GL_DEPTH_COMPONENT16
+    GLenum f = z->format.dwZBufferBitDepth <= 16          ? GL_DEPTH_COMPONENT16
                : (z->format.dwFlags & DDPF_STENCILBUFFER) ? GL_DEPTH24_STENCIL8
-                                                         : GL_DEPTH_COMPONENT24;
+                                                          : GL_DEPTH_COMPONENT24;
     gl.RenderbufferStorage(GL_RENDERBUFFER, f, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     g.depthW = w;
     g.depthH = h;
@@ -299,7 +299,8 @@ bool BindTarget(IDirectDrawSurface7* t) {
   }
   gl.BindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
   GLuint depth = t->zbuffer ? DepthOf(t->zbuffer, t->width, t->height) : 0;
-  bool stencil = t->zbuffer && (t->zbuffer->format.dwFlags & DDPF_STENCILBUFFER) && t->zbuffer->format.dwZBufferBitDepth > 16;
+  bool stencil =
+      t->zbuffer && (t->zbuffer->format.dwFlags & DDPF_STENCILBUFFER) && t->zbuffer->format.dwZBufferBitDepth > 16;
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? depth : 0);
   g.gpuOwned = true;
@@ -310,40 +311,64 @@ bool BindTarget(IDirectDrawSurface7* t) {
 
 GLenum CompareOf(DWORD c) {
   switch (c) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum BlendOf(DWORD b) {
   switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_ONE:
+      return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLint ArgSource(DWORD arg) {
   switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_CURRENT: return GL_PREVIOUS;
-    case D3DTA_TEXTURE: return GL_TEXTURE;
-    case D3DTA_TFACTOR: return GL_CONSTANT;
-    default: return GL_PRIMARY_COLOR;  // diffuse (specular is added after the stages)
+    case D3DTA_CURRENT:
+      return GL_PREVIOUS;
+    case D3DTA_TEXTURE:
+      return GL_TEXTURE;
+    case D3DTA_TFACTOR:
+      return GL_CONSTANT;
+    default:
+      return GL_PRIMARY_COLOR;  // diffuse (specular is added after the stages)
   }
 }
 
@@ -366,21 +391,52 @@ void SetCombiner(bool alpha, DWORD op, DWORD a1, DWORD a2) {
   float k = 1.0f;
   GLint third = -1;  // source of the interpolation factor
   switch (op) {
-    case D3DTOP_DISABLE: mode = GL_REPLACE, a1 = D3DTA_CURRENT; break;
-    case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
-    case D3DTOP_SELECTARG2: mode = GL_REPLACE, a1 = a2; break;
-    case D3DTOP_MODULATE2X: k = 2; break;
-    case D3DTOP_MODULATE4X: k = 4; break;
-    case D3DTOP_ADD: case D3DTOP_ADDSMOOTH: mode = GL_ADD; break;
-    case D3DTOP_ADDSIGNED: mode = GL_ADD_SIGNED; break;
-    case D3DTOP_ADDSIGNED2X: mode = GL_ADD_SIGNED, k = 2; break;
-    case D3DTOP_SUBTRACT: mode = GL_SUBTRACT; break;
-    case D3DTOP_BLENDDIFFUSEALPHA: mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR; break;
-    case D3DTOP_BLENDTEXTUREALPHA: case D3DTOP_BLENDTEXTUREALPHAPM: mode = GL_INTERPOLATE, third = GL_TEXTURE; break;
-    case D3DTOP_BLENDFACTORALPHA: mode = GL_INTERPOLATE, third = GL_CONSTANT; break;
-    case D3DTOP_BLENDCURRENTALPHA: mode = GL_INTERPOLATE, third = GL_PREVIOUS; break;
-    case D3DTOP_DOTPRODUCT3: mode = alpha ? GL_MODULATE : GL_DOT3_RGB; break;
-    default: break;
+    case D3DTOP_DISABLE:
+      mode = GL_REPLACE, a1 = D3DTA_CURRENT;
+      break;
+    case D3DTOP_SELECTARG1:
+      mode = GL_REPLACE;
+      break;
+    case D3DTOP_SELECTARG2:
+      mode = GL_REPLACE, a1 = a2;
+      break;
+    case D3DTOP_MODULATE2X:
+      k = 2;
+      break;
+    case D3DTOP_MODULATE4X:
+      k = 4;
+      break;
+    case D3DTOP_ADD:
+    case D3DTOP_ADDSMOOTH:
+      mode = GL_ADD;
+      break;
+    case D3DTOP_ADDSIGNED:
+      mode = GL_ADD_SIGNED;
+      break;
+    case D3DTOP_ADDSIGNED2X:
+      mode = GL_ADD_SIGNED, k = 2;
+      break;
+    case D3DTOP_SUBTRACT:
+      mode = GL_SUBTRACT;
+      break;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR;
+      break;
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+      mode = GL_INTERPOLATE, third = GL_TEXTURE;
+      break;
+    case D3DTOP_BLENDFACTORALPHA:
+      mode = GL_INTERPOLATE, third = GL_CONSTANT;
+      break;
+    case D3DTOP_BLENDCURRENTALPHA:
+      mode = GL_INTERPOLATE, third = GL_PREVIOUS;
+      break;
+    case D3DTOP_DOTPRODUCT3:
+      mode = alpha ? GL_MODULATE : GL_DOT3_RGB;
+      break;
+    default:
+      break;
   }
   glTexEnvi(GL_TEXTURE_ENV, combine, mode);
   glTexEnvi(GL_TEXTURE_ENV, src[0], ArgSource(a1));
@@ -431,13 +487,20 @@ FvfLayout ParseFvf(DWORD fvf) {
 
 GLenum PrimitiveOf(DWORD t) {
   switch (t) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return 0xFFFFFFFFu;
+    case D3DPT_POINTLIST:
+      return GL_POINTS;
+    case D3DPT_LINELIST:
+      return GL_LINES;
+    case D3DPT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+    default:
+      return 0xFFFFFFFFu;
   }
 }
 
@@ -589,10 +652,14 @@ void ApplyState(IDirect3DDevice7* d, const FvfLayout& l) {
       gl.BindSampler(s, smp);
       auto wrap = [](DWORD a) -> GLint {
         switch (a) {
-          case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-          case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-          case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-          default: return GL_REPEAT;
+          case D3DTADDRESS_MIRROR:
+            return GL_MIRRORED_REPEAT;
+          case D3DTADDRESS_CLAMP:
+            return GL_CLAMP_TO_EDGE;
+          case D3DTADDRESS_BORDER:
+            return GL_CLAMP_TO_BORDER;
+          default:
+            return GL_REPEAT;
         }
       };
       gl.SamplerParameteri(smp, GL_TEXTURE_WRAP_S, wrap(t[D3DTSS_ADDRESSU]));
@@ -758,7 +825,8 @@ HRESULT Draw(IDirect3DDevice7* d, DWORD type, DWORD fvf, const BYTE* v, DWORD co
   if (d->dirty & (kDirtyFog | kDirtyLight) || d->lastMode != (l.rhw ? 1 : 0)) d->dirty |= kDirtyFog;
   // A bound texture written since its upload goes up again.
   for (int s = 0; s < 8 && d->stageState[s][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++s)
-    if (d->textures[s] && d->textures[s]->top->gl.dirty && !d->textures[s]->top->gl.gpuOwned) d->dirty |= kDirtyTextures;
+    if (d->textures[s] && d->textures[s]->top->gl.dirty && !d->textures[s]->top->gl.gpuOwned)
+      d->dirty |= kDirtyTextures;
   ApplyState(d, l);
   GLsizei stride = static_cast<GLsizei>(l.stride);
   const DWORD* rs = d->renderState;
@@ -935,9 +1003,15 @@ HRESULT IDirect3DDevice7::Clear(DWORD count, D3DRECT* rects, DWORD flags, DWORD 
 HRESULT IDirect3DDevice7::SetTransform(DWORD type, D3DMATRIX* m) {
   if (!m) return D3DERR_INVALIDCALL;
   switch (type) {
-    case D3DTRANSFORMSTATE_WORLD: world = *m; break;
-    case D3DTRANSFORMSTATE_VIEW: view = *m, dirty |= kDirtyLight; break;
-    case D3DTRANSFORMSTATE_PROJECTION: projection = *m; break;
+    case D3DTRANSFORMSTATE_WORLD:
+      world = *m;
+      break;
+    case D3DTRANSFORMSTATE_VIEW:
+      view = *m, dirty |= kDirtyLight;
+      break;
+    case D3DTRANSFORMSTATE_PROJECTION:
+      projection = *m;
+      break;
     default:
       if (type < D3DTRANSFORMSTATE_TEXTURE0 || type > D3DTRANSFORMSTATE_TEXTURE7) return D3DERR_INVALIDCALL;
       textureMatrix[type - D3DTRANSFORMSTATE_TEXTURE0] = *m;
@@ -949,9 +1023,15 @@ HRESULT IDirect3DDevice7::SetTransform(DWORD type, D3DMATRIX* m) {
 HRESULT IDirect3DDevice7::GetTransform(DWORD type, D3DMATRIX* m) {
   if (!m) return D3DERR_INVALIDCALL;
   switch (type) {
-    case D3DTRANSFORMSTATE_WORLD: *m = world; break;
-    case D3DTRANSFORMSTATE_VIEW: *m = view; break;
-    case D3DTRANSFORMSTATE_PROJECTION: *m = projection; break;
+    case D3DTRANSFORMSTATE_WORLD:
+      *m = world;
+      break;
+    case D3DTRANSFORMSTATE_VIEW:
+      *m = view;
+      break;
+    case D3DTRANSFORMSTATE_PROJECTION:
+      *m = projection;
+      break;
     default:
       if (type < D3DTRANSFORMSTATE_TEXTURE0 || type > D3DTRANSFORMSTATE_TEXTURE7) return D3DERR_INVALIDCALL;
       *m = textureMatrix[type - D3DTRANSFORMSTATE_TEXTURE0];
@@ -1027,14 +1107,21 @@ HRESULT IDirect3DDevice7::SetRenderState(DWORD state, DWORD value) {
     case D3DRENDERSTATE_FOGSTART:
     case D3DRENDERSTATE_FOGEND:
     case D3DRENDERSTATE_FOGDENSITY:
-    case D3DRENDERSTATE_FOGVERTEXMODE: dirty |= kDirtyFog; break;
+    case D3DRENDERSTATE_FOGVERTEXMODE:
+      dirty |= kDirtyFog;
+      break;
     case D3DRENDERSTATE_LIGHTING:
     case D3DRENDERSTATE_AMBIENT:
     case D3DRENDERSTATE_SPECULARENABLE:
     case D3DRENDERSTATE_LOCALVIEWER:
-    case D3DRENDERSTATE_NORMALIZENORMALS: dirty |= kDirtyLight | kDirtyRaster; break;
-    case D3DRENDERSTATE_TEXTUREFACTOR: dirty |= kDirtyTextures; break;
-    default: dirty |= kDirtyRaster;
+    case D3DRENDERSTATE_NORMALIZENORMALS:
+      dirty |= kDirtyLight | kDirtyRaster;
+      break;
+    case D3DRENDERSTATE_TEXTUREFACTOR:
+      dirty |= kDirtyTextures;
+      break;
+    default:
+      dirty |= kDirtyRaster;
   }
   return D3D_OK;
 }
@@ -1411,7 +1498,8 @@ bool Present(IDirectDrawSurface7* back) {
     int dw = static_cast<int>(w * scale), dh = static_cast<int>(h * scale);
     int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
     ::gl.BlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), dx, dy + dh, dx + dw, dy,
-                         GL_COLOR_BUFFER_BIT, (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR);
+                         GL_COLOR_BUFFER_BIT,
+                         (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(plat::GLContextWindow());
   }
   ::gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

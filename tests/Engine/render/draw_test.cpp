@@ -19,7 +19,8 @@ const DDPIXELFORMAT k565 = plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0);
 ::testing::AssertionResult PixelIs(const plat::Image& img, int x, int y, std::uint32_t want, int tol = 2) {
   std::uint32_t got = img.At(x, y) & 0xFFFFFF;
   if (Near(got, want, tol)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", want " << want;
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", want "
+                                       << want;
 }
 
 TEST_F(Draw, ScreenQuadWithTextureShowsEachTexelInItsQuadrant) {
@@ -75,7 +76,7 @@ TEST_F(Draw, SpriteEdgesFollowPixelCentresOnWholeCoordinates) {
 
 struct BlendCase {
   DWORD src, dst;
-  DWORD colour;      // drawn ARGB
+  DWORD colour;        // drawn ARGB
   std::uint32_t want;  // over the background 0x406080
 };
 
@@ -84,10 +85,10 @@ TEST_F(Draw, AlphaBlendingModes) {
       {D3DBLEND_ONE, D3DBLEND_ZERO, 0x80FF0000, 0xFF0000},
       {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000, 0xA03040},  // half and half
       {D3DBLEND_ONE, D3DBLEND_ONE, 0xFF202020, 0x6080A0},               // additive
-      {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0xFF808080, 0x203040},          // modulate
+      {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0xFF808080, 0x203040},         // modulate
       {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0x40FFFFFF, 0x80A0C0},
-      {D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0xC0000000, 0x101820},      // dst keeps a quarter
-      {D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, 0x40FFFFFF, 0xCFD7DF},   // src at 3/4, dst at 1/4
+      {D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0xC0000000, 0x101820},     // dst keeps a quarter
+      {D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, 0x40FFFFFF, 0xCFD7DF},  // src at 3/4, dst at 1/4
       {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 0xFFFFFFFF, 0xBF9F7F},
   };
   dwBGColor = 0x406080;
@@ -218,7 +219,8 @@ TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {
     l.dwSize = sizeof l;
     ASSERT_EQ(level->Lock(nullptr, &l, 0, nullptr), DD_OK);
     for (DWORD y = 0; y < l.dwHeight; ++y)
-      for (DWORD x = 0; x < l.dwWidth; ++x) reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + y * l.lPitch)[x] = c;
+      for (DWORD x = 0; x < l.dwWidth; ++x)
+        reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + y * l.lPitch)[x] = c;
     level->Unlock(nullptr);
     DDSCAPS2 caps{};
     caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
