@@ -756,6 +756,9 @@ HRESULT Draw(IDirect3DDevice7* d, DWORD type, DWORD fvf, const BYTE* v, DWORD co
   if (count == 0 || (idx && icount == 0)) return D3D_OK;
   if (!EnsureObjects()) return D3DERR_INVALIDCALL;
   if (d->dirty & (kDirtyFog | kDirtyLight) || d->lastMode != (l.rhw ? 1 : 0)) d->dirty |= kDirtyFog;
+  // A bound texture written since its upload goes up again.
+  for (int s = 0; s < 8 && d->stageState[s][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++s)
+    if (d->textures[s] && d->textures[s]->top->gl.dirty && !d->textures[s]->top->gl.gpuOwned) d->dirty |= kDirtyTextures;
   ApplyState(d, l);
   GLsizei stride = static_cast<GLsizei>(l.stride);
   const DWORD* rs = d->renderState;

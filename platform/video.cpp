@@ -23,12 +23,16 @@ bool VideoInit() {
   }
   if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // The OpenGL library stays loaded for the life of the process: windows come
+  // and go (engine restarts, tests), the driver is loaded once.
+  SDL_GL_LoadLibrary(nullptr);
   ++g_videoUsers;
   return true;
 }
 
 void VideoQuit() {
-  if (g_videoUsers > 0 && --g_videoUsers == 0 && g_windows == 0 && !g_context) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up once started (see VideoInit).
+  if (g_videoUsers > 0) --g_videoUsers;
 }
 
 HWND CreateGameWindow(const char* title, int width, int height, bool fullScreen) {

@@ -6,9 +6,8 @@
 #pragma once
 #include <vector>
 
+#include "Engine/file/fileservice.h"
 #include "platform/types.h"
-
-class FileService;
 
 class CBitmapFile {
  public:
@@ -34,7 +33,9 @@ class CBitmapFile {
   int alpha = 0;
 };
 
-class CBMPFile : public CBitmapFile {
+// Each reader is also the file it reads (opened like FileService(parent,
+// name)); the whole file is read once, then checked.
+class CBMPFile : public CBitmapFile, public FileService {
  public:
   CBMPFile(FileService* parent, const char* name);
   ~CBMPFile() override;
@@ -52,7 +53,7 @@ class CBMPFile : public CBitmapFile {
   BYTE* m_spare = nullptr;
 };
 
-class CTGAFile : public CBitmapFile {
+class CTGAFile : public CBitmapFile, public FileService {
  public:
   CTGAFile(FileService* parent, const char* name);
   ~CTGAFile() override;
@@ -76,6 +77,6 @@ class CTGAFile : public CBitmapFile {
   BYTE* m_spare = nullptr;
 };
 
-// Reads a whole image file: through the archive's file service when it is in
-// place, else from the folder on disk. False when it cannot be read.
-bool ReadBitmapSource(FileService* parent, const char* name, std::vector<BYTE>& out);
+// Reads the whole of an open file (at most 64 MB). False when it cannot be
+// read.
+bool ReadBitmapSource(FileService* file, std::vector<BYTE>& out);

@@ -1,14 +1,16 @@
-#include <string>
-
 #include "Engine/bitmap/bitmapfile.h"
-#include "platform/fs.h"
 
-// Loose files until the archive's file service reads them: the name is taken
-// relative to the current folder, as the data folder sits beside the game.
-bool ReadBitmapSource(FileService*, const char* name, std::vector<BYTE>& out) {
-  if (!name) return false;
-  std::string s;
-  if (!plat::ReadWholeFile(name, s)) return false;
-  out.assign(s.begin(), s.end());
+bool ReadBitmapSource(FileService* file, std::vector<BYTE>& out) {
+  if (!file || file->IsValid() != 0) return false;
+  DWORD size = file->GetSize();
+  if (size > (64u << 20)) return false;
+  out.resize(size);
+  file->SetFilePointer(0, 0);
+  DWORD got = 0;
+  if (size) file->ReadFile(out.data(), size, &got);
+  if (got != size) {
+    out.clear();
+    return false;
+  }
   return true;
 }

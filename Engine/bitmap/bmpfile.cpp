@@ -10,8 +10,8 @@ DWORD U32(const std::vector<BYTE>& d, std::size_t o) {
 constexpr DWORD kMaxSide = 8192;
 }  // namespace
 
-CBMPFile::CBMPFile(FileService* parent, const char* name) {
-  if (!ReadBitmapSource(parent, name, m_data) || m_data.size() < 30) return;
+CBMPFile::CBMPFile(FileService* parent, const char* name) : FileService(parent, name) {
+  if (!ReadBitmapSource(this, m_data) || m_data.size() < 30) return;
   DWORD bits = m_data[28];
   if (bits <= 23) return;  // not a bitmap the engine reads
   m_pixelOffset = U32(m_data, 10);

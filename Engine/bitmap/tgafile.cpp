@@ -15,8 +15,8 @@ DWORD U32(const std::vector<BYTE>& d, std::size_t o) {
 constexpr char kSignature[] = "TRUEVISION-XFILE.";  // with its NUL: 18 bytes
 }  // namespace
 
-CTGAFile::CTGAFile(FileService* parent, const char* name) {
-  if (!ReadBitmapSource(parent, name, m_data) || m_data.size() < 18) return;
+CTGAFile::CTGAFile(FileService* parent, const char* name) : FileService(parent, name) {
+  if (!ReadBitmapSource(this, m_data) || m_data.size() < 18) return;
   m_imageType = m_data[2];
   DWORD depth = m_data[16];
   if (m_imageType != 2 || depth < 24) return;  // only uncompressed true colour

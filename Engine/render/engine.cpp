@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Engine/camera/camera.h"
+#include "Engine/file/fileservice.h"
 #include "Engine/log/tolvlog.h"
 #include "Engine/math/angle.h"
 #include "Engine/math/floathelp.h"
@@ -27,6 +28,11 @@ V3DTLVERTEX* pOvertex = nullptr;
 RECT MirrorRect, D3DMirrorRect, ShadowRect, D3DShadowRect;
 D3DMATERIAL7 Material;
 DWORD dwPackedRed, dwPackedGreen, dwPackedBlue, dwPackedAlpha;
+
+void InitV3DFileService(char* rootPath, CDVA_Manager* archive) {
+  std::snprintf(FileService::sFS_GlobalFilePath, sizeof FileService::sFS_GlobalFilePath, "%s", rootPath ? rootPath : "");
+  FileService::m_GlobalDVA = archive;
+}
 
 void V3DError(int code, const char* text) { TolvLog.WriteLog("** Velko3D Error %d - %s\r\n", code, text); }
 

@@ -17,6 +17,9 @@ extern V3DTLVERTEX* pOvertex;
 extern RECT MirrorRect, D3DMirrorRect, ShadowRect, D3DShadowRect;
 extern D3DMATERIAL7 Material;
 
+class CDVA_Manager;
+// Points the engine's file layer at a root path inside an archive.
+void InitV3DFileService(char* rootPath, CDVA_Manager* archive);
 int InitVelko3D(HWND window, HINSTANCE instance, const char* settingsPath);
 void DestroyVelko3D();
 

@@ -2,6 +2,8 @@
 // the text vertex arrays, the frame-bitmap stack and the alpha stack. The
 // Parts that draw with them own their use; the start fills them once.
 #pragma once
+#include <cstdint>
+
 #include "Engine/render/v3dvertex.h"
 #include "platform/types.h"
 
@@ -39,7 +41,8 @@ using STACK_TYPE = int;
 struct _ALPHA_STACK {
   float depth;
   STACK_TYPE type;
-  DWORD a, b, c, d, e;
+  // Pointers travel in these values: they are as wide as a pointer.
+  std::uintptr_t a, b, c, d, e;
   _ALPHA_STACK* next;
 };
 extern _ALPHA_STACK* pAlphaStack;

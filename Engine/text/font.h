@@ -51,6 +51,16 @@ struct FONTPARAM {
   float z;
 };
 
+// The glyph textures of one text call (256 glyphs, four vertices each in
+// TextVertices and BGTextVertices).
+constexpr int kTextGlyphCapacity = 256;
+extern TEXTURE* TextTexture[kTextGlyphCapacity];
+extern TEXTURE* BGTextTexture[kTextGlyphCapacity];
+
+class IDirectDrawSurface7;
+// The GDI font surface: SCREEN_X wide, 128 high, black colour key.
+extern IDirectDrawSurface7* lpDDSFont;
+
 extern FONT* DefaultFont;
 extern FONT GFontNormal, GFontBlur, GFontDigit;
 

@@ -148,23 +148,33 @@ bool CompareAddr(sockaddr_in* a, sockaddr_in* b) {
   return a->sin_addr.s_addr == b->sin_addr.s_addr;
 }
 
-bool CompareAddrAndPort(sockaddr_in* a, sockaddr_in* b) {
-  return CompareAddr(a, b) && a->sin_port == b->sin_port;
-}
+bool CompareAddrAndPort(sockaddr_in* a, sockaddr_in* b) { return CompareAddr(a, b) && a->sin_port == b->sin_port; }
 
 const char* NetErrorText(int error) {
   switch (error) {
-    case NET_ERR_NONE: return "no error";
-    case NET_ERR_SHORT_HEADER: return "short header";
-    case NET_ERR_BAD_FLAGS: return "bad flags";
-    case NET_ERR_BAD_ACK: return "acknowledge out of window";
-    case NET_ERR_NO_END: return "missing end byte";
-    case NET_ERR_BAD_PORT: return "unknown port";
-    case NET_ERR_PORT_CLOSED: return "port not open";
-    case NET_ERR_BAD_LENGTH: return "length past the end";
-    case NET_ERR_BAD_BASE: return "base index out of range";
-    case NET_ERR_REFUSED: return "record refused";
-    case NET_ERR_OVERSIZE: return "datagram too large";
-    default: return "unknown error";
+    case NET_ERR_NONE:
+      return "no error";
+    case NET_ERR_SHORT_HEADER:
+      return "short header";
+    case NET_ERR_BAD_FLAGS:
+      return "bad flags";
+    case NET_ERR_BAD_ACK:
+      return "acknowledge out of window";
+    case NET_ERR_NO_END:
+      return "missing end byte";
+    case NET_ERR_BAD_PORT:
+      return "unknown port";
+    case NET_ERR_PORT_CLOSED:
+      return "port not open";
+    case NET_ERR_BAD_LENGTH:
+      return "length past the end";
+    case NET_ERR_BAD_BASE:
+      return "base index out of range";
+    case NET_ERR_REFUSED:
+      return "record refused";
+    case NET_ERR_OVERSIZE:
+      return "datagram too large";
+    default:
+      return "unknown error";
   }
 }

@@ -199,7 +199,9 @@ int CNetClient::Write() {
     int r = 1000;
     if (buf->WriteByte(static_cast<BYTE>(id)) >= 0) {
       room -= 1;
-      r = port->Write(buf, Capacity(buf) - 1, this);
+      // Room is kept for the longer header, so that a resend of this batch
+      // fits again whatever header it gets.
+      r = port->Write(buf, Capacity(buf) - 1 - (HEADER_WITH_TIME - header), this);
     }
     if (r == -1) {
       buf->m_write_pos = start;
@@ -207,7 +209,7 @@ int CNetClient::Write() {
     }
     if (r == 1000) {
       buf->m_write_pos = mark;
-      if (batch) {
+      if (batch && !resend) {
         // The batch is full: this message waits for the next one.
         room += 1;
         continue;
@@ -342,8 +344,7 @@ int CNetClient::Read(CNetBuf* buf) {
   if (!ReadU24(buf, &ack24)) return Malformed(NET_ERR_SHORT_HEADER);
   int x24 = 0;
   WORD wait = 0;
-  if ((flags & FLAG_TIME) && (!ReadU24(buf, &x24) || buf->ReadWord(&wait) < 0))
-    return Malformed(NET_ERR_SHORT_HEADER);
+  if ((flags & FLAG_TIME) && (!ReadU24(buf, &x24) || buf->ReadWord(&wait) < 0)) return Malformed(NET_ERR_SHORT_HEADER);
 
   // Sequences are compared modulo 2^24: a packet is newer when it lies less
   // than half the sequence space ahead of the newest one.
@@ -476,8 +477,8 @@ int CNetClient::EndFrame() {
   int now = m_manager ? m_manager->m_now : 0;
   int elapsed = now - m_sample_time;
   if (elapsed >= 1000) {
-    m_recv_rate = static_cast<int>(static_cast<std::int64_t>(m_bytes_received - m_bytes_received_at_sample) * 1000 /
-                                   elapsed);
+    m_recv_rate =
+        static_cast<int>(static_cast<std::int64_t>(m_bytes_received - m_bytes_received_at_sample) * 1000 / elapsed);
     m_send_rate = static_cast<int>(static_cast<std::int64_t>(m_bytes_sent - m_bytes_sent_at_sample) * 1000 / elapsed);
     m_bytes_received_at_sample = m_bytes_received;
     m_bytes_sent_at_sample = m_bytes_sent;

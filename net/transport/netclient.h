@@ -56,9 +56,9 @@ class CNetClient {
   int m_port_count = 0;
   CNetDataRef* m_port_refs = nullptr;  // owned, m_port_count entries
   int m_pending_count = 0;
-  int* m_pending_ports = nullptr;      // owned, m_port_count entries
-  CNetBuf* m_recv_buf = nullptr;       // owned when set
-  CNetBuf* m_send_buf = nullptr;       // owned when set
+  int* m_pending_ports = nullptr;  // owned, m_port_count entries
+  CNetBuf* m_recv_buf = nullptr;   // owned when set
+  CNetBuf* m_send_buf = nullptr;   // owned when set
   CNetManager* m_manager = nullptr;
   CNetDataPort* m_own_port = nullptr;  // owned
 

@@ -27,12 +27,12 @@ class CNetData {
   virtual int GetPriority(CNetClient* /*client*/) { return 0; }
 
   int m_id = -1;
-  int m_time = -1;        // manager time (ms) of the state
-  int m_generation = 0;   // flips each time the port is created
-  int m_life = -1;        // ms until release; -1 none; -2 after the next snapshot
+  int m_time = -1;       // manager time (ms) of the state
+  int m_generation = 0;  // flips each time the port is created
+  int m_life = -1;       // ms until release; -1 none; -2 after the next snapshot
   BYTE m_created = 0;
   BYTE m_reliable;
-  BYTE m_updated = 0;     // a record arrived this frame
+  BYTE m_updated = 0;  // a record arrived this frame
 };
 
 // One message buffer. Outgoing: m_pos bytes delivered, m_len message
@@ -176,7 +176,7 @@ class CNetDataPort {
   void SetReadingHistory(CNetDataHistory* h);
   void SetWritingHistory(CNetDataHistory* h);
 
-  CNetData* m_object = nullptr;                 // owned
+  CNetData* m_object = nullptr;                // owned
   CNetDataHistory* m_read_history = nullptr;   // owned
   CNetDataHistory* m_write_history = nullptr;  // owned
   int m_interp_time = -1;

@@ -30,16 +30,16 @@ constexpr int NET_SEQ_WINDOW = 1 << (NET_SEQ_BITS - 1);
 // CNetManager::SNetPeerError::error).
 enum ENetError {
   NET_ERR_NONE = 0,
-  NET_ERR_SHORT_HEADER,   // the packet ends inside its header
-  NET_ERR_BAD_FLAGS,      // flag bits that contradict the packet's contents
-  NET_ERR_BAD_ACK,        // acknowledges a sequence this side never sent
-  NET_ERR_NO_END,         // the record list has no end byte
-  NET_ERR_BAD_PORT,       // port id outside the port table
-  NET_ERR_PORT_CLOSED,    // port not open for reading from this peer
-  NET_ERR_BAD_LENGTH,     // a record length runs past the datagram or the message buffer
-  NET_ERR_BAD_BASE,       // delta base index outside the reading history
-  NET_ERR_REFUSED,        // a port (or the game above it) refused its record
-  NET_ERR_OVERSIZE,       // the datagram was larger than the receive buffer
+  NET_ERR_SHORT_HEADER,  // the packet ends inside its header
+  NET_ERR_BAD_FLAGS,     // flag bits that contradict the packet's contents
+  NET_ERR_BAD_ACK,       // acknowledges a sequence this side never sent
+  NET_ERR_NO_END,        // the record list has no end byte
+  NET_ERR_BAD_PORT,      // port id outside the port table
+  NET_ERR_PORT_CLOSED,   // port not open for reading from this peer
+  NET_ERR_BAD_LENGTH,    // a record length runs past the datagram or the message buffer
+  NET_ERR_BAD_BASE,      // delta base index outside the reading history
+  NET_ERR_REFUSED,       // a port (or the game above it) refused its record
+  NET_ERR_OVERSIZE,      // the datagram was larger than the receive buffer
 };
 
 // Short text of an ENetError, for the log.

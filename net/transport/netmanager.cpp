@@ -333,7 +333,8 @@ int CNetManager::Write() {
     CNetData* d = p.m_object;
     if (!d || !d->m_created || d->m_reliable || !p.m_write_history) continue;
     CNetDataHistory* h = p.m_write_history;
-    if (CNetUnreliable* copy = h->m_items[NetSlot(m_frame, h->m_count)]) copy->CopyFrom(static_cast<CNetUnreliable*>(d));
+    if (CNetUnreliable* copy = h->m_items[NetSlot(m_frame, h->m_count)])
+      copy->CopyFrom(static_cast<CNetUnreliable*>(d));
     if (d->m_life == -2) d->m_life = 0;
   }
   for (int s = 0; s < NET_MAX_CLIENTS; ++s)

@@ -16,9 +16,7 @@
 
 namespace {
 
-bool IsUnreachable(int e) {
-  return e == ECONNREFUSED || e == EHOSTUNREACH || e == ENETUNREACH || e == EHOSTDOWN;
-}
+bool IsUnreachable(int e) { return e == ECONNREFUSED || e == EHOSTUNREACH || e == ENETUNREACH || e == EHOSTDOWN; }
 
 }  // namespace
 

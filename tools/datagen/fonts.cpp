@@ -195,7 +195,8 @@ bool GenerateFonts(std::vector<GeneratedFile>& out, std::uint8_t textShift, std:
   const FontSpec specs[] = {
       {"gfont_normal.dat", "gfont_normal", sans, Printable(), 0},
       {"gfont_blur.dat", "gfont_blur", sans, Printable(), 4},
-      {"gfont_digit.dat", "gfont_digit", bold, "0123456789+-.,:/% ", 0},
+      // Text height is measured on the glyph 'A', so every font has the capitals.
+      {"gfont_digit.dat", "gfont_digit", bold, "0123456789+-.,:/% ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0},
   };
   bool ok = true;
   for (const FontSpec& s : specs)

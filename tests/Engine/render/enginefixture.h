@@ -16,6 +16,7 @@ class EngineTest : public ::testing::Test {
     COLOR = COLOR_OLD = 32;
     bV3DFullScreen = 0;
     Brightness = Contrast = 500;
+    dwBGColor = 0;
     window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);

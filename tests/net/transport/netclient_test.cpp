@@ -125,8 +125,12 @@ void SendRaw(CTestLink& link, const std::vector<BYTE>& payload) {
 }
 
 std::vector<BYTE> Header(int flags, int seq, int ack) {
-  return {static_cast<BYTE>(flags | ((seq & 7) << 4)), static_cast<BYTE>(seq), static_cast<BYTE>(seq >> 8),
-          static_cast<BYTE>(seq >> 16), static_cast<BYTE>(ack), static_cast<BYTE>(ack >> 8),
+  return {static_cast<BYTE>(flags | ((seq & 7) << 4)),
+          static_cast<BYTE>(seq),
+          static_cast<BYTE>(seq >> 8),
+          static_cast<BYTE>(seq >> 16),
+          static_cast<BYTE>(ack),
+          static_cast<BYTE>(ack >> 8),
           static_cast<BYTE>(ack >> 16)};
 }
 
@@ -197,6 +201,24 @@ TEST(NetClient, TwoLargeMessagesOnTwoPortsBothGetThrough) {
   for (int i = 0; i < 10; ++i) ASSERT_EQ(link.Step(), 1);
   EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 150u);
   EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG2_AB)->received.size(), 150u);
+}
+
+TEST(NetClient, AFullBatchStillFitsWhenResentWithTheLongerHeader) {
+  CTestLink link;
+  CTestMsgPort* one = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestMsgPort* two = CTestLink::Msg(link.a, CTestLink::MSG2_AB);
+  for (DWORD i = 0; i < 199; ++i) one->WriteDword(i);
+  one->Write("xyz", 3);                               // 799 bytes
+  for (DWORD i = 0; i < 46; ++i) two->WriteDword(i);  // 184 bytes: fits a 7-byte header exactly
+  // The first batch goes out with the short header and is lost; the states
+  // that follow are acknowledged, so the resend gets the 12-byte header.
+  link.wire.drop = [](int to) { return to == CTestLink::B_PORT; };
+  ASSERT_EQ(link.Step(), 1);
+  link.wire.drop = nullptr;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 199u);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG2_AB)->received.size(), 46u);
+  EXPECT_TRUE(link.b.failures.empty());
 }
 
 TEST(NetClient, SequencesSurviveTheWrapOf24Bits) {

@@ -129,7 +129,8 @@ std::vector<Scenario> Scenarios() {
   }
   Scenario slow;
   slow.name = "long_delay_short_history";
-  slow.options.wire = {.seed = 11, .loss_percent = 10, .duplicate_percent = 5, .min_delay_ms = 100, .max_delay_ms = 160};
+  slow.options.wire = {
+      .seed = 11, .loss_percent = 10, .duplicate_percent = 5, .min_delay_ms = 100, .max_delay_ms = 160};
   slow.options.history = 4;
   s.push_back(slow);
   Scenario wrap;

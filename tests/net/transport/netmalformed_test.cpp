@@ -12,8 +12,12 @@ namespace {
 using nettest::CTestLink;
 
 std::vector<BYTE> Header(int flags, int seq, int ack) {
-  return {static_cast<BYTE>(flags | ((seq & 7) << 4)), static_cast<BYTE>(seq), static_cast<BYTE>(seq >> 8),
-          static_cast<BYTE>(seq >> 16), static_cast<BYTE>(ack), static_cast<BYTE>(ack >> 8),
+  return {static_cast<BYTE>(flags | ((seq & 7) << 4)),
+          static_cast<BYTE>(seq),
+          static_cast<BYTE>(seq >> 8),
+          static_cast<BYTE>(seq >> 16),
+          static_cast<BYTE>(ack),
+          static_cast<BYTE>(ack >> 8),
           static_cast<BYTE>(ack >> 16)};
 }
 
@@ -71,8 +75,8 @@ TEST(NetMalformed, EachDatagramIsDroppedAndReportedAsThePeersFailure) {
          true},
         {"message reaching 800 bytes", Cat(Header(rel | toggle, s, 0), longRecord), NET_ERR_BAD_LENGTH, true},
         {"missing end byte", Cat(Header(rel | toggle, s, 0), msg), NET_ERR_NO_END, true},
-        {"record cut inside its length", Cat(Header(rel | toggle, s, 0), {CTestLink::MSG_AB, 0x04}),
-         NET_ERR_BAD_LENGTH, true},
+        {"record cut inside its length", Cat(Header(rel | toggle, s, 0), {CTestLink::MSG_AB, 0x04}), NET_ERR_BAD_LENGTH,
+         true},
         {"base index out of range", Cat(Header(0, s, 0), {CTestLink::STATE_AB, (63 << 2) | 1, 0, 255}),
          NET_ERR_BAD_BASE, true},
         {"state record without its head", Cat(Header(0, s, 0), {CTestLink::STATE_AB}), NET_ERR_BAD_LENGTH, true},

@@ -284,7 +284,6 @@ class CLossyDriver : public CNetDriver {
   CNetLoopDriver m_inner;
 };
 
-
 struct SLinkOptions {
   CTestWire::Settings wire;
   int history = 16;
@@ -303,8 +302,7 @@ class CTestLink {
   using Options = SLinkOptions;
 
   CTestLink() : CTestLink(Options{}) {}
-  explicit CTestLink(Options o)
-      : clock(5000), scope(&clock), wire(o.wire), da(&wire, A_PORT), db(&wire, B_PORT) {
+  explicit CTestLink(Options o) : clock(5000), scope(&clock), wire(o.wire), da(&wire, A_PORT), db(&wire, B_PORT) {
     CNetTime::Init();
     da.Init();
     db.Init();

@@ -220,7 +220,8 @@ TEST(NetUDP, ServerWithEightPeersOnOneAddress) {
   EXPECT_TRUE(server.failures.empty());
   for (int s = 0; s < 8; ++s) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(static_cast<CTestMsgPort*>(server.GetPort(up(s))->m_object)->received, std::vector<DWORD>{DWORD(100 + s)});
+    EXPECT_EQ(static_cast<CTestMsgPort*>(server.GetPort(up(s))->m_object)->received,
+              std::vector<DWORD>{DWORD(100 + s)});
     EXPECT_EQ(static_cast<CTestMsgPort*>(clients[s].manager->GetPort(down(s))->m_object)->received,
               std::vector<DWORD>{DWORD(200 + s)});
     auto* st = static_cast<CTestState*>(clients[s].manager->GetReadingHistory(state(s), 0));

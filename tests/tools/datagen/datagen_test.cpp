@@ -76,7 +76,9 @@ TEST_F(GeneratedArchive, FontsNameTheirPagesAndCoverTheirCharacters) {
   struct Case {
     const char* file;
     std::string chars;
-  } cases[] = {{"data/gfont_normal.dat", ""}, {"data/gfont_blur.dat", ""}, {"data/gfont_digit.dat", "0123456789"}};
+  } cases[] = {{"data/gfont_normal.dat", ""},
+               {"data/gfont_blur.dat", ""},
+               {"data/gfont_digit.dat", "0123456789A"}};  // 'A' gives the text height
   for (int c = 32; c < 127; ++c)
     cases[0].chars.push_back(static_cast<char>(c)), cases[1].chars.push_back(static_cast<char>(c));
   for (const Case& c : cases) {

@@ -1,0 +1,288 @@
+// Small scenes drawn through the engine's device, read back from the back
+// surface and compared with tolerances.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "Engine/math/matrixops.h"
+#include "drawutil.h"
+#include "enginefixture.h"
+
+namespace {
+
+using namespace rendertest;
+using Draw = EngineTest;
+
+const DDPIXELFORMAT kARGB = plat::MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
+const DDPIXELFORMAT k565 = plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0);
+
+::testing::AssertionResult PixelIs(const plat::Image& img, int x, int y, std::uint32_t want, int tol = 2) {
+  std::uint32_t got = img.At(x, y) & 0xFFFFFF;
+  if (Near(got, want, tol)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", want " << want;
+}
+
+TEST_F(Draw, ScreenQuadWithTextureShowsEachTexelInItsQuadrant) {
+  IDirectDrawSurface7* tex = MakeTexture(2, 2, kARGB, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+  ASSERT_NE(tex, nullptr);
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+  lpD3Ddevice7->SetTexture(0, tex);
+  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 8, 8, 0xFF0000));
+  EXPECT_TRUE(PixelIs(img, 56, 8, 0x00FF00));
+  EXPECT_TRUE(PixelIs(img, 8, 40, 0x0000FF));
+  EXPECT_TRUE(PixelIs(img, 56, 40, 0xFFFFFF));
+  // A texture written while bound is drawn with its new texels.
+  DDSURFACEDESC2 l{};
+  l.dwSize = sizeof l;
+  ASSERT_EQ(tex->Lock(nullptr, &l, 0, nullptr), DD_OK);
+  *static_cast<DWORD*>(l.lpSurface) = 0xFF00FFFF;
+  tex->Unlock(nullptr);
+  BeginScene();
+  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 8, 8, 0x00FFFF));
+  // The vertex colour modulates the texture.
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTexture(0, tex);
+  DrawRect(0, 0, 64, 48, 0xFF808080);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 56, 40, 0x808080));
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  tex->Release();
+}
+
+TEST_F(Draw, SpriteEdgesFollowPixelCentresOnWholeCoordinates) {
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  DrawRect(10, 5, 20, 15, 0xFFFFFFFF);
+  EndScene();
+  plat::Image img = Back();
+  // Pixels 10..19 and rows 5..14 are covered, no more.
+  EXPECT_TRUE(PixelIs(img, 10, 5, 0xFFFFFF));
+  EXPECT_TRUE(PixelIs(img, 19, 14, 0xFFFFFF));
+  EXPECT_TRUE(PixelIs(img, 9, 5, 0x000000));
+  EXPECT_TRUE(PixelIs(img, 20, 5, 0x000000));
+  EXPECT_TRUE(PixelIs(img, 10, 4, 0x000000));
+  EXPECT_TRUE(PixelIs(img, 10, 15, 0x000000));
+}
+
+struct BlendCase {
+  DWORD src, dst;
+  DWORD colour;      // drawn ARGB
+  std::uint32_t want;  // over the background 0x406080
+};
+
+TEST_F(Draw, AlphaBlendingModes) {
+  const BlendCase cases[] = {
+      {D3DBLEND_ONE, D3DBLEND_ZERO, 0x80FF0000, 0xFF0000},
+      {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000, 0xA03040},  // half and half
+      {D3DBLEND_ONE, D3DBLEND_ONE, 0xFF202020, 0x6080A0},               // additive
+      {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0xFF808080, 0x203040},          // modulate
+      {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0x40FFFFFF, 0x80A0C0},
+      {D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0xC0000000, 0x101820},      // dst keeps a quarter
+      {D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, 0x40FFFFFF, 0xCFD7DF},   // src at 3/4, dst at 1/4
+      {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 0xFFFFFFFF, 0xBF9F7F},
+  };
+  dwBGColor = 0x406080;
+  for (const auto& c : cases) {
+    BeginScene();
+    EnterBitmapRenderingMode();
+    lpD3Ddevice7->SetTexture(0, nullptr);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_SRCBLEND, c.src);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_DESTBLEND, c.dst);
+    DrawRect(0, 0, 64, 48, c.colour);
+    EndScene();
+    EXPECT_TRUE(PixelIs(Back(), 32, 24, c.want, 3)) << "blend " << c.src << "/" << c.dst;
+  }
+}
+
+TEST_F(Draw, ColourKeyedTexelsLeaveTheBackground) {
+  const std::uint32_t K = 0xFFFF00FF, W = 0xFFFFFFFF;
+  IDirectDrawSurface7* tex = MakeTexture(2, 2, k565, {K, W, W, K});
+  ASSERT_NE(tex, nullptr);
+  DDCOLORKEY key = {0xF81F, 0xF81F};
+  ASSERT_EQ(tex->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  dwBGColor = 0x203040;
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+  lpD3Ddevice7->SetTexture(0, tex);
+  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 8, 8, 0x203040));
+  EXPECT_TRUE(PixelIs(img, 56, 8, 0xFFFFFF));
+  EXPECT_TRUE(PixelIs(img, 8, 40, 0xFFFFFF));
+  EXPECT_TRUE(PixelIs(img, 56, 40, 0x203040));
+  // Without colour keying the key colour is drawn as it is.
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, FALSE);
+  lpD3Ddevice7->SetTexture(0, tex);
+  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 8, 8, 0xFF00FF));
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  tex->Release();
+}
+
+// A lit-vertex triangle in world space (no lighting, no texture).
+void DrawWorldTriangle(std::array<__3DCOORD, 3> p, DWORD colour) {
+  D3DLVERTEX v[3];
+  for (int i = 0; i < 3; ++i) v[i] = D3DLVERTEX{p[i].x, p[i].y, p[i].z, 0, colour, 0, 0, 0};
+  lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, v, 3, 0);
+}
+
+TEST_F(Draw, TriangleThroughTheEngineProjection) {
+  // Camera at the origin looking down +Z, +X right, +Y up.
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  // Right of and above the centre, clockwise on the screen: drawn.
+  DrawWorldTriangle({{{1, 1, 10}, {1, 3, 10}, {5, 1, 10}}}, 0xFFFF0000);
+  // Its mirror image left of the centre winds the other way: culled.
+  DrawWorldTriangle({{{-1, 1, 10}, {-1, 3, 10}, {-5, 1, 10}}}, 0xFF00FF00);
+  EndScene();
+  plat::Image img = Back();
+  // (1.5, 1.5, 10) projects to x = (0.195 + 1) * 32 = 38.2, y = (1 - 0.26) * 24 = 17.8.
+  EXPECT_TRUE(PixelIs(img, 38, 17, 0xFF0000));
+  EXPECT_TRUE(PixelIs(img, 25, 17, 0x000000));  // the culled mirror image
+  EXPECT_TRUE(PixelIs(img, 38, 30, 0x000000));  // nothing below the centre
+}
+
+TEST_F(Draw, DepthKeepsTheNearerTriangleAndTheRangeClips) {
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  DrawWorldTriangle({{{-8, -8, 10}, {8, -8, 10}, {0, 8, 10}}}, 0xFF0000FF);       // near, blue
+  DrawWorldTriangle({{{-40, -40, 20}, {40, -40, 20}, {0, 40, 20}}}, 0xFF00FF00);  // far, green: behind it
+  DrawWorldTriangle({{{-8, -8, 900}, {8, -8, 900}, {0, 8, 900}}}, 0xFFFF0000);    // beyond the back plane
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 32, 24, 0x0000FF));
+  // Outside the near triangle, inside the far one.
+  EXPECT_TRUE(PixelIs(img, 4, 44, 0x00FF00));
+  // In front of the front plane nothing is drawn.
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  DrawWorldTriangle({{{-1, -1, 0.5f}, {1, -1, 0.5f}, {0, 1, 0.5f}}}, 0xFFFFFFFF);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 32, 24, 0x000000));
+}
+
+TEST_F(Draw, GammaAndContrastApplyInThePresentPassOnly) {
+  struct Case {
+    int brightness, contrast;
+    std::uint32_t want;  // for the colour 0x643200
+  } cases[] = {{500, 500, 0x643200}, {1000, 500, 0xA3723F}, {500, 0, 0x321900}, {0, 500, 0x240000}};
+  dwBGColor = 0x643200;
+  for (const auto& c : cases) {
+    SetBrightness(c.brightness);
+    SetContrast(c.contrast);
+    BeginScene();
+    EndScene();
+    plat::Image shown;
+    ASSERT_TRUE(plat::ReadBackPresented(shown));
+    EXPECT_TRUE(PixelIs(shown, 5, 5, c.want, 1)) << c.brightness << "/" << c.contrast;
+    EXPECT_TRUE(PixelIs(Back(), 5, 5, 0x643200, 0));
+  }
+}
+
+TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {
+  // Level 0 red, level 1 green, level 2 blue: a quad at a quarter of the
+  // texture's size samples level 2.
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_MIPMAPCOUNT;
+  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
+  d.dwWidth = d.dwHeight = 64;
+  d.dwMipMapCount = 3;
+  d.ddpfPixelFormat = kARGB;
+  IDirectDrawSurface7* tex = nullptr;
+  ASSERT_EQ(lpDD7->CreateSurface(&d, &tex, nullptr), DD_OK);
+  const DWORD colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+  IDirectDrawSurface7* level = tex;
+  level->AddRef();
+  for (DWORD c : colours) {
+    DDSURFACEDESC2 l{};
+    l.dwSize = sizeof l;
+    ASSERT_EQ(level->Lock(nullptr, &l, 0, nullptr), DD_OK);
+    for (DWORD y = 0; y < l.dwHeight; ++y)
+      for (DWORD x = 0; x < l.dwWidth; ++x) reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + y * l.lPitch)[x] = c;
+    level->Unlock(nullptr);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+    IDirectDrawSurface7* next = nullptr;
+    level->GetAttachedSurface(&caps, &next);
+    level->Release();
+    level = next;
+  }
+  EXPECT_EQ(level, nullptr);
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_POINT);
+  lpD3Ddevice7->SetTexture(0, tex);
+  DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+  DrawRect(32, 0, 64, 32, 0xFFFFFFFF);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 8, 8, 0x0000FF));
+  EXPECT_TRUE(PixelIs(img, 48, 16, 0x00FF00));
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  tex->Release();
+}
+
+TEST_F(Draw, KeyedPlainSurfaceBlitsOntoTheBackSurface) {
+  // The way plain text reaches the screen: black is transparent.
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  d.dwWidth = 8;
+  d.dwHeight = 4;
+  IDirectDrawSurface7* plain = nullptr;
+  ASSERT_EQ(lpDD7->CreateSurface(&d, &plain, nullptr), DD_OK);
+  DDCOLORKEY black = {0, 0};
+  plain->SetColorKey(DDCKEY_SRCBLT, &black);
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = plat::ARGBToPixel(plain->format, 0xFFFFFF00);
+  RECT right = {4, 0, 8, 4};
+  ASSERT_EQ(plain->Blt(&right, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  dwBGColor = 0x000080;
+  BeginScene();
+  EndRendering();
+  RECT to = {10, 10, 18, 14};
+  ASSERT_EQ(lpDDSback->Blt(&to, plain, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr), DD_OK);
+  BeginRendering();
+  // Drawing goes on after the blit with the device's own state.
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  EnterBitmapRenderingMode();
+  DrawRect(0, 30, 4, 34, 0xFFFF0000);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 11, 11, 0x000080));
+  EXPECT_TRUE(PixelIs(img, 16, 12, 0xFFFF00));
+  EXPECT_TRUE(PixelIs(img, 2, 32, 0xFF0000));
+  // Read back into a plain surface: a lock of the back surface.
+  DDSURFACEDESC2 l{};
+  l.dwSize = sizeof l;
+  ASSERT_EQ(lpDDSback->Lock(nullptr, &l, DDLOCK_READONLY, nullptr), DD_OK);
+  DWORD p = reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + 12 * l.lPitch)[16];
+  lpDDSback->Unlock(nullptr);
+  EXPECT_EQ(p & 0xFFFFFF, 0xFFFF00u);
+  plain->Release();
+}
+
+}  // namespace
