@@ -27,6 +27,7 @@ bool ParseAnimFile(const void* data, std::size_t size, std::vector<ANIMFILE_ANIM
     // Each frame takes at least 35 bytes (empty name, duration, blends, floats).
     if (static_cast<std::size_t>(frames) * 35 > r.Remaining()) return Fail(error, "frame count beyond the file");
     anim.frames.reserve(frames);
+    std::uint64_t length = 0;
     for (unsigned f = 0; f < frames; ++f) {
       ANIMFILE_FRAME fr;
       if (!r.String(&fr.texture, kAnimFileMaxName)) return Fail(error, "bad texture name");
@@ -34,8 +35,11 @@ bool ParseAnimFile(const void* data, std::size_t size, std::vector<ANIMFILE_ANIM
       if (!r.F32(&fr.alpha) || !r.F32(&fr.x) || !r.F32(&fr.y) || !r.F32(&fr.z) || !r.F32(&fr.width) ||
           !r.F32(&fr.height))
         return Fail(error, "frame values cut short or not numbers");
+      length += fr.duration;
       anim.frames.push_back(std::move(fr));
     }
+    // The engine keeps an animation's length in an int.
+    if (length > 0x7FFFFFFF) return Fail(error, "animation too long");
     if (!r.Skip(kAnimFileReserved)) return Fail(error, "reserved bytes cut short");
     out->push_back(std::move(anim));
   }

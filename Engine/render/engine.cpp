@@ -247,8 +247,3 @@ DWORD SetDisplayMode(int width, int height, int depth) {
   COLOR = static_cast<WORD>(depth);
   return lpDD7->SetDisplayMode(width, height, depth, 0, 0) == DD_OK ? 1 : 0;
 }
-
-// Until the font system is linked in, the engine starts without its text
-// surface. The font Part's definitions replace these.
-__attribute__((weak)) bool InitFontSystem() { return true; }
-__attribute__((weak)) bool ReleaseFontSystem() { return true; }

@@ -28,8 +28,10 @@ int LoadFont(const char* file, int mode, FONT* font, TEXTURE_PACKAGE* package) {
   float defaultSpacing = parsed.defaultSpacing * SCREEN_X;
   for (const FONTFILE_GROUP& group : parsed.groups) {
     TEXTURE* tex = nullptr;
-    RegisterNewTexture(package, group.texture.c_str(), &tex, 0);
-    LoadTexture(package, 0);
+    if (package) {
+      RegisterNewTexture(package, group.texture.c_str(), &tex, 0);
+      LoadTexture(package, 0);
+    }
     float tw = 0, th = 0;
     TextureSize(tex, &tw, &th);
     for (const FONTFILE_GLYPH& gl : group.glyphs) {

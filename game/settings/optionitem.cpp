@@ -23,8 +23,8 @@ COptionManager::~COptionManager() {
 
 void COptionManager::RegisterItem(COptionItem* item) {
   if (!item) return;
-  if (FindItem(item->GetName())) {
-    delete item;
+  if (COptionItem* present = FindItem(item->GetName())) {
+    if (present != item) delete item;  // the manager owns what it is given
     return;
   }
   m_Items.push_back(item);

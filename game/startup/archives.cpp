@@ -1,6 +1,7 @@
 #include "game/startup/archives.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -41,8 +42,7 @@ char* EntityName(CDVA_Entity* e) {
 
 // The merge of one disk folder (its path ends in '/') into its archive.
 bool MergeFolder(const std::string& folder) {
-  // Below the archives' path limit nothing more could be added: stop there
-  // (this also ends a walk around a folder that links to itself).
+  // Beyond the archives' path limit nothing more could be added.
   if (folder.size() + 5 > DVA_MAX_PATH) return true;
   CDVA_Manager* target = strncasecmp(folder.c_str(), "data/sound", 10) == 0 ? QuarnSoundDVA : QuarnDataDVA;
   if (!target || !target->IsOpen()) return true;
@@ -51,8 +51,13 @@ bool MergeFolder(const std::string& folder) {
   if (!plat::ListFolder(folder, entries)) return true;
   for (const plat::DirEntry& e : entries) {
     std::string path = folder + e.name;
+    struct stat st{};
     if (!e.isFolder) {
       target->AddFile(path.c_str(), true, nullptr);  // a file that cannot be read is skipped
+    } else if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      // A linked folder is not followed: a link back up would walk in a
+      // circle and add the archives into themselves.
+      continue;
     } else if (!MergeFolder(path + "/")) {
       return false;
     }

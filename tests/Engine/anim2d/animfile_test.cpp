@@ -48,4 +48,20 @@ TEST(AnimFile, DamagedFilesAreRefused) {
   EXPECT_FALSE(ParseAnimFile(nan.data(), nan.size(), &out, nullptr));
 }
 
+// The length of an animation (the sum of its durations) must fit the
+// engine's int: 32769 frames of 65535 frames each do not.
+TEST(AnimFile, AnimationLongerThanAnIntIsRefused) {
+  ANIMFILE_FRAME f;
+  f.duration = 65535;
+  ANIMFILE_ANIM longest{0, std::vector<ANIMFILE_FRAME>(32768, f)};
+  std::string ok = WriteAnimFile({longest});
+  std::vector<ANIMFILE_ANIM> out;
+  EXPECT_TRUE(ParseAnimFile(ok.data(), ok.size(), &out, nullptr));
+  longest.frames.push_back(f);
+  std::string bad = WriteAnimFile({longest});
+  std::string err;
+  EXPECT_FALSE(ParseAnimFile(bad.data(), bad.size(), &out, &err));
+  EXPECT_EQ(err, "animation too long");
+}
+
 }  // namespace

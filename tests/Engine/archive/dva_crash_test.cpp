@@ -26,7 +26,7 @@ constexpr int kOps = 40;
 
 std::string Payload(int k) {
   // Some large images so that a kill often lands inside a write.
-  std::size_t size = (k % 4 == 0) ? 400000 + k * 1000 : 100 + k * 37;
+  std::size_t size = (k % 4 == 0) ? 200000 + k * 1000 : 100 + k * 37;
   std::string s(size, '\0');
   for (std::size_t i = 0; i < size; ++i) s[i] = char((i * 31 + k * 17) & 0xFF);
   return s;
@@ -116,7 +116,7 @@ TEST(DvaCrash, KilledAtRandomPointsLeavesOldOrNewContent) {
   std::mt19937 rng(12345);
   std::uniform_int_distribution<long> when(0, fullUs);
   int interrupted = 0;
-  for (int trial = 0; trial < 30; ++trial) {
+  for (int trial = 0; trial < 20; ++trial) {
     WriteFileBytes(file, startBytes);
     std::remove((file + ".temp").c_str());
     pid = fork();

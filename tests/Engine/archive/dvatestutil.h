@@ -9,15 +9,29 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/archive/dvamanager.h"
 
 namespace dvatest {
 
+// Folders made by FreshDir, removed when the test program ends normally.
+struct TempDirs {
+  std::vector<std::string> dirs;
+  ~TempDirs() {
+    for (const std::string& d : dirs) std::system(("rm -rf '" + d + "'").c_str());
+  }
+};
+inline TempDirs& MadeDirs() {
+  static TempDirs dirs;
+  return dirs;
+}
+
 inline std::string FreshDir(const std::string& name) {
   std::string d = std::string(::testing::TempDir()) + "dva_" + name + "_" + std::to_string(::getpid());
   std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
+  MadeDirs().dirs.push_back(d);
   return d;
 }
 

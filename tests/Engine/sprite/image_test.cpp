@@ -8,6 +8,7 @@
 #include "Engine/sprite/sprite.h"
 #include "Engine/timing/frameclock.h"
 #include "drawfixture.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -55,23 +56,35 @@ TEST_F(SpriteImage, AnimationShowsTheFrameOfTheClock) {
   Set2DAnimations({ANIMFILE_ANIM{0, {f, f}}}, nullptr, nullptr);
   pAnimate[0].frames[0].tex.texture = Solid(0xFFFF0000);
   pAnimate[0].frames[1].tex.texture = Solid(0xFF0000FF);
-  dwV3DCurrentFrameTick = 5000;
+  // The frame clock runs on a fake timer: each due frame advances it by
+  // one frame gap, as the frame loop does.
+  plat::FakeClock clock(5000);
+  plat::ScopedClock scoped(&clock);
+  ResetFrameClock(GetRealTime());
+  DWORD last = GetRealTime();
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(dwFrameGap);
+      ASSERT_NE(SimulateFrameRate(last, GetRealTime()), V3DFRAMERATE_NONE);
+      last = GetRealTime();
+    }
+  };
   _ANIMATEEX a;
   Init2DAnimate(WORD(0), &a, 0, 0, 0);
   struct Case {
-    int gaps;
+    int frames;  // frames to run before this picture
     std::uint32_t color;
-  } cases[] = {{0, 0xFF0000}, {2, 0x0000FF}, {4, 0xFF0000}};
+  } cases[] = {{0, 0xFF0000}, {2, 0x0000FF}, {2, 0xFF0000}};
   for (const Case& c : cases) {
-    dwV3DCurrentFrameTick = 5000 + c.gaps * dwFrameGap;
+    frames(c.frames);
     ASSERT_TRUE(Process2DAnimate(&a, 1));
     Begin();
     ClearFrameBitmapStack();
     ShowFrameBitmap(&a);
     DrawFrameBitmapStack(1);
     plat::Image img = End();
-    EXPECT_EQ(Count(img, c.color, 80, 60, 160, 120), 80 * 60) << c.gaps;
-    EXPECT_EQ(Lit(img, 0, 0, kW, kH), 80 * 60) << c.gaps;
+    EXPECT_EQ(Count(img, c.color, 80, 60, 160, 120), 80 * 60) << dwV3DFrameCount;
+    EXPECT_EQ(Lit(img, 0, 0, kW, kH), 80 * 60) << dwV3DFrameCount;
   }
   ReleaseAll2DAnimate();
 }

@@ -118,6 +118,16 @@ TEST_F(Startup, LooseFilesAreMergedOnRequest) {
   EXPECT_EQ(dvatest::ReadEntry(*QuarnSoundDVA, "data/sound/t.wav"), "tee");
 }
 
+TEST_F(Startup, LinkedFoldersAreNotFollowed) {
+  ASSERT_TRUE(plat::MakeFolder("data"));
+  dvatest::WriteFileBytes("data/one.txt", "one");
+  ASSERT_EQ(::symlink("..", "data/loop"), 0);
+  ASSERT_TRUE(OpenArchives());
+  UpdateDVA();
+  EXPECT_EQ(dvatest::ReadEntry(*QuarnDataDVA, "data/one.txt"), "one");
+  EXPECT_EQ(QuarnDataDVA->FindFirst("data/loop/"), nullptr);
+}
+
 TEST_F(Startup, MessagesWithAndWithoutTheLibrary) {
   char text[256];
   EXPECT_FALSE(Res_LoadString(36, text, sizeof text));  // not loaded yet
