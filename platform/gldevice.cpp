@@ -567,12 +567,67 @@ void ResetStates(IDirect3DDevice7* d) {
   d->dirty = kDirtyAll;
 }
 
+// Texture coordinates of a stage: generated ones (camera-space position,
+// normal or reflection vector) and the stage's texture transform. Direct3D
+// extends passed-through pairs to (u, v, 1, 0) and takes the first COUNT
+// results, divided by the last when projected; GL gets one matrix that does
+// the same on its (s, t, 0, 1) or generated (x, y, z, 1).
+void SetCoordinates(IDirect3DDevice7* d, int s, bool transformed) {
+  DWORD index = d->stageState[s][D3DTSS_TEXCOORDINDEX];
+  DWORD gen = transformed ? D3DTSS_TCI_PASSTHRU : (index & 0xFFFF0000u);
+  static const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
+  static const GLenum enables[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+  if (gen == D3DTSS_TCI_PASSTHRU) {
+    for (GLenum e : enables) glDisable(e);
+  } else {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();  // eye planes given in view space
+    for (int i = 0; i < 4; ++i) {
+      GLint mode = GL_EYE_LINEAR;
+      if (i < 3 && gen == D3DTSS_TCI_CAMERASPACENORMAL) mode = GL_NORMAL_MAP;
+      if (i < 3 && gen == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR) mode = GL_REFLECTION_MAP;
+      float plane[4] = {0, 0, 0, 0};
+      plane[i] = 1;
+      glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, mode);
+      glTexGenfv(coords[i], GL_EYE_PLANE, plane);
+      glEnable(enables[i]);
+    }
+    glPopMatrix();
+  }
+  DWORD flags = d->stageState[s][D3DTSS_TEXTURETRANSFORMFLAGS];
+  glMatrixMode(GL_TEXTURE);
+  if (flags == D3DTTFF_DISABLE) {
+    glLoadIdentity();
+  } else {
+    D3DMATRIX in{};  // GL's input to Direct3D's
+    in._11 = in._22 = 1;
+    if (gen == D3DTSS_TCI_PASSTHRU)
+      in._43 = 1;  // (s, t, 0, 1) -> (u, v, 1, 0)
+    else
+      in._33 = in._44 = 1;
+    D3DMATRIX out{};  // Direct3D's result to GL's (s, t, 0, q)
+    DWORD count = flags & 0xFF;
+    out._11 = 1;
+    out._22 = count >= 2 ? 1.0f : 0.0f;
+    bool projected = (flags & D3DTTFF_PROJECTED) && count >= 2;
+    if (projected) (count == 2 ? out._24 : count == 3 ? out._34 : out._44) = 1;
+    D3DMATRIX m = Multiply(Multiply(in, d->textureMatrix[s]), out);
+    if (!projected) {
+      m._14 = m._24 = m._34 = 0;  // q stays the input's 1
+      m._44 = 1;
+    }
+    glLoadMatrixf(&m._11);
+  }
+  glMatrixMode(GL_MODELVIEW);
+}
+
 // Sends the state groups that changed, for a draw of the given vertex kind.
 void ApplyState(IDirect3DDevice7* d, const FvfLayout& l) {
   const DWORD* rs = d->renderState;
   int mode = l.rhw ? 1 : 0;
   if (mode != d->lastMode) {
-    d->dirty |= kDirtyXform | kDirtyLight | kDirtyFog;
+    d->dirty |= kDirtyXform | kDirtyLight | kDirtyFog | kDirtyTextures;
     d->lastMode = mode;
   }
   if (d->dirty & kDirtyTarget) {
@@ -680,6 +735,7 @@ void ApplyState(IDirect3DDevice7* d, const FvfLayout& l) {
       DWORD aop = t[D3DTSS_ALPHAOP];
       SetCombiner(true, aop == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : aop,
                   aop == D3DTOP_DISABLE ? D3DTA_CURRENT : t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]);
+      SetCoordinates(d, s, l.rhw);
     }
     gl.ActiveTexture(GL_TEXTURE0);
   }
@@ -1015,6 +1071,7 @@ HRESULT IDirect3DDevice7::SetTransform(DWORD type, D3DMATRIX* m) {
     default:
       if (type < D3DTRANSFORMSTATE_TEXTURE0 || type > D3DTRANSFORMSTATE_TEXTURE7) return D3DERR_INVALIDCALL;
       textureMatrix[type - D3DTRANSFORMSTATE_TEXTURE0] = *m;
+      dirty |= kDirtyTextures;
   }
   dirty |= kDirtyXform;
   return D3D_OK;

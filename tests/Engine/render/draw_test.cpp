@@ -287,4 +287,51 @@ TEST_F(Draw, KeyedPlainSurfaceBlitsOntoTheBackSurface) {
   plain->Release();
 }
 
+TEST_F(Draw, TextureTransformsAndCameraSpaceCoordinates) {
+  IDirectDrawSurface7* tex = MakeTexture(2, 1, kARGB, {0xFFFF0000, 0xFF00FF00});
+  ASSERT_NE(tex, nullptr);
+  // A pair scrolled by the third row, as two-element coordinates are.
+  D3DMATRIX scroll;
+  InitializeMatrix(&scroll);
+  scroll._31 = 0.5f;
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_WRAP);
+  lpD3Ddevice7->SetTexture(0, tex);
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_TEXTURE0, &scroll);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+  D3DTLVERTEX v[4] = {TL(0, 0, 0, 0xFFFFFFFF, 0, 0), TL(32, 0, 0, 0xFFFFFFFF, 0.5f, 0),
+                      TL(32, 48, 0, 0xFFFFFFFF, 0.5f, 1), TL(0, 48, 0, 0xFFFFFFFF, 0, 1)};
+  lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, v, 4, 0);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 16, 24, 0x00FF00));
+
+  // Coordinates from the camera-space position: u = x / 20 + 0.5 across a
+  // quad from x -10 to 10 at z 10.
+  D3DMATRIX fromPosition{};
+  fromPosition._11 = 0.05f;
+  fromPosition._41 = 0.5f;
+  fromPosition._44 = 1;
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_TEXTURE0, &fromPosition);
+  D3DLVERTEX q[4] = {{-10, -10, 10, 0, 0xFFFFFFFF, 0, 0, 0},
+                     {10, -10, 10, 0, 0xFFFFFFFF, 0, 0, 0},
+                     {10, 10, 10, 0, 0xFFFFFFFF, 0, 0, 0},
+                     {-10, 10, 10, 0, 0xFFFFFFFF, 0, 0, 0}};
+  lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, q, 4, 0);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 20, 24, 0xFF0000));
+  EXPECT_TRUE(PixelIs(img, 44, 24, 0x00FF00));
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  tex->Release();
+}
+
 }  // namespace
