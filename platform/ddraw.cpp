@@ -16,9 +16,7 @@ namespace {
 IDirectDraw7* g_current = nullptr;
 }  // namespace
 constexpr DWORD kMaxSurfaceSide = 8192;
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 IDirectDraw7* CurrentDirectDraw() { return g_current; }
 }  // namespace plat

@@ -92,15 +92,14 @@ DeviceLists DefaultDeviceLists() {
   // No W-buffer on any device: depth is always a plain z-buffer here.
   l.devices.push_back({"OpenGL Software Emulation", "RGB Emulation",
                        DeviceDesc(IID_IDirect3DRGBDevice, D3DDEVCAPS_FLOATTLVERTEX, raster, allBlends)});
-  l.devices.push_back(
-      {"OpenGL Hardware Rasterizer", "Direct3D HAL",
-       DeviceDesc(IID_IDirect3DHALDevice,
-                  D3DDEVCAPS_FLOATTLVERTEX | D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_HWRASTERIZATION, raster,
-                  allBlends)});
+  l.devices.push_back({"OpenGL Hardware Rasterizer", "Direct3D HAL",
+                       DeviceDesc(IID_IDirect3DHALDevice,
+                                  D3DDEVCAPS_FLOATTLVERTEX | D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_HWRASTERIZATION,
+                                  raster, allBlends)});
   l.devices.push_back({"OpenGL Hardware Transform and Lighting", "Direct3D T&L HAL",
                        DeviceDesc(IID_IDirect3DTnLHalDevice,
-                                  D3DDEVCAPS_FLOATTLVERTEX | D3DDEVCAPS_DRAWPRIMTLVERTEX |
-                                      D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_HWTRANSFORMANDLIGHT,
+                                  D3DDEVCAPS_FLOATTLVERTEX | D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_HWRASTERIZATION |
+                                      D3DDEVCAPS_HWTRANSFORMANDLIGHT,
                                   raster, allBlends)});
 
   l.modes.push_back({640, 480, 8, 0});
@@ -109,14 +108,14 @@ DeviceLists DefaultDeviceLists() {
     for (auto& s : sizes) l.modes.push_back({s[0], s[1], bpp, 0});
 
   l.textureFormats = {
-      MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0),       // R5G6B5
-      MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0),       // X1R5G5B5
-      MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000),  // A1R5G5B5
-      MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000),  // A4R4G4B4
-      MakeLuminanceFormat(16, 0x00FF, 0xFF00),            // A8L8
-      MakeLuminanceFormat(8, 0xFF, 0),                    // L8
-      MakeAlphaFormat(8),                                 // A8
-      MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0),       // X8R8G8B8
+      MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0),            // R5G6B5
+      MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0),            // X1R5G5B5
+      MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000),       // A1R5G5B5
+      MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000),       // A4R4G4B4
+      MakeLuminanceFormat(16, 0x00FF, 0xFF00),                 // A8L8
+      MakeLuminanceFormat(8, 0xFF, 0),                         // L8
+      MakeAlphaFormat(8),                                      // A8
+      MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0),            // X8R8G8B8
       MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u),  // A8R8G8B8
   };
   l.depthFormats = {

@@ -252,9 +252,9 @@ GLuint DepthOf(IDirectDrawSurface7* z, DWORD w, DWORD h) {
   if (!g.depth || g.depthW != w || g.depthH != h) {
     if (!g.depth) gl.GenRenderbuffers(1, &g.depth);
     gl.BindRenderbuffer(GL_RENDERBUFFER, g.depth);
-    GLenum f = z->format.dwZBufferBitDepth <= 16  ? GL_DEPTH_COMPONENT16
+    GLenum f = z->format.dwZBufferBitDepth <= 16          ? GL_DEPTH_COMPONENT16
                : (z->format.dwFlags & DDPF_STENCILBUFFER) ? GL_DEPTH24_STENCIL8
-                                                         : GL_DEPTH_COMPONENT24;
+                                                          : GL_DEPTH_COMPONENT24;
     gl.RenderbufferStorage(GL_RENDERBUFFER, f, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     g.depthW = w;
     g.depthH = h;
@@ -299,7 +299,8 @@ bool BindTarget(IDirectDrawSurface7* t) {
   }
   gl.BindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
   GLuint depth = t->zbuffer ? DepthOf(t->zbuffer, t->width, t->height) : 0;
-  bool stencil = t->zbuffer && (t->zbuffer->format.dwFlags & DDPF_STENCILBUFFER) && t->zbuffer->format.dwZBufferBitDepth > 16;
+  bool stencil =
+      t->zbuffer && (t->zbuffer->format.dwFlags & DDPF_STENCILBUFFER) && t->zbuffer->format.dwZBufferBitDepth > 16;
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? depth : 0);
   g.gpuOwned = true;
@@ -310,40 +311,64 @@ bool BindTarget(IDirectDrawSurface7* t) {
 
 GLenum CompareOf(DWORD c) {
   switch (c) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum BlendOf(DWORD b) {
   switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_ONE:
+      return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLint ArgSource(DWORD arg) {
   switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_CURRENT: return GL_PREVIOUS;
-    case D3DTA_TEXTURE: return GL_TEXTURE;
-    case D3DTA_TFACTOR: return GL_CONSTANT;
-    default: return GL_PRIMARY_COLOR;  // diffuse (specular is added after the stages)
+    case D3DTA_CURRENT:
+      return GL_PREVIOUS;
+    case D3DTA_TEXTURE:
+      return GL_TEXTURE;
+    case D3DTA_TFACTOR:
+      return GL_CONSTANT;
+    default:
+      return GL_PRIMARY_COLOR;  // diffuse (specular is added after the stages)
   }
 }
 
@@ -366,21 +391,52 @@ void SetCombiner(bool alpha, DWORD op, DWORD a1, DWORD a2) {
   float k = 1.0f;
   GLint third = -1;  // source of the interpolation factor
   switch (op) {
-    case D3DTOP_DISABLE: mode = GL_REPLACE, a1 = D3DTA_CURRENT; break;
-    case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
-    case D3DTOP_SELECTARG2: mode = GL_REPLACE, a1 = a2; break;
-    case D3DTOP_MODULATE2X: k = 2; break;
-    case D3DTOP_MODULATE4X: k = 4; break;
-    case D3DTOP_ADD: case D3DTOP_ADDSMOOTH: mode = GL_ADD; break;
-    case D3DTOP_ADDSIGNED: mode = GL_ADD_SIGNED; break;
-    case D3DTOP_ADDSIGNED2X: mode = GL_ADD_SIGNED, k = 2; break;
-    case D3DTOP_SUBTRACT: mode = GL_SUBTRACT; break;
-    case D3DTOP_BLENDDIFFUSEALPHA: mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR; break;
-    case D3DTOP_BLENDTEXTUREALPHA: case D3DTOP_BLENDTEXTUREALPHAPM: mode = GL_INTERPOLATE, third = GL_TEXTURE; break;
-    case D3DTOP_BLENDFACTORALPHA: mode = GL_INTERPOLATE, third = GL_CONSTANT; break;
-    case D3DTOP_BLENDCURRENTALPHA: mode = GL_INTERPOLATE, third = GL_PREVIOUS; break;
-    case D3DTOP_DOTPRODUCT3: mode = alpha ? GL_MODULATE : GL_DOT3_RGB; break;
-    default: break;
+    case D3DTOP_DISABLE:
+      mode = GL_REPLACE, a1 = D3DTA_CURRENT;
+      break;
+    case D3DTOP_SELECTARG1:
+      mode = GL_REPLACE;
+      break;
+    case D3DTOP_SELECTARG2:
+      mode = GL_REPLACE, a1 = a2;
+      break;
+    case D3DTOP_MODULATE2X:
+      k = 2;
+      break;
+    case D3DTOP_MODULATE4X:
+      k = 4;
+      break;
+    case D3DTOP_ADD:
+    case D3DTOP_ADDSMOOTH:
+      mode = GL_ADD;
+      break;
+    case D3DTOP_ADDSIGNED:
+      mode = GL_ADD_SIGNED;
+      break;
+    case D3DTOP_ADDSIGNED2X:
+      mode = GL_ADD_SIGNED, k = 2;
+      break;
+    case D3DTOP_SUBTRACT:
+      mode = GL_SUBTRACT;
+      break;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      mode = GL_INTERPOLATE, third = GL_PRIMARY_COLOR;
+      break;
+    case D3DTOP_BLENDTEXTUREALPHA:
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+      mode = GL_INTERPOLATE, third = GL_TEXTURE;
+      break;
+    case D3DTOP_BLENDFACTORALPHA:
+      mode = GL_INTERPOLATE, third = GL_CONSTANT;
+      break;
+    case D3DTOP_BLENDCURRENTALPHA:
+      mode = GL_INTERPOLATE, third = GL_PREVIOUS;
+      break;
+    case D3DTOP_DOTPRODUCT3:
+      mode = alpha ? GL_MODULATE : GL_DOT3_RGB;
+      break;
+    default:
+      break;
   }
   glTexEnvi(GL_TEXTURE_ENV, combine, mode);
   glTexEnvi(GL_TEXTURE_ENV, src[0], ArgSource(a1));
@@ -431,13 +487,20 @@ FvfLayout ParseFvf(DWORD fvf) {
 
 GLenum PrimitiveOf(DWORD t) {
   switch (t) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return 0xFFFFFFFFu;
+    case D3DPT_POINTLIST:
+      return GL_POINTS;
+    case D3DPT_LINELIST:
+      return GL_LINES;
+    case D3DPT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+    default:
+      return 0xFFFFFFFFu;
   }
 }
 
@@ -504,12 +567,67 @@ void ResetStates(IDirect3DDevice7* d) {
   d->dirty = kDirtyAll;
 }
 
+// Texture coordinates of a stage: generated ones (camera-space position,
+// normal or reflection vector) and the stage's texture transform. Direct3D
+// extends passed-through pairs to (u, v, 1, 0) and takes the first COUNT
+// results, divided by the last when projected; GL gets one matrix that does
+// the same on its (s, t, 0, 1) or generated (x, y, z, 1).
+void SetCoordinates(IDirect3DDevice7* d, int s, bool transformed) {
+  DWORD index = d->stageState[s][D3DTSS_TEXCOORDINDEX];
+  DWORD gen = transformed ? D3DTSS_TCI_PASSTHRU : (index & 0xFFFF0000u);
+  static const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
+  static const GLenum enables[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+  if (gen == D3DTSS_TCI_PASSTHRU) {
+    for (GLenum e : enables) glDisable(e);
+  } else {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();  // eye planes given in view space
+    for (int i = 0; i < 4; ++i) {
+      GLint mode = GL_EYE_LINEAR;
+      if (i < 3 && gen == D3DTSS_TCI_CAMERASPACENORMAL) mode = GL_NORMAL_MAP;
+      if (i < 3 && gen == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR) mode = GL_REFLECTION_MAP;
+      float plane[4] = {0, 0, 0, 0};
+      plane[i] = 1;
+      glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, mode);
+      glTexGenfv(coords[i], GL_EYE_PLANE, plane);
+      glEnable(enables[i]);
+    }
+    glPopMatrix();
+  }
+  DWORD flags = d->stageState[s][D3DTSS_TEXTURETRANSFORMFLAGS];
+  glMatrixMode(GL_TEXTURE);
+  if (flags == D3DTTFF_DISABLE) {
+    glLoadIdentity();
+  } else {
+    D3DMATRIX in{};  // GL's input to Direct3D's
+    in._11 = in._22 = 1;
+    if (gen == D3DTSS_TCI_PASSTHRU)
+      in._43 = 1;  // (s, t, 0, 1) -> (u, v, 1, 0)
+    else
+      in._33 = in._44 = 1;
+    D3DMATRIX out{};  // Direct3D's result to GL's (s, t, 0, q)
+    DWORD count = flags & 0xFF;
+    out._11 = 1;
+    out._22 = count >= 2 ? 1.0f : 0.0f;
+    bool projected = (flags & D3DTTFF_PROJECTED) && count >= 2;
+    if (projected) (count == 2 ? out._24 : count == 3 ? out._34 : out._44) = 1;
+    D3DMATRIX m = Multiply(Multiply(in, d->textureMatrix[s]), out);
+    if (!projected) {
+      m._14 = m._24 = m._34 = 0;  // q stays the input's 1
+      m._44 = 1;
+    }
+    glLoadMatrixf(&m._11);
+  }
+  glMatrixMode(GL_MODELVIEW);
+}
+
 // Sends the state groups that changed, for a draw of the given vertex kind.
 void ApplyState(IDirect3DDevice7* d, const FvfLayout& l) {
   const DWORD* rs = d->renderState;
   int mode = l.rhw ? 1 : 0;
   if (mode != d->lastMode) {
-    d->dirty |= kDirtyXform | kDirtyLight | kDirtyFog;
+    d->dirty |= kDirtyXform | kDirtyLight | kDirtyFog | kDirtyTextures;
     d->lastMode = mode;
   }
   if (d->dirty & kDirtyTarget) {
@@ -589,10 +707,14 @@ void ApplyState(IDirect3DDevice7* d, const FvfLayout& l) {
       gl.BindSampler(s, smp);
       auto wrap = [](DWORD a) -> GLint {
         switch (a) {
-          case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-          case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-          case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-          default: return GL_REPEAT;
+          case D3DTADDRESS_MIRROR:
+            return GL_MIRRORED_REPEAT;
+          case D3DTADDRESS_CLAMP:
+            return GL_CLAMP_TO_EDGE;
+          case D3DTADDRESS_BORDER:
+            return GL_CLAMP_TO_BORDER;
+          default:
+            return GL_REPEAT;
         }
       };
       gl.SamplerParameteri(smp, GL_TEXTURE_WRAP_S, wrap(t[D3DTSS_ADDRESSU]));
@@ -613,6 +735,7 @@ void ApplyState(IDirect3DDevice7* d, const FvfLayout& l) {
       DWORD aop = t[D3DTSS_ALPHAOP];
       SetCombiner(true, aop == D3DTOP_DISABLE ? D3DTOP_SELECTARG1 : aop,
                   aop == D3DTOP_DISABLE ? D3DTA_CURRENT : t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]);
+      SetCoordinates(d, s, l.rhw);
     }
     gl.ActiveTexture(GL_TEXTURE0);
   }
@@ -758,7 +881,8 @@ HRESULT Draw(IDirect3DDevice7* d, DWORD type, DWORD fvf, const BYTE* v, DWORD co
   if (d->dirty & (kDirtyFog | kDirtyLight) || d->lastMode != (l.rhw ? 1 : 0)) d->dirty |= kDirtyFog;
   // A bound texture written since its upload goes up again.
   for (int s = 0; s < 8 && d->stageState[s][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++s)
-    if (d->textures[s] && d->textures[s]->top->gl.dirty && !d->textures[s]->top->gl.gpuOwned) d->dirty |= kDirtyTextures;
+    if (d->textures[s] && d->textures[s]->top->gl.dirty && !d->textures[s]->top->gl.gpuOwned)
+      d->dirty |= kDirtyTextures;
   ApplyState(d, l);
   GLsizei stride = static_cast<GLsizei>(l.stride);
   const DWORD* rs = d->renderState;
@@ -935,12 +1059,19 @@ HRESULT IDirect3DDevice7::Clear(DWORD count, D3DRECT* rects, DWORD flags, DWORD 
 HRESULT IDirect3DDevice7::SetTransform(DWORD type, D3DMATRIX* m) {
   if (!m) return D3DERR_INVALIDCALL;
   switch (type) {
-    case D3DTRANSFORMSTATE_WORLD: world = *m; break;
-    case D3DTRANSFORMSTATE_VIEW: view = *m, dirty |= kDirtyLight; break;
-    case D3DTRANSFORMSTATE_PROJECTION: projection = *m; break;
+    case D3DTRANSFORMSTATE_WORLD:
+      world = *m;
+      break;
+    case D3DTRANSFORMSTATE_VIEW:
+      view = *m, dirty |= kDirtyLight;
+      break;
+    case D3DTRANSFORMSTATE_PROJECTION:
+      projection = *m;
+      break;
     default:
       if (type < D3DTRANSFORMSTATE_TEXTURE0 || type > D3DTRANSFORMSTATE_TEXTURE7) return D3DERR_INVALIDCALL;
       textureMatrix[type - D3DTRANSFORMSTATE_TEXTURE0] = *m;
+      dirty |= kDirtyTextures;
   }
   dirty |= kDirtyXform;
   return D3D_OK;
@@ -949,9 +1080,15 @@ HRESULT IDirect3DDevice7::SetTransform(DWORD type, D3DMATRIX* m) {
 HRESULT IDirect3DDevice7::GetTransform(DWORD type, D3DMATRIX* m) {
   if (!m) return D3DERR_INVALIDCALL;
   switch (type) {
-    case D3DTRANSFORMSTATE_WORLD: *m = world; break;
-    case D3DTRANSFORMSTATE_VIEW: *m = view; break;
-    case D3DTRANSFORMSTATE_PROJECTION: *m = projection; break;
+    case D3DTRANSFORMSTATE_WORLD:
+      *m = world;
+      break;
+    case D3DTRANSFORMSTATE_VIEW:
+      *m = view;
+      break;
+    case D3DTRANSFORMSTATE_PROJECTION:
+      *m = projection;
+      break;
     default:
       if (type < D3DTRANSFORMSTATE_TEXTURE0 || type > D3DTRANSFORMSTATE_TEXTURE7) return D3DERR_INVALIDCALL;
       *m = textureMatrix[type - D3DTRANSFORMSTATE_TEXTURE0];
@@ -1027,14 +1164,21 @@ HRESULT IDirect3DDevice7::SetRenderState(DWORD state, DWORD value) {
     case D3DRENDERSTATE_FOGSTART:
     case D3DRENDERSTATE_FOGEND:
     case D3DRENDERSTATE_FOGDENSITY:
-    case D3DRENDERSTATE_FOGVERTEXMODE: dirty |= kDirtyFog; break;
+    case D3DRENDERSTATE_FOGVERTEXMODE:
+      dirty |= kDirtyFog;
+      break;
     case D3DRENDERSTATE_LIGHTING:
     case D3DRENDERSTATE_AMBIENT:
     case D3DRENDERSTATE_SPECULARENABLE:
     case D3DRENDERSTATE_LOCALVIEWER:
-    case D3DRENDERSTATE_NORMALIZENORMALS: dirty |= kDirtyLight | kDirtyRaster; break;
-    case D3DRENDERSTATE_TEXTUREFACTOR: dirty |= kDirtyTextures; break;
-    default: dirty |= kDirtyRaster;
+    case D3DRENDERSTATE_NORMALIZENORMALS:
+      dirty |= kDirtyLight | kDirtyRaster;
+      break;
+    case D3DRENDERSTATE_TEXTUREFACTOR:
+      dirty |= kDirtyTextures;
+      break;
+    default:
+      dirty |= kDirtyRaster;
   }
   return D3D_OK;
 }
@@ -1411,7 +1555,8 @@ bool Present(IDirectDrawSurface7* back) {
     int dw = static_cast<int>(w * scale), dh = static_cast<int>(h * scale);
     int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
     ::gl.BlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), dx, dy + dh, dx + dw, dy,
-                         GL_COLOR_BUFFER_BIT, (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR);
+                         GL_COLOR_BUFFER_BIT,
+                         (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(plat::GLContextWindow());
   }
   ::gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -73,8 +73,8 @@ class IDirect3DDevice7 : public plat::CComObject {
   HRESULT DrawIndexedPrimitive(DWORD type, DWORD fvf, void* vertices, DWORD vertexCount, WORD* indices,
                                DWORD indexCount, DWORD flags);
   HRESULT DrawPrimitiveVB(DWORD type, IDirect3DVertexBuffer7* vb, DWORD start, DWORD vertexCount, DWORD flags);
-  HRESULT DrawIndexedPrimitiveVB(DWORD type, IDirect3DVertexBuffer7* vb, DWORD start, DWORD vertexCount,
-                                 WORD* indices, DWORD indexCount, DWORD flags);
+  HRESULT DrawIndexedPrimitiveVB(DWORD type, IDirect3DVertexBuffer7* vb, DWORD start, DWORD vertexCount, WORD* indices,
+                                 DWORD indexCount, DWORD flags);
 
   // ---- our layer -----------------------------------------------------------
   struct LightSlot {

@@ -69,10 +69,14 @@ DWORD BytesPerPixel(const DDPIXELFORMAT& f) {
 DWORD ReadPixel(const BYTE* row, DWORD x, DWORD bytes) {
   const BYTE* p = row + x * bytes;
   switch (bytes) {
-    case 1: return p[0];
-    case 2: return p[0] | (p[1] << 8);
-    case 3: return p[0] | (p[1] << 8) | (p[2] << 16);
-    default: return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24);
+    case 1:
+      return p[0];
+    case 2:
+      return p[0] | (p[1] << 8);
+    case 3:
+      return p[0] | (p[1] << 8) | (p[2] << 16);
+    default:
+      return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24);
   }
 }
 
@@ -206,7 +210,8 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
   if (kind == SurfaceKind::ZBuffer || kind == SurfaceKind::Primary) return DDERR_UNSUPPORTED;
   if (locked) return DDERR_SURFACEBUSY;
   if (gl.gpuOwned && !(flags & DDLOCK_WRITEONLY)) plat::gl::ReadBackToMemory(this);
-  if (memory.size() < static_cast<std::size_t>(pitch) * height) memory.assign(static_cast<std::size_t>(pitch) * height, 0);
+  if (memory.size() < static_cast<std::size_t>(pitch) * height)
+    memory.assign(static_cast<std::size_t>(pitch) * height, 0);
   LONG x = 0, y = 0;
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(width) ||
@@ -310,7 +315,8 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcR
   if (!ClipRect(dst, width, height, dr)) return DDERR_INVALIDPARAMS;
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
-    if (gl.gpuOwned) return plat::gl::FillTarget(this, dr, plat::PixelToARGB(format, fx->dwFillColor)) ? DD_OK : DDERR_GENERIC;
+    if (gl.gpuOwned)
+      return plat::gl::FillTarget(this, dr, plat::PixelToARGB(format, fx->dwFillColor)) ? DD_OK : DDERR_GENERIC;
     DWORD bytes = plat::BytesPerPixel(format);
     for (LONG y = dr.top; y < dr.bottom; ++y)
       for (LONG x = dr.left; x < dr.right; ++x)

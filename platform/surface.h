@@ -50,8 +50,8 @@ void WritePixel(BYTE* row, DWORD x, DWORD bytes, DWORD value);
 void SurfaceToRGBA(const IDirectDrawSurface7* surface, std::vector<BYTE>& out);
 
 // Creation for our DirectDraw object (ddraw.cpp).
-IDirectDrawSurface7* NewSurface(SurfaceKind kind, DWORD width, DWORD height, const DDPIXELFORMAT& format,
-                                DWORD caps, DWORD caps2);
+IDirectDrawSurface7* NewSurface(SurfaceKind kind, DWORD width, DWORD height, const DDPIXELFORMAT& format, DWORD caps,
+                                DWORD caps2);
 
 }  // namespace plat
 
@@ -106,12 +106,12 @@ class IDirectDrawSurface7 : public plat::CComObject {
   DDCOLORKEY srcKey{};
   std::vector<BYTE> memory;
   bool locked = false;
-  IDirectDrawSurface7* top = this;              // first level of a mip chain
-  IDirectDrawSurface7* nextLevel = nullptr;     // owned: next mip level
-  IDirectDrawSurface7* backBuffer = nullptr;    // owned: flip chain's back buffer
-  IDirectDrawSurface7* zbuffer = nullptr;       // referenced: attached depth buffer
-  IDirectDrawClipper* clipper = nullptr;        // referenced
-  DWORD mipCount = 1;                           // levels in the chain (on top)
+  IDirectDrawSurface7* top = this;            // first level of a mip chain
+  IDirectDrawSurface7* nextLevel = nullptr;   // owned: next mip level
+  IDirectDrawSurface7* backBuffer = nullptr;  // owned: flip chain's back buffer
+  IDirectDrawSurface7* zbuffer = nullptr;     // referenced: attached depth buffer
+  IDirectDrawClipper* clipper = nullptr;      // referenced
+  DWORD mipCount = 1;                         // levels in the chain (on top)
   plat::SurfaceGL gl;
   bool lockedWritable_ = false;
 

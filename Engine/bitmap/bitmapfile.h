@@ -38,6 +38,8 @@ class CBitmapFile {
 class CBMPFile : public CBitmapFile, public FileService {
  public:
   CBMPFile(FileService* parent, const char* name);
+  // A file image already in memory (tools and tests).
+  CBMPFile(const BYTE* data, DWORD size);
   ~CBMPFile() override;
   unsigned long IsValidType() override { return m_validType; }
   int GetNextMipmapName(char* dst) override;
@@ -47,6 +49,8 @@ class CBMPFile : public CBitmapFile, public FileService {
   int GetPixelFormat(unsigned long* red, unsigned long* green, unsigned long* blue, unsigned long* alpha) override;
 
  private:
+  void Examine(const char* name);
+
   std::vector<BYTE> m_data;
   int m_validType = 0;
   DWORD m_pixelOffset = 0;
@@ -56,6 +60,7 @@ class CBMPFile : public CBitmapFile, public FileService {
 class CTGAFile : public CBitmapFile, public FileService {
  public:
   CTGAFile(FileService* parent, const char* name);
+  CTGAFile(const BYTE* data, DWORD size);
   ~CTGAFile() override;
   unsigned long IsValidType() override { return m_validType; }
   int GetNextMipmapName(char* dst) override;
@@ -67,6 +72,7 @@ class CTGAFile : public CBitmapFile, public FileService {
 
  private:
   const char* FindKey(const char* key) const;
+  void Examine(const char* name);
 
   std::vector<BYTE> m_data;
   int m_validType = 0;

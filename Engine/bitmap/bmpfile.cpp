@@ -11,7 +11,16 @@ constexpr DWORD kMaxSide = 8192;
 }  // namespace
 
 CBMPFile::CBMPFile(FileService* parent, const char* name) : FileService(parent, name) {
-  if (!ReadBitmapSource(this, m_data) || m_data.size() < 30) return;
+  if (ReadBitmapSource(this, m_data)) Examine(name);
+}
+
+CBMPFile::CBMPFile(const BYTE* data, DWORD size) : FileService("", 1) {
+  m_data.assign(data, data + size);
+  Examine("(memory)");
+}
+
+void CBMPFile::Examine(const char* name) {
+  if (m_data.size() < 30) return;
   DWORD bits = m_data[28];
   if (bits <= 23) return;  // not a bitmap the engine reads
   m_pixelOffset = U32(m_data, 10);

@@ -16,7 +16,16 @@ constexpr char kSignature[] = "TRUEVISION-XFILE.";  // with its NUL: 18 bytes
 }  // namespace
 
 CTGAFile::CTGAFile(FileService* parent, const char* name) : FileService(parent, name) {
-  if (!ReadBitmapSource(this, m_data) || m_data.size() < 18) return;
+  if (ReadBitmapSource(this, m_data)) Examine(name);
+}
+
+CTGAFile::CTGAFile(const BYTE* data, DWORD size) : FileService("", 1) {
+  m_data.assign(data, data + size);
+  Examine("(memory)");
+}
+
+void CTGAFile::Examine(const char* name) {
+  if (m_data.size() < 18) return;
   m_imageType = m_data[2];
   DWORD depth = m_data[16];
   if (m_imageType != 2 || depth < 24) return;  // only uncompressed true colour
@@ -93,7 +102,8 @@ int CTGAFile::GetColorKey(unsigned long* key) {
   const char* v = FindKey("ColorKey");
   int r, g, b;
   if (!v || std::sscanf(v, "%d %d %d", &r, &g, &b) != 3) return 0;
-  *key = static_cast<unsigned long>(std::clamp(r, 0, 255) * 65536 + std::clamp(g, 0, 255) * 256 + std::clamp(b, 0, 255));
+  *key =
+      static_cast<unsigned long>(std::clamp(r, 0, 255) * 65536 + std::clamp(g, 0, 255) * 256 + std::clamp(b, 0, 255));
   return 1;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 #include "Engine/log/tolvlog.h"
 #include "Engine/math/matrixops.h"
@@ -81,8 +81,8 @@ HRESULT DeviceCallback(char* description, char*, D3DDEVICEDESC7* desc, void*) {
   if (desc->dwDevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) importance = 2000;
   if (desc->dwDevCaps & D3DDEVCAPS_DRAWPRIMTLVERTEX) importance = 2000;
   if (desc->dpcTriCaps.dwSrcBlendCaps) importance += 1000;
-  if (desc->dpcTriCaps.dwRasterCaps & (D3DPRASTERCAPS_ANTIALIASSORTDEPENDENT | D3DPRASTERCAPS_ANTIALIASSORTINDEPENDENT |
-                                       D3DPRASTERCAPS_ANTIALIASEDGES))
+  if (desc->dpcTriCaps.dwRasterCaps &
+      (D3DPRASTERCAPS_ANTIALIASSORTDEPENDENT | D3DPRASTERCAPS_ANTIALIASSORTINDEPENDENT | D3DPRASTERCAPS_ANTIALIASEDGES))
     importance += 200;
   TolvLog.WriteLog("   Imporance : %d\r\n", importance);
   if (importance >= g_sel.best) {
@@ -358,7 +358,8 @@ int InitDirect3D(HWND, HINSTANCE) {
     const DDPIXELFORMAT& a = TextureFormatRGBA.ddpfPixelFormat;
     const DDPIXELFORMAT& c = TextureFormatRGB.ddpfPixelFormat;
     TolvLog.WriteLog("Texture Formats ----------\r\n");
-    TolvLog.WriteLog("    RGBA format : %x %x %x %x\r\n", a.dwRBitMask, a.dwGBitMask, a.dwBBitMask, a.dwRGBAlphaBitMask);
+    TolvLog.WriteLog("    RGBA format : %x %x %x %x\r\n", a.dwRBitMask, a.dwGBitMask, a.dwBBitMask,
+                     a.dwRGBAlphaBitMask);
     TolvLog.WriteLog("    RGB format : %x %x %x\r\n", c.dwRBitMask, c.dwGBitMask, c.dwBBitMask);
   }
 

@@ -30,7 +30,8 @@ D3DMATERIAL7 Material;
 DWORD dwPackedRed, dwPackedGreen, dwPackedBlue, dwPackedAlpha;
 
 void InitV3DFileService(char* rootPath, CDVA_Manager* archive) {
-  std::snprintf(FileService::sFS_GlobalFilePath, sizeof FileService::sFS_GlobalFilePath, "%s", rootPath ? rootPath : "");
+  std::snprintf(FileService::sFS_GlobalFilePath, sizeof FileService::sFS_GlobalFilePath, "%s",
+                rootPath ? rootPath : "");
   FileService::m_GlobalDVA = archive;
 }
 
@@ -66,7 +67,8 @@ int InitVelko3D(HWND window, HINSTANCE instance, const char* settingsPath) {
   PresetSceneData();
 
   IDirect3DVertexBuffer7* in = CreateVertexBuffer(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, 1, 1, 0);
-  IDirect3DVertexBuffer7* out = CreateVertexBuffer(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1, 1, 1, 0);
+  IDirect3DVertexBuffer7* out =
+      CreateVertexBuffer(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1, 1, 1, 0);
   if (!in || !out) {
     if (in) in->Release();
     if (out) out->Release();

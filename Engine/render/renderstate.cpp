@@ -60,8 +60,8 @@ void SetProjectionMatrix(float hAngle, float vAngle, float front, float back) {
 }
 
 void SetRenderViewport(int x, int y, int width, int height) {
-  viewport = {static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width), static_cast<DWORD>(height),
-              0.0f, 1.0f};
+  viewport = {
+      static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
   if (lpD3Ddevice7) lpD3Ddevice7->SetViewport(&viewport);
   if (height != 0) matrix1._22 = static_cast<float>(width) * matrix1._11 / static_cast<float>(height);
   if (lpD3Ddevice7) lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &matrix1);

@@ -268,7 +268,8 @@ DWORD ConvertPixel(BYTE B, BYTE G, BYTE R, BYTE A, int hasAlpha, const DDPIXELFO
       }
       if (f.dwGBitMask == 0x7E0) return ((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3);
       return ((R >> 3) << 10) | ((G >> 3) << 5) | (B >> 3);
-    case 24: return B | (G << 8) | (R << 16);
+    case 24:
+      return B | (G << 8) | (R << 16);
     default:
       if (!hasAlpha) A = 0;
       if (f.dwRBitMask == 0xFF000000u) return (static_cast<DWORD>(R) << 24) | (G << 16) | (B << 8) | A;

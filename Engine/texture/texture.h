@@ -21,8 +21,8 @@ struct TEXTURE {
   DWORD redMask, greenMask, blueMask, alphaMask;
   int colorKey;
   BYTE keyRed, keyBlue, keyGreen;  // in this order
-  int alpha;   // the surface uses the RGBA format
-  int loaded;  // a surface was created
+  int alpha;                       // the surface uses the RGBA format
+  int loaded;                      // a surface was created
   int stageLoaded[V3D_TEXTURE_STAGES];
   DWORD width, height;  // top level after reduction (when both are at least 4)
   int userCount[V3D_TEXTURE_STAGES];
@@ -38,7 +38,7 @@ struct TEXTURE_REQUEST {
 };
 
 struct TEXTURE_PACKAGE {
-  char* folder = nullptr;      // owned, ends in "/"
+  char* folder = nullptr;       // owned, ends in "/"
   FileService* file = nullptr;  // null: the global archive
   WORD count = 0;
   TEXTURE_REQUEST* requests = nullptr;  // newest first
@@ -78,8 +78,7 @@ void ReleaseTexturePackage(TEXTURE_PACKAGE* package);
 TEXTURE* FindTextureInPackage(TEXTURE_PACKAGE* package, const char* name);
 void AddTextureToPackage(TEXTURE_PACKAGE* package, TEXTURE* texture);
 void InitTexture(TEXTURE* texture);
-int AllocateTexture(int reduction, TEXTURE* texture, DWORD levelCount, V3DBITMAP* levels, int stage,
-                    DWORD autoMipmaps);
+int AllocateTexture(int reduction, TEXTURE* texture, DWORD levelCount, V3DBITMAP* levels, int stage, DWORD autoMipmaps);
 int CreateTexture(DDSURFACEDESC2* desc, TEXTURE* texture);
 void SetTexture(TEXTURE* texture);
 void SetTexture(TEXTURE* texture, int stage);

@@ -62,8 +62,7 @@ void BM_ThousandBlendedQuads(benchmark::State& state) {
     lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
     lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
     lpD3Ddevice7->SetTexture(0, tex);
-    for (int i = 0; i < 1000; ++i)
-      lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, &quads[i * 4], 4, 0);
+    for (int i = 0; i < 1000; ++i) lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, &quads[i * 4], 4, 0);
     EndScene();
     glFinish();  // count the frame only when it is drawn
   }

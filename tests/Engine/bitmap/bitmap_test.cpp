@@ -1,10 +1,9 @@
-#include "Engine/bitmap/bitmapfile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Engine/bitmap/bitmapfile.h"
 #include "imagefiles.h"
 #include "tests/Engine/file/filetestutil.h"
 
@@ -60,7 +59,7 @@ TEST_F(BitmapReaders, TgaFooterCommentGivesKeyMipmapsAndNextLevel) {
   EXPECT_STREQ(next, "sky1.tga");
   std::vector<unsigned char> buf(f.GetBitmapSize());
   EXPECT_EQ(f.ReadBitmap(buf.data()), 48u);
-  EXPECT_EQ(buf[0], 7);                 // top-left
+  EXPECT_EQ(buf[0], 7);                     // top-left
   EXPECT_EQ(buf[(3 * 4 + 3) * 3 + 1], 48);  // bottom-right green
 }
 
@@ -92,17 +91,57 @@ TEST_F(BitmapReaders, DamagedOrUnsupportedFilesAreNotValid) {
   } cases[] = {
       {"short.bmp", bmp.substr(0, 20)},
       {"cut.bmp", bmp.substr(0, bmp.size() - 5)},
-      {"offset.bmp", [&] { std::string s = bmp; s[10] = char(0xF0), s[11] = char(0xFF); return s; }()},
-      {"bits16.bmp", [&] { std::string s = bmp; s[28] = 16; return s; }()},
-      {"bits48.bmp", [&] { std::string s = bmp; s[28] = 48; return s; }()},
-      {"zero.bmp", [&] { std::string s = bmp; s[18] = s[19] = s[20] = s[21] = 0; return s; }()},
-      {"huge.bmp", [&] { std::string s = bmp; s[21] = 0x40; return s; }()},
-      {"negative.bmp", [&] { std::string s = bmp; s[25] = char(0xFF); return s; }()},
+      {"offset.bmp",
+       [&] {
+         std::string s = bmp;
+         s[10] = char(0xF0), s[11] = char(0xFF);
+         return s;
+       }()},
+      {"bits16.bmp",
+       [&] {
+         std::string s = bmp;
+         s[28] = 16;
+         return s;
+       }()},
+      {"bits48.bmp",
+       [&] {
+         std::string s = bmp;
+         s[28] = 48;
+         return s;
+       }()},
+      {"zero.bmp",
+       [&] {
+         std::string s = bmp;
+         s[18] = s[19] = s[20] = s[21] = 0;
+         return s;
+       }()},
+      {"huge.bmp",
+       [&] {
+         std::string s = bmp;
+         s[21] = 0x40;
+         return s;
+       }()},
+      {"negative.bmp",
+       [&] {
+         std::string s = bmp;
+         s[25] = char(0xFF);
+         return s;
+       }()},
       {"short.tga", tga.substr(0, 10)},
       {"cut.tga", tga.substr(0, tga.size() - 1)},
       {"rle.tga", Tga(4, 4, 24, Pattern, nullptr, 10)},
-      {"bits16.tga", [&] { std::string s = tga; s[16] = 16; return s; }()},
-      {"wide.tga", [&] { std::string s = tga; s[13] = char(0x7F); return s; }()},
+      {"bits16.tga",
+       [&] {
+         std::string s = tga;
+         s[16] = 16;
+         return s;
+       }()},
+      {"wide.tga",
+       [&] {
+         std::string s = tga;
+         s[13] = char(0x7F);
+         return s;
+       }()},
   };
   for (auto& c : cases) {
     Put(c.name, c.data);
@@ -117,6 +156,11 @@ TEST_F(BitmapReaders, DamagedOrUnsupportedFilesAreNotValid) {
   }
   CBMPFile missing(nullptr, "missing.bmp");
   EXPECT_EQ(missing.IsValidType(), 0u);
+  // The same checks on an image in memory.
+  CTGAFile fromMemory(reinterpret_cast<const BYTE*>(tga.data()), static_cast<DWORD>(tga.size()));
+  EXPECT_EQ(fromMemory.IsValidType(), 1u);
+  CTGAFile cutInMemory(reinterpret_cast<const BYTE*>(tga.data()), static_cast<DWORD>(tga.size() - 1));
+  EXPECT_EQ(cutInMemory.IsValidType(), 0u);
 }
 
 TEST_F(BitmapReaders, AFooterPointingOutsideTheFileIsIgnored) {

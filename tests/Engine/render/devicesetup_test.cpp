@@ -164,7 +164,8 @@ TEST_F(DeviceSetup, NoDepthFormatOfTheDisplayDepthIsAnInvalidZBuffer) {
 
 TEST_F(DeviceSetup, WithoutAnAlphaFormatTheRGBFormatStandsForBoth) {
   plat::DeviceLists l = plat::DefaultDeviceLists();
-  l.textureFormats = {plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0), plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0)};
+  l.textureFormats = {plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0),
+                      plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0)};
   plat::SetDeviceLists(&l);
   Start(64, 48, 16, 64, 48, 16, false);
   EXPECT_EQ(bRGBATextureFormatExist, 0);

@@ -19,7 +19,8 @@ const DDPIXELFORMAT k565 = plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0);
 ::testing::AssertionResult PixelIs(const plat::Image& img, int x, int y, std::uint32_t want, int tol = 2) {
   std::uint32_t got = img.At(x, y) & 0xFFFFFF;
   if (Near(got, want, tol)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", want " << want;
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", want "
+                                       << want;
 }
 
 TEST_F(Draw, ScreenQuadWithTextureShowsEachTexelInItsQuadrant) {
@@ -75,7 +76,7 @@ TEST_F(Draw, SpriteEdgesFollowPixelCentresOnWholeCoordinates) {
 
 struct BlendCase {
   DWORD src, dst;
-  DWORD colour;      // drawn ARGB
+  DWORD colour;        // drawn ARGB
   std::uint32_t want;  // over the background 0x406080
 };
 
@@ -84,10 +85,10 @@ TEST_F(Draw, AlphaBlendingModes) {
       {D3DBLEND_ONE, D3DBLEND_ZERO, 0x80FF0000, 0xFF0000},
       {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000, 0xA03040},  // half and half
       {D3DBLEND_ONE, D3DBLEND_ONE, 0xFF202020, 0x6080A0},               // additive
-      {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0xFF808080, 0x203040},          // modulate
+      {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0xFF808080, 0x203040},         // modulate
       {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0x40FFFFFF, 0x80A0C0},
-      {D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0xC0000000, 0x101820},      // dst keeps a quarter
-      {D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, 0x40FFFFFF, 0xCFD7DF},   // src at 3/4, dst at 1/4
+      {D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0xC0000000, 0x101820},     // dst keeps a quarter
+      {D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, 0x40FFFFFF, 0xCFD7DF},  // src at 3/4, dst at 1/4
       {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 0xFFFFFFFF, 0xBF9F7F},
   };
   dwBGColor = 0x406080;
@@ -218,7 +219,8 @@ TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {
     l.dwSize = sizeof l;
     ASSERT_EQ(level->Lock(nullptr, &l, 0, nullptr), DD_OK);
     for (DWORD y = 0; y < l.dwHeight; ++y)
-      for (DWORD x = 0; x < l.dwWidth; ++x) reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + y * l.lPitch)[x] = c;
+      for (DWORD x = 0; x < l.dwWidth; ++x)
+        reinterpret_cast<DWORD*>(static_cast<BYTE*>(l.lpSurface) + y * l.lPitch)[x] = c;
     level->Unlock(nullptr);
     DDSCAPS2 caps{};
     caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
@@ -283,6 +285,53 @@ TEST_F(Draw, KeyedPlainSurfaceBlitsOntoTheBackSurface) {
   lpDDSback->Unlock(nullptr);
   EXPECT_EQ(p & 0xFFFFFF, 0xFFFF00u);
   plain->Release();
+}
+
+TEST_F(Draw, TextureTransformsAndCameraSpaceCoordinates) {
+  IDirectDrawSurface7* tex = MakeTexture(2, 1, kARGB, {0xFFFF0000, 0xFF00FF00});
+  ASSERT_NE(tex, nullptr);
+  // A pair scrolled by the third row, as two-element coordinates are.
+  D3DMATRIX scroll;
+  InitializeMatrix(&scroll);
+  scroll._31 = 0.5f;
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_WRAP);
+  lpD3Ddevice7->SetTexture(0, tex);
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_TEXTURE0, &scroll);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+  D3DTLVERTEX v[4] = {TL(0, 0, 0, 0xFFFFFFFF, 0, 0), TL(32, 0, 0, 0xFFFFFFFF, 0.5f, 0),
+                      TL(32, 48, 0, 0xFFFFFFFF, 0.5f, 1), TL(0, 48, 0, 0xFFFFFFFF, 0, 1)};
+  lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, v, 4, 0);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 16, 24, 0x00FF00));
+
+  // Coordinates from the camera-space position: u = x / 20 + 0.5 across a
+  // quad from x -10 to 10 at z 10.
+  D3DMATRIX fromPosition{};
+  fromPosition._11 = 0.05f;
+  fromPosition._41 = 0.5f;
+  fromPosition._44 = 1;
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_TEXTURE0, &fromPosition);
+  D3DLVERTEX q[4] = {{-10, -10, 10, 0, 0xFFFFFFFF, 0, 0, 0},
+                     {10, -10, 10, 0, 0xFFFFFFFF, 0, 0, 0},
+                     {10, 10, 10, 0, 0xFFFFFFFF, 0, 0, 0},
+                     {-10, 10, 10, 0, 0xFFFFFFFF, 0, 0, 0}};
+  lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, q, 4, 0);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 20, 24, 0xFF0000));
+  EXPECT_TRUE(PixelIs(img, 44, 24, 0x00FF00));
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  tex->Release();
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 namespace rendertest {
 
 // A texture surface of the format, filled from 0xAARRGGBB texels.
-inline IDirectDrawSurface7* MakeTexture(DWORD w, DWORD h, const DDPIXELFORMAT& f, const std::vector<std::uint32_t>& argb) {
+inline IDirectDrawSurface7* MakeTexture(DWORD w, DWORD h, const DDPIXELFORMAT& f,
+                                        const std::vector<std::uint32_t>& argb) {
   DDSURFACEDESC2 d{};
   d.dwSize = sizeof d;
   d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;

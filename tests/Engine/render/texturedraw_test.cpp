@@ -51,7 +51,8 @@ TEST_F(PackageDraw, SixteenBitTexturesDrawWithTheirAlphaAndKey) {
   ASSERT_EQ(TextureFormatRGBA.ddpfPixelFormat.dwRGBAlphaBitMask, 0xF000u);
 
   Put("glow.tga", imagefiles::Tga(4, 4, 32, [](int, int) { return 0x80F0F000u; }));
-  Put("key.tga", imagefiles::Tga(4, 4, 24, [](int x, int) { return x < 2 ? 0xFF00FFu : 0x00F000u; }, "ColorKey 255 0 255"));
+  Put("key.tga", imagefiles::Tga(
+                     4, 4, 24, [](int x, int) { return x < 2 ? 0xFF00FFu : 0x00F000u; }, "ColorKey 255 0 255"));
   TEXTURE *glow = nullptr, *key = nullptr;
   RegisterNewTexture(&package, "glow.tga", &glow, 0);
   RegisterNewTexture(&package, "KEY.TGA", &key, 0);

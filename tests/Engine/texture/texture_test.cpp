@@ -24,7 +24,8 @@ class Textures : public filetest::DataArchive {
   void SetUp() override {
     filetest::DataArchive::SetUp();
     ASSERT_EQ(DirectDrawCreateEx(nullptr, &lpDD7), DD_OK);
-    UseFormats(plat::MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u), plat::MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0));
+    UseFormats(plat::MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u),
+               plat::MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0));
     Folder("tex/");
     InitTexturePackage(&package, "tex/");
   }
@@ -68,8 +69,8 @@ TEST_F(Textures, NamesCompareWithoutCaseAndEachRegistrationQueuesARequest) {
 }
 
 TEST_F(Textures, MipChainLengthsFromAutomaticLevelsAndFiles) {
-  Put("tex/auto.bmp", Bmp(256, 256, Grey));                       // BMP: 5 automatic levels
-  Put("tex/none.tga", Tga(256, 256, 24, Grey, "AutoMipmap 0"));   // only what was read
+  Put("tex/auto.bmp", Bmp(256, 256, Grey));                      // BMP: 5 automatic levels
+  Put("tex/none.tga", Tga(256, 256, 24, Grey, "AutoMipmap 0"));  // only what was read
   Put("tex/two.tga", Tga(64, 64, 24, Grey, "AutoMipmap 0 NextMipmap two1.tga"));
   Put("tex/two1.tga", Tga(32, 32, 24, Grey, "AutoMipmap 0"));
   Put("tex/small.tga", Tga(8, 8, 24, Grey, "AutoMipmap 9"));  // 8 x 8 ends at 4 x 4
@@ -108,8 +109,8 @@ TEST_F(Textures, ReducedPixelsAreBoxFilterAverages) {
   BYTE* out = CompressTexture(px, 0, 1, &w, &h);  // the width goes first
   EXPECT_EQ(w, 2u);
   EXPECT_EQ(h, 2u);
-  EXPECT_EQ(out[0], 5);        // (0 + 10) / 2
-  EXPECT_EQ(out[3 * 3], 65);   // (60 + 70) / 2
+  EXPECT_EQ(out[0], 5);       // (0 + 10) / 2
+  EXPECT_EQ(out[3 * 3], 65);  // (60 + 70) / 2
   delete[] out;
   w = 4, h = 2;
   out = CompressTexture(px, 0, 2, &w, &h);
@@ -170,7 +171,8 @@ TEST_F(Textures, MissingOrDamagedFilesLeaveTheStageEmpty) {
 }
 
 TEST_F(Textures, ColourKeyIsPackedIntoTheSurfaceFormat) {
-  UseFormats(plat::MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000), plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0));
+  UseFormats(plat::MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000),
+             plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0));
   Put("tex/key.tga", Tga(4, 4, 24, Grey, "ColorKey 255 0 255"));
   TEXTURE* t = Load("key.tga");
   ASSERT_NE(t->surface, nullptr);
@@ -248,8 +250,9 @@ TEST(TextureUtilities, StringsAndBits) {
   EXPECT_STREQ(RightString(s, 7), "ground/");
   EXPECT_EQ(BitSetCount(0xF0F0), 8);
   // Two double-byte characters then one: boundaries at 0, 2, 4.
-  const char text[] = "\xB0\xA1\xB0\xA1"
-                      "a";
+  const char text[] =
+      "\xB0\xA1\xB0\xA1"
+      "a";
   EXPECT_EQ(IsValidString(text, 2), 1);
   EXPECT_EQ(IsValidString(text, 3), 0);
   EXPECT_EQ(IsValidString(text, 4), 1);

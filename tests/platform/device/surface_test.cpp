@@ -14,10 +14,10 @@ TEST(PixelFormats, ToAndFromARGBForEveryFormatWeUse) {
     DWORD pixel;
     std::uint32_t argb;
   } cases[] = {
-      {plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0), 0xF81F, 0xFFFF00FF},          // 5-6-5: full alpha
-      {plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0), 0x7FFF, 0xFFFFFFFF},          // X1R5G5B5
-      {plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000), 0x001F, 0x000000FF},     // A1R5G5B5
-      {plat::MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000), 0x8F00, 0x88FF0000},     // A4R4G4B4
+      {plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0), 0xF81F, 0xFFFF00FF},       // 5-6-5: full alpha
+      {plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0), 0x7FFF, 0xFFFFFFFF},       // X1R5G5B5
+      {plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000), 0x001F, 0x000000FF},  // A1R5G5B5
+      {plat::MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000), 0x8F00, 0x88FF0000},  // A4R4G4B4
       {plat::MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u), 0x80112233, 0x80112233},
       {plat::MakeRGBFormat(32, 0xFF0000, 0xFF00, 0xFF, 0), 0x00112233, 0xFF112233},
       {plat::MakeLuminanceFormat(16, 0x00FF, 0xFF00), 0x4060, 0x40606060},
