@@ -334,4 +334,39 @@ TEST_F(Draw, TextureTransformsAndCameraSpaceCoordinates) {
   tex->Release();
 }
 
+TEST_F(Draw, ATextureDrawnIntoIsSampledTheRightWayUp) {
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE;
+  d.dwWidth = d.dwHeight = 16;
+  d.ddpfPixelFormat = kARGB;
+  IDirectDrawSurface7* target = nullptr;
+  ASSERT_EQ(lpDD7->CreateSurface(&d, &target, nullptr), DD_OK);
+  IDirectDrawSurface7* back = nullptr;
+  lpD3Ddevice7->GetRenderTarget(&back);
+  // Into the texture: red above, blue below.
+  ASSERT_EQ(lpD3Ddevice7->SetRenderTarget(target, 0), D3D_OK);
+  lpD3Ddevice7->BeginScene();
+  lpD3Ddevice7->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  DrawRect(0, 0, 16, 8, 0xFFFF0000);
+  lpD3Ddevice7->EndScene();
+  ASSERT_EQ(lpD3Ddevice7->SetRenderTarget(back, 0), D3D_OK);
+  back->Release();
+  // Onto the screen as a texture.
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+  lpD3Ddevice7->SetTexture(0, target);
+  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
+  EndScene();
+  plat::Image img = Back();
+  EXPECT_TRUE(PixelIs(img, 32, 5, 0xFF0000));
+  EXPECT_TRUE(PixelIs(img, 32, 40, 0x0000FF));
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  target->Release();
+}
+
 }  // namespace
