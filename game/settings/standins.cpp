@@ -1,6 +1,6 @@
 // Stand-ins for globals and functions that belong to the program shell, the
-// engine's render device, the sound front-end and the control bindings, which
-// are built elsewhere. They are weak: the owning code's own definitions take
+// world's switches, the sound front-end and the control bindings, which are
+// built elsewhere. They are weak: the owning code's own definitions take
 // their place as soon as it is linked. Each does the least its owner's
 // description asks for, so the settings code can run and be tested alone.
 #include <cstdio>
@@ -17,31 +17,8 @@ QUARN_STANDIN double APPLICATION_VERSION = 1.102;
 QUARN_STANDIN int bPlayIntro = 0;
 QUARN_STANDIN int DebugMode = 0;
 
-QUARN_STANDIN WORD SCREEN_X = 800;
-QUARN_STANDIN WORD SCREEN_Y = 600;
-QUARN_STANDIN WORD COLOR = 16;
-QUARN_STANDIN WORD SCREEN_X_OLD = 800;
-QUARN_STANDIN WORD SCREEN_Y_OLD = 600;
-QUARN_STANDIN WORD COLOR_OLD = 16;
-QUARN_STANDIN WORD SCREEN_LEFT = 0;
-QUARN_STANDIN WORD SCREEN_TOP = 0;
-QUARN_STANDIN int bV3DFullScreen = 1;
-QUARN_STANDIN int TEXTURE_COMPRESS = 0;
-QUARN_STANDIN DWORD dwV3DMaxTextureStage = 8;
-QUARN_STANDIN DWORD TextureMag = 2;
-QUARN_STANDIN DWORD TextureMin = 2;
-QUARN_STANDIN DWORD MipFilter = 2;
 QUARN_STANDIN int bBulletMark = 1;
 QUARN_STANDIN int CameraWorking = 1;
-QUARN_STANDIN int bDisableFog = 0;
-QUARN_STANDIN int Brightness = 500;
-QUARN_STANDIN int Contrast = 500;
-QUARN_STANDIN IDirect3DDevice7* lpD3Ddevice7 = nullptr;
-
-// Render state: the values are stored; there is no device to update here.
-QUARN_STANDIN void SetBrightness(int value) { Brightness = value < 0 ? 0 : value > 1000 ? 1000 : value; }
-QUARN_STANDIN void SetContrast(int value) { Contrast = value < 0 ? 0 : value > 1000 ? 1000 : value; }
-QUARN_STANDIN void SetRenderState(IDirect3DDevice7*) {}
 
 // Sound front-end: without the sound system there is nothing to set.
 QUARN_STANDIN void SetBGMVolume(int) {}
