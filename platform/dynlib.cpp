@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "platform/fs.h"
+#include "platform/text.h"
 
 namespace plat {
 
@@ -12,10 +13,9 @@ std::string ModuleFileName(std::string_view name) {
   if (slash != std::string::npos) n = n.substr(slash + 1);
   if (n.size() > 4) {
     std::string ext = n.substr(n.size() - 4);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (ext == ".dll") n.resize(n.size() - 4);
+    if (EqualNoCase(ext, ".dll")) n.resize(n.size() - 4);
   }
-  for (char& c : n) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (char& c : n) c = AsciiLower(c);
   return "libquarn_" + n + ".so";
 }
 
