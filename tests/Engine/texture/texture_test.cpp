@@ -170,6 +170,14 @@ TEST_F(Textures, MissingOrDamagedFilesLeaveTheStageEmpty) {
   }
 }
 
+TEST_F(Textures, AMipChainNamingItselfEnds) {
+  Put("tex/loop.tga", Tga(64, 64, 24, Grey, "AutoMipmap 0 NextMipmap loop.tga"));
+  TEXTURE* t = Load("loop.tga");
+  ASSERT_NE(t->surface, nullptr);
+  // Levels stop at the size the chain allows (64 down to 4).
+  EXPECT_EQ(t->surface->LevelCount(), 5u);
+}
+
 TEST_F(Textures, ColourKeyIsPackedIntoTheSurfaceFormat) {
   UseFormats(plat::MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000),
              plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0));
