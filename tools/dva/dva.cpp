@@ -7,8 +7,10 @@
 //   dva remove  <archive> <archive path>
 //   dva rebuild <archive>
 //
-// A folder is added with everything below it; files already in the archive
-// are replaced. Every error is reported and ends the tool with status 1.
+// A folder is added with everything below it (without an archive path, its
+// content goes to the root; a file without one keeps its name); files already
+// in the archive are replaced. Every error is reported and ends the tool with
+// status 1.
 #include <cstdio>
 #include <cstring>
 #include <memory>
