@@ -1,6 +1,5 @@
-// Stand-ins for globals and functions that belong to the program shell, the
-// world's switches, the sound front-end and the control bindings, which are
-// built elsewhere. They are weak: the owning code's own definitions take
+// Stand-ins for globals and functions that belong to the world's switches,
+// the sound front-end and the control bindings, which are built elsewhere. They are weak: the owning code's own definitions take
 // their place as soon as it is linked. Each does the least its owner's
 // description asks for, so the settings code can run and be tested alone.
 #include <cstdio>
@@ -11,11 +10,6 @@
 #include "platform/profile.h"
 
 #define QUARN_STANDIN __attribute__((weak))
-
-QUARN_STANDIN char sINIFileName[256] = "velko3d.ini";
-QUARN_STANDIN double APPLICATION_VERSION = 1.102;
-QUARN_STANDIN int bPlayIntro = 0;
-QUARN_STANDIN int DebugMode = 0;
 
 QUARN_STANDIN int bBulletMark = 1;
 QUARN_STANDIN int CameraWorking = 1;
@@ -50,8 +44,3 @@ QUARN_STANDIN void AssignDefaultOptionControls() {
   bInvertMouseV = 0;
 }
 QUARN_STANDIN void ReleaseOptionControls() {}
-
-// The shell builds the path at start-up: the current folder + "/velko3d.ini".
-QUARN_STANDIN void MakeINIFileName() {
-  std::snprintf(sINIFileName, sizeof sINIFileName, "%s/velko3d.ini", plat::GetCurrentFolder().c_str());
-}

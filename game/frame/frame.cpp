@@ -1,0 +1,119 @@
+#include "game/frame/frame.h"
+
+#include <sys/sysinfo.h>
+
+#include "Engine/render/device.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/sprite/sprite.h"
+#include "Engine/text/v3dtext.h"
+#include "Engine/texture/texture.h"
+#include "Engine/timing/frameclock.h"
+#include "game/input/input.h"
+#include "game/shell/pending.h"
+#include "game/shell/shell.h"
+#include "platform/d3dconst.h"
+
+int bSceneActive = 0, bSceneReleased = 0;
+int bSystemMenu = 0, bConsole = 0, bChatInputMode = 0, bMouseCursor = 0;
+bool ShowInterface = true;
+int OnDebug = 0;
+__3DCOORD ExternalForce = {0, 0, 0};
+// Set to the frame rate at load, so the first overlay frame restarts the
+// measurement.
+int nDebugFrameCount = 30;
+DWORD dwDebugFrameTime = 0;
+
+int UpdateGameFrame() {
+  DWORD now = GetRealTime();
+  if (dwCurrentTime == 0) dwCurrentTime = now;
+  V3DFRAMERATE rate = SimulateFrameRate(dwCurrentTime, now);
+  if (rate == V3DFRAMERATE_NONE) return 1;
+  dwPreviousTime = dwCurrentTime;
+  dwCurrentTime = now;
+
+  int net = NET_BeginFrame();
+  if (net == -1) return 0;
+  if (net == 0) return 1;
+  if (Server_Frame() == -1) {
+    NET_Release();
+    return 1;
+  }
+  SetExternalForce(&ExternalForce);
+  if (bInputFocus) ProcessInput();
+  if (Client_Read() == -1) return 0;
+
+  const char* name = nullptr;
+  int armour = 0, shield = 0;
+  if (GetControlCharacterStatus(&name, &armour, &shield))
+    DebugMsg("CONTROLCHR : %s(armor%d, shield%d)", name ? name : "", armour, shield);
+  else
+    DebugMsg("CONTROLCHR : NONE");
+  if (bInputFocus && bSceneActive && !bSystemMenu && !bConsole && !bMouseCursor && !bChatInputMode)
+    ControlCharacterInput();
+
+  UpdateEventScript(false);
+  if (bSceneActive) ProcessAllCharacters();
+  RunGlobalScriptList();
+  if (Client_Write() == -1) return 0;
+
+  if (bSceneReleased || (bV3DFrameSkip && rate != V3DFRAMERATE_ONTIME))
+    ClearRenderStuff();
+  else
+    RenderGameFrame();
+  ProcessReleasedTexture();
+  if (bSceneReleased) ReleaseSceneAtOnce();
+  if (NET_EndFrame() == -1) return 0;
+  return bHalt ? 0 : 1;
+}
+
+void RenderGameFrame() {
+  BeginScene();
+  RenderScene(0, &matrix2);
+  EnterBitmapRenderingMode();
+  if (ShowInterface) GUI_Draw();
+  UpdateEventScript(true);
+  EnterBitmapRenderingMode();
+  DrawFrameBitmapStack(1);
+  if (bMouseCursor && pCursorTexture)
+    DrawFrameBitmap(pCursorTexture, static_cast<float>(MouseCursorPos.x), static_cast<float>(MouseCursorPos.y), 0.01f,
+                    SCREEN_X * 0.043f, SCREEN_Y * 0.058f, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFFFFFFFF,
+                    V3DALIGN_LEFT);
+  if (OnDebug) {
+    DrawDebugInfo();
+    ShowDebugMsg();
+  }
+  EndScene();
+}
+
+namespace {
+// Committed memory beyond physical memory's free part, as the page-file
+// figure of the overlay: (total - available) of RAM plus swap.
+long long UsedPageKilobytes() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
+  unsigned long long total = (info.totalram + info.totalswap) * unit;
+  unsigned long long available = (info.freeram + info.freeswap) * unit;
+  return static_cast<long long>((total - available) / 1024);
+}
+}  // namespace
+
+void DrawDebugInfo() {
+  CDebugTextList list;
+  DWORD now = GetRealTime();
+  list.Printf("Target FPS : %d", FPS);
+  DWORD elapsed = now - dwDebugFrameTime;
+  list.Printf("Screen FPS : %5.2f", elapsed ? static_cast<double>(nDebugFrameCount) / elapsed * 1000.0 : 0.0);
+  list.Printf("Drawing Geometry Count : %d", static_cast<int>(dwShowGroundObjectCount));
+  list.Printf("Drawing Vertex count : %d", static_cast<int>(dwCurrentViewVertexCount));
+  list.Printf("Drawing Face count : %d", static_cast<int>(dwCurrentViewFaceCount));
+  list.Printf("GlobalScriptCount : %d", GetGlobalScriptCount());
+  list.Printf("LeftTossCount : %d", GetGlobalTossCount());
+  list.Printf("Used System Page Bytes : %lld KB", UsedPageKilobytes());
+  list.Draw(10, 10);
+  if (nDebugFrameCount == FPS) {
+    nDebugFrameCount = 0;
+    dwDebugFrameTime = now;
+  }
+  ++nDebugFrameCount;
+}

@@ -1,0 +1,257 @@
+#include "game/input/input.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Engine/render/device.h"
+#include "Engine/render/engine.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/timing/frameclock.h"
+#include "game/frame/frame.h"
+#include "game/settings/optionitem.h"
+#include "game/settings/options.h"
+#include "game/settings/settingsfile.h"
+#include "game/shell/pending.h"
+#include "game/shell/shell.h"
+#include "platform/d3dconst.h"
+#include "platform/winkeys.h"
+
+BYTE Key[256];
+DIMOUSESTATE MouseState;
+int bInputEvent = 0;
+DWORD dwCurrentFrameKey = 0, dwPreviousFrameKey = 0;
+POINT MouseCursorPos = {0, 0};
+int bInputFocus = 1;
+HRESULT hDIResult = DI_OK;
+std::vector<InputEventCallback> InputEventHandlerList;
+
+namespace {
+
+constexpr int kBufferedEvents = 32;
+constexpr int kReacquireTries = 16;
+
+void Activate(bool active) {
+  if (!bV3DInitialized) return;
+  if (active) {
+    RestoreScene();
+    // Full screen covers the desktop by itself (the window is a desktop
+    // full-screen window); only window mode confines the cursor.
+    if (!bV3DFullScreen) ClipCursorToWindow(true);
+    bInputFocus = 1;
+    InvalidateKeyboardState();
+    std::memset(&MouseState, 0, sizeof MouseState);
+    if (lpDIKeyboard) lpDIKeyboard->Acquire();
+    if (lpDIMouse) lpDIMouse->Acquire();
+  } else {
+    if (lpDD7) lpDD7->SetCooperativeLevel(hXWnd, DDSCL_NORMAL);
+    if (lpDIKeyboard) lpDIKeyboard->Unacquire();
+    if (lpDIMouse) lpDIMouse->Unacquire();
+    bInputFocus = 0;
+    ClipCursorToWindow(false);
+  }
+}
+
+void WindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE: {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      bHalt = 1;
+      break;
+    }
+    case SDL_WINDOWEVENT_MOVED:
+      if (!bV3DFullScreen) {
+        SCREEN_LEFT = static_cast<WORD>(std::max(0, w.data1));
+        SCREEN_TOP = static_cast<WORD>(std::max(0, w.data2));
+        ClipCursorToWindow(true);
+      }
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Activate(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Activate(false);
+      break;
+    default:
+      break;
+  }
+}
+
+// Re-acquires a lost device, at most 16 times while it answers input-lost.
+void Reacquire(IDirectInputDevice* device) {
+  for (int i = 0; i < kReacquireTries && hDIResult == DIERR_INPUTLOST; ++i) hDIResult = device->Acquire();
+}
+
+}  // namespace
+
+void MainWndProc(const SDL_Event& e) {
+  if (!bProcessWindowMessages) return;
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      WindowEvent(e.window);
+      break;
+    case SDL_KEYDOWN:
+      if (unsigned vk = plat::SDLKeyToVirtualKey(e.key.keysym.sym)) GUI_KeyDown(vk);
+      break;
+    case SDL_TEXTINPUT:
+      // Typed text arrives whole; the GUI takes it as CP949 characters, one
+      // byte each (a double-byte character as its two bytes).
+      for (char c : plat::Utf8ToCp949(e.text.text)) GUI_Char(static_cast<unsigned char>(c));
+      break;
+    case SDL_TEXTEDITING: {
+      std::string text = plat::Utf8ToCp949(e.edit.text);
+      if (text.size() >= 2)
+        GUI_CompositionChar(static_cast<BYTE>(text[0]), static_cast<BYTE>(text[1]));
+      else
+        GUI_CompositionChar(0, 0);  // the composition ended (its result comes as text input)
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) GUI_LButtonDown();
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) GUI_LButtonUp();
+      break;
+    default:
+      break;
+  }
+}
+
+void InvalidateKeyboardState() { std::memset(Key, 0, sizeof Key); }
+
+void InitInputEventHandler() { InputEventHandlerList.clear(); }
+
+void AddInputEventHandler(InputEventCallback callback) { InputEventHandlerList.push_back(callback); }
+
+void UpdateInputEventHandler(BYTE* keys, DIMOUSESTATE* mouse) {
+  std::vector<InputEventCallback> finished;
+  for (InputEventCallback callback : std::vector<InputEventCallback>(InputEventHandlerList))
+    if (callback && !callback(keys, mouse)) finished.push_back(callback);
+  for (InputEventCallback callback : finished) {
+    auto it = std::find(InputEventHandlerList.begin(), InputEventHandlerList.end(), callback);
+    if (it != InputEventHandlerList.end()) InputEventHandlerList.erase(it);
+  }
+}
+
+void ReleaseInputEventHandler() {}
+
+void ProcessInput() {
+  BYTE pressed[256] = {};
+  dwPreviousFrameKey = dwCurrentFrameKey;
+  bInputEvent = 0;
+  dwCurrentFrameKey = 0;
+  MouseState.lX = MouseState.lY = MouseState.lZ = 0;
+
+  DIDEVICEOBJECTDATA data[kBufferedEvents];
+  DWORD count = kBufferedEvents;
+  hDIResult =
+      lpDIKeyboard ? lpDIKeyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0) : DIERR_NOTACQUIRED;
+  if (hDIResult != DI_OK && hDIResult != DI_BUFFEROVERFLOW) {
+    if (lpDIKeyboard) Reacquire(lpDIKeyboard);
+    InvalidateKeyboardState();
+    return;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    BYTE code = static_cast<BYTE>(data[i].dwOfs);
+    Key[code] = static_cast<BYTE>(data[i].dwData);
+    if (Key[code]) pressed[code] = 1;
+    bInputEvent = 1;
+  }
+
+  count = kBufferedEvents;
+  hDIResult = lpDIMouse ? lpDIMouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0) : DIERR_NOTACQUIRED;
+  if (hDIResult != DI_OK && hDIResult != DI_BUFFEROVERFLOW) {
+    if (lpDIMouse) Reacquire(lpDIMouse);
+    std::memset(&MouseState, 0, sizeof MouseState);
+    return;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    LONG value = static_cast<LONG>(data[i].dwData);
+    switch (data[i].dwOfs) {
+      case DIMOFS_X:
+        MouseState.lX = value;
+        break;
+      case DIMOFS_Y:
+        MouseState.lY = value;
+        break;
+      case DIMOFS_Z:
+        MouseState.lZ = value;
+        break;
+      case DIMOFS_BUTTON0:
+      case DIMOFS_BUTTON1:
+      case DIMOFS_BUTTON2:
+        MouseState.rgbButtons[data[i].dwOfs - DIMOFS_BUTTON0] = static_cast<BYTE>(data[i].dwData);
+        break;
+      default:
+        break;
+    }
+    bInputEvent = 1;
+  }
+
+  UpdateInputEventHandler(Key, &MouseState);
+
+  if (NET_bInitialized && bSceneActive && !bConsole && !bSystemMenu && pressed[DIK_RETURN]) {
+    if (bChatInputMode)
+      GUI_LeaveChatMode();
+    else
+      GUI_EnterChatMode();
+    Key[DIK_RETURN] = 0;
+  }
+
+  if (!bChatInputMode) {
+    CtrlManagerUpdateKeyboardState(Key);
+    CtrlManagerUpdateMouseState(&MouseState);
+  }
+
+  if (pressed[DIK_ESCAPE]) {
+    if (bSceneActive) {
+      if (bConsole) {
+        bConsole = 0;
+        GUI_DestroyDialog("SCRIPTCONSOLE");
+      } else if (!bChatInputMode && !bSystemMenu) {
+        GUI_NextDialog(NET_bInitialized ? "MULTIPLAYESC" : "SINGLEPLAYESC");
+      }
+    } else if (bConsole) {
+      bConsole = 0;
+      GUI_DestroyDialog("SCRIPTCONSOLE");
+    }
+  }
+
+  if (!bChatInputMode) {
+    if (DebugMode && !bConsole) {
+      if (Key[DIK_GRAVE] & 0x80) {
+        bConsole = 1;
+        GUI_CreateDialog("SCRIPTCONSOLE");
+      }
+      if (Key[DIK_ADD] & 0x80) SetFrameRate(static_cast<DWORD>(++FPS));
+      if (Key[DIK_SUBTRACT] & 0x80) SetFrameRate(static_cast<DWORD>(--FPS));
+    }
+    if (NET_bInitialized && !bSystemMenu) {
+      static const BYTE kMacroKeys[12] = {DIK_F1,     DIK_F1 + 1, DIK_F1 + 2, DIK_F1 + 3, DIK_F1 + 4, DIK_F1 + 5,
+                                          DIK_F1 + 6, DIK_F1 + 7, DIK_F1 + 8, DIK_F10,    DIK_F11,    DIK_F12};
+      for (int i = 0; i < 12; ++i) {
+        if (!(Key[kMacroKeys[i]] & 0x80)) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "macro%d", i);
+        COptionItem* item = OptionMacroManager ? OptionMacroManager->FindItem(name) : nullptr;
+        if (item) Client_RequestTextMsg(reinterpret_cast<char*>(item->GetValue()));
+        Key[kMacroKeys[i]] = 0;
+      }
+    }
+  }
+
+  // The cursor in render pixels: the window's drawable area shows the whole
+  // back surface, so window coordinates are scaled to SCREEN_X x SCREEN_Y.
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetMouseState(&x, &y);
+  if (hWnd) SDL_GetWindowSize(hWnd, &w, &h);
+  MouseCursorPos.x = w > 0 ? static_cast<LONG>(static_cast<long long>(x) * SCREEN_X / w) : x;
+  MouseCursorPos.y = h > 0 ? static_cast<LONG>(static_cast<long long>(y) * SCREEN_Y / h) : y;
+  if (bMouseCursor)
+    GUI_MouseMove(static_cast<float>(MouseCursorPos.x) / SCREEN_X, static_cast<float>(MouseCursorPos.y) / SCREEN_Y);
+
+  GUI_Update();
+}

@@ -1,0 +1,31 @@
+// Game input: the main window's events (handed to the GUI's input queue and
+// used to follow the window's activation) and the per-frame polling of the
+// buffered keyboard and mouse devices into the key and mouse state.
+#pragma once
+#include <vector>
+
+#include "platform/d3dtypes.h"
+#include "platform/point.h"
+
+union SDL_Event;
+
+extern BYTE Key[256];
+extern DIMOUSESTATE MouseState;
+extern int bInputEvent;
+extern DWORD dwCurrentFrameKey, dwPreviousFrameKey;
+extern POINT MouseCursorPos;
+extern int bInputFocus;
+// The last result of a device call.
+extern HRESULT hDIResult;
+
+using InputEventCallback = bool (*)(BYTE* keys, DIMOUSESTATE* mouse);
+extern std::vector<InputEventCallback> InputEventHandlerList;
+
+// The window procedure: one event of the main window.
+void MainWndProc(const SDL_Event& event);
+void ProcessInput();
+void InvalidateKeyboardState();
+void InitInputEventHandler();
+void AddInputEventHandler(InputEventCallback callback);
+void UpdateInputEventHandler(BYTE* keys, DIMOUSESTATE* mouse);
+void ReleaseInputEventHandler();

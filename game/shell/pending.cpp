@@ -1,0 +1,142 @@
+// Weak minimal versions of the calls into subsystems this program does not
+// have yet (see pending.h). Calls made once at start-up or shutdown write a
+// "[pending]" line to the game's log, so a run shows which steps did nothing;
+// per-frame calls stay silent. The results are the ones that let the caller
+// go on as if the subsystem had nothing to do.
+#include "game/shell/pending.h"
+
+#include "Engine/log/tolvlog.h"
+#include "Engine/render/device.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/sprite/alphastack.h"
+#include "Engine/sprite/sprite.h"
+
+#define QUARN_PENDING __attribute__((weak))
+
+namespace {
+void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
+}  // namespace
+
+// ---- Sound front-end: starts the sound device, the sound list and the music
+// streams; stops and releases them; plays the main-menu music.
+QUARN_PENDING void InitSound() { Note("InitSound: no sound system"); }
+QUARN_PENDING void ReleaseSound() { Note("ReleaseSound: no sound system"); }
+QUARN_PENDING void StopAllSound() {}
+QUARN_PENDING void PlayMainBGM() { Note("PlayMainBGM: no sound system"); }
+QUARN_PENDING void StopBGM() {}
+
+// ---- Intro movie player: plays an MPEG file over the whole screen until it
+// ends or the player skips it.
+QUARN_PENDING void InitMovie() {}
+QUARN_PENDING void ReleaseMovie() {}
+QUARN_PENDING void PlayMovie(const char* file) {
+  TolvLog.WriteLog("[pending] PlayMovie %s: no movie player\r\n", file ? file : "");
+}
+QUARN_PENDING int UpdateMovie() { return 1; }
+
+// ---- Global game objects and characters: the 1000 character slots, the
+// camera character, the character directory and the reference characters
+// held for the whole run.
+QUARN_PENDING void ClearCharacterTable() {}
+QUARN_PENDING void LoadCameraCharacter() { Note("LoadCameraCharacter: no characters"); }
+QUARN_PENDING void InitCharacterInfo() { Note("InitCharacterInfo: no character directory"); }
+QUARN_PENDING int GetNumCharacters() { return 0; }
+QUARN_PENDING void PrecacheCharacter(int) {}
+QUARN_PENDING void ReleasePrecacheCharacters() {}
+
+// ---- Ground-decal manager, the pre-made projectile paths, the effect list.
+QUARN_PENDING void CreateGroundSpot(int) {}
+QUARN_PENDING void DeleteGroundSpot() {}
+QUARN_PENDING void MakeGlobalTossList(int) {}
+QUARN_PENDING void ReleaseGlobalTossList() {}
+QUARN_PENDING int GetGlobalTossCount() { return 0; }
+QUARN_PENDING void InitEffectList() { Note("InitEffectList: no effect list"); }
+QUARN_PENDING void ReleaseEffectList() {}
+
+// ---- Special-equipment registry (reads the equipment definitions).
+QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
+QUARN_PENDING void OPT_ReleaseOption() {}
+
+// ---- Event library binding: loads the script library from the program's
+// folder. Until that library exists the game goes on without scripts, as it
+// does when the library is missing.
+QUARN_PENDING int LoadEventHandler(const char* name) {
+  TolvLog.WriteLog("[pending] LoadEventHandler %s: no event library, the game goes on without scripts\r\n",
+                   name ? name : "");
+  return 0;
+}
+QUARN_PENDING void ReleaseEventHandler() {}
+QUARN_PENDING void UpdateEventScript(bool) {}
+
+// ---- Network library: global set-up, the per-frame network steps (1 = go
+// on, 0 = nothing to report, -1 = failure) and its debug lines.
+QUARN_PENDING int NET_bInitialized = 0;
+QUARN_PENDING void NET_GlobalInit() { Note("NET_GlobalInit: no network library"); }
+QUARN_PENDING void NET_GlobalRelease() {}
+QUARN_PENDING int NET_BeginFrame() { return 1; }
+QUARN_PENDING int Server_Frame() { return 0; }
+QUARN_PENDING void NET_Release() {}
+QUARN_PENDING int Client_Read() { return 0; }
+QUARN_PENDING int Client_Write() { return 0; }
+QUARN_PENDING int NET_EndFrame() { return 0; }
+QUARN_PENDING void DebugMsg(const char*, ...) {}
+QUARN_PENDING void ShowDebugMsg() {}
+QUARN_PENDING void Client_RequestTextMsg(char*) {}
+
+// ---- GUI library: the screens, the UI script, the input queue and chat.
+QUARN_PENDING void GUI_Initialize() { Note("GUI_Initialize: no GUI library"); }
+QUARN_PENDING void GUI_Release() {}
+QUARN_PENDING int GUI_Compile() {
+  Note("GUI_Compile: no GUI library");
+  return 1;
+}
+QUARN_PENDING const char* GUI_GetLastError() { return ""; }
+QUARN_PENDING void GUI_NextDialog(const char* name) {
+  TolvLog.WriteLog("[pending] GUI_NextDialog %s: no GUI library\r\n", name ? name : "");
+}
+QUARN_PENDING void GUI_CreateDialog(const char*) {}
+QUARN_PENDING void GUI_DestroyDialog(const char*) {}
+QUARN_PENDING void GUI_DestroyAllDialog() {}
+QUARN_PENDING void GUI_Draw() {}
+QUARN_PENDING void GUI_Update() {}
+QUARN_PENDING void GUI_MouseMove(float, float) {}
+QUARN_PENDING void GUI_KeyDown(unsigned) {}
+QUARN_PENDING void GUI_Char(unsigned) {}
+QUARN_PENDING void GUI_CompositionChar(BYTE, BYTE) {}
+QUARN_PENDING void GUI_LButtonDown() {}
+QUARN_PENDING void GUI_LButtonUp() {}
+QUARN_PENDING void GUI_EnterChatMode() {}
+QUARN_PENDING void GUI_LeaveChatMode() {}
+
+// ---- Missions and player accounts.
+QUARN_PENDING void InitMission() { Note("InitMission: no missions"); }
+QUARN_PENDING void ReleaseMission() {}
+
+// ---- Scene pass: without a ground or characters there is nothing to draw,
+// process or release. ClearRenderStuff empties the queues that exist.
+QUARN_PENDING void RenderScene(int, D3DMATRIX*) {}
+QUARN_PENDING void ReleaseSceneAtOnce() {}
+QUARN_PENDING void ClearRenderStuff() {
+  DeleteAlphaStack();
+  ClearFrameBitmapStack();
+}
+// Restores the screen surfaces and takes the keyboard and mouse back.
+QUARN_PENDING int RestoreScene() {
+  RestoreScreen();
+  if (lpDIKeyboard) lpDIKeyboard->Acquire();
+  if (lpDIMouse) lpDIMouse->Acquire();
+  return 1;
+}
+QUARN_PENDING void ProcessAllCharacters() {}
+QUARN_PENDING void RunGlobalScriptList() {}
+QUARN_PENDING int GetGlobalScriptCount() { return 0; }
+QUARN_PENDING void ControlCharacterInput() {}
+QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
+QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
+
+// ---- Cloth: resets the cloth force to its fixed value.
+QUARN_PENDING void SetExternalForce(__3DCOORD*) {}
+
+// ---- Control bindings: no bindings, so no command bits.
+QUARN_PENDING void CtrlManagerUpdateKeyboardState(BYTE*) {}
+QUARN_PENDING void CtrlManagerUpdateMouseState(DIMOUSESTATE*) {}

@@ -1,0 +1,120 @@
+// Minimal versions of what the shell, the frame loop and the input code call
+// in subsystems that do not exist in this program yet: sound, movies,
+// characters, effects, special equipment, the event library binding, the
+// network and GUI libraries, missions, the scene pass and the control
+// bindings. Each is defined weak in pending.cpp, so the subsystem's own
+// definition takes its place as soon as it is linked into the program; the
+// network and GUI libraries, which arrive as shared libraries, must remove
+// their entries from pending.cpp when they are bound.
+#pragma once
+#include "platform/d3dtypes.h"
+
+// ---- Sound front-end -------------------------------------------------------
+void InitSound();
+void ReleaseSound();
+void StopAllSound();
+void PlayMainBGM();
+void StopBGM();
+
+// ---- Intro movie player ----------------------------------------------------
+void InitMovie();
+void ReleaseMovie();
+void PlayMovie(const char* file);
+// 1 when no movie plays (none, finished or skipped).
+int UpdateMovie();
+
+// ---- Global game objects and characters ------------------------------------
+// Clears the 1000 character slots and the network buffer pointer.
+void ClearCharacterTable();
+// Gives the camera character its body and resets its motion state.
+void LoadCameraCharacter();
+void InitCharacterInfo();
+int GetNumCharacters();
+// Takes a reference of character `id` of the character directory into the
+// precache slot `id`; gives every held reference back.
+void PrecacheCharacter(int id);
+void ReleasePrecacheCharacters();
+
+// ---- Ground spots, projectile paths, effects -------------------------------
+void CreateGroundSpot(int spots);
+void DeleteGroundSpot();
+void MakeGlobalTossList(int count);
+void ReleaseGlobalTossList();
+int GetGlobalTossCount();
+void InitEffectList();
+void ReleaseEffectList();
+
+// ---- Special equipment -----------------------------------------------------
+void OPT_InitOption();
+void OPT_ReleaseOption();
+
+// ---- Event library binding -------------------------------------------------
+// Loads the event library; its result is not checked by the shell.
+int LoadEventHandler(const char* name);
+void ReleaseEventHandler();
+// Script group 0 (false) or 1, the scripts that draw (true).
+void UpdateEventScript(bool drawing);
+
+// ---- Network library -------------------------------------------------------
+extern int NET_bInitialized;
+void NET_GlobalInit();
+void NET_GlobalRelease();
+int NET_BeginFrame();
+int Server_Frame();
+void NET_Release();
+int Client_Read();
+int Client_Write();
+int NET_EndFrame();
+void DebugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ShowDebugMsg();
+void Client_RequestTextMsg(char* text);
+
+// ---- GUI library -----------------------------------------------------------
+void GUI_Initialize();
+void GUI_Release();
+int GUI_Compile();
+const char* GUI_GetLastError();
+void GUI_NextDialog(const char* name);
+void GUI_CreateDialog(const char* name);
+void GUI_DestroyDialog(const char* name);
+void GUI_DestroyAllDialog();
+void GUI_Draw();
+void GUI_Update();
+void GUI_MouseMove(float x, float y);
+void GUI_KeyDown(unsigned virtualKey);
+void GUI_Char(unsigned code);
+void GUI_CompositionChar(BYTE high, BYTE low);
+void GUI_LButtonDown();
+void GUI_LButtonUp();
+void GUI_EnterChatMode();
+void GUI_LeaveChatMode();
+
+// ---- Missions --------------------------------------------------------------
+void InitMission();
+void ReleaseMission();
+
+// ---- Scene pass and per-frame character processing -------------------------
+void RenderScene(int flag, D3DMATRIX* matrix);
+void ReleaseSceneAtOnce();
+void ClearRenderStuff();
+int RestoreScene();
+// Runs every character of the player list (ProcessCharacter).
+void ProcessAllCharacters();
+// Runs the global handler list; finished handlers are deleted.
+void RunGlobalScriptList();
+int GetGlobalScriptCount();
+// The controlled character's controller and weapons take this frame's input.
+void ControlCharacterInput();
+// Name, armour and shield of the controlled character; false without one.
+bool GetControlCharacterStatus(const char** name, int* armour, int* shield);
+extern DWORD dwShowGroundObjectCount;
+
+// ---- Cloth -----------------------------------------------------------------
+struct __3DCOORD;
+void SetExternalForce(__3DCOORD* force);
+
+// ---- Control bindings ------------------------------------------------------
+// The control manager turns the bound keys and buttons into the bits of
+// dwCurrentFrameKey.
+void CtrlManagerUpdateKeyboardState(BYTE* keys);
+void CtrlManagerUpdateMouseState(DIMOUSESTATE* mouse);

@@ -1,0 +1,71 @@
+// The program shell: the main window, the start-up sequence with its loading
+// screen, the main state machine and message pump, the shutdown and restart.
+#pragma once
+#include "platform/d3dtypes.h"
+
+struct TEXTURE;
+
+extern HINSTANCE hInstance;
+extern HWND hWnd;
+extern int DisplayResWidth, DisplayResHeight;
+extern bool bProcessWindowMessages;
+extern int nMainState;
+extern int bHalt;
+extern int bRestart;
+extern char RestartCmdLine[256];
+extern char QUARN_VERSION[256];
+extern DWORD dwCurrentTime, dwPreviousTime;
+
+constexpr int kLoadingTextLines = 20;
+constexpr int kLoadingTextLength = 64;
+extern char aLoadingText[kLoadingTextLines][kLoadingTextLength];
+extern int nLoadingTextCount;
+extern int nLoadingDots;
+
+extern TEXTURE* pShadowTexture;
+extern TEXTURE* SayMarkTexture;
+extern TEXTURE* pCursorTexture;
+
+// ---- exported to the other libraries ----------------------------------------
+// 1 while the main loop runs frames (state 7).
+int IsInGameLoop();
+// Ends the program after this frame and starts it again with these
+// arguments (null: none).
+void Restart(char* commandLine);
+// Replays the intro movie, then reopens the main menu.
+void PlayIntroMovie();
+
+// ---- the shell's own operations ----------------------------------------------
+int WinMain(HINSTANCE instance, char* commandLine, int showCommand);
+bool CreateMainWindow();
+int InitGame();
+void ReleaseGame();
+void ParseCommandLine(char* text);
+void ShowLoadingText(const char* text);
+void ShowLoadingProgress();
+void PrecacheGameData();
+void ReleasePrecache();
+void InitGameLibraries();
+void ReleaseGameLibraries();
+void ResetWorldTables();
+void ShowVersionText();
+void LoadCursorTexture();
+void ReleaseCursorTexture();
+void MakeVersionText();
+void ClipCursorToWindow(bool on);
+void GetWindowPlacementRect(RECT* rect);
+// One pass of the main state machine (states 1 to 7); false when the main
+// loop ends.
+bool RunMainState();
+
+// Starts the program again: program name first, then the arguments split at
+// blanks. Replaceable for tests; the default spawns this program's file.
+using RestartLauncher = void (*)(const char* commandLine);
+void SetRestartLauncher(RestartLauncher launcher);
+
+// The six texture packages on their folders, and their release.
+void InitAllTexturePackage();
+void ReleaseAllTexturePackage();
+// The three bitmap fonts; GFontNormal becomes the default font. 0 at the
+// first font that does not load.
+int InitFont();

@@ -1,0 +1,62 @@
+// The shell's exported switches, the restart arguments and the settings path.
+#include "game/shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/settings/settingsfile.h"
+#include "platform/winkeys.h"
+
+TEST(Shell, RestartStoresArgumentsAndEndsTheLoop) {
+  bHalt = bRestart = 0;
+  Restart(nullptr);
+  EXPECT_STREQ(RestartCmdLine, "");
+  EXPECT_EQ(bHalt, 1);
+  EXPECT_EQ(bRestart, 1);
+  char text[] = "option_graphic";
+  Restart(text);
+  EXPECT_STREQ(RestartCmdLine, "option_graphic");
+  // Longer text is cut to the buffer.
+  std::string longText(400, 'x');
+  Restart(longText.data());
+  EXPECT_EQ(std::strlen(RestartCmdLine), sizeof RestartCmdLine - 1);
+  bHalt = bRestart = 0;
+}
+
+TEST(Shell, InGameLoopOnlyInStateSeven) {
+  for (int state : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+    nMainState = state;
+    EXPECT_EQ(IsInGameLoop(), state == 7 ? 1 : 0) << state;
+  }
+  PlayIntroMovie();
+  EXPECT_EQ(nMainState, 4);
+  EXPECT_EQ(bPlayIntro, 1);
+  EXPECT_EQ(IsInGameLoop(), 0);
+  nMainState = 0;
+}
+
+TEST(Shell, VersionText) {
+  MakeVersionText();
+  EXPECT_STREQ(QUARN_VERSION, "Ver1.102");
+}
+
+TEST(Shell, SettingsPathIsInTheCurrentFolder) {
+  MakeINIFileName();
+  std::string path = sINIFileName;
+  ASSERT_GE(path.size(), 12u);
+  EXPECT_EQ(path.substr(path.size() - 12), "/velko3d.ini");
+  EXPECT_EQ(path[0], '/');
+}
+
+TEST(WindowKeys, VirtualKeysAndText) {
+  EXPECT_EQ(plat::SDLKeyToVirtualKey('a'), 'A');
+  EXPECT_EQ(plat::SDLKeyToVirtualKey('7'), '7');
+  EXPECT_EQ(plat::SDLKeyToVirtualKey('\r'), 0x0Du);
+  EXPECT_EQ(plat::SDLKeyToVirtualKey('\x1B'), 0x1Bu);
+  EXPECT_EQ(plat::Utf8ToCp949("ab"), "ab");
+  // A Hangul syllable is two CP949 bytes; a character CP949 lacks becomes '?'.
+  EXPECT_EQ(plat::Utf8ToCp949("\xEA\xB0\x80"), "\xB0\xA1");
+  EXPECT_EQ(plat::Utf8ToCp949("a\xF0\x9F\x98\x80z"), "a?z");
+}
