@@ -15,7 +15,7 @@ using tesk::CStrovResult;
 using tesk::CStrovTextScanner;
 using tesk_test::TestLanguage;
 
-const char* kListSpec = R"spec(%name list
+const char* kListGrammar = R"gr(%name list
 %tokens
 0 NEWLINE "\n"
 1 BLANK " "+
@@ -32,7 +32,7 @@ const char* kListSpec = R"spec(%name list
 4 ITEM -> LP OPT RP
 5 OPT ->
 6 OPT -> ITEMS
-)spec";
+)gr";
 
 // Sums the NUM tokens of a tree without recursion.
 tesk::STROV_VALUE SumTree(CStrovParser*, CStrovNode* root) {
@@ -51,7 +51,7 @@ class StrovParserTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(lang.Build(kListSpec, 2, &error)) << error;
+    ASSERT_TRUE(lang.Build(kListGrammar, 2, &error)) << error;
     TestLanguage::Evaluator() = &SumTree;
   }
   void TearDown() override { TestLanguage::Evaluator() = nullptr; }

@@ -10,7 +10,7 @@ using tesk_test::ScanAll;
 using tesk_test::TestLanguage;
 using tesk_test::Tok;
 
-const char* kSpec = R"(%name t
+const char* kGrammar = R"(%name t
 %tokens
 0 NEWLINE "\n"
 1 BLANK " "+
@@ -24,7 +24,7 @@ class StrovScannerTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(lang.Build(kSpec, 0, &error)) << error;
+    ASSERT_TRUE(lang.Build(kGrammar, 0, &error)) << error;
   }
   TestLanguage lang;
 };

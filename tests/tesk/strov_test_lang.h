@@ -12,7 +12,7 @@
 #include "tesk/strov_scanner.h"
 #include "tools/strovgen/lexer_gen.h"
 #include "tools/strovgen/parser_gen.h"
-#include "tools/strovgen/strov_spec.h"
+#include "tools/strovgen/strov_input.h"
 
 namespace tesk_test {
 
@@ -40,13 +40,13 @@ struct TESK_LOCAL SyntaxErrorCall {
 
 class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrovGrammarDef {
  public:
-  // Builds tables from a spec text with the generator.
-  bool Build(const std::string& specText, int skipBelow, std::string* error) {
-    strovgen::StrovSpec spec;
-    if (!strovgen::ParseSpec(specText, &spec, error)) return false;
-    if (!strovgen::BuildLexer(spec, &lexer_, error)) return false;
-    bool hasRules = !spec.rules.empty();
-    if (hasRules && !strovgen::BuildParser(spec, &parser_, error)) return false;
+  // Builds tables from a grammar text with the generator.
+  bool Build(const std::string& grammarText, int skipBelow, std::string* error) {
+    strovgen::StrovInput input;
+    if (!strovgen::ParseInput(grammarText, &input, error)) return false;
+    if (!strovgen::BuildLexer(input, &lexer_, error)) return false;
+    bool hasRules = !input.rules.empty();
+    if (hasRules && !strovgen::BuildParser(input, &parser_, error)) return false;
     for (const auto& t : lexer_.transitions)
       transitions_.push_back({t.from, t.to, t.input, {0, 0, 0}, t.left, t.right});
     for (const auto& a : lexer_.accepts) accepts_.push_back({a.state, a.token});
@@ -61,7 +61,7 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
     view_.ruleCount = static_cast<DWORD>(rules_.size());
     view_.table = table_.data();
     view_.tableCount = static_cast<DWORD>(table_.size());
-    for (const auto& t : spec.tokens) view_.tokenNames.push_back(t.name);
+    for (const auto& t : input.tokens) view_.tokenNames.push_back(t.name);
     view_.symbolNames = parser_.symbols;
     view_.states = parser_.stateCount;
     view_.nonterminals = parser_.nonterminalCount;

@@ -19,7 +19,7 @@ constexpr int kCell = 48;
 constexpr int kPageWidth = 512;
 constexpr int kGap = 2;  // empty texels between glyph boxes against filter bleed
 
-struct FontSpec {
+struct FontRecipe {
   const char* file;     // archive name of the font file
   const char* texture;  // page name prefix inside the interface texture folder
   const char* ttf;
@@ -67,11 +67,11 @@ int NextPow2(int v) {
   return p;
 }
 
-bool MakeFont(FT_Library lib, const FontSpec& spec, std::uint8_t shift, std::vector<GeneratedFile>& out,
+bool MakeFont(FT_Library lib, const FontRecipe& recipe, std::uint8_t shift, std::vector<GeneratedFile>& out,
               std::string* error) {
   FT_Face face;
-  if (FT_New_Face(lib, spec.ttf, 0, &face) != 0) {
-    *error = std::string("cannot open ") + spec.ttf;
+  if (FT_New_Face(lib, recipe.ttf, 0, &face) != 0) {
+    *error = std::string("cannot open ") + recipe.ttf;
     return false;
   }
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -83,24 +83,24 @@ bool MakeFont(FT_Library lib, const FontSpec& spec, std::uint8_t shift, std::vec
 
   std::vector<RenderedGlyph> glyphs;
   std::map<unsigned char, FT_UInt> index;
-  for (char ch : spec.chars) {
+  for (char ch : recipe.chars) {
     unsigned char c = static_cast<unsigned char>(ch);
     FT_UInt gi = FT_Get_Char_Index(face, c);
     if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER) != 0) continue;
     index[c] = gi;
     FT_GlyphSlot s = face->glyph;
     int adv = static_cast<int>((s->advance.x + 32) >> 6);
-    RenderedGlyph g{c, adv + 2 * spec.blur, kCell + 2 * spec.blur, {}};
+    RenderedGlyph g{c, adv + 2 * recipe.blur, kCell + 2 * recipe.blur, {}};
     g.alpha.assign(static_cast<std::size_t>(g.boxW) * g.boxH, 0.0f);
     const FT_Bitmap& bm = s->bitmap;
     for (unsigned y = 0; y < bm.rows; ++y)
       for (unsigned x = 0; x < bm.width; ++x) {
-        int px = spec.blur + s->bitmap_left + static_cast<int>(x);
-        int py = spec.blur + ascent - s->bitmap_top + static_cast<int>(y);
+        int px = recipe.blur + s->bitmap_left + static_cast<int>(x);
+        int py = recipe.blur + ascent - s->bitmap_top + static_cast<int>(y);
         if (px < 0 || py < 0 || px >= g.boxW || py >= g.boxH) continue;
         g.alpha[static_cast<std::size_t>(py) * g.boxW + px] = bm.buffer[y * bm.pitch + x] / 255.0f;
       }
-    if (spec.blur > 0) g.alpha = Blur(g.alpha, g.boxW, g.boxH, spec.blur);
+    if (recipe.blur > 0) g.alpha = Blur(g.alpha, g.boxW, g.boxH, recipe.blur);
     glyphs.push_back(std::move(g));
   }
 
@@ -147,7 +147,7 @@ bool MakeFont(FT_Library lib, const FontSpec& spec, std::uint8_t shift, std::vec
     }
     Image img(kPageWidth, NextPow2(y + boxH + kGap));
     FONTFILE_GROUP group;
-    group.texture = std::string("font/") + spec.texture + "_" + std::to_string(page) + ".tga";
+    group.texture = std::string("font/") + recipe.texture + "_" + std::to_string(page) + ".tga";
     for (const Placed& p : placed) {
       const RenderedGlyph& g = glyphs[p.glyph];
       for (int gy = 0; gy < g.boxH; ++gy)
@@ -172,7 +172,7 @@ bool MakeFont(FT_Library lib, const FontSpec& spec, std::uint8_t shift, std::vec
     file.groups.push_back(std::move(group));
     ++page;
   }
-  out.push_back({std::string("data/") + spec.file, WriteFontFile(file, shift)});
+  out.push_back({std::string("data/") + recipe.file, WriteFontFile(file, shift)});
   return true;
 }
 
@@ -192,14 +192,14 @@ bool GenerateFonts(std::vector<GeneratedFile>& out, std::uint8_t textShift, std:
   }
   const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const char* bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  const FontSpec specs[] = {
+  const FontRecipe recipes[] = {
       {"gfont_normal.dat", "gfont_normal", sans, Printable(), 0},
       {"gfont_blur.dat", "gfont_blur", sans, Printable(), 4},
       // Text height is measured on the glyph 'A', so every font has the capitals.
       {"gfont_digit.dat", "gfont_digit", bold, "0123456789+-.,:/% ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0},
   };
   bool ok = true;
-  for (const FontSpec& s : specs)
+  for (const FontRecipe& s : recipes)
     if (!MakeFont(lib, s, textShift, out, error)) {
       ok = false;
       break;

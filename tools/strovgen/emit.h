@@ -6,13 +6,13 @@
 
 #include "tools/strovgen/lexer_gen.h"
 #include "tools/strovgen/parser_gen.h"
-#include "tools/strovgen/strov_spec.h"
+#include "tools/strovgen/strov_input.h"
 
 namespace strovgen {
 
-// `lexer` or `parser` may be null when the spec has no tokens or no rules.
+// `lexer` or `parser` may be null when the input has no tokens or no rules.
 // `headerInclude` is the path by which the source includes the header.
-void EmitTables(const StrovSpec& spec, const LexerTables* lexer, const ParserTables* parser, const std::string& source,
+void EmitTables(const StrovInput& input, const LexerTables* lexer, const ParserTables* parser, const std::string& source,
                 const std::string& headerInclude, std::string* header, std::string* body);
 
 }  // namespace strovgen

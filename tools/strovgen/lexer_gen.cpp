@@ -286,19 +286,19 @@ std::vector<TreeSlot> BalancedTree(std::size_t count) {
   return slots;
 }
 
-bool BuildLexer(const StrovSpec& spec, LexerTables* out, std::string* error) {
-  if (spec.tokens.empty()) {
+bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
+  if (input.tokens.empty()) {
     *error = "no tokens";
     return false;
   }
   std::vector<NfaState> nfa;
   nfa.push_back(NfaState());  // the start state
-  for (std::size_t id = 0; id < spec.tokens.size(); ++id) {
-    PatternParser p(&nfa, &spec.defines);
+  for (std::size_t id = 0; id < input.tokens.size(); ++id) {
+    PatternParser p(&nfa, &input.defines);
     Fragment f;
     std::string msg;
-    if (!p.Parse(spec.tokens[id].pattern, &f, &msg)) {
-      *error = "line " + std::to_string(spec.tokens[id].line) + ": token " + spec.tokens[id].name + ": " + msg;
+    if (!p.Parse(input.tokens[id].pattern, &f, &msg)) {
+      *error = "line " + std::to_string(input.tokens[id].line) + ": token " + input.tokens[id].name + ": " + msg;
       return false;
     }
     nfa[0].eps.push_back(f.start);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/strovgen/strov_spec.h"
+#include "tools/strovgen/strov_input.h"
 
 namespace strovgen {
 
@@ -32,7 +32,7 @@ struct LexerTables {
   std::vector<DfaAccept> accepts;          // by state
 };
 
-bool BuildLexer(const StrovSpec& spec, LexerTables* out, std::string* error);
+bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error);
 
 // Lays sorted keys out as a balanced binary search tree rooted at index 0
 // (pre-order); returns, for each tree slot, the index into the sorted list and

@@ -1,5 +1,5 @@
 // strovgen: makes the Strov scanner and parser tables of a language from its
-// ".strov" description (see strov_spec.h) and writes them as C++ sources.
+// ".strov" description (see strov_input.h) and writes them as C++ sources.
 //
 //   strovgen <input.strov> <header.h> <source.cpp> [<include path of header>]
 //   strovgen --check <input.strov>      (build the tables, print their sizes)
@@ -12,7 +12,7 @@
 #include "tools/strovgen/emit.h"
 #include "tools/strovgen/lexer_gen.h"
 #include "tools/strovgen/parser_gen.h"
-#include "tools/strovgen/strov_spec.h"
+#include "tools/strovgen/strov_input.h"
 
 namespace {
 
@@ -46,42 +46,42 @@ int Usage() {
 int main(int argc, char** argv) {
   bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
   if (!check && argc != 4 && argc != 5) return Usage();
-  std::string input = check ? argv[2] : argv[1];
+  std::string path = check ? argv[2] : argv[1];
   std::string text;
-  if (!ReadFile(input, &text)) {
-    std::fprintf(stderr, "strovgen: cannot read %s\n", input.c_str());
+  if (!ReadFile(path, &text)) {
+    std::fprintf(stderr, "strovgen: cannot read %s\n", path.c_str());
     return 1;
   }
-  strovgen::StrovSpec spec;
+  strovgen::StrovInput input;
   std::string error;
-  if (!strovgen::ParseSpec(text, &spec, &error)) {
-    std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
+  if (!strovgen::ParseInput(text, &input, &error)) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
   strovgen::LexerTables lexer;
   strovgen::ParserTables parser;
-  bool hasLexer = !spec.tokens.empty(), hasParser = !spec.rules.empty();
-  if (hasLexer && !strovgen::BuildLexer(spec, &lexer, &error)) {
-    std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
+  bool hasLexer = !input.tokens.empty(), hasParser = !input.rules.empty();
+  if (hasLexer && !strovgen::BuildLexer(input, &lexer, &error)) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
-  if (hasParser && !strovgen::BuildParser(spec, &parser, &error)) {
-    std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
+  if (hasParser && !strovgen::BuildParser(input, &parser, &error)) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
   if (check) {
     std::printf(
         "%s: %u scanner states, %zu transitions, %zu accepting states; %u parser states, %zu parse nodes, "
         "%u nonterminals, %u terminals\n",
-        spec.name.c_str(), lexer.stateCount, lexer.transitions.size(), lexer.accepts.size(), parser.stateCount,
+        input.name.c_str(), lexer.stateCount, lexer.transitions.size(), lexer.accepts.size(), parser.stateCount,
         parser.table.size(), parser.nonterminalCount, parser.terminalCount);
     return 0;
   }
   std::string headerPath = argv[2], sourcePath = argv[3];
   std::string include = argc == 5 ? argv[4] : headerPath.substr(headerPath.find_last_of('/') + 1);
   std::string header, body;
-  std::string base = input.substr(input.find_last_of('/') + 1);
-  strovgen::EmitTables(spec, hasLexer ? &lexer : nullptr, hasParser ? &parser : nullptr, base, include, &header, &body);
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  strovgen::EmitTables(input, hasLexer ? &lexer : nullptr, hasParser ? &parser : nullptr, base, include, &header, &body);
   if (!WriteIfChanged(headerPath, header) || !WriteIfChanged(sourcePath, body)) {
     std::fprintf(stderr, "strovgen: cannot write %s or %s\n", headerPath.c_str(), sourcePath.c_str());
     return 1;

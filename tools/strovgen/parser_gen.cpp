@@ -38,19 +38,19 @@ std::string Describe(const Action& a) {
 
 }  // namespace
 
-bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error) {
-  if (spec.rules.empty()) {
+bool BuildParser(const StrovInput& input, ParserTables* out, std::string* error) {
+  if (input.rules.empty()) {
     *error = "no rules";
     return false;
   }
   // ---- symbols ----
   std::vector<std::string> nonterms;
   std::set<std::string> isNonterm;
-  for (const GrammarRule& r : spec.rules) {
+  for (const GrammarRule& r : input.rules) {
     if (isNonterm.insert(r.lhs).second) nonterms.push_back(r.lhs);
   }
   std::set<std::string> usedTerms;
-  for (const GrammarRule& r : spec.rules) {
+  for (const GrammarRule& r : input.rules) {
     for (const std::string& s : r.rhs) {
       if (s == "$") {
         *error = "line " + std::to_string(r.line) + ": \"$\" cannot stand in a rule";
@@ -58,7 +58,7 @@ bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error) {
       }
       if (isNonterm.count(s)) continue;
       bool isToken = false;
-      for (const TokenRule& t : spec.tokens) isToken = isToken || t.name == s;
+      for (const TokenRule& t : input.tokens) isToken = isToken || t.name == s;
       if (!isToken) {
         *error = "line " + std::to_string(r.line) + ": " + s + " is neither a token nor a left side";
         return false;
@@ -67,15 +67,15 @@ bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error) {
     }
   }
   std::vector<std::string> symbols;
-  if (spec.symbols.empty()) {
+  if (input.symbols.empty()) {
     symbols = nonterms;
     symbols.push_back("$");
-    for (const TokenRule& t : spec.tokens) {
+    for (const TokenRule& t : input.tokens) {
       if (usedTerms.count(t.name) && std::find(symbols.begin(), symbols.end(), t.name) == symbols.end())
         symbols.push_back(t.name);
     }
   } else {
-    symbols = spec.symbols;
+    symbols = input.symbols;
     std::set<std::string> listed(symbols.begin(), symbols.end());
     if (listed.size() != symbols.size()) {
       *error = "%symbols lists a symbol twice";
@@ -104,7 +104,7 @@ bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error) {
   std::vector<char> nonterm(nsym, 0);
   for (const std::string& s : nonterms) nonterm[num[s]] = 1;
 
-  std::string startName = spec.start.empty() ? spec.rules[0].lhs : spec.start;
+  std::string startName = input.start.empty() ? input.rules[0].lhs : input.start;
   if (!isNonterm.count(startName)) {
     *error = "start symbol " + startName + " has no rule";
     return false;
@@ -113,7 +113,7 @@ bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error) {
   // Rules; the extra last rule is the augmented start S' -> start.
   std::vector<int> lhs;
   std::vector<std::vector<int>> rhs;
-  for (const GrammarRule& r : spec.rules) {
+  for (const GrammarRule& r : input.rules) {
     lhs.push_back(num[r.lhs]);
     std::vector<int> v;
     for (const std::string& s : r.rhs) v.push_back(num[s]);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/strovgen/strov_spec.h"
+#include "tools/strovgen/strov_input.h"
 
 namespace strovgen {
 
@@ -33,6 +33,6 @@ struct ParserTables {
   std::vector<ParseNode> table;   // binary search tree, root at 0
 };
 
-bool BuildParser(const StrovSpec& spec, ParserTables* out, std::string* error);
+bool BuildParser(const StrovInput& input, ParserTables* out, std::string* error);
 
 }  // namespace strovgen

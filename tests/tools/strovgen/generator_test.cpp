@@ -8,7 +8,7 @@
 #include "tests/tesk/strov_test_lang.h"
 #include "tools/strovgen/lexer_gen.h"
 #include "tools/strovgen/parser_gen.h"
-#include "tools/strovgen/strov_spec.h"
+#include "tools/strovgen/strov_input.h"
 
 namespace {
 
@@ -16,17 +16,17 @@ using strovgen::BuildLexer;
 using strovgen::BuildParser;
 using strovgen::LexerTables;
 using strovgen::ParserTables;
-using strovgen::ParseSpec;
-using strovgen::StrovSpec;
+using strovgen::ParseInput;
+using strovgen::StrovInput;
 
 bool Parser(const std::string& text, ParserTables* out, std::string* error) {
-  StrovSpec spec;
-  return ParseSpec(text, &spec, error) && BuildParser(spec, out, error);
+  StrovInput input;
+  return ParseInput(text, &input, error) && BuildParser(input, out, error);
 }
 
 bool Lexer(const std::string& text, LexerTables* out, std::string* error) {
-  StrovSpec spec;
-  return ParseSpec(text, &spec, error) && BuildLexer(spec, out, error);
+  StrovInput input;
+  return ParseInput(text, &input, error) && BuildLexer(input, out, error);
 }
 
 const char* kTokens = "%name g\n%tokens\nNUM [0-9]+\nPLUS \"+\"\nX \"x\"\n";

@@ -37,7 +37,7 @@ struct GrammarRule {
   int line = 0;
 };
 
-struct StrovSpec {
+struct StrovInput {
   std::string name;
   std::vector<std::pair<std::string, std::string>> defines;
   std::vector<TokenRule> tokens;
@@ -46,7 +46,7 @@ struct StrovSpec {
   std::vector<GrammarRule> rules;
 };
 
-// Reads a spec from text; false with a message ("line N: ...") on error.
-bool ParseSpec(const std::string& text, StrovSpec* spec, std::string* error);
+// Reads a input from text; false with a message ("line N: ...") on error.
+bool ParseInput(const std::string& text, StrovInput* input, std::string* error);
 
 }  // namespace strovgen

@@ -1,4 +1,4 @@
-#include "tools/strovgen/strov_spec.h"
+#include "tools/strovgen/strov_input.h"
 
 #include <cctype>
 #include <sstream>
@@ -33,7 +33,7 @@ bool IsNumber(const std::string& s) {
 
 }  // namespace
 
-bool ParseSpec(const std::string& text, StrovSpec* spec, std::string* error) {
+bool ParseInput(const std::string& text, StrovInput* input, std::string* error) {
   enum Section { NONE, TOKENS, SYMBOLS, RULES } section = NONE;
   std::istringstream in(text);
   std::string raw;
@@ -51,14 +51,14 @@ bool ParseSpec(const std::string& text, StrovSpec* spec, std::string* error) {
       std::string rest = line;
       std::string word = TakeWord(&rest);
       if (word == "%name") {
-        spec->name = TakeWord(&rest);
-        if (spec->name.empty()) return fail("%name needs an identifier");
+        input->name = TakeWord(&rest);
+        if (input->name.empty()) return fail("%name needs an identifier");
       } else if (word == "%define") {
         std::string name = TakeWord(&rest);
         if (name.empty() || rest.empty()) return fail("%define needs a name and a pattern");
-        spec->defines.emplace_back(name, rest);
+        input->defines.emplace_back(name, rest);
       } else if (word == "%start") {
-        spec->start = TakeWord(&rest);
+        input->start = TakeWord(&rest);
       } else if (word == "%tokens") {
         section = TOKENS;
       } else if (word == "%symbols") {
@@ -77,20 +77,20 @@ bool ParseSpec(const std::string& text, StrovSpec* spec, std::string* error) {
       case TOKENS: {
         std::string first = TakeWord(&rest);
         if (IsNumber(first)) {
-          if (std::stoul(first) != spec->tokens.size()) return fail("token number " + first + " out of order");
+          if (std::stoul(first) != input->tokens.size()) return fail("token number " + first + " out of order");
           first = TakeWord(&rest);
         }
         if (first.empty() || rest.empty()) return fail("a token needs a name and a pattern");
-        spec->tokens.push_back(TokenRule{first, rest, lineNo});
+        input->tokens.push_back(TokenRule{first, rest, lineNo});
         break;
       }
       case SYMBOLS:
-        while (!rest.empty()) spec->symbols.push_back(TakeWord(&rest));
+        while (!rest.empty()) input->symbols.push_back(TakeWord(&rest));
         break;
       case RULES: {
         std::string first = TakeWord(&rest);
         if (IsNumber(first)) {
-          if (std::stoul(first) != spec->rules.size()) return fail("rule number " + first + " out of order");
+          if (std::stoul(first) != input->rules.size()) return fail("rule number " + first + " out of order");
           first = TakeWord(&rest);
         }
         GrammarRule rule;
@@ -99,12 +99,12 @@ bool ParseSpec(const std::string& text, StrovSpec* spec, std::string* error) {
         if (TakeWord(&rest) != "->") return fail("a rule needs \"->\" after its left side");
         while (!rest.empty()) rule.rhs.push_back(TakeWord(&rest));
         if (rule.lhs.empty()) return fail("a rule needs a left side");
-        spec->rules.push_back(rule);
+        input->rules.push_back(rule);
         break;
       }
     }
   }
-  if (spec->name.empty()) {
+  if (input->name.empty()) {
     lineNo = 0;
     return fail("missing %name");
   }
