@@ -115,11 +115,7 @@ void Shutdown() {
   ReleaseResDLL();
   SDL_ShowCursor(SDL_ENABLE);
   ClipCursorToWindow(false);
-  if (bRestart) {
-    char commandLine[512];
-    std::snprintf(commandLine, sizeof commandLine, "QUARN %s", RestartCmdLine);
-    g_launcher(commandLine);
-  }
+  LaunchRestart();
   plat::DestroyGameWindow(hWnd);
   hWnd = nullptr;
 }
@@ -149,6 +145,13 @@ void PlayIntroMovie() {
   nMainState = 4;
   bPlayIntro = 1;
   StopBGM();
+}
+
+void LaunchRestart() {
+  if (!bRestart) return;
+  char commandLine[sizeof RestartCmdLine + 8];
+  std::snprintf(commandLine, sizeof commandLine, "QUARN %s", RestartCmdLine);
+  g_launcher(commandLine);
 }
 
 void SetRestartLauncher(RestartLauncher launcher) { g_launcher = launcher ? launcher : SpawnProgram; }

@@ -62,6 +62,9 @@ bool RunMainState();
 // blanks. Replaceable for tests; the default spawns this program's file.
 using RestartLauncher = void (*)(const char* commandLine);
 void SetRestartLauncher(RestartLauncher launcher);
+// The last step of the shutdown: when a restart was asked for, starts the
+// program again with "QUARN " and the stored arguments.
+void LaunchRestart();
 
 // The six texture packages on their folders, and their release.
 void InitAllTexturePackage();

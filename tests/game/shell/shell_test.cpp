@@ -60,3 +60,30 @@ TEST(WindowKeys, VirtualKeysAndText) {
   EXPECT_EQ(plat::Utf8ToCp949("\xEA\xB0\x80"), "\xB0\xA1");
   EXPECT_EQ(plat::Utf8ToCp949("a\xF0\x9F\x98\x80z"), "a?z");
 }
+
+namespace {
+std::string g_launched;
+int g_launches = 0;
+void RecordLaunch(const char* commandLine) {
+  g_launched = commandLine;
+  ++g_launches;
+}
+}  // namespace
+
+TEST(Shell, RestartStartsTheProgramWithItsNameAndTheStoredArguments) {
+  SetRestartLauncher(RecordLaunch);
+  g_launches = 0;
+  bRestart = 0;
+  LaunchRestart();
+  EXPECT_EQ(g_launches, 0);  // no restart asked for
+  Restart(nullptr);
+  LaunchRestart();
+  EXPECT_EQ(g_launched, "QUARN ");
+  char text[] = "option_graphic x";
+  Restart(text);
+  LaunchRestart();
+  EXPECT_EQ(g_launched, "QUARN option_graphic x");
+  EXPECT_EQ(g_launches, 2);
+  SetRestartLauncher(nullptr);
+  bHalt = bRestart = 0;
+}

@@ -1,0 +1,283 @@
+// One pass of the frame loop and one frame of device input, on a started
+// engine with the real keyboard and mouse devices fed SDL events, and the
+// calls into the subsystems still to come recorded.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Engine/render/device.h"
+#include "Engine/render/engine.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/timing/frameclock.h"
+#include "game/frame/frame.h"
+#include "game/input/input.h"
+#include "game/settings/settingsfile.h"
+#include "game/shell/pending.h"
+#include "game/shell/shell.h"
+#include "platform/clock.h"
+#include "platform/d3dconst.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "tests/game/shell/recorder.h"
+
+using recorder::calls;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SCREEN_X = SCREEN_X_OLD = 64;
+    SCREEN_Y = SCREEN_Y_OLD = 48;
+    COLOR = COLOR_OLD = 32;
+    bV3DFullScreen = 0;
+    window = plat::CreateGameWindow("frame", SCREEN_X, SCREEN_Y, false);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+    ASSERT_NE(lpDIKeyboard, nullptr);
+    ASSERT_NE(lpDIMouse, nullptr);
+    lpDIMouse->Acquire();
+    lpDIKeyboard->Acquire();
+    bSceneActive = bSceneReleased = bSystemMenu = bConsole = bChatInputMode = bMouseCursor = 0;
+    bHalt = 0;
+    bInputFocus = 1;
+    bV3DFrameSkip = 0;
+    NET_bInitialized = 0;
+    DebugMode = 0;
+    dwCurrentTime = 0;
+    InvalidateKeyboardState();
+    std::memset(&MouseState, 0, sizeof MouseState);
+    InitInputEventHandler();
+    recorder::Reset();
+  }
+  void TearDown() override {
+    DestroyVelko3D();
+    plat::DestroyGameWindow(window);
+  }
+
+  static void KeyEvent(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    plat::FeedInputEvent(e);
+  }
+  static void Press(SDL_Scancode sc) {
+    KeyEvent(sc, true);
+    KeyEvent(sc, false);
+  }
+  static void Motion(int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    plat::FeedInputEvent(e);
+  }
+  // Runs one due frame (the clock moves on by one frame's gap).
+  int Frame(DWORD advance = 34) {
+    clock.Advance(advance);
+    return UpdateGameFrame();
+  }
+
+  plat::FakeClock clock{100000};
+  plat::ScopedClock scoped{&clock};
+  HWND window = nullptr;
+};
+
+TEST_F(FrameTest, FrameStepsRunInOrderOnlyWhenAFrameIsDue) {
+  // The first pass takes the current time as its start: no frame is due.
+  EXPECT_EQ(UpdateGameFrame(), 1);
+  EXPECT_EQ(dwCurrentTime, 100000u);
+  EXPECT_TRUE(calls.empty());
+
+  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(calls, (Calls{"NET_BeginFrame", "Server_Frame", "GUI_Update", "Client_Read", "UpdateEventScript 0",
+                          "RunGlobalScriptList", "Client_Write", "RenderScene", "GUI_Draw", "UpdateEventScript 1",
+                          "NET_EndFrame"}));
+  EXPECT_EQ(dwPreviousTime, 100000u);
+  EXPECT_EQ(dwCurrentTime, 100034u);
+
+  // With a scene, the characters are processed and the controlled one takes
+  // input unless the mouse cursor (or a menu, the console, chat) is active.
+  bSceneActive = 1;
+  calls.clear();
+  Frame();
+  EXPECT_EQ(calls, (Calls{"NET_BeginFrame", "Server_Frame", "GUI_Update", "Client_Read", "ControlCharacterInput",
+                          "UpdateEventScript 0", "ProcessAllCharacters", "RunGlobalScriptList", "Client_Write",
+                          "RenderScene", "GUI_Draw", "UpdateEventScript 1", "NET_EndFrame"}));
+  bMouseCursor = 1;
+  calls.clear();
+  Frame();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ControlCharacterInput"), 0);
+}
+
+TEST_F(FrameTest, NetworkResultsAndHaltEndOrSkipThePass) {
+  UpdateGameFrame();
+  struct Case {
+    const char* what;
+    int begin, server, read, write, end, halt;
+    int result;
+    const char* lastCall;
+  } cases[] = {
+      {"begin fails", -1, 0, 0, 0, 0, 0, 0, "NET_BeginFrame"},
+      {"begin skips", 0, 0, 0, 0, 0, 0, 1, "NET_BeginFrame"},
+      {"server fails: game released", 1, -1, 0, 0, 0, 0, 1, "NET_Release"},
+      {"read fails", 1, 0, -1, 0, 0, 0, 0, "Client_Read"},
+      {"write fails", 1, 0, 0, -1, 0, 0, 0, "Client_Write"},
+      {"end fails", 1, 0, 0, 0, -1, 0, 0, "NET_EndFrame"},
+      {"halt", 1, 0, 0, 0, 0, 1, 0, "NET_EndFrame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder::Reset();
+    recorder::netBeginFrame = c.begin;
+    recorder::serverFrame = c.server;
+    recorder::clientRead = c.read;
+    recorder::clientWrite = c.write;
+    recorder::netEndFrame = c.end;
+    bHalt = c.halt;
+    EXPECT_EQ(Frame(), c.result);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), c.lastCall);
+  }
+  bHalt = 0;
+}
+
+TEST_F(FrameTest, LateOrReleasedFramesDrawNothing) {
+  UpdateGameFrame();
+  bV3DFrameSkip = 1;
+  Frame(300);  // far behind: late
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "RenderScene"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ClearRenderStuff"), 1);
+
+  // A requested scene release: nothing drawn, then the scene is released.
+  recorder::Reset();
+  bSceneReleased = 1;
+  Frame();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "RenderScene"), 0);
+  auto clear = std::find(calls.begin(), calls.end(), "ClearRenderStuff");
+  auto release = std::find(calls.begin(), calls.end(), "ReleaseSceneAtOnce");
+  auto end = std::find(calls.begin(), calls.end(), "NET_EndFrame");
+  EXPECT_TRUE(clear < release && release < end);
+  bSceneReleased = 0;
+}
+
+TEST_F(FrameTest, KeysKeepTheirLastEventAndMouseAxesTheirLastValue) {
+  KeyEvent(SDL_SCANCODE_A, true);
+  Motion(3, 1);
+  Motion(5, -2);
+  ProcessInput();
+  EXPECT_EQ(Key[DIK_A], 0x80);
+  EXPECT_EQ(bInputEvent, 1);
+  EXPECT_EQ(MouseState.lX, 5);  // not the sum
+  EXPECT_EQ(MouseState.lY, -2);
+
+  // No events: the key stays down, the axes are cleared.
+  ProcessInput();
+  EXPECT_EQ(Key[DIK_A], 0x80);
+  EXPECT_EQ(bInputEvent, 0);
+  EXPECT_EQ(MouseState.lX, 0);
+  KeyEvent(SDL_SCANCODE_A, false);
+  ProcessInput();
+  EXPECT_EQ(Key[DIK_A], 0);
+}
+
+TEST_F(FrameTest, LostKeyboardClearsTheKeysAndDropsTheFrame) {
+  KeyEvent(SDL_SCANCODE_B, true);
+  ProcessInput();
+  ASSERT_EQ(Key[DIK_B], 0x80);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  plat::FeedInputEvent(e);
+  calls.clear();
+  ProcessInput();
+  EXPECT_EQ(Key[DIK_B], 0);
+  EXPECT_TRUE(calls.empty());  // no GUI update in a dropped frame
+  // Re-acquired: the next frame reads again.
+  KeyEvent(SDL_SCANCODE_C, true);
+  ProcessInput();
+  EXPECT_EQ(Key[DIK_C], 0x80);
+}
+
+int g_onceCalls = 0, g_keepCalls = 0;
+bool Once(BYTE*, DIMOUSESTATE*) {
+  ++g_onceCalls;
+  return false;
+}
+bool Keep(BYTE*, DIMOUSESTATE*) {
+  ++g_keepCalls;
+  return true;
+}
+
+TEST_F(FrameTest, InputCallbackThatIsDoneIsCalledOnce) {
+  g_onceCalls = g_keepCalls = 0;
+  AddInputEventHandler(Once);
+  AddInputEventHandler(Keep);
+  for (int i = 0; i < 3; ++i) ProcessInput();
+  EXPECT_EQ(g_onceCalls, 1);
+  EXPECT_EQ(g_keepCalls, 3);
+  EXPECT_EQ(InputEventHandlerList.size(), 1u);
+}
+
+TEST_F(FrameTest, EscapeClosesTheConsoleFirstThenOpensTheEscapeMenu) {
+  bSceneActive = 1;
+  bConsole = 1;
+  Press(SDL_SCANCODE_ESCAPE);
+  ProcessInput();
+  EXPECT_EQ(bConsole, 0);
+  EXPECT_EQ(calls, (Calls{"GUI_DestroyDialog SCRIPTCONSOLE", "GUI_Update"}));
+  calls.clear();
+  Press(SDL_SCANCODE_ESCAPE);
+  ProcessInput();
+  EXPECT_EQ(calls, (Calls{"GUI_NextDialog SINGLEPLAYESC", "GUI_Update"}));
+  calls.clear();
+  NET_bInitialized = 1;
+  Press(SDL_SCANCODE_ESCAPE);
+  ProcessInput();
+  EXPECT_EQ(calls, (Calls{"GUI_NextDialog MULTIPLAYESC", "GUI_Update"}));
+  NET_bInitialized = 0;
+}
+
+TEST_F(FrameTest, EnterTogglesChatInANetworkGameAndIsHiddenFromTheControls) {
+  NET_bInitialized = 1;
+  bSceneActive = 1;
+  KeyEvent(SDL_SCANCODE_RETURN, true);
+  ProcessInput();
+  EXPECT_EQ(calls.front(), "GUI_EnterChatMode");
+  EXPECT_EQ(recorder::controlKeyEnter, 0);
+  EXPECT_EQ(Key[DIK_RETURN], 0);
+  // In chat mode the controls see nothing.
+  bChatInputMode = 1;
+  recorder::Reset();
+  KeyEvent(SDL_SCANCODE_RETURN, false);
+  Press(SDL_SCANCODE_RETURN);
+  ProcessInput();
+  EXPECT_EQ(calls.front(), "GUI_LeaveChatMode");
+  EXPECT_EQ(recorder::controlKeyEnter, -1);
+  bChatInputMode = 0;
+  NET_bInitialized = 0;
+}
+
+TEST_F(FrameTest, DebugKeysRepeatWhileHeldAndOnlyInDebugMode) {
+  SetFrameRate(30);
+  KeyEvent(SDL_SCANCODE_KP_PLUS, true);
+  ProcessInput();
+  EXPECT_EQ(FPS, 30);
+  DebugMode = 1;
+  ProcessInput();
+  ProcessInput();
+  EXPECT_EQ(FPS, 32);
+  KeyEvent(SDL_SCANCODE_KP_PLUS, false);
+  KeyEvent(SDL_SCANCODE_GRAVE, true);
+  calls.clear();
+  ProcessInput();
+  EXPECT_EQ(bConsole, 1);
+  EXPECT_EQ(calls.front(), "GUI_CreateDialog SCRIPTCONSOLE");
+  DebugMode = 0;
+  bConsole = 0;
+  SetFrameRate(30);
+}
+
+}  // namespace
