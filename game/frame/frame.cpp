@@ -108,6 +108,8 @@ void DrawDebugInfo() {
   list.Printf("Drawing Vertex count : %d", static_cast<int>(dwCurrentViewVertexCount));
   list.Printf("Drawing Face count : %d", static_cast<int>(dwCurrentViewFaceCount));
   list.Printf("GlobalScriptCount : %d", GetGlobalScriptCount());
+  // The controlled character's clip state, position and script count follow
+  // here once characters exist (with a scene and a controlled character).
   list.Printf("LeftTossCount : %d", GetGlobalTossCount());
   list.Printf("Used System Page Bytes : %lld KB", UsedPageKilobytes());
   list.Draw(10, 10);
