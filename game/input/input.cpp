@@ -69,6 +69,8 @@ void WindowEvent(const SDL_WindowEvent& w) {
         ClipCursorToWindow(true);
       }
       break;
+    // SDL moves and sizes the window itself: there is no end of a size or
+    // move loop to answer.
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Activate(true);
       break;
