@@ -281,3 +281,52 @@ TEST_F(FrameTest, DebugKeysRepeatWhileHeldAndOnlyInDebugMode) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event WindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+TEST_F(FrameTest, ClosingTheWindowHaltsAndPostsQuit) {
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  bProcessWindowMessages = false;
+  MainWndProc(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_EQ(bHalt, 0);  // messages go to the default handling only
+  bProcessWindowMessages = true;
+  MainWndProc(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_EQ(bHalt, 1);
+  EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  bHalt = 0;
+  bProcessWindowMessages = false;
+}
+
+TEST_F(FrameTest, ActivationStartsInputFromZero) {
+  bProcessWindowMessages = true;
+  KeyEvent(SDL_SCANCODE_D, true);
+  Motion(0, 0);
+  MouseState.rgbButtons[0] = 0x80;
+  ProcessInput();
+  ASSERT_EQ(Key[DIK_D], 0x80);
+
+  SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  plat::FeedInputEvent(lost);
+  MainWndProc(lost);
+  EXPECT_EQ(bInputFocus, 0);
+  EXPECT_FALSE(lpDIKeyboard->acquired);
+  EXPECT_FALSE(lpDIMouse->acquired);
+
+  MainWndProc(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(bInputFocus, 1);
+  EXPECT_TRUE(lpDIKeyboard->acquired);
+  EXPECT_TRUE(lpDIMouse->acquired);
+  EXPECT_EQ(Key[DIK_D], 0);
+  EXPECT_EQ(MouseState.rgbButtons[0], 0);
+  bProcessWindowMessages = false;
+}
+
+}  // namespace
