@@ -44,8 +44,8 @@ case "$mode" in
     if [ -x build/game/quarn ]; then
       cd build/game && exec ./quarn "${@:2}"
     fi
-    echo "The game program is not built yet: this checkout holds its foundation (platform layer, logs, frame clock, maths) only."
-    exit 0
+    echo "build/game/quarn was not built; see the build output above." >&2
+    exit 1
     ;;
   test)
     install_missing
