@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/text/memreader.h"
+#include "Engine/text/memwriter.h"
 
 namespace {
 bool Fail(std::string* error, const char* why) {
@@ -46,35 +47,19 @@ bool ParseAnimFile(const void* data, std::size_t size, std::vector<ANIMFILE_ANIM
   return true;
 }
 
-namespace {
-void Put8(std::string& s, std::uint8_t v) { s.push_back(static_cast<char>(v)); }
-void Put16(std::string& s, std::uint16_t v) {
-  Put8(s, v & 0xFF);
-  Put8(s, v >> 8);
-}
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) Put8(s, (v >> (8 * i)) & 0xFF);
-}
-void PutF(std::string& s, float f) {
-  std::uint32_t u;
-  std::memcpy(&u, &f, 4);
-  Put32(s, u);
-}
-}  // namespace
-
 std::string WriteAnimFile(const std::vector<ANIMFILE_ANIM>& anims) {
   std::string s;
-  Put16(s, static_cast<std::uint16_t>(anims.size()));
+  MemPut16(s, static_cast<std::uint16_t>(anims.size()));
   for (const ANIMFILE_ANIM& a : anims) {
-    Put16(s, static_cast<std::uint16_t>(a.frames.size()));
-    Put32(s, a.flags);
+    MemPut16(s, static_cast<std::uint16_t>(a.frames.size()));
+    MemPut32(s, a.flags);
     for (const ANIMFILE_FRAME& f : a.frames) {
       s.append(f.texture);
-      Put8(s, 0);
-      Put16(s, f.duration);
-      Put32(s, f.srcBlend);
-      Put32(s, f.dstBlend);
-      for (float v : {f.alpha, f.x, f.y, f.z, f.width, f.height}) PutF(s, v);
+      MemPut8(s, 0);
+      MemPut16(s, f.duration);
+      MemPut32(s, f.srcBlend);
+      MemPut32(s, f.dstBlend);
+      for (float v : {f.alpha, f.x, f.y, f.z, f.width, f.height}) MemPutFloat(s, v);
     }
     s.append(kAnimFileReserved, '\0');
   }

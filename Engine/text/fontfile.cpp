@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Engine/text/memreader.h"
+#include "Engine/text/memwriter.h"
 
 namespace {
 
@@ -65,46 +66,33 @@ bool ParseFontFile(const void* data, std::size_t size, std::uint8_t shift, FONTF
 }
 
 namespace {
-void Put8(std::string& s, std::uint8_t v) { s.push_back(static_cast<char>(v)); }
-void Put16(std::string& s, std::uint16_t v) {
-  Put8(s, v & 0xFF);
-  Put8(s, v >> 8);
-}
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) Put8(s, (v >> (8 * i)) & 0xFF);
-}
-void PutF(std::string& s, float f) {
-  std::uint32_t u;
-  std::memcpy(&u, &f, 4);
-  Put32(s, u);
-}
 void PutText(std::string& s, const std::string& t, std::uint8_t shift) {
-  for (char c : t) Put8(s, static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) + shift));
-  Put8(s, shift);
+  for (char c : t) MemPut8(s, static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) + shift));
+  MemPut8(s, shift);
 }
 }  // namespace
 
 std::string WriteFontFile(const FONTFILE& font, std::uint8_t shift) {
   std::string s;
-  Put8(s, font.version);
-  if (font.version == 1) PutF(s, font.defaultSpacing);
-  Put16(s, static_cast<std::uint16_t>(font.groups.size()));
+  MemPut8(s, font.version);
+  if (font.version == 1) MemPutFloat(s, font.defaultSpacing);
+  MemPut16(s, static_cast<std::uint16_t>(font.groups.size()));
   for (const FONTFILE_GROUP& g : font.groups) {
     PutText(s, g.texture, shift);
-    Put16(s, static_cast<std::uint16_t>(g.glyphs.size()));
+    MemPut16(s, static_cast<std::uint16_t>(g.glyphs.size()));
     for (const FONTFILE_GLYPH& gl : g.glyphs) {
-      Put8(s, gl.code);
-      Put32(s, static_cast<std::uint32_t>(gl.x));
-      Put32(s, static_cast<std::uint32_t>(gl.y));
-      Put32(s, static_cast<std::uint32_t>(gl.width));
-      Put32(s, static_cast<std::uint32_t>(gl.height));
-      PutF(s, gl.screenWidth);
-      PutF(s, gl.screenHeight);
+      MemPut8(s, gl.code);
+      MemPut32(s, static_cast<std::uint32_t>(gl.x));
+      MemPut32(s, static_cast<std::uint32_t>(gl.y));
+      MemPut32(s, static_cast<std::uint32_t>(gl.width));
+      MemPut32(s, static_cast<std::uint32_t>(gl.height));
+      MemPutFloat(s, gl.screenWidth);
+      MemPutFloat(s, gl.screenHeight);
       if (font.version == 1) {
-        Put16(s, static_cast<std::uint16_t>(gl.spacing.size()));
+        MemPut16(s, static_cast<std::uint16_t>(gl.spacing.size()));
         for (const FONTFILE_SPACING& sp : gl.spacing) {
           PutText(s, sp.chars, shift);
-          PutF(s, sp.spacing);
+          MemPutFloat(s, sp.spacing);
         }
       }
     }
