@@ -168,27 +168,11 @@ void DropQueued(TEXTURE_PACKAGE* p) {
 }
 }  // namespace
 
-void UnloadTexture(TEXTURE_PACKAGE* p) {
-  TolvLog.WriteLog("Unloading Texture\r\n");
-  DropQueued(p);
-  for (TEXTURE* t : p->textures) {
-    ReallocateTexture(t);
-    // Surfaces still held by users go now too: the record is deleted.
-    for (int s = 0; s < V3D_TEXTURE_STAGES; ++s)
-      if (t->stageSurface[s]) t->stageSurface[s]->Release();
-    delete[] t->name;
-    delete t;
-  }
-  p->textures.clear();
-  p->count = 0;
-  while (p->requests) {
-    TEXTURE_REQUEST* n = p->requests->next;
-    delete p->requests;
-    p->requests = n;
-  }
-}
+namespace {
 
-void ReleaseTexturePackage(TEXTURE_PACKAGE* p) {
+// Deletes every texture record of a package with the surfaces still held by
+// users, and its pending load requests; the package itself stays.
+void DeleteTextures(TEXTURE_PACKAGE* p) {
   DropQueued(p);
   for (TEXTURE* t : p->textures) {
     ReallocateTexture(t);
@@ -204,6 +188,17 @@ void ReleaseTexturePackage(TEXTURE_PACKAGE* p) {
     delete p->requests;
     p->requests = n;
   }
+}
+
+}  // namespace
+
+void UnloadTexture(TEXTURE_PACKAGE* p) {
+  TolvLog.WriteLog("Unloading Texture\r\n");
+  DeleteTextures(p);
+}
+
+void ReleaseTexturePackage(TEXTURE_PACKAGE* p) {
+  DeleteTextures(p);
   delete[] p->folder;
   p->folder = nullptr;
 }
