@@ -52,19 +52,17 @@ TEST(FrameClock, StallIsCappedAndReportedLate) {
   Loop loop(0);
   EXPECT_EQ(loop.Poll(5000), V3DFRAMERATE_LATE);
   EXPECT_EQ(dwV3DSimulFrameTick, 200u);
-  // Polled quickly afterwards, the clock catches up one gap at a time.
+  EXPECT_EQ(dwV3DCurrentFrameTick, 33u);
+  // Polled 1 ms apart afterwards, each due frame consumes 1 ms and advances
+  // the clock by 33: frames stay late while the old clock + two gaps is still
+  // below the simulated time (33k + 66 < 200 + k, so k <= 4), then one frame
+  // is on time and the clock is within one gap.
   DWORD now = 5000;
-  int late = 0, ontime = 0;
-  for (int i = 0; i < 20; ++i) {
-    now += 1;
-    V3DFRAMERATE r = loop.Poll(now);
-    if (r == V3DFRAMERATE_LATE) ++late;
-    if (r == V3DFRAMERATE_ONTIME) ++ontime;
-  }
-  // After the stall the simulated time (200) is behind the clock (33); the
-  // loop stops being late once it is within one gap.
-  EXPECT_GE(late + ontime, 1);
-  EXPECT_LE(dwV3DCurrentFrameTick, dwV3DSimulFrameTick + 2 * dwFrameGap);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(loop.Poll(++now), V3DFRAMERATE_LATE) << k;
+  EXPECT_EQ(loop.Poll(++now), V3DFRAMERATE_ONTIME);
+  EXPECT_EQ(dwV3DCurrentFrameTick, 33u * 6);
+  EXPECT_EQ(dwV3DSimulFrameTick, 205u);
+  EXPECT_EQ(loop.Poll(++now), V3DFRAMERATE_NONE);
 }
 
 TEST(FrameClock, SlowFramesEveryPollIsLateUntilCaughtUp) {
