@@ -15,7 +15,7 @@ DVA_HANDLE DVA_OpenFile(const char* name, bool mustExist, bool readOnly) {
   if (!name || !*name) return DVA_INVALID_HANDLE;
   std::string path = plat::ResolvePath(name);
   int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  if (!mustExist && !readOnly) flags |= O_CREAT;
+  if (!mustExist) flags |= O_CREAT;  // a missing file is created, read-only or not
   int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return DVA_INVALID_HANDLE;
   struct stat st{};

@@ -240,10 +240,11 @@ void CopyBoundBoxMoved(_BOUNDBOX* from, _BOUNDBOX* to, __3DCOORD* o) {
 }
 
 DWORD SetDisplayMode(int width, int height, int depth) {
-  if (!lpDD7) return 0;
-  lpDD7->SetCooperativeLevel(hXWnd, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_FPUSETUP);
+  // The requested mode is kept whatever the display answers.
+  if (lpDD7) lpDD7->SetCooperativeLevel(hXWnd, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_FPUSETUP);
   SCREEN_X = static_cast<WORD>(width);
   SCREEN_Y = static_cast<WORD>(height);
   COLOR = static_cast<WORD>(depth);
+  if (!lpDD7) return 0;
   return lpDD7->SetDisplayMode(width, height, depth, 0, 0) == DD_OK ? 1 : 0;
 }

@@ -1,9 +1,12 @@
 #include "game/settings/gameini.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 
 #include "game/settings/options.h"
 #include "game/settings/settingsfile.h"
+#include "game/shell/shell.h"
 #include "game/startup/archives.h"
 #include "platform/profile.h"
 
@@ -38,7 +41,15 @@ void ApplyGraphicsOptions() {
   unsigned long v = resolution ? resolution->GetValue() : 800 | (600ul << 16);
   SCREEN_X = static_cast<WORD>(v & 0xFFFF);
   SCREEN_Y = static_cast<WORD>((v >> 16) & 0xFFFF);
-  if (!bV3DFullScreen) SCREEN_LEFT = SCREEN_TOP = 50;  // the shell moves its window there
+  if (!bV3DFullScreen) {
+    SCREEN_LEFT = SCREEN_TOP = 50;
+    RECT rect{};
+    GetWindowPlacementRect(&rect);
+    if (hWnd) {
+      SDL_SetWindowPosition(hWnd, rect.left, rect.top);
+      SDL_SetWindowSize(hWnd, rect.right - rect.left, rect.bottom - rect.top);
+    }
+  }
   COLOR = static_cast<WORD>(colordepth ? colordepth->GetValue() : 16);
   TEXTURE_COMPRESS = detail ? static_cast<int>(detail->GetValue()) : 0;
   // The fall-backs when the display refuses the mode: bounded like the mode.

@@ -63,6 +63,22 @@ TEST_F(DvaTest, NewArchiveHoldsOnlyTheRoot) {
   EXPECT_STREQ(raw.data() + block + 4 + 28, "root");
 }
 
+// A file that need not exist is created, whether it is opened for reading
+// only or for reading and writing; one that must exist is not.
+TEST_F(DvaTest, OpenFileDispositions) {
+  struct Case {
+    bool mustExist, readOnly, opens;
+  } cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {false, false, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = dir + "/open" + std::to_string(n++);
+    DVA_HANDLE h = DVA_OpenFile(name.c_str(), c.mustExist, c.readOnly);
+    EXPECT_EQ(h != DVA_INVALID_HANDLE, c.opens) << name;
+    EXPECT_EQ(plat::FileExists(name), c.opens) << name;
+    DVA_CloseFile(h);
+  }
+}
+
 TEST_F(DvaTest, AddFindReadAndReopen) {
   {
     CDVA_Manager d;

@@ -190,6 +190,26 @@ TEST(RenderHelpers, TransposedProductMovedBoxAndMirrorFaceTest) {
   EXPECT_EQ(IsFaceVisible(&view, &onFace, &normal), 0);
 }
 
+TEST_F(EngineStart, DisplayModeSwitchKeepsTheRequestedModeWhenRefused) {
+  const plat::DisplayModeInfo listed = plat::GetDeviceLists().modes.at(0);
+  EXPECT_EQ(SetDisplayMode(static_cast<int>(listed.width), static_cast<int>(listed.height),
+                           static_cast<int>(listed.bitsPerPixel)),
+            1u);
+  EXPECT_EQ(SCREEN_X, listed.width);
+  EXPECT_EQ(SetDisplayMode(1234, 567, 24), 0u);  // no such mode
+  EXPECT_EQ(SCREEN_X, 1234);
+  EXPECT_EQ(SCREEN_Y, 567);
+  EXPECT_EQ(COLOR, 24);
+}
+
+TEST(DisplayMode, WithoutDirectDrawTheRequestIsStillKept) {
+  ASSERT_EQ(lpDD7, nullptr);
+  EXPECT_EQ(SetDisplayMode(640, 480, 16), 0u);
+  EXPECT_EQ(SCREEN_X, 640);
+  EXPECT_EQ(SCREEN_Y, 480);
+  EXPECT_EQ(COLOR, 16);
+}
+
 TEST(ErrorLog, LinesOfTheTwoHelpers) {
   rendertest::PrivateLogPath();
   V3DError(3, "Cannot Create Video Texture Surface");
