@@ -53,6 +53,8 @@ class CNetManager {
   int DispatchEvent(int event, int slot);
 
   int SetPort(int id, CNetData* object);
+  // The name the library exports SetPort under.
+  int SetPortA(int id, CNetData* object) { return SetPort(id, object); }
   int InitPort(int id, int life);
   int InitPort(CNetData* object, int life);
   int ReleasePort(int id);
