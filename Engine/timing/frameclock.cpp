@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 
 int FPS = 30;
-float fFrameGapTick = 1000.0f / 30;
+float fFrameGapTick = static_cast<float>(1000.0 / 30);
 DWORD dwFrameGap = 33;
 DWORD dwV3DCurrentFrameTick = 0;
 DWORD dwV3DPreviousFrameTick = 0;
@@ -22,7 +22,7 @@ void SetFrameRate(DWORD fps) {
   // A rate of 0 would divide by zero; it is treated as 1 frame per second.
   if (fps == 0) fps = 1;
   FPS = static_cast<int>(fps);
-  fFrameGapTick = 1000.0f / static_cast<float>(fps);
+  fFrameGapTick = static_cast<float>(1000.0 / fps);
   dwFrameGap = static_cast<DWORD>(fFrameGapTick);
 }
 
