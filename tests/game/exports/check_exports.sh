@@ -11,9 +11,11 @@ program=$1
 folder=$2
 
 # "<name> <weak 1|0>" for every defined dynamic symbol, version tags dropped.
+# The linker's own section markers are in every file and bind to nothing.
 symbols() {
   nm -D --defined-only "$1" | awk 'NF >= 3 {
     name = $3; sub(/@.*/, "", name)
+    if (name ~ /^(__bss_start|_edata|_end|_init|_fini)$/) next
     weak = ($2 == "W" || $2 == "V" || $2 == "u") ? 1 : 0
     print name, weak
   }' | sort -u -k1,1
