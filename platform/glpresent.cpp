@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/window.h"
 #include "platform/ddraw.h"
 #include "platform/glbridge.h"
 #include "platform/glinternal.h"
@@ -126,9 +127,10 @@ bool Present(IDirectDrawSurface7* back) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    double scale = std::min(static_cast<double>(ww) / w, static_cast<double>(wh) / h);
-    int dw = static_cast<int>(w * scale), dh = static_cast<int>(h * scale);
-    int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
+    // The same rectangle maps the cursor back onto the picture.
+    RECT fit = plat::FitPicture(ww, wh, static_cast<int>(w), static_cast<int>(h));
+    int dw = fit.right - fit.left, dh = fit.bottom - fit.top;
+    int dx = fit.left, dy = wh - fit.bottom;  // GL counts rows from the bottom
     glf.BlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), dx, dy + dh, dx + dw, dy,
                         GL_COLOR_BUFFER_BIT,
                         (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR);
