@@ -1,5 +1,6 @@
 #include "Engine/motion/vertexmotion.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Engine/object/object.h"
@@ -158,7 +159,8 @@ void VertexMotion(VM_BUFFER* b, MOTION_PLAY mode) {
       g->step = {(target.x - g->offset.x) / len, (target.y - g->offset.y) / len, (target.z - g->offset.z) / len};
     }
     b->ticksLeft = b->stepLength - 1;
-    b->stepLength = static_cast<int>(m->frames[f].duration);
+    // Durations past any real length are held at one that cannot overflow.
+    b->stepLength = static_cast<int>(std::min<DWORD>(m->frames[f].duration, 0x3FFFFFFF));
     if (b->frame < m->frameCount) ++b->frame;
   }
   for (VERTEX_MOTION_BUFFER* g = b->groups; g; g = g->next) {
