@@ -5,6 +5,8 @@
 // go on as if the subsystem had nothing to do.
 #include "game/shell/pending.h"
 
+#include "game/settings/settingsfile.h"
+
 #include "Engine/log/tolvlog.h"
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
@@ -137,6 +139,12 @@ QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
 // ---- Cloth: resets the cloth force to its fixed value.
 QUARN_PENDING void SetExternalForce(__3DCOORD*) {}
 
-// ---- Control bindings: no bindings, so no command bits.
-QUARN_PENDING void CtrlManagerUpdateKeyboardState(BYTE*) {}
-QUARN_PENDING void CtrlManagerUpdateMouseState(DIMOUSESTATE*) {}
+// ---- World switches the graphics options set: bullet marks and the camera's
+// own motion.
+QUARN_PENDING int bBulletMark = 1;
+QUARN_PENDING int CameraWorking = 1;
+
+// ---- Sound volumes the sound options set: without the sound system there
+// is nothing to set.
+QUARN_PENDING void SetBGMVolume(int) {}
+QUARN_PENDING void SetEffectVolume(int) {}

@@ -112,9 +112,3 @@ extern DWORD dwShowGroundObjectCount;
 // ---- Cloth -----------------------------------------------------------------
 struct __3DCOORD;
 void SetExternalForce(__3DCOORD* force);
-
-// ---- Control bindings ------------------------------------------------------
-// The control manager turns the bound keys and buttons into the bits of
-// dwCurrentFrameKey.
-void CtrlManagerUpdateKeyboardState(BYTE* keys);
-void CtrlManagerUpdateMouseState(DIMOUSESTATE* mouse);

@@ -5,12 +5,10 @@
 namespace recorder {
 std::vector<std::string> calls;
 int netBeginFrame = 1, serverFrame = 0, clientRead = 0, clientWrite = 0, netEndFrame = 0;
-int controlKeyEnter = -1;
 void Reset() {
   calls.clear();
   netBeginFrame = 1;
   serverFrame = clientRead = clientWrite = netEndFrame = 0;
-  controlKeyEnter = -1;
 }
 }  // namespace recorder
 
@@ -52,7 +50,6 @@ void GUI_CreateDialog(const char* name) { calls.push_back(std::string("GUI_Creat
 void GUI_DestroyDialog(const char* name) { calls.push_back(std::string("GUI_DestroyDialog ") + name); }
 void GUI_EnterChatMode() { calls.push_back("GUI_EnterChatMode"); }
 void GUI_LeaveChatMode() { calls.push_back("GUI_LeaveChatMode"); }
-void CtrlManagerUpdateKeyboardState(BYTE* keys) { recorder::controlKeyEnter = keys[0x1C]; }
 void GUI_Char(unsigned code) { calls.push_back("GUI_Char " + std::to_string(code)); }
 void GUI_CompositionChar(BYTE high, BYTE low) {
   calls.push_back("GUI_CompositionChar " + std::to_string(high) + " " + std::to_string(low));
