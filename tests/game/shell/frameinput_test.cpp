@@ -13,6 +13,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
+#include "game/shell/eventlib.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
@@ -61,9 +62,11 @@ class FrameTest : public ::testing::Test {
     InvalidateKeyboardState();
     std::memset(&MouseState, 0, sizeof MouseState);
     InitInputEventHandler();
+    ASSERT_EQ(LoadEventHandler("eventfake.dll"), 1);
     recorder::Reset();
   }
   void TearDown() override {
+    ReleaseEventHandler();
     DestroyVelko3D();
     plat::DestroyGameWindow(window);
   }

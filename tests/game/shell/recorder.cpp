@@ -36,7 +36,12 @@ int NET_EndFrame() {
   return recorder::netEndFrame;
 }
 void Client_RequestTextMsg(char* text) { calls.push_back(std::string("Client_RequestTextMsg ") + (text ? text : "")); }
-void UpdateEventScript(bool drawing) { calls.push_back(drawing ? "UpdateEventScript 1" : "UpdateEventScript 0"); }
+// The stand-in event library (fake_event.cpp) records through this, and
+// hands lines it does not handle to ProcessCommand.
+extern "C" __attribute__((visibility("default"))) void FakeEventRecord(const char* call) { calls.push_back(call); }
+void ProcessCommand(const char* line, int flag) {
+  calls.push_back(std::string("ProcessCommand ") + line + " " + std::to_string(flag));
+}
 void ProcessAllCharacters() { calls.push_back("ProcessAllCharacters"); }
 void RunGlobalScriptList() { calls.push_back("RunGlobalScriptList"); }
 void ControlCharacterInput() { calls.push_back("ControlCharacterInput"); }
