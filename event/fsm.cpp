@@ -36,7 +36,11 @@ bool CEventState::Start(CEventScheduler* scheduler, float delay, float duration)
   return ok;
 }
 
-bool CEventState::Update(DWORD) { return RunList(m_Update); }
+bool CEventState::Update(DWORD) {
+  m_bKeepRunning = false;
+  bool done = RunList(m_Update);
+  return done && !m_bKeepRunning;
+}
 
 void CEventState::Finish() {
   CEventState* next = m_pNextState;

@@ -51,6 +51,8 @@ class CEventState : public CEventProcess {
   const CEventStatementList& GetLeave() const { return m_Leave; }
   const CEventStatementList& GetUpdate() const { return m_Update; }
   std::size_t GetLocalCount() const { return m_Locals.size(); }
+  // A goto whose target does not exist stops its list but not the state.
+  void KeepRunning() { m_bKeepRunning = true; }
 
  private:
   std::vector<CEventProcess*> m_Locals;
@@ -59,6 +61,7 @@ class CEventState : public CEventProcess {
   CEventStatementList m_Update;
   CEventFSM* m_pFSM = nullptr;
   CEventState* m_pNextState = nullptr;
+  bool m_bKeepRunning = false;
   CEventStateTransition m_Transition;
 };
 

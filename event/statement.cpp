@@ -37,6 +37,7 @@ bool CEventGotoStatement::Run() {
     CEventState* target = m_pOwner->GetFSM() ? m_pOwner->GetFSM()->FindState(m_pTargetName) : nullptr;
     if (!target) {
       EventMessage("invalid state name '%s'", m_pTargetName);
+      m_pOwner->KeepRunning();
       return true;
     }
     m_pTarget = target;
