@@ -66,10 +66,7 @@ void ResetAIScript(char* character) {
 }
 const char* GetAIScriptTargetName(void*) { return nullptr; }
 
-// ---- Game program: the console interpreter, characters, in-game music.
-EVT_PENDING void ProcessCommand(const char* line, int flag) {
-  EventMessage("[pending] ProcessCommand '%s' %d: no console interpreter", line ? line : "", flag);
-}
+// ---- Game program: characters, in-game music.
 EVT_PENDING CHARACTER* FindCharacterByName(char*) { return nullptr; }
 EVT_PENDING void PlayCharacterBGM() { EventMessage("[pending] PlayCharacterBGM: no sound system"); }
 
