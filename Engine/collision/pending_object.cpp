@@ -41,3 +41,9 @@ int IsFaceInFrustum(FACE* face, int planeCount, PLANE_EQUATION* planes) {
   }
   return 1;
 }
+
+// Minimal version of the handler calls of a swept move, until the mesh
+// objects and their handler lists land: no object has handlers yet.
+#include "Engine/collision/sweephandlers.h"
+
+int CallCollideHandlers(_AABB_BSP*, DWORD, DWORD) { return 1; }

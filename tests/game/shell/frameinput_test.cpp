@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "Engine/render/device.h"
@@ -12,6 +13,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
+#include "game/shell/eventlib.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
@@ -25,6 +27,16 @@ using recorder::calls;
 using Calls = std::vector<std::string>;
 
 namespace {
+
+// The control manager with its default bindings, for one test.
+struct ControlsWithDefaults {
+  ControlsWithDefaults() {
+    std::snprintf(sINIFileName, sizeof sINIFileName, "%s", "no_such_folder/velko3d.ini");
+    InitOptionControls();
+    AssignDefaultOptionControls();
+  }
+  ~ControlsWithDefaults() { ReleaseOptionControls(); }
+};
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -50,9 +62,11 @@ class FrameTest : public ::testing::Test {
     InvalidateKeyboardState();
     std::memset(&MouseState, 0, sizeof MouseState);
     InitInputEventHandler();
+    ASSERT_EQ(LoadEventHandler("eventfake.dll"), 1);
     recorder::Reset();
   }
   void TearDown() override {
+    ReleaseEventHandler();
     DestroyVelko3D();
     plat::DestroyGameWindow(window);
   }
@@ -241,21 +255,33 @@ TEST_F(FrameTest, EscapeClosesTheConsoleFirstThenOpensTheEscapeMenu) {
 }
 
 TEST_F(FrameTest, EnterTogglesChatInANetworkGameAndIsHiddenFromTheControls) {
-  NET_bInitialized = 1;
-  bSceneActive = 1;
+  constexpr DWORD kChatWithAll = 0x800000, kForward = 0x100;
+  ControlsWithDefaults controls;
+  // Outside a network game Enter is an ordinary binding.
   KeyEvent(SDL_SCANCODE_RETURN, true);
   ProcessInput();
+  EXPECT_EQ(dwCurrentFrameKey, kChatWithAll);
+  KeyEvent(SDL_SCANCODE_RETURN, false);
+  ProcessInput();
+
+  NET_bInitialized = 1;
+  bSceneActive = 1;
+  recorder::Reset();
+  KeyEvent(SDL_SCANCODE_RETURN, true);
+  KeyEvent(SDL_SCANCODE_W, true);
+  ProcessInput();
   EXPECT_EQ(calls.front(), "GUI_EnterChatMode");
-  EXPECT_EQ(recorder::controlKeyEnter, 0);
   EXPECT_EQ(Key[DIK_RETURN], 0);
-  // In chat mode the controls see nothing.
+  EXPECT_EQ(dwCurrentFrameKey, kForward);  // the controls did not see Enter
+  // In chat mode the controls see nothing: the command word stays 0.
   bChatInputMode = 1;
   recorder::Reset();
   KeyEvent(SDL_SCANCODE_RETURN, false);
   Press(SDL_SCANCODE_RETURN);
   ProcessInput();
   EXPECT_EQ(calls.front(), "GUI_LeaveChatMode");
-  EXPECT_EQ(recorder::controlKeyEnter, -1);
+  EXPECT_EQ(dwCurrentFrameKey, 0u);
+  EXPECT_EQ(dwPreviousFrameKey, kForward);
   bChatInputMode = 0;
   NET_bInitialized = 0;
 }
