@@ -105,9 +105,6 @@ QUARN_PENDING void GUI_LButtonUp() {}
 QUARN_PENDING void GUI_EnterChatMode() {}
 QUARN_PENDING void GUI_LeaveChatMode() {}
 
-// ---- Missions and player accounts.
-QUARN_PENDING void InitMission() { Note("InitMission: no missions"); }
-QUARN_PENDING void ReleaseMission() {}
 
 // ---- Scene pass: without a ground or characters there is nothing to draw,
 // process or release. ClearRenderStuff empties the queues that exist.

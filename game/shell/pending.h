@@ -7,6 +7,7 @@
 // network and GUI libraries, which arrive as shared libraries, must remove
 // their entries from pending.cpp when they are bound.
 #pragma once
+#include "game/missions/mission.h"
 #include "game/shell/eventlib.h"
 #include "platform/d3dtypes.h"
 
@@ -87,9 +88,6 @@ void GUI_LButtonUp();
 void GUI_EnterChatMode();
 void GUI_LeaveChatMode();
 
-// ---- Missions --------------------------------------------------------------
-void InitMission();
-void ReleaseMission();
 
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);
