@@ -14,6 +14,7 @@ packages=(
   libenet-dev  # benchmarks only: the reference library bench/net compares with
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
+  xvfb libx11-dev libxtst-dev
 )
 
 install_missing() {
