@@ -21,3 +21,5 @@ bool GenerateFonts(std::vector<GeneratedFile>& out, std::uint8_t textShift, std:
 void GenerateAnimations(std::vector<GeneratedFile>& out);
 // The mouse cursor texture.
 void GenerateCursor(std::vector<GeneratedFile>& out);
+// The arenas' ground files (geom/ground/) and their textures (texture/ground/).
+void GenerateArenas(std::vector<GeneratedFile>& out);
