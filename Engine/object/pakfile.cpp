@@ -3,12 +3,11 @@
 #include <strings.h>
 
 #include <memory>
+#include <vector>
 
 #include "Engine/collision/aabbbsp.h"
 #include "Engine/object/object.h"
 #include "Engine/render/engine.h"
-
-#include <vector>
 
 CPAKFile::CPAKFile(int mode, const char* name) : CChunk(name, mode) {
   if (IsChunkValid()) Open(this);

@@ -21,3 +21,6 @@ bool GenerateFonts(std::vector<GeneratedFile>& out, std::uint8_t textShift, std:
 void GenerateAnimations(std::vector<GeneratedFile>& out);
 // The mouse cursor texture.
 void GenerateCursor(std::vector<GeneratedFile>& out);
+// The 3D models (robots, weapons, effects, items, ground objects, sky) with
+// their textures and vertex-motion files.
+void GenerateModels(std::vector<GeneratedFile>& out);

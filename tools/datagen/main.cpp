@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   }
   GenerateAnimations(files);
   GenerateCursor(files);
+  GenerateModels(files);
 
   if (!loose.empty()) {
     plat::MakeFolder(loose);
