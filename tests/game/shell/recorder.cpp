@@ -47,9 +47,34 @@ void ClearRenderStuff() { calls.push_back("ClearRenderStuff"); }
 void ReleaseSceneAtOnce() { calls.push_back("ReleaseSceneAtOnce"); }
 void GUI_Draw() { calls.push_back("GUI_Draw"); }
 void GUI_Update() { calls.push_back("GUI_Update"); }
-void GUI_NextDialog(const char* name) { calls.push_back(std::string("GUI_NextDialog ") + name); }
-void GUI_CreateDialog(const char* name) { calls.push_back(std::string("GUI_CreateDialog ") + name); }
-void GUI_DestroyDialog(const char* name) { calls.push_back(std::string("GUI_DestroyDialog ") + name); }
+bool GUI_NextDialog(const char* name) {
+  calls.push_back(std::string("GUI_NextDialog ") + name);
+  return true;
+}
+bool GUI_CreateDialog(const char* name) {
+  calls.push_back(std::string("GUI_CreateDialog ") + name);
+  return true;
+}
+bool GUI_DestroyDialog(const char* name) {
+  calls.push_back(std::string("GUI_DestroyDialog ") + name);
+  return true;
+}
 void GUI_EnterChatMode() { calls.push_back("GUI_EnterChatMode"); }
 void GUI_LeaveChatMode() { calls.push_back("GUI_LeaveChatMode"); }
+// The rest of the GUI library's interface that the shell calls: the shell's
+// own tests run without the GUI library.
+void GUI_Initialize() {}
+void GUI_Release() {}
+bool GUI_Compile() { return true; }
+char* GUI_GetLastError() {
+  static char none[1] = "";
+  return none;
+}
+bool GUI_DestroyAllDialog() { return true; }
+void GUI_MouseMove(float, float) {}
+void GUI_KeyDown(int) {}
+void GUI_Char(char) {}
+void GUI_CompositionChar(char, char) {}
+void GUI_LButtonDown() {}
+void GUI_LButtonUp() {}
 void CtrlManagerUpdateKeyboardState(BYTE* keys) { recorder::controlKeyEnter = keys[0x1C]; }
