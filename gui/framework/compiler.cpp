@@ -32,6 +32,7 @@ char g_szScriptError[4096];
 struct CompileRun {
   std::vector<std::unique_ptr<CGUI_Param>> TokenValues;
   bool bFailed = false;
+  bool bSyntaxError = false;  // the grammar's syntax error was reported
 };
 CompileRun* g_pRun = nullptr;
 
@@ -140,6 +141,7 @@ class TESK_LOCAL CGUI_ScriptGrammarDef : public tesk::CStrovGrammarDef {
   }
 
   static tesk::CString SyntaxError(DWORD line, DWORD column, const char* name, const char* lexeme) {
+    if (g_pRun) g_pRun->bSyntaxError = true;
     GUI_SetScriptError("Error (%d, %d) : %s (%s) is not expected here.", static_cast<int>(line),
                        static_cast<int>(column), name ? name : "", lexeme ? lexeme : "");
     tesk::CString message;
@@ -349,7 +351,7 @@ CGUI_DialogSet* CGUI_ScriptCompiler::CompileText(const char* text) {
     tesk::CStrovResult result = parser.Parse();
     if (result.IsValid()) {
       set = reinterpret_cast<CGUI_DialogSet*>(parser.EvaluateResult(result));
-    } else if (!parser.IsError()) {
+    } else if (!run.bSyntaxError) {
       // The input ended inside a construct: the engine's own message.
       GUI_SetScriptError("%s", result.strMessage.GetData());
     }

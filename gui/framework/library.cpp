@@ -91,10 +91,11 @@ void GUI_Char(char c) {
 }
 
 void GUI_CompositionChar(char lead, char trail) {
-  // Computed on 32-bit values, so a whole 16-bit code passed as the trail
-  // (with its lead byte as lead) gives the same word.
-  std::uint32_t l = static_cast<std::uint32_t>(static_cast<std::int32_t>(lead));
-  std::uint32_t t = static_cast<std::uint32_t>(static_cast<std::int32_t>(trail));
+  // The bytes are widened without their sign: a sign-extended trail byte
+  // would run into the lead byte's bits. (A whole 16-bit code passed as the
+  // trail arrives here as its low byte, so it gives the same word.)
+  std::uint32_t l = static_cast<unsigned char>(lead);
+  std::uint32_t t = static_cast<unsigned char>(trail);
   GUI_State().Queue.Put(GUI_EVENT_COMPOSITION | ((l << 8) | t) << 16);
 }
 
