@@ -9,6 +9,8 @@
 #pragma once
 // The GUI library is real (libquarn_gui.so); its exports come from its header.
 #include "gui/framework/gui.h"
+#include "game/missions/mission.h"
+#include "game/shell/eventlib.h"
 #include "platform/d3dtypes.h"
 
 // ---- Sound front-end -------------------------------------------------------
@@ -62,12 +64,9 @@ struct COPT_OptionDesc {
 // The first description (null when there is none).
 COPT_OptionDesc* OPT_GetDescHead();
 
-// ---- Event library binding -------------------------------------------------
-// Loads the event library; its result is not checked by the shell.
-int LoadEventHandler(const char* name);
-void ReleaseEventHandler();
-// Script group 0 (false) or 1, the scripts that draw (true).
-void UpdateEventScript(bool drawing);
+// ---- Developer console -----------------------------------------------------
+// Runs one console command line that the event library did not handle.
+void ProcessCommand(const char* line, int flag);
 
 // ---- Network library -------------------------------------------------------
 extern int NET_bInitialized;
@@ -82,10 +81,6 @@ int NET_EndFrame();
 void DebugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowDebugMsg();
 void Client_RequestTextMsg(char* text);
-
-// ---- Missions --------------------------------------------------------------
-void InitMission();
-void ReleaseMission();
 
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);
@@ -106,9 +101,3 @@ extern DWORD dwShowGroundObjectCount;
 // ---- Cloth -----------------------------------------------------------------
 struct __3DCOORD;
 void SetExternalForce(__3DCOORD* force);
-
-// ---- Control bindings ------------------------------------------------------
-// The control manager turns the bound keys and buttons into the bits of
-// dwCurrentFrameKey.
-void CtrlManagerUpdateKeyboardState(BYTE* keys);
-void CtrlManagerUpdateMouseState(DIMOUSESTATE* mouse);
