@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libopenal-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
+  libcurl4-openssl-dev libgtk-3-dev libphysfs-dev curl gzip
 )
 
 install_missing() {
