@@ -7,6 +7,7 @@
 // network and GUI libraries, which arrive as shared libraries, must remove
 // their entries from pending.cpp when they are bound.
 #pragma once
+#include "game/shell/eventlib.h"
 #include "platform/d3dtypes.h"
 
 // ---- Sound front-end -------------------------------------------------------
@@ -48,12 +49,9 @@ void ReleaseEffectList();
 void OPT_InitOption();
 void OPT_ReleaseOption();
 
-// ---- Event library binding -------------------------------------------------
-// Loads the event library; its result is not checked by the shell.
-int LoadEventHandler(const char* name);
-void ReleaseEventHandler();
-// Script group 0 (false) or 1, the scripts that draw (true).
-void UpdateEventScript(bool drawing);
+// ---- Developer console -----------------------------------------------------
+// Runs one console command line that the event library did not handle.
+void ProcessCommand(const char* line, int flag);
 
 // ---- Network library -------------------------------------------------------
 extern int NET_bInitialized;
@@ -112,9 +110,3 @@ extern DWORD dwShowGroundObjectCount;
 // ---- Cloth -----------------------------------------------------------------
 struct __3DCOORD;
 void SetExternalForce(__3DCOORD* force);
-
-// ---- Control bindings ------------------------------------------------------
-// The control manager turns the bound keys and buttons into the bits of
-// dwCurrentFrameKey.
-void CtrlManagerUpdateKeyboardState(BYTE* keys);
-void CtrlManagerUpdateMouseState(DIMOUSESTATE* mouse);

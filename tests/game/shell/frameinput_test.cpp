@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "Engine/render/device.h"
@@ -12,6 +13,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
+#include "game/shell/eventlib.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
@@ -25,6 +27,16 @@ using recorder::calls;
 using Calls = std::vector<std::string>;
 
 namespace {
+
+// The control manager with its default bindings, for one test.
+struct ControlsWithDefaults {
+  ControlsWithDefaults() {
+    std::snprintf(sINIFileName, sizeof sINIFileName, "%s", "no_such_folder/velko3d.ini");
+    InitOptionControls();
+    AssignDefaultOptionControls();
+  }
+  ~ControlsWithDefaults() { ReleaseOptionControls(); }
+};
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -50,9 +62,11 @@ class FrameTest : public ::testing::Test {
     InvalidateKeyboardState();
     std::memset(&MouseState, 0, sizeof MouseState);
     InitInputEventHandler();
+    ASSERT_EQ(LoadEventHandler("eventfake.dll"), 1);
     recorder::Reset();
   }
   void TearDown() override {
+    ReleaseEventHandler();
     DestroyVelko3D();
     plat::DestroyGameWindow(window);
   }
@@ -241,21 +255,33 @@ TEST_F(FrameTest, EscapeClosesTheConsoleFirstThenOpensTheEscapeMenu) {
 }
 
 TEST_F(FrameTest, EnterTogglesChatInANetworkGameAndIsHiddenFromTheControls) {
-  NET_bInitialized = 1;
-  bSceneActive = 1;
+  constexpr DWORD kChatWithAll = 0x800000, kForward = 0x100;
+  ControlsWithDefaults controls;
+  // Outside a network game Enter is an ordinary binding.
   KeyEvent(SDL_SCANCODE_RETURN, true);
   ProcessInput();
+  EXPECT_EQ(dwCurrentFrameKey, kChatWithAll);
+  KeyEvent(SDL_SCANCODE_RETURN, false);
+  ProcessInput();
+
+  NET_bInitialized = 1;
+  bSceneActive = 1;
+  recorder::Reset();
+  KeyEvent(SDL_SCANCODE_RETURN, true);
+  KeyEvent(SDL_SCANCODE_W, true);
+  ProcessInput();
   EXPECT_EQ(calls.front(), "GUI_EnterChatMode");
-  EXPECT_EQ(recorder::controlKeyEnter, 0);
   EXPECT_EQ(Key[DIK_RETURN], 0);
-  // In chat mode the controls see nothing.
+  EXPECT_EQ(dwCurrentFrameKey, kForward);  // the controls did not see Enter
+  // In chat mode the controls see nothing: the command word stays 0.
   bChatInputMode = 1;
   recorder::Reset();
   KeyEvent(SDL_SCANCODE_RETURN, false);
   Press(SDL_SCANCODE_RETURN);
   ProcessInput();
   EXPECT_EQ(calls.front(), "GUI_LeaveChatMode");
-  EXPECT_EQ(recorder::controlKeyEnter, -1);
+  EXPECT_EQ(dwCurrentFrameKey, 0u);
+  EXPECT_EQ(dwPreviousFrameKey, kForward);
   bChatInputMode = 0;
   NET_bInitialized = 0;
 }
@@ -284,24 +310,60 @@ TEST_F(FrameTest, DebugKeysRepeatWhileHeldAndOnlyInDebugMode) {
 
 namespace {
 
-SDL_Event WindowEvent(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  return e;
+MSG Message(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return MSG{nullptr, message, wParam, lParam}; }
+
+void DrainMessages() {
+  MSG msg;
+  while (plat::PeekMessage(&msg)) {
+  }
 }
 
 TEST_F(FrameTest, ClosingTheWindowHaltsAndPostsQuit) {
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  DrainMessages();
   bProcessWindowMessages = false;
-  MainWndProc(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  MainWndProc(Message(WM_CLOSE));
   EXPECT_EQ(bHalt, 0);  // messages go to the default handling only
   bProcessWindowMessages = true;
-  MainWndProc(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  MainWndProc(Message(WM_CLOSE));
   EXPECT_EQ(bHalt, 1);
-  EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  MSG msg{};
+  ASSERT_TRUE(plat::PeekMessage(&msg));
+  EXPECT_EQ(msg.message, WM_QUIT);
   bHalt = 0;
+  bProcessWindowMessages = false;
+}
+
+// The window system's events reach the window procedure as messages: a
+// closed window, typed text (one character per CP949 byte) and the left
+// button, which the GUI's queue receives.
+TEST_F(FrameTest, WindowEventsBecomeMessagesForTheGui) {
+  DrainMessages();
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "a\xEA\xB0\x80");  // "a" and a Hangul syllable
+  SDL_PushEvent(&text);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&click);
+  std::vector<std::pair<UINT, WPARAM>> got;
+  MSG msg;
+  while (plat::PeekMessage(&msg)) got.emplace_back(msg.message, msg.wParam);
+  EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{
+                     {WM_CLOSE, 0}, {WM_CHAR, 'a'}, {WM_CHAR, 0xB0}, {WM_CHAR, 0xA1}, {WM_LBUTTONDOWN, 0}}));
+
+  bProcessWindowMessages = true;
+  MainWndProc(Message(WM_CHAR, 0xB0));
+  MainWndProc(Message(WM_IME_COMPOSITION, 0xB0A1));
+  MainWndProc(Message(WM_IME_COMPOSITION, 0, GCS_RESULTSTR));
+  MainWndProc(Message(WM_LBUTTONDOWN));
+  MainWndProc(Message(WM_LBUTTONUP));
+  EXPECT_EQ(calls, (Calls{"GUI_Char 176", "GUI_CompositionChar 176 161", "GUI_CompositionChar 0 0", "GUI_LButtonDown",
+                          "GUI_LButtonUp"}));
   bProcessWindowMessages = false;
 }
 
@@ -313,14 +375,16 @@ TEST_F(FrameTest, ActivationStartsInputFromZero) {
   ProcessInput();
   ASSERT_EQ(Key[DIK_D], 0x80);
 
-  SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   plat::FeedInputEvent(lost);
-  MainWndProc(lost);
+  MainWndProc(Message(WM_ACTIVATE, WA_INACTIVE));
   EXPECT_EQ(bInputFocus, 0);
   EXPECT_FALSE(lpDIKeyboard->acquired);
   EXPECT_FALSE(lpDIMouse->acquired);
 
-  MainWndProc(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  MainWndProc(Message(WM_ACTIVATE, WA_ACTIVE));
   EXPECT_EQ(bInputFocus, 1);
   EXPECT_TRUE(lpDIKeyboard->acquired);
   EXPECT_TRUE(lpDIMouse->acquired);
