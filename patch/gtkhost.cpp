@@ -68,19 +68,19 @@ class CGtkDialogHost : public CPatchDialogHost {
     gtk_widget_set_halign(cancel, GTK_ALIGN_CENTER);
     gtk_grid_attach(GTK_GRID(grid), cancel, 0, 4, 3, 1);
     gtk_container_add(GTK_CONTAINER(m_pWindow), grid);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+    g_signal_connect(cancel, "clicked", G_CALLBACK((+[](GtkWidget*, gpointer self) {
                        static_cast<CGtkDialogHost*>(self)->m_pHandler->OnCancel();
-                     }), this);
-    g_signal_connect(m_pWindow, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     })), this);
+    g_signal_connect(m_pWindow, "delete-event", G_CALLBACK((+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                        static_cast<CGtkDialogHost*>(self)->m_pHandler->OnCancel();
                        return TRUE;
-                     }), this);
-    g_signal_connect(m_pWindow, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
+                     })), this);
+    g_signal_connect(m_pWindow, "key-press-event", G_CALLBACK((+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
                        if (e->keyval != GDK_KEY_Escape) return FALSE;
                        static_cast<CGtkDialogHost*>(self)->m_pHandler->OnCancel();
                        return TRUE;
-                     }), this);
-    g_signal_connect_after(m_pWindow, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer self) -> gboolean {
+                     })), this);
+    g_signal_connect_after(m_pWindow, "draw", G_CALLBACK((+[](GtkWidget*, cairo_t*, gpointer self) -> gboolean {
                              auto* host = static_cast<CGtkDialogHost*>(self);
                              // After the paint: the worker may start.
                              g_idle_add(+[](gpointer s) -> gboolean {
@@ -88,7 +88,7 @@ class CGtkDialogHost : public CPatchDialogHost {
                                return G_SOURCE_REMOVE;
                              }, host);
                              return FALSE;
-                           }), this);
+                           })), this);
     handler.OnInitDialog();
     if (!m_bEnded) {
       gtk_widget_show_all(m_pWindow);
@@ -210,7 +210,7 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
   gtk_box_pack_start(GTK_BOX(box), d.area, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), box);
-  g_signal_connect(d.area, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer p) -> gboolean {
+  g_signal_connect(d.area, "draw", G_CALLBACK((+[](GtkWidget*, cairo_t* cr, gpointer p) -> gboolean {
                      auto* nd = static_cast<NotesDialog*>(p);
                      nd->view.OnPaint();
                      const CTextCanvas& c = nd->view.GetCanvas();
@@ -228,21 +228,21 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
                      cairo_paint(cr);
                      cairo_surface_destroy(s);
                      return TRUE;
-                   }), &d);
-  g_signal_connect(d.adjustment, "value-changed", G_CALLBACK(+[](GtkAdjustment* a, gpointer p) {
+                   })), &d);
+  g_signal_connect(d.adjustment, "value-changed", G_CALLBACK((+[](GtkAdjustment* a, gpointer p) {
                      auto* nd = static_cast<NotesDialog*>(p);
                      if (nd->syncing) return;
                      nd->view.OnVScroll(CPatchNotesView::THUMB_TRACK, static_cast<int>(gtk_adjustment_get_value(a)));
                      nd->Sync();
-                   }), &d);
-  g_signal_connect(d.area, "scroll-event", G_CALLBACK(+[](GtkWidget*, GdkEventScroll* e, gpointer p) -> gboolean {
+                   })), &d);
+  g_signal_connect(d.area, "scroll-event", G_CALLBACK((+[](GtkWidget*, GdkEventScroll* e, gpointer p) -> gboolean {
                      auto* nd = static_cast<NotesDialog*>(p);
                      if (e->direction == GDK_SCROLL_UP) nd->view.OnMouseWheel(120);
                      else if (e->direction == GDK_SCROLL_DOWN) nd->view.OnMouseWheel(-120);
                      else return FALSE;
                      nd->Sync();
                      return TRUE;
-                   }), &d);
+                   })), &d);
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
   gtk_widget_show_all(dialog);
   gtk_dialog_run(GTK_DIALOG(dialog));
