@@ -87,6 +87,12 @@ DWORD CStack::GetCount() const {
   return n;
 }
 
+DWORD CStack::GetCountUpTo(DWORD limit) const {
+  DWORD n = 0;
+  for (BLOCK* b = m_pTop; b && n < limit; b = b->pNext) n += b->dwCount;
+  return n;
+}
+
 DWORD CStack::GetBlockCount() const {
   DWORD n = 0;
   for (BLOCK* b = m_pTop; b; b = b->pNext) ++n;
@@ -94,6 +100,13 @@ DWORD CStack::GetBlockCount() const {
 }
 
 // ---- parser ----
+
+namespace {
+// Whether the stack holds at least n entries. A rule is short, so this stops
+// after a block or two, where counting a deep stack (a long list) would walk
+// all of its blocks at every reduction.
+bool HoldsAtLeast(const CStack& stack, DWORD n) { return stack.GetCountUpTo(n) >= n; }
+}  // namespace
 
 CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   m_pValueAlloc =
@@ -103,10 +116,7 @@ CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
 
 CStrovParser::~CStrovParser() {
   Release();
-  if (m_pNodeAlloc) {
-    m_pNodeAlloc->DeleteAll();
-    delete m_pNodeAlloc;
-  }
+  DeleteNodeAllocators();
   m_pValueAlloc->DeleteAll();
   delete m_pValueAlloc;
 }
@@ -127,11 +137,9 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   m_nStatus = 0;
   m_dwNodeSize = static_cast<DWORD>(sizeof(CStrovNode) + sizeof(CStrovNode*) * m_dwLongest);
   ++m_dwRunId;
-  // Nodes of an earlier run are given back with their allocator.
-  if (m_pNodeAlloc) {
-    m_pNodeAlloc->DeleteAll();
-    delete m_pNodeAlloc;
-  }
+  // Nodes of an earlier run stay valid until Release: their allocator is
+  // kept aside.
+  if (m_pNodeAlloc) m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
   m_pNodeAlloc = new CAllocator<CStrovNode>("Strov", "Strov Parsed", kStrovFrame, m_dwNodeSize, true, true, false);
   m_pScanner = scanner;
   m_StateStack.Clear();
@@ -154,13 +162,20 @@ bool CStrovParser::Release() {
   m_pfnSyntaxError = nullptr;
   m_StateStack.Clear();
   m_NodeStack.Clear();
-  if (m_pNodeAlloc) {
-    m_pNodeAlloc->DeleteAll();
-    delete m_pNodeAlloc;
-    m_pNodeAlloc = nullptr;
-  }
+  DeleteNodeAllocators();
   m_pValueAlloc->DeleteAll();
   return was;
+}
+
+void CStrovParser::DeleteNodeAllocators() {
+  m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
+  m_pNodeAlloc = nullptr;
+  for (CAllocator<CStrovNode>* a : m_EarlierNodeAllocs) {
+    if (!a) continue;
+    a->DeleteAll();
+    delete a;
+  }
+  m_EarlierNodeAllocs.clear();
 }
 
 bool CStrovParser::Lookup(int symbol, int* kind, DWORD* target) {
@@ -225,7 +240,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
         DWORD children = rule.dwLength - 1;
         int lhs = static_cast<int>(rule.pSymbols[0]);
         CStrovNode* node = NewNode();
-        if (!node || m_NodeStack.GetCount() < children || m_StateStack.GetCount() < children) {
+        if (!node || !HoldsAtLeast(m_NodeStack, children) || !HoldsAtLeast(m_StateStack, children)) {
           m_nStatus = -1;
           return -1;
         }

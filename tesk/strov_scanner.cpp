@@ -1,5 +1,7 @@
 #include "tesk/strov_scanner.h"
 
+#include <string>
+
 namespace tesk {
 
 // ---- token ----
@@ -109,27 +111,21 @@ void CStrovScanner::BeginToken() {
 
 CStrovToken CStrovScanner::NextToken() {
   if (!m_bInit) return CStrovToken();
-  CString lexeme;
-  // Bytes are gathered in a small buffer and appended in batches, so a long
-  // token (a string or a comment over many lines) costs no quadratic time.
-  char batch[257];
-  DWORD used = 0;
-  auto flush = [&]() {
-    batch[used] = '\0';
-    lexeme.Append(batch);
-    used = 0;
-  };
+  // Bytes are gathered in a growing buffer and copied into the lexeme once,
+  // so a long token (a string, a comment, a 10 MB line) costs linear time;
+  // appending to the string piece by piece measured its whole length and
+  // copied it again at every piece.
+  std::string gathered;
   if (!m_bStarted) {
     Advance(false);
     m_bStarted = true;
   }
   while (!IsEnd()) {
     if (!Step(m_byCurrent)) break;
-    batch[used++] = static_cast<char>(m_byCurrent);
-    if (used == sizeof(batch) - 1) flush();
+    gathered += static_cast<char>(m_byCurrent);
     Advance(false);
   }
-  flush();
+  CString lexeme(gathered.c_str());
   char byte[2] = {0, 0};
   int id = -1;
   bool accepted = GetAcceptToken(&id);

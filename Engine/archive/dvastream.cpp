@@ -57,6 +57,14 @@ DVA_Mapping::~DVA_Mapping() { ::munmap(const_cast<BYTE*>(m_pData), static_cast<s
 
 namespace {
 
+DVA_WRITEHOOK g_writeHook = nullptr;
+
+}  // namespace
+
+void DVA_SetWriteHook(DVA_WRITEHOOK hook) { g_writeHook = hook; }
+
+namespace {
+
 // Full pread/pwrite; returns bytes done (less on end of file or error).
 std::size_t PRead(int fd, void* dst, std::size_t n, std::uint64_t at, bool& failed) {
   std::size_t done = 0;
@@ -80,6 +88,7 @@ std::size_t PWrite(int fd, const void* src, std::size_t n, std::uint64_t at, boo
       break;
     }
     done += static_cast<std::size_t>(w);
+    if (g_writeHook) g_writeHook();
   }
   return done;
 }

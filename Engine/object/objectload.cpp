@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "Engine/collision/aabbbsp.h"
 #include "Engine/file/chunk.h"
 #include "Engine/log/tolvlog.h"
 #include "Engine/math/matrixops.h"
 #include "Engine/motion/vertexmotion.h"
 #include "Engine/object/object.h"
 #include "Engine/object/objectinternal.h"
-#include "Engine/collision/aabbbsp.h"
-#include "Engine/waypoint/pointdummy.h"
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/texture/texture.h"
+#include "Engine/waypoint/pointdummy.h"
 #include "game/handler/eventhandler.h"
 #include "platform/d3dconst.h"
 

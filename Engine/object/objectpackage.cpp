@@ -4,15 +4,15 @@
 #include <cstring>
 #include <memory>
 
+#include "Engine/collision/aabbbsp.h"
 #include "Engine/file/chunk.h"
 #include "Engine/math/matrixops.h"
 #include "Engine/motion/vertexmotion.h"
 #include "Engine/object/object.h"
 #include "Engine/object/objectinternal.h"
-#include "Engine/collision/aabbbsp.h"
-#include "Engine/waypoint/pointdummy.h"
 #include "Engine/render/scenedata.h"
 #include "Engine/texture/texture.h"
+#include "Engine/waypoint/pointdummy.h"
 #include "game/handler/eventhandler.h"
 
 int LoadObjectRecord(FileService* file, OBJECT* object, TEXTURE_PACKAGE* textures, OBJECT_PACKAGE* owner);
@@ -93,7 +93,7 @@ void ReleaseObject(OBJECT* o) {
   o->handlers.RemoveAll();
   for (WORD i = 0; i < o->polygonCount; ++i) {
     POLYGON& p = o->polygons[i];
-    if (p.backRef) p.backRef->type = 0;  // a queued alpha element of it draws nothing
+    if (p.backRef) p.backRef->b = 0;  // a queued alpha element of it draws nothing
     if (!p.reference) {
       ReleaseVertexArray(&p.vertices);
       delete[] p.indices;

@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
   }
   GenerateAnimations(files);
   GenerateCursor(files);
+  if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
+    std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
+    return 1;
+  }
+  GenerateArenas(files);
 
   if (!loose.empty()) {
     plat::MakeFolder(loose);
