@@ -8,8 +8,6 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/object/object.h"
 
-__3DCOORD ExternalForce = {0, -0.13f, 0};
-
 void SetExternalForce(__3DCOORD* force) {
   if (!force) force = &ExternalForce;
   *force = {0, -0.13f, 0};

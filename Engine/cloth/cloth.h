@@ -21,7 +21,7 @@ struct CLOTH_MOTION {
   float rest[3];   // the package's position at load
 };
 
-// The force of this frame.
+// The force of this frame (the frame loop's, which resets it every frame).
 extern __3DCOORD ExternalForce;
 
 // Sets the force (ExternalForce for null) to (0, -0.13, 0).
