@@ -10,6 +10,7 @@
 #include "Engine/light/light.h"
 #include "Engine/sprite/alphastack.h"
 #include "Engine/texture/texture.h"
+#include "Engine/view/view.h"
 #include "game/handler/eventhandler.h"
 #include "tests/Engine/render/drawutil.h"
 #include "tests/Engine/render/enginefixture.h"
@@ -274,6 +275,66 @@ TEST_F(ObjectDraw, AnObjectWhoseHandlersAreAllGoneIsHidden) {
   ObjectAppear(&quad);
   EXPECT_EQ(quad.state, 0u);
   EXPECT_EQ(quad.handlers.GetHead()->value->m_nState, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen big enough for the 128 x 128 mirror rectangle.
+class MirrorPass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SCREEN_X = SCREEN_X_OLD = 160;
+    SCREEN_Y = SCREEN_Y_OLD = 128;
+    COLOR = COLOR_OLD = 32;
+    bV3DFullScreen = 0;
+    Brightness = Contrast = 500;
+    window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+  }
+  void TearDown() override {
+    while (pPlaneList) DeletePlaneList(pPlaneList);
+    DestroyVelko3D();
+    plat::DestroyGameWindow(window);
+  }
+  HWND window = nullptr;
+};
+
+int g_mirrorCalls = 0;
+
+void DrawRedScene(int mode, D3DMATRIX* view) {
+  ++g_mirrorCalls;
+  EXPECT_EQ(mode, 1);
+  EXPECT_NE(view, nullptr);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+  EnterBitmapRenderingMode();
+  // The pass culls clockwise faces (a mirrored scene turns its winding):
+  // this flat screen rectangle is drawn from both sides.
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  rendertest::DrawRect(0, 0, 128, 128, 0xFFFF0000);
+}
+
+TEST_F(MirrorPass, VisibleMirrorsGetTheirReflection) {
+  PLANE front{0, 0, -1, 0, 0, 20, {}};  // faces the camera at the origin
+  PLANE back{0, 0, 1, 0, 0, -20, {}};   // behind the camera, seen from behind
+  _PLANE_LIST* seen = AddPlaneList(&front);
+  _PLANE_LIST* hidden = AddPlaneList(&back);
+  g_mirrorCalls = 0;
+  D3DMATRIX view = matrix2;
+  RenderMirrors(&view, DrawRedScene);
+  EXPECT_EQ(g_mirrorCalls, 1);
+  plat::Image img;
+  ASSERT_TRUE(plat::ReadBackSurface(seen->texture.stageSurface[0], img));
+  EXPECT_TRUE(PixelIs(img, 64, 64, 0xFF0000)) << std::hex << img.At(64, 64);
+  ASSERT_TRUE(plat::ReadBackSurface(hidden->texture.stageSurface[0], img));
+  EXPECT_TRUE(PixelIs(img, 64, 64, 0x000000));
+  DWORD cull = 0;
+  lpD3Ddevice7->GetRenderState(D3DRENDERSTATE_CULLMODE, &cull);
+  EXPECT_EQ(cull, DWORD(D3DCULL_CCW));
+  EXPECT_EQ(pCurrentViewport, &viewport);
 }
 
 }  // namespace
