@@ -1,7 +1,8 @@
-// Stand-ins for globals and functions that belong to the world's switches,
-// the sound front-end and the control bindings, which are built elsewhere. They are weak: the owning code's own definitions take
-// their place as soon as it is linked. Each does the least its owner's
-// description asks for, so the settings code can run and be tested alone.
+// Stand-ins for globals and functions that belong to the world's switches
+// and the control bindings, which are built elsewhere. They are weak: the
+// owning code's own definitions take their place as soon as it is linked.
+// Each does the least its owner's description asks for, so the settings code
+// can run and be tested alone.
 #include <cstdio>
 #include <string>
 
@@ -13,10 +14,6 @@
 
 QUARN_STANDIN int bBulletMark = 1;
 QUARN_STANDIN int CameraWorking = 1;
-
-// Sound front-end: without the sound system there is nothing to set.
-QUARN_STANDIN void SetBGMVolume(int) {}
-QUARN_STANDIN void SetEffectVolume(int) {}
 
 // Control bindings: only the three mouse keys of [CONTROLS].
 QUARN_STANDIN int iMouseSensitivity = 50;

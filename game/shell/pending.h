@@ -1,27 +1,12 @@
 // Minimal versions of what the shell, the frame loop and the input code call
-// in subsystems that do not exist in this program yet: sound, movies,
-// characters, effects, special equipment, the event library binding, the
-// network and GUI libraries, missions, the scene pass and the control
-// bindings. Each is defined weak in pending.cpp, so the subsystem's own
+// in subsystems that do not exist in this program yet: characters, effects,
+// special equipment, the event library binding, the network and GUI
+// libraries, missions, the scene pass and the control bindings. Each is defined weak in pending.cpp, so the subsystem's own
 // definition takes its place as soon as it is linked into the program; the
 // network and GUI libraries, which arrive as shared libraries, must remove
 // their entries from pending.cpp when they are bound.
 #pragma once
 #include "platform/d3dtypes.h"
-
-// ---- Sound front-end -------------------------------------------------------
-void InitSound();
-void ReleaseSound();
-void StopAllSound();
-void PlayMainBGM();
-void StopBGM();
-
-// ---- Intro movie player ----------------------------------------------------
-void InitMovie();
-void ReleaseMovie();
-void PlayMovie(const char* file);
-// 1 when no movie plays (none, finished or skipped).
-int UpdateMovie();
 
 // ---- Global game objects and characters ------------------------------------
 // Clears the 1000 character slots and the network buffer pointer.
