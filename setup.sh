@@ -11,6 +11,7 @@ packages=(
   build-essential cmake ninja-build ccache clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libopenal-dev
+  libenet-dev  # benchmarks only: the reference library bench/net compares with
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
 )
@@ -49,16 +50,18 @@ case "$mode" in
     ;;
   test)
     install_missing
-    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+    # Tests and benchmarks are switched on explicitly: a build folder that
+    # `play` configured without them is reconfigured, never reused as it is.
+    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=ON -DQUARN_BENCH=ON
+    (cd build && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
     # The same tests built with clang under AddressSanitizer and
     # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
-    configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF \
+    configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
+    (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900)
     ;;
   *)
     echo "usage: $0 play | test" >&2

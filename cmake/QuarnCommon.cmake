@@ -33,9 +33,12 @@ find_package(Threads REQUIRED)
 
 # quarn_module(<target> <NAME>): a shared library of the game. Its file is
 # libquarn_<name>.so so it never clashes with a system library.
+# The platform layer linked into a library stays private to it: the program
+# exports its own copy, and a second exported definition would clash with it.
 function(quarn_module target name)
   string(TOLOWER ${name} lower)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME quarn_${lower})
+  target_link_options(${target} PRIVATE "LINKER:--exclude-libs,libquarn_platform.a")
 endfunction()
 
 # quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...])

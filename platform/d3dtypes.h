@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Engine/math/matrix.h"
+#include "platform/d3dmatrix.h"
 #include "platform/types.h"
 
 struct SDL_Window;

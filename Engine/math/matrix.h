@@ -1,18 +1,4 @@
-// The 4 x 4 float matrix in the row-vector convention: a point p is
-// transformed as p times M, so the translation lies in _41, _42, _43.
-// Entries are stored row by row; m[i][j] is _(i+1)(j+1).
+// The engine's 4 x 4 matrix is the device's own record, so matrices pass to
+// the render device unchanged; the maths on it live in matrixops.h.
 #pragma once
-
-struct D3DMATRIX {
-  union {
-    struct {
-      float _11, _12, _13, _14;
-      float _21, _22, _23, _24;
-      float _31, _32, _33, _34;
-      float _41, _42, _43, _44;
-    };
-    float m[4][4];
-  };
-};
-
-static_assert(sizeof(D3DMATRIX) == 64, "D3DMATRIX is 16 packed floats");
+#include "platform/d3dmatrix.h"

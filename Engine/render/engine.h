@@ -36,6 +36,6 @@ void MultiplyVectorMatrixReversal(__3DCOORD* in, D3DMATRIX* m, __3DCOORD* out);
 void CopyBoundBoxMoved(_BOUNDBOX* from, _BOUNDBOX* to, __3DCOORD* offset);
 DWORD SetDisplayMode(int width, int height, int colourDepth);
 
-// Set up by the font Part; the engine start and stop call them.
+// The plain-text font system (Engine/text); the engine start and stop call them.
 bool InitFontSystem();
 bool ReleaseFontSystem();

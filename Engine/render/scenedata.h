@@ -1,6 +1,6 @@
 // Per-frame drawing data that the engine start presets: the quad templates,
 // the text vertex arrays, the frame-bitmap stack and the alpha stack. The
-// Parts that draw with them own their use; the start fills them once.
+// sprite, text and object drawing code own their use; the start fills them once.
 #pragma once
 #include <cstdint>
 

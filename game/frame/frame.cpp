@@ -1,7 +1,5 @@
 #include "game/frame/frame.h"
 
-#include <sys/sysinfo.h>
-
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/sprite/sprite.h"
@@ -12,6 +10,7 @@
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "platform/d3dconst.h"
+#include "platform/sysinfo.h"
 
 int bSceneActive = 0, bSceneReleased = 0;
 int bSystemMenu = 0, bConsole = 0, bChatInputMode = 0, bMouseCursor = 0;
@@ -89,12 +88,9 @@ namespace {
 // Committed memory beyond physical memory's free part, as the page-file
 // figure of the overlay: (total - available) of RAM plus swap.
 long long UsedPageKilobytes() {
-  struct sysinfo info {};
-  if (sysinfo(&info) != 0) return 0;
-  unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
-  unsigned long long total = (info.totalram + info.totalswap) * unit;
-  unsigned long long available = (info.freeram + info.freeswap) * unit;
-  return static_cast<long long>((total - available) / 1024);
+  plat::MemoryStatus status;
+  if (!plat::GlobalMemoryStatus(&status)) return 0;
+  return static_cast<long long>((status.totalPageFile - status.availPageFile) / 1024);
 }
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "game/input/input.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "Engine/render/device.h"
@@ -16,7 +16,7 @@
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "platform/d3dconst.h"
-#include "platform/winkeys.h"
+#include "platform/window.h"
 
 BYTE Key[256];
 DIMOUSESTATE MouseState;
@@ -53,35 +53,6 @@ void Activate(bool active) {
   }
 }
 
-void WindowEvent(const SDL_WindowEvent& w) {
-  switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-      bHalt = 1;
-      break;
-    }
-    case SDL_WINDOWEVENT_MOVED:
-      if (!bV3DFullScreen) {
-        SCREEN_LEFT = static_cast<WORD>(std::max(0, w.data1));
-        SCREEN_TOP = static_cast<WORD>(std::max(0, w.data2));
-        ClipCursorToWindow(true);
-      }
-      break;
-    // SDL moves and sizes the window itself: there is no end of a size or
-    // move loop to answer.
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Activate(true);
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      Activate(false);
-      break;
-    default:
-      break;
-  }
-}
-
 // Re-acquires a lost device, at most 16 times while it answers input-lost.
 void Reacquire(IDirectInputDevice* device) {
   for (int i = 0; i < kReacquireTries && hDIResult == DIERR_INPUTLOST; ++i) hDIResult = device->Acquire();
@@ -89,36 +60,61 @@ void Reacquire(IDirectInputDevice* device) {
 
 }  // namespace
 
-void MainWndProc(const SDL_Event& e) {
-  if (!bProcessWindowMessages) return;
-  switch (e.type) {
-    case SDL_WINDOWEVENT:
-      WindowEvent(e.window);
-      break;
-    case SDL_KEYDOWN:
-      if (unsigned vk = plat::SDLKeyToVirtualKey(e.key.keysym.sym)) GUI_KeyDown(vk);
-      break;
-    case SDL_TEXTINPUT:
-      // Typed text arrives whole; the GUI takes it as CP949 characters, one
-      // byte each (a double-byte character as its two bytes).
-      for (char c : plat::Utf8ToCp949(e.text.text)) GUI_Char(static_cast<unsigned char>(c));
-      break;
-    case SDL_TEXTEDITING: {
-      std::string text = plat::Utf8ToCp949(e.edit.text);
-      if (text.size() >= 2)
-        GUI_CompositionChar(static_cast<BYTE>(text[0]), static_cast<BYTE>(text[1]));
-      else
-        GUI_CompositionChar(0, 0);  // the composition ended (its result comes as text input)
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) GUI_LButtonDown();
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) GUI_LButtonUp();
-      break;
+LRESULT MainWndProc(const MSG& msg) {
+  if (!bProcessWindowMessages) return plat::DefWindowProc(msg);
+  switch (msg.message) {
+    case WM_DESTROY:
+    case WM_CLOSE:
+      plat::PostQuitMessage(0);
+      bHalt = 1;
+      return 0;
+    case WM_MOVE:
+      if (!bV3DFullScreen) {
+        SCREEN_LEFT = static_cast<WORD>(std::max<int>(0, static_cast<std::int16_t>(LOWORD(msg.lParam))));
+        SCREEN_TOP = static_cast<WORD>(std::max<int>(0, static_cast<std::int16_t>(HIWORD(msg.lParam))));
+        ClipCursorToWindow(true);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      Activate(LOWORD(msg.wParam) != WA_INACTIVE);
+      return 0;
+    case WM_PAINT:
+    case WM_SETCURSOR:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case WM_IME_SETCONTEXT:
+      return 0;
+    case WM_KEYDOWN:
+      GUI_KeyDown(static_cast<unsigned>(msg.wParam));
+      return 0;
+    case WM_CHAR:
+      GUI_Char(static_cast<unsigned>(msg.wParam & 0xFF));
+      return 0;
+    case WM_IME_COMPOSITION:
+      if (msg.lParam & GCS_RESULTSTR) {
+        GUI_CompositionChar(0, 0);
+        plat::DefWindowProc(msg);  // delivers the result as characters
+      } else {
+        WORD c = LOWORD(msg.wParam);
+        GUI_CompositionChar(static_cast<BYTE>(c >> 8), static_cast<BYTE>(c & 0xFF));
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      GUI_LButtonDown();
+      return 0;
+    case WM_LBUTTONUP:
+      GUI_LButtonUp();
+      return 0;
+    case WM_EXITSIZEMOVE:
+      if (!bV3DFullScreen) {
+        RECT rect{};
+        GetWindowPlacementRect(&rect);
+        plat::MoveWindow(hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+      }
+      return 0;
     default:
-      break;
+      return plat::DefWindowProc(msg);
   }
 }
 
@@ -245,13 +241,10 @@ void ProcessInput() {
     }
   }
 
-  // The cursor in render pixels: the window's drawable area shows the whole
-  // back surface, so window coordinates are scaled to SCREEN_X x SCREEN_Y.
-  int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetMouseState(&x, &y);
-  if (hWnd) SDL_GetWindowSize(hWnd, &w, &h);
-  MouseCursorPos.x = w > 0 ? static_cast<LONG>(static_cast<long long>(x) * SCREEN_X / w) : x;
-  MouseCursorPos.y = h > 0 ? static_cast<LONG>(static_cast<long long>(y) * SCREEN_Y / h) : y;
+  // The cursor in render pixels: the present pass shows the back surface
+  // scaled into a letterboxed rectangle of the window, and the cursor is
+  // mapped back through the same rectangle.
+  MouseCursorPos = plat::GetCursorPosOnPicture(hWnd, SCREEN_X, SCREEN_Y);
   if (bMouseCursor)
     GUI_MouseMove(static_cast<float>(MouseCursorPos.x) / SCREEN_X, static_cast<float>(MouseCursorPos.y) / SCREEN_Y);
 

@@ -6,8 +6,7 @@
 
 #include "platform/d3dtypes.h"
 #include "platform/point.h"
-
-union SDL_Event;
+#include "platform/winmsg.h"
 
 extern BYTE Key[256];
 extern DIMOUSESTATE MouseState;
@@ -21,8 +20,8 @@ extern HRESULT hDIResult;
 using InputEventCallback = bool (*)(BYTE* keys, DIMOUSESTATE* mouse);
 extern std::vector<InputEventCallback> InputEventHandlerList;
 
-// The window procedure: one event of the main window.
-void MainWndProc(const SDL_Event& event);
+// The window procedure of the main window.
+LRESULT MainWndProc(const MSG& msg);
 void ProcessInput();
 void InvalidateKeyboardState();
 void InitInputEventHandler();

@@ -1,7 +1,5 @@
 #include "game/settings/gameini.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 
 #include "game/settings/options.h"
@@ -9,6 +7,7 @@
 #include "game/shell/shell.h"
 #include "game/startup/archives.h"
 #include "platform/profile.h"
+#include "platform/window.h"
 
 int bGraphicsSectionExists = 0, bSoundSectionExists = 0, bNetworkSectionExists = 0, bControlsSectionExists = 0;
 
@@ -45,10 +44,7 @@ void ApplyGraphicsOptions() {
     SCREEN_LEFT = SCREEN_TOP = 50;
     RECT rect{};
     GetWindowPlacementRect(&rect);
-    if (hWnd) {
-      SDL_SetWindowPosition(hWnd, rect.left, rect.top);
-      SDL_SetWindowSize(hWnd, rect.right - rect.left, rect.bottom - rect.top);
-    }
+    plat::MoveWindow(hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   }
   COLOR = static_cast<WORD>(colordepth ? colordepth->GetValue() : 16);
   TEXTURE_COMPRESS = detail ? static_cast<int>(detail->GetValue()) : 0;

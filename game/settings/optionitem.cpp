@@ -23,10 +23,9 @@ COptionManager::~COptionManager() {
 
 void COptionManager::RegisterItem(COptionItem* item) {
   if (!item) return;
-  if (COptionItem* present = FindItem(item->GetName())) {
-    if (present != item) delete item;  // the manager owns what it is given
-    return;
-  }
+  // A name already registered leaves everything as it was: the caller keeps
+  // its item (and still owns it).
+  if (FindItem(item->GetName())) return;
   m_Items.push_back(item);
 }
 

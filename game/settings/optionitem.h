@@ -35,8 +35,8 @@ class COptionManager {
   COptionManager(const COptionManager&) = delete;
   COptionManager& operator=(const COptionManager&) = delete;
 
-  // Appends the item unless one of the same name is registered (then the
-  // item is deleted, as the manager owns what it is given).
+  // Appends the item and takes ownership of it, unless an item of the same
+  // name is registered: then nothing happens and the caller keeps its item.
   void RegisterItem(COptionItem* item);
   void Read();
   void Write();

@@ -2,17 +2,9 @@
 // message pump, the shutdown and the restart.
 #include "game/shell/shell.h"
 
-#include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "Engine/log/tolvlog.h"
 #include "Engine/render/device.h"
@@ -26,13 +18,14 @@
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/startup/resdll.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
-#include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "platform/video.h"
-
-extern char** environ;
+#include "platform/window.h"
+#include "platform/winmsg.h"
 
 HINSTANCE hInstance = nullptr;
 HWND hWnd = nullptr;
@@ -53,52 +46,18 @@ namespace {
 constexpr char kSettingsName[] = "/velko3d.ini";
 constexpr int kCommandLineSize = 1024;
 
-// Splits at blanks and tabs.
-std::vector<std::string> SplitWords(const char* text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    if (*p == ' ' || *p == '\t') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word.push_back(*p);
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-// Starts this program's own file again with the words after the first one
-// as its arguments; no shell sees the text. The child is not waited for.
-void SpawnProgram(const char* commandLine) {
-  std::vector<std::string> words = SplitWords(commandLine);
-  std::string program = plat::GetProgramFolder() + "/quarn";
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  for (std::size_t i = 1; i < words.size(); ++i) argv.push_back(words[i].data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-}
-
-RestartLauncher g_launcher = SpawnProgram;
-
 void LogMessageBox(const char* line) { TolvLog.WriteLog("%s\r\n", line); }
 
-void SleepOneSecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); }
+void SleepOneSecond() { plat::SleepMs(1000); }
 
-// Keyboard, mouse motion or mouse button input waiting in the queue.
-bool InputWaiting() { return SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL) == SDL_TRUE; }
-
-// Takes the messages of one pass; false when a quit message arrived.
+// Takes the messages of one pass: one message, then more only while
+// keyboard or mouse input waits. false when a quit message arrived.
 bool PumpMessages() {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) return false;
-    plat::FeedInputEvent(e);
-    MainWndProc(e);
-    if (!InputWaiting()) break;
+  MSG msg;
+  while (plat::PeekMessage(&msg)) {
+    if (msg.message == WM_QUIT) return false;
+    MainWndProc(msg);
+    if (!plat::InputWaiting()) break;
   }
   return true;
 }
@@ -115,7 +74,7 @@ void Shutdown() {
   ReleaseSceneAtOnce();
   ReleaseGame();
   ReleaseResDLL();
-  SDL_ShowCursor(SDL_ENABLE);
+  plat::ShowCursor(true);
   ClipCursorToWindow(false);
   LaunchRestart();
   plat::DestroyGameWindow(hWnd);
@@ -153,20 +112,16 @@ void LaunchRestart() {
   if (!bRestart) return;
   char commandLine[sizeof RestartCmdLine + 8];
   std::snprintf(commandLine, sizeof commandLine, "QUARN %s", RestartCmdLine);
-  g_launcher(commandLine);
+  // The first word names this program; no shell sees the arguments. A
+  // failed start goes unnoticed: the program ends normally.
+  plat::StartProcess(commandLine);
 }
-
-void SetRestartLauncher(RestartLauncher launcher) { g_launcher = launcher ? launcher : SpawnProgram; }
 
 bool CreateMainWindow() {
   MakeINIFileName();
   bV3DFullScreen = 1;
   if (!plat::VideoInit()) return false;
-  SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-    DisplayResWidth = mode.w;
-    DisplayResHeight = mode.h;
-  } else {
+  if (!plat::GetDesktopSize(&DisplayResWidth, &DisplayResHeight)) {
     DisplayResWidth = SCREEN_X;
     DisplayResHeight = SCREEN_Y;
   }
@@ -176,18 +131,15 @@ bool CreateMainWindow() {
   return hWnd != nullptr;
 }
 
-void ClipCursorToWindow(bool on) {
-  if (hWnd) SDL_SetWindowGrab(hWnd, on ? SDL_TRUE : SDL_FALSE);
-}
+void ClipCursorToWindow(bool on) { plat::ClipCursor(on ? hWnd : nullptr); }
 
 void GetWindowPlacementRect(RECT* rect) {
   if (!rect) return;
-  // SDL places windows by their client area, so the frame offsets are 0.
-  int cl = 0, ct = 0;
-  if (hWnd) SDL_GetWindowPosition(hWnd, &cl, &ct);
-  int wl = cl, wt = ct;
-  rect->left = SCREEN_LEFT + wl - cl;
-  rect->top = SCREEN_TOP + wt - ct;
+  POINT client{}, window{};
+  plat::GetClientOrigin(hWnd, &client);
+  plat::GetWindowOrigin(hWnd, &window);
+  rect->left = SCREEN_LEFT + window.x - client.x;
+  rect->top = SCREEN_TOP + window.y - client.y;
   rect->right = SCREEN_LEFT + SCREEN_X;
   rect->bottom = SCREEN_TOP + SCREEN_Y;
 }
@@ -195,7 +147,7 @@ void GetWindowPlacementRect(RECT* rect) {
 void ParseCommandLine(char* text) {
   char work[kCommandLineSize];
   std::snprintf(work, sizeof work, "%s", text ? text : "");
-  for (const std::string& word : SplitWords(work)) {
+  for (const std::string& word : plat::SplitCommandLine(work)) {
     if (plat::EqualNoCase(word, "option_graphic")) {
       GUI_NextDialog("OPTIONMENU");
       ReadOptionGraphics();
@@ -258,7 +210,7 @@ int WinMain(HINSTANCE instance, char* commandLine, int) {
   if (!CreateMainWindow()) return 0;
   InitResDLL();
   plat::ShowGameWindow(hWnd);
-  SDL_ShowCursor(SDL_DISABLE);
+  plat::ShowCursor(false);
   if (!InitGame()) return 0;
   ParseCommandLine(commandLine);
   InitMovie();

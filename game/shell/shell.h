@@ -58,12 +58,9 @@ void GetWindowPlacementRect(RECT* rect);
 // loop ends.
 bool RunMainState();
 
-// Starts the program again: program name first, then the arguments split at
-// blanks. Replaceable for tests; the default spawns this program's file.
-using RestartLauncher = void (*)(const char* commandLine);
-void SetRestartLauncher(RestartLauncher launcher);
 // The last step of the shutdown: when a restart was asked for, starts the
-// program again with "QUARN " and the stored arguments.
+// program again with "QUARN " and the stored arguments (through the
+// platform's process launcher, which tests replace).
 void LaunchRestart();
 
 // The six texture packages on their folders, and their release.

@@ -194,6 +194,9 @@ int CNetClient::Write() {
     CNetDataRef& ref = m_port_refs[id];
     CNetData* d = ref.m_port ? ref.m_port->m_object : nullptr;
     if (!d || !d->m_reliable) continue;
+    // A resend writes only the ports still open and sent to this peer, as
+    // the priority list of a new batch would.
+    if (resend && (!d->m_created || !ref.m_send)) continue;
     CNetReliable* port = static_cast<CNetReliable*>(d);
     int mark = buf->m_write_pos;
     int r = 1000;
@@ -228,6 +231,13 @@ int CNetClient::Write() {
     batch = true;
     if (!resend) m_pending_ports[m_pending_count++] = id;
     ref.m_port->m_bytes_written += r;
+    something = true;
+  }
+
+  if (resend) {
+    // The resend carries the batch flag even when none of its ports is
+    // left, so that the peer's acknowledgement still ends the batch.
+    batch = true;
     something = true;
   }
 
@@ -297,35 +307,76 @@ int CNetClient::WriteInstant(const void* data, int len) {
 
 // -------------------------------------------------------------------- read
 
-int CNetClient::CheckRecords(CNetBuf* buf, bool duplicate, bool reliableFlag, int seq) {
+int CNetClient::Records(CNetBuf* buf, ERecordPass pass, bool duplicate, bool reliableFlag, int seq, int timeBase) {
+  const bool take = pass == ERecordPass::TAKE;
+  // Checking: the length each reliable port's incoming message would have
+  // after the records seen so far (-1: the port's own).
+  int received[256];
+  if (!take) std::fill_n(received, 256, -1);
   for (;;) {
     BYTE id;
     if (buf->ReadByte(&id) < 0) return Malformed(NET_ERR_NO_END);
-    if (id == END_BYTE) return 0;
+    if (id == END_BYTE) return 1;
     if (id >= m_port_count) return Malformed(NET_ERR_BAD_PORT);
     CNetDataRef& ref = m_port_refs[id];
-    CNetData* d = ref.m_port ? ref.m_port->m_object : nullptr;
+    CNetDataPort* slot = ref.m_port;
+    CNetData* d = slot ? slot->m_object : nullptr;
     if (!ref.m_accept || !d) return Malformed(NET_ERR_PORT_CLOSED);
+    int r;
     if (d->m_reliable) {
       // Reliable records travel only in packets flagged as carrying them,
       // or duplicates could not be told apart.
       if (!reliableFlag) return Malformed(NET_ERR_BAD_FLAGS);
-      WORD word;
-      if (buf->ReadWord(&word) < 0) return Malformed(NET_ERR_BAD_LENGTH);
-      int length = word & 0x7fff;
-      if (length > buf->GetAvailable(true)) return Malformed(NET_ERR_BAD_LENGTH);
-      if (!duplicate && static_cast<CNetReliable*>(d)->m_in.m_len + length >= SNetMsgBuf::SIZE)
-        return Malformed(NET_ERR_BAD_LENGTH);
-      buf->SetReadingPos(length, 1);
-      continue;
+      CNetReliable* port = static_cast<CNetReliable*>(d);
+      if (!take) {
+        if (received[id] < 0) received[id] = port->m_in.m_len;
+        if (port->Check(buf, duplicate, &received[id]) < 0) return Malformed(NET_ERR_BAD_LENGTH);
+        continue;
+      }
+      r = duplicate ? port->Skip(buf) : port->Read(buf, this);
+      if (r < 0) return Malformed(NET_ERR_REFUSED);
+    } else {
+      CNetUnreliable* port = static_cast<CNetUnreliable*>(d);
+      CNetDataHistory* h = slot->m_read_history;
+      if (!h) return Malformed(NET_ERR_PORT_CLOSED);
+      int n = h->m_count;
+      int at = NetSlot(seq, n);
+      CNetUnreliable* copy = h->m_items[at];
+      if (!copy) return Malformed(NET_ERR_PORT_CLOSED);
+      BYTE head;
+      if (buf->ReadByte(&head) < 0) return Malformed(NET_ERR_BAD_LENGTH);
+      CNetUnreliable* base = nullptr;
+      if (head & 1) {
+        int index = head >> 2;
+        if (index >= n || !h->m_items[index]) return Malformed(NET_ERR_BAD_BASE);
+        base = h->m_items[index];
+      }
+      BYTE timeByte = 0;
+      if ((head & 2) && buf->ReadByte(&timeByte) < 0) return Malformed(NET_ERR_BAD_LENGTH);
+      if (!take) {
+        // Only the port knows how long its state is: read it into a copy.
+        CNetUnreliable* check = h->GetCheckCopy(port);
+        if (!check || check->Read(buf, base, this) < 0) return Malformed(NET_ERR_REFUSED);
+        continue;
+      }
+      if (base)
+        ++h->m_delta_count;
+      else
+        ++h->m_full_count;
+      if (!d->m_created && NewPortID(id) == -1) return Malformed(NET_ERR_REFUSED);
+      r = port->Read(buf, base, this);
+      if (r < 0) return Malformed(NET_ERR_REFUSED);
+      copy->CopyFrom(port);
+      int stamp = std::max(slot->m_newest_stamp, timeBase + timeByte);
+      slot->m_newest_stamp = stamp;
+      copy->m_time = stamp;
+      port->m_time = stamp;
+      // Two records of one port in one packet share an entry: never link
+      // an entry to itself.
+      if (h->m_newest != at) h->SetLink(at);
     }
-    CNetDataHistory* h = ref.m_port->m_read_history;
-    if (!h || !h->m_items[NetSlot(seq, h->m_count)]) return Malformed(NET_ERR_PORT_CLOSED);
-    BYTE head;
-    if (buf->ReadByte(&head) < 0) return Malformed(NET_ERR_BAD_LENGTH);
-    if ((head & 1) && ((head >> 2) >= h->m_count || !h->m_items[head >> 2])) return Malformed(NET_ERR_BAD_BASE);
-    // The length of a state record is known only to its port.
-    return 0;
+    d->m_updated = 1;
+    slot->m_bytes_read += r;
   }
 }
 
@@ -371,8 +422,9 @@ int CNetClient::Read(CNetBuf* buf) {
 
   bool reliableFlag = flags & FLAG_RELIABLE;
   bool duplicate = reliableFlag && ((flags >> 1) & 1) == m_accepted_toggle;
+  // The whole packet is checked before any of it is taken.
   int recordsAt = buf->m_read_pos;
-  if (CheckRecords(buf, duplicate, reliableFlag, seq) < 0) return -1;
+  if (Records(buf, ERecordPass::CHECK, duplicate, reliableFlag, seq, timeBase) < 0) return -1;
   buf->m_read_pos = recordsAt;
 
   // From here on the packet is taken.
@@ -380,17 +432,18 @@ int CNetClient::Read(CNetBuf* buf) {
   // A batch seen before means our acknowledgement was lost: owe it again,
   // or a side with nothing of its own to send would never repeat it.
   if (duplicate) m_toggle_at_send = -1;
-  int failed = 0;
   if (!m_reliable_idle && ((flags >> 2) & 1) == m_send_toggle) {
     m_send_toggle ^= 1;
     m_reliable_idle = 1;
     m_resend_mode = 0;
-    for (int i = 0; i < m_pending_count; ++i) {
+    int count = m_pending_count;
+    m_pending_count = 0;
+    for (int i = 0; i < count; ++i) {
       int id = m_pending_ports[i];
       CNetData* d = id >= 0 && id < m_port_count && m_port_refs[id].m_port ? m_port_refs[id].m_port->m_object : nullptr;
-      if (d && d->m_reliable && static_cast<CNetReliable*>(d)->WriteSucceeded() == -1) failed = 1;
+      if (d && d->m_reliable && static_cast<CNetReliable*>(d)->WriteSucceeded() == -1)
+        return Malformed(NET_ERR_REFUSED);
     }
-    m_pending_count = 0;
   }
   if (seq - m_peer_seq - 1 > 0) m_lost_packets += seq - m_peer_seq - 1;
   m_last_recv_time = now;
@@ -403,59 +456,7 @@ int CNetClient::Read(CNetBuf* buf) {
     m_ack_times[NetSlot(ack, NET_SEQ_TABLE)] = now;
     CalcNet();
   }
-  if (failed) return Malformed(NET_ERR_REFUSED);
-
-  for (;;) {
-    BYTE id;
-    if (buf->ReadByte(&id) < 0) return Malformed(NET_ERR_NO_END);
-    if (id == END_BYTE) return 1;
-    if (id >= m_port_count) return Malformed(NET_ERR_BAD_PORT);
-    CNetDataRef& ref = m_port_refs[id];
-    CNetDataPort* slot = ref.m_port;
-    CNetData* d = slot ? slot->m_object : nullptr;
-    if (!ref.m_accept || !d) return Malformed(NET_ERR_PORT_CLOSED);
-    int r;
-    if (d->m_reliable) {
-      if (!reliableFlag) return Malformed(NET_ERR_BAD_FLAGS);
-      CNetReliable* port = static_cast<CNetReliable*>(d);
-      r = duplicate ? port->Skip(buf) : port->Read(buf, this);
-      if (r < 0) return Malformed(duplicate ? NET_ERR_BAD_LENGTH : NET_ERR_REFUSED);
-    } else {
-      CNetUnreliable* port = static_cast<CNetUnreliable*>(d);
-      CNetDataHistory* h = slot->m_read_history;
-      if (!h) return Malformed(NET_ERR_PORT_CLOSED);
-      int n = h->m_count;
-      int at = NetSlot(m_peer_seq, n);
-      CNetUnreliable* copy = h->m_items[at];
-      if (!copy) return Malformed(NET_ERR_PORT_CLOSED);
-      BYTE head;
-      if (buf->ReadByte(&head) < 0) return Malformed(NET_ERR_BAD_LENGTH);
-      CNetUnreliable* base = nullptr;
-      if (head & 1) {
-        int index = head >> 2;
-        if (index >= n || !h->m_items[index]) return Malformed(NET_ERR_BAD_BASE);
-        base = h->m_items[index];
-        ++h->m_delta_count;
-      } else {
-        ++h->m_full_count;
-      }
-      BYTE timeByte = 0;
-      if ((head & 2) && buf->ReadByte(&timeByte) < 0) return Malformed(NET_ERR_BAD_LENGTH);
-      if (!d->m_created && NewPortID(id) == -1) return Malformed(NET_ERR_REFUSED);
-      r = port->Read(buf, base, this);
-      if (r < 0) return Malformed(NET_ERR_REFUSED);
-      copy->CopyFrom(port);
-      int stamp = std::max(slot->m_newest_stamp, timeBase + timeByte);
-      slot->m_newest_stamp = stamp;
-      copy->m_time = stamp;
-      port->m_time = stamp;
-      // Two records of one port in one packet share an entry: never link
-      // an entry to itself.
-      if (h->m_newest != at) h->SetLink(at);
-    }
-    d->m_updated = 1;
-    slot->m_bytes_read += r;
-  }
+  return Records(buf, ERecordPass::TAKE, duplicate, reliableFlag, seq, timeBase);
 }
 
 // --------------------------------------------------------------- per frame

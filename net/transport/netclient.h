@@ -104,9 +104,11 @@ class CNetClient {
     m_error = error;
     return -1;
   }
-  // Checks the records of a packet that can be checked before any of them
-  // is used: ids, open ports, the reliable records' lengths. Stops at the
-  // first state record, whose length only its port knows.
-  int CheckRecords(CNetBuf* buf, bool duplicate, bool reliableFlag, int seq);
+  // The two passes over a packet's records share this one reading of the
+  // record layout: CHECK reads every record without taking any (state
+  // records into a copy of their port), TAKE hands them to their ports.
+  // 1 at the end byte, -1 when malformed (m_error says why).
+  enum class ERecordPass { CHECK, TAKE };
+  int Records(CNetBuf* buf, ERecordPass pass, bool duplicate, bool reliableFlag, int seq, int timeBase);
   int WriteUnreliable(CNetBuf* buf, int id, CNetDataRef* ref, int room);
 };

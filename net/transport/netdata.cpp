@@ -32,8 +32,12 @@ int CNetReliable::WriteString(const char* s) {
 
 int CNetReliable::Begin() {
   if (m_out[m_write_index].m_len == 0) return 1;
-  m_write_index = (m_write_index + 1) % RING;
-  return m_out[m_write_index].m_len != 0 ? -1 : 1;
+  int next = (m_write_index + 1) % RING;
+  // A full ring keeps the write index on the open message: moving it onto
+  // the head would append later writes to a message already in flight.
+  if (m_out[next].m_len != 0) return -1;
+  m_write_index = next;
+  return 1;
 }
 
 int CNetReliable::Read(void* dst, int len) {
@@ -68,8 +72,10 @@ int CNetReliable::Write(CNetBuf* buf, int available, CNetClient*) {
   }
   head.m_piece = piece;
   if (m_ready == 1 && head.m_pos == 0) {
-    // First send of the message: later game writes go into a new one.
-    if (Begin() == -1) return -1;
+    // First send of the message: later game writes go into a new one. A
+    // full ring means the open message is already another one than the
+    // head, so the head still goes out and the ring drains.
+    if (Begin() == -1 && m_write_index == m_send_index) return -1;
   }
   m_ready = 0;
   return piece + 2;
@@ -89,14 +95,31 @@ int CNetReliable::WriteSucceeded() {
   return 1;
 }
 
-int CNetReliable::Read(CNetBuf* buf, CNetClient*) {
+int CNetReliable::ReadPiece(CNetBuf* buf, int received, bool* last) {
   WORD word;
   if (buf->ReadWord(&word) < 0) return -1;
   int length = word & 0x7fff;
-  if (length > buf->GetAvailable(true) || m_in.m_len + length >= SNetMsgBuf::SIZE) return -1;
-  if (buf->Read(m_in.data + m_in.m_len, length) < 0) return -1;
+  if (length > buf->GetAvailable(true)) return -1;
+  if (received >= 0 && received + length >= SNetMsgBuf::SIZE) return -1;
+  *last = (word & 0x8000) != 0;
+  return length;
+}
+
+int CNetReliable::Check(CNetBuf* buf, bool duplicate, int* received) {
+  bool last;
+  int length = ReadPiece(buf, duplicate ? -1 : *received, &last);
+  if (length < 0) return -1;
+  buf->SetReadingPos(length, 1);
+  if (!duplicate) *received = last ? 0 : *received + length;
+  return length + 2;
+}
+
+int CNetReliable::Read(CNetBuf* buf, CNetClient*) {
+  bool last;
+  int length = ReadPiece(buf, m_in.m_len, &last);
+  if (length < 0 || buf->Read(m_in.data + m_in.m_len, length) < 0) return -1;
   m_in.m_len += length;
-  if (!(word & 0x8000)) return length;
+  if (!last) return length;
   m_in.m_pos = 0;
   int r = ReadingCompleted();
   m_in.m_pos = m_in.m_len = 0;
@@ -104,12 +127,8 @@ int CNetReliable::Read(CNetBuf* buf, CNetClient*) {
 }
 
 int CNetReliable::Skip(CNetBuf* buf) {
-  WORD word;
-  if (buf->ReadWord(&word) < 0) return -1;
-  int length = word & 0x7fff;
-  if (length > buf->GetAvailable(true)) return -1;
-  buf->SetReadingPos(length, 1);
-  return length + 2;
+  int received = 0;
+  return Check(buf, true, &received);
 }
 
 // ------------------------------------------------------------------ history
@@ -131,7 +150,17 @@ CNetDataHistory::CNetDataHistory(int count, CNetUnreliable* prototype, int portI
   }
 }
 
+CNetUnreliable* CNetDataHistory::GetCheckCopy(CNetUnreliable* port) {
+  if (!m_check) m_check = static_cast<CNetUnreliable*>(port->Clone());
+  if (m_check) {
+    m_check->m_id = port->m_id;
+    m_check->CopyFrom(port);
+  }
+  return m_check;
+}
+
 CNetDataHistory::~CNetDataHistory() {
+  delete m_check;
   if (m_owns)
     for (int i = 0; i < m_count; ++i) delete m_items[i];
   delete[] m_items;

@@ -98,12 +98,22 @@ class CNetReliable : public CNetData {
   int WriteSucceeded();
   int Read(CNetBuf* buf, CNetClient* client);
   int Skip(CNetBuf* buf);
+  // Checks one record body and moves past it without taking it: its
+  // length + 2, or -1 when Read (or, for a duplicate, Skip) would refuse
+  // it. *received is the incoming message's length before the
+  // record and becomes what Read would leave (not used for a duplicate).
+  int Check(CNetBuf* buf, bool duplicate, int* received);
 
   SNetMsgBuf m_out[RING];
   int m_send_index = 0;
   int m_write_index = 0;
   int m_ready = 1;
   SNetMsgBuf m_in;
+
+ private:
+  // Reads a piece's u16: its length, or -1 when the bytes are not in the
+  // datagram or (received >= 0) the message would reach 800 bytes.
+  static int ReadPiece(CNetBuf* buf, int received, bool* last);
 };
 
 class CNetUnreliable : public CNetData {
@@ -112,7 +122,9 @@ class CNetUnreliable : public CNetData {
   explicit CNetUnreliable(BYTE interpolate) : CNetData(false), m_interpolate(interpolate) {}
 
   // Reads a record written by Write against base (null: a full copy);
-  // bytes read, or -1 when the record is malformed.
+  // bytes read, or -1 when the record is malformed. A packet is checked
+  // whole before any of it is taken, by reading its records into a copy of
+  // the port first: Read changes nothing but the object it is called on.
   virtual int Read(CNetBuf* /*buf*/, CNetUnreliable* /*base*/, CNetClient* /*client*/) { return 0; }
   virtual int Interp(float /*t*/, CNetUnreliable* /*from*/, CNetUnreliable* /*to*/, CNetDataPort* /*slot*/) {
     return 0;
@@ -147,6 +159,9 @@ class CNetDataHistory {
   }
   void FixLink(int i, int v) { m_links[i] = static_cast<BYTE>(v); }
   int GetLink(int i) { return m_links[i]; }
+  // A copy of port, kept for reading records into while a packet is
+  // checked; made once (a Clone of port), null when port cannot be cloned.
+  CNetUnreliable* GetCheckCopy(CNetUnreliable* port);
 
   BYTE m_owns = 0;
   BYTE m_count;
@@ -155,6 +170,7 @@ class CNetDataHistory {
   CNetUnreliable** m_items;
   int m_delta_count = 0;
   int m_full_count = 0;
+  CNetUnreliable* m_check = nullptr;  // owned
 };
 
 // One slot of the manager's port table.

@@ -136,9 +136,14 @@ TEST_F(Settings, ManagerRegistrationAndNames) {
   COptionManager* m = OptionGraphicsManager;
   int count = m->GetCount();
   COptionItem* first = m->FindItem("decals");
-  m->RegisterItem(new COptionNumberItem("GRAPHICS", "decals", 7, nullptr));
+  // A duplicate name changes nothing; the caller's item stays valid (the
+  // sanitizer build catches a use after free here).
+  COptionNumberItem duplicate("GRAPHICS", "decals", 7, nullptr);
+  m->RegisterItem(&duplicate);
   EXPECT_EQ(m->GetCount(), count);
   EXPECT_EQ(m->FindItem("decals"), first);
+  duplicate.SetValue(3);
+  EXPECT_EQ(duplicate.GetValue(), 3u);
   EXPECT_EQ(m->FindItem("Decals"), nullptr);  // letter case counts
   m->UpdateItem("nothing", 5);                // no such item: nothing happens
   COptionItem* res = m->FindItem("resolution");

@@ -284,24 +284,60 @@ TEST_F(FrameTest, DebugKeysRepeatWhileHeldAndOnlyInDebugMode) {
 
 namespace {
 
-SDL_Event WindowEvent(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  return e;
+MSG Message(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return MSG{nullptr, message, wParam, lParam}; }
+
+void DrainMessages() {
+  MSG msg;
+  while (plat::PeekMessage(&msg)) {
+  }
 }
 
 TEST_F(FrameTest, ClosingTheWindowHaltsAndPostsQuit) {
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  DrainMessages();
   bProcessWindowMessages = false;
-  MainWndProc(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  MainWndProc(Message(WM_CLOSE));
   EXPECT_EQ(bHalt, 0);  // messages go to the default handling only
   bProcessWindowMessages = true;
-  MainWndProc(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  MainWndProc(Message(WM_CLOSE));
   EXPECT_EQ(bHalt, 1);
-  EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  MSG msg{};
+  ASSERT_TRUE(plat::PeekMessage(&msg));
+  EXPECT_EQ(msg.message, WM_QUIT);
   bHalt = 0;
+  bProcessWindowMessages = false;
+}
+
+// The window system's events reach the window procedure as messages: a
+// closed window, typed text (one character per CP949 byte) and the left
+// button, which the GUI's queue receives.
+TEST_F(FrameTest, WindowEventsBecomeMessagesForTheGui) {
+  DrainMessages();
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "a\xEA\xB0\x80");  // "a" and a Hangul syllable
+  SDL_PushEvent(&text);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&click);
+  std::vector<std::pair<UINT, WPARAM>> got;
+  MSG msg;
+  while (plat::PeekMessage(&msg)) got.emplace_back(msg.message, msg.wParam);
+  EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{
+                     {WM_CLOSE, 0}, {WM_CHAR, 'a'}, {WM_CHAR, 0xB0}, {WM_CHAR, 0xA1}, {WM_LBUTTONDOWN, 0}}));
+
+  bProcessWindowMessages = true;
+  MainWndProc(Message(WM_CHAR, 0xB0));
+  MainWndProc(Message(WM_IME_COMPOSITION, 0xB0A1));
+  MainWndProc(Message(WM_IME_COMPOSITION, 0, GCS_RESULTSTR));
+  MainWndProc(Message(WM_LBUTTONDOWN));
+  MainWndProc(Message(WM_LBUTTONUP));
+  EXPECT_EQ(calls, (Calls{"GUI_Char 176", "GUI_CompositionChar 176 161", "GUI_CompositionChar 0 0", "GUI_LButtonDown",
+                          "GUI_LButtonUp"}));
   bProcessWindowMessages = false;
 }
 
@@ -313,14 +349,16 @@ TEST_F(FrameTest, ActivationStartsInputFromZero) {
   ProcessInput();
   ASSERT_EQ(Key[DIK_D], 0x80);
 
-  SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   plat::FeedInputEvent(lost);
-  MainWndProc(lost);
+  MainWndProc(Message(WM_ACTIVATE, WA_INACTIVE));
   EXPECT_EQ(bInputFocus, 0);
   EXPECT_FALSE(lpDIKeyboard->acquired);
   EXPECT_FALSE(lpDIMouse->acquired);
 
-  MainWndProc(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  MainWndProc(Message(WM_ACTIVATE, WA_ACTIVE));
   EXPECT_EQ(bInputFocus, 1);
   EXPECT_TRUE(lpDIKeyboard->acquired);
   EXPECT_TRUE(lpDIMouse->acquired);

@@ -53,3 +53,9 @@ void GUI_DestroyDialog(const char* name) { calls.push_back(std::string("GUI_Dest
 void GUI_EnterChatMode() { calls.push_back("GUI_EnterChatMode"); }
 void GUI_LeaveChatMode() { calls.push_back("GUI_LeaveChatMode"); }
 void CtrlManagerUpdateKeyboardState(BYTE* keys) { recorder::controlKeyEnter = keys[0x1C]; }
+void GUI_Char(unsigned code) { calls.push_back("GUI_Char " + std::to_string(code)); }
+void GUI_CompositionChar(BYTE high, BYTE low) {
+  calls.push_back("GUI_CompositionChar " + std::to_string(high) + " " + std::to_string(low));
+}
+void GUI_LButtonDown() { calls.push_back("GUI_LButtonDown"); }
+void GUI_LButtonUp() { calls.push_back("GUI_LButtonUp"); }

@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/settings/settingsfile.h"
+#include "platform/fs.h"
+#include "platform/process.h"
 #include "platform/winkeys.h"
 
 TEST(Shell, RestartStoresArgumentsAndEndsTheLoop) {
@@ -64,26 +67,29 @@ TEST(WindowKeys, VirtualKeysAndText) {
 namespace {
 std::string g_launched;
 int g_launches = 0;
-void RecordLaunch(const char* commandLine) {
-  g_launched = commandLine;
+bool RecordLaunch(const std::string& file, const std::vector<std::string>& argv) {
+  g_launched = file;
+  for (std::size_t i = 1; i < argv.size(); ++i) g_launched += " " + argv[i];
   ++g_launches;
+  return true;
 }
 }  // namespace
 
 TEST(Shell, RestartStartsTheProgramWithItsNameAndTheStoredArguments) {
-  SetRestartLauncher(RecordLaunch);
+  plat::SetProcessLauncher(RecordLaunch);
+  const std::string program = plat::GetProgramFolder() + "/quarn";
   g_launches = 0;
   bRestart = 0;
   LaunchRestart();
   EXPECT_EQ(g_launches, 0);  // no restart asked for
   Restart(nullptr);
   LaunchRestart();
-  EXPECT_EQ(g_launched, "QUARN ");
-  char text[] = "option_graphic x";
+  EXPECT_EQ(g_launched, program);
+  char text[] = "option_graphic  x\ty";
   Restart(text);
   LaunchRestart();
-  EXPECT_EQ(g_launched, "QUARN option_graphic x");
+  EXPECT_EQ(g_launched, program + " option_graphic x y");
   EXPECT_EQ(g_launches, 2);
-  SetRestartLauncher(nullptr);
+  plat::SetProcessLauncher(nullptr);
   bHalt = bRestart = 0;
 }

@@ -272,4 +272,55 @@ TEST(NetClient, HaveReadLooksBackFromTheNewest) {
   EXPECT_FALSE(link.pb->HaveRead(70));
 }
 
+TEST(NetClient, AFailedWriteSucceededStopsTheReadAtOnce) {
+  CTestLink link;
+  link.MessagesOnly();
+  CTestMsgPort* one = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestMsgPort* two = CTestLink::Msg(link.a, CTestLink::MSG2_AB);
+  one->WriteDword(1);
+  two->WriteDword(2);
+  one->refuse_write = 1;
+  ASSERT_EQ(FrameOf(link, link.a), 1);
+  ASSERT_EQ(link.pa->m_pending_count, 2);
+  ASSERT_EQ(FrameOf(link, link.b), 1) << "B takes the batch and acknowledges it";
+  ASSERT_EQ(FrameOf(link, link.a), 1);
+  ASSERT_EQ(link.a.failures.size(), 1u);
+  EXPECT_EQ(link.a.failures[0].error, NET_ERR_REFUSED);
+  EXPECT_EQ(one->written_messages, 1);
+  EXPECT_EQ(two->written_messages, 0) << "the second pending port is not finished";
+  EXPECT_EQ(link.pa->m_peer_seq, 0) << "nothing after the failure is taken";
+  EXPECT_EQ(link.pa->m_acked_seq, 0);
+}
+
+// A port whose send flag is taken away while its batch is in flight is
+// not written again to that peer; the batch is still resent (empty when
+// nothing of it is left) and acknowledged, so the connection goes on.
+TEST(NetClient, AResendLeavesOutPortsNoLongerSentToThePeer) {
+  for (std::vector<int> closed : {std::vector<int>{CTestLink::MSG2_AB},
+                                  std::vector<int>{CTestLink::MSG_AB, CTestLink::MSG2_AB}}) {
+    CTestLink link;
+    link.MessagesOnly();
+    CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(1);
+    CTestLink::Msg(link.a, CTestLink::MSG2_AB)->WriteDword(2);
+    link.wire.drop = [](int to) { return to == CTestLink::B_PORT; };
+    ASSERT_EQ(link.Step(), 1);
+    link.wire.drop = nullptr;
+    for (int id : closed) link.pa->m_port_refs[id].m_send = 0;
+    for (int i = 0; i < 60 && !link.pa->m_reliable_idle; ++i) ASSERT_EQ(link.Step(), 1);
+    EXPECT_TRUE(link.pa->m_reliable_idle) << "the resent batch was acknowledged";
+    EXPECT_EQ(link.pa->m_resends, 1);
+    EXPECT_TRUE(CTestLink::Msg(link.b, CTestLink::MSG2_AB)->received.empty());
+    bool allClosed = closed.size() == 2;
+    EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received,
+              allClosed ? std::vector<DWORD>{} : std::vector<DWORD>{1});
+    // Later messages on the ports still sent go through.
+    CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(3);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(link.Step(), 1);
+    if (!allClosed) {
+      EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received, (std::vector<DWORD>{1, 3}));
+    }
+    EXPECT_TRUE(link.b.failures.empty());
+  }
+}
+
 }  // namespace

@@ -91,3 +91,60 @@ TEST(NetReliable, RingOfOutgoingMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes v as its own message; false when the ring refused to open the
+// next one (v is then still open and later writes join it).
+bool WriteMessage(CNetReliable* p, DWORD v) {
+  EXPECT_EQ(p->WriteDword(v), 4);
+  return p->Begin() == 1;
+}
+
+std::vector<DWORD> Range(DWORD from, DWORD to) {
+  std::vector<DWORD> r;
+  for (DWORD v = from; v <= to; ++v) r.push_back(v);
+  return r;
+}
+
+}  // namespace
+
+TEST(NetReliable, AFullRingRefusesToMoveOnAndChangesNothing) {
+  CNetReliable p;
+  for (DWORD v = 1; v <= 9; ++v) ASSERT_TRUE(WriteMessage(&p, v));
+  ASSERT_EQ(p.m_write_index, 9);
+  EXPECT_FALSE(WriteMessage(&p, 10)) << "ten messages fill the ring";
+  EXPECT_EQ(p.m_write_index, 9) << "the write index stays on the open message";
+  EXPECT_EQ(p.m_out[0].m_len, 4) << "the head message is left alone";
+  p.WriteDword(100);
+  EXPECT_EQ(p.m_out[9].m_len, 8) << "the next write joins the open message";
+  EXPECT_EQ(p.m_out[0].m_len, 4);
+}
+
+// A sender that fills the ring, with its head message already in flight
+// (1) or not yet sent (2): every message arrives once, in order, and the
+// connection never stops.
+TEST(NetReliable, AFullRingDrainsInOrder) {
+  for (bool headInFlight : {true, false}) {
+    CTestLink link;
+    link.MessagesOnly();
+    CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+    CTestMsgPort* in = CTestLink::Msg(link.b, CTestLink::MSG_AB);
+    DWORD v = 1;
+    if (headInFlight) {
+      ASSERT_TRUE(WriteMessage(out, v++));
+      link.clock.Advance(33);
+      CNetTime::Update();
+      ASSERT_EQ(link.a.Frame(), 1) << "1 goes out and waits for its acknowledgement";
+    }
+    while (WriteMessage(out, v)) ++v;
+    EXPECT_EQ(v, 10u) << "the ring is full";
+    out->WriteDword(100);
+    for (int i = 0; i < 40 && in->received.size() < 11; ++i) ASSERT_EQ(link.Step(), 1) << "step " << i;
+    std::vector<DWORD> want = Range(1, 10);
+    want.push_back(100);
+    EXPECT_EQ(in->received, want) << (headInFlight ? "head in flight" : "head not sent");
+    EXPECT_TRUE(link.a.failures.empty());
+    EXPECT_TRUE(link.b.failures.empty());
+  }
+}

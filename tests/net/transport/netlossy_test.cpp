@@ -144,6 +144,41 @@ std::vector<Scenario> Scenarios() {
   return s;
 }
 
+// A sender that writes faster than the stop-and-wait batch drains: every
+// frame it closes message after message until the ring refuses the next.
+// Nothing is lost, repeated or reordered, and the connection never stalls.
+TEST(NetLossyRing, ASenderThatFillsTheRingEveryFrame) {
+  for (int loss : {0, 30}) {
+    nettest::SLinkOptions o;
+    o.wire = {.seed = 7, .loss_percent = loss, .duplicate_percent = loss ? 5 : 0, .min_delay_ms = 0,
+              .max_delay_ms = loss ? 60 : 0};
+    CTestLink link(o);
+    link.MessagesOnly();
+    CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+    CTestMsgPort* in = CTestLink::Msg(link.b, CTestLink::MSG_AB);
+    std::vector<DWORD> sent;
+    DWORD next = 1;
+    int full = 0;
+    const int frames = 600;
+    for (int f = 0; f < frames; ++f) {
+      for (;;) {
+        if (out->WriteDword(next) != 4) break;  // the open message reached its limit
+        sent.push_back(next++);
+        if (out->Begin() == -1) {
+          ++full;
+          break;
+        }
+      }
+      ASSERT_EQ(link.Step(), 1) << "loss " << loss << " frame " << f;
+    }
+    for (int f = 0; f < 2000 && in->received.size() < sent.size(); ++f) ASSERT_EQ(link.Step(), 1);
+    EXPECT_EQ(in->received, sent) << "loss " << loss;
+    EXPECT_GT(full, frames / 2) << "the ring was full in most frames";
+    EXPECT_TRUE(link.a.failures.empty());
+    EXPECT_TRUE(link.b.failures.empty());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Wire, NetLossy, ::testing::ValuesIn(Scenarios()),
                          [](const ::testing::TestParamInfo<Scenario>& i) { return i.param.name; });
 

@@ -10,6 +10,7 @@
 namespace {
 
 using nettest::CTestLink;
+using nettest::CTestState;
 
 std::vector<BYTE> Header(int flags, int seq, int ack) {
   return {static_cast<BYTE>(flags | ((seq & 7) << 4)),
@@ -26,6 +27,56 @@ std::vector<BYTE> Cat(std::vector<BYTE> a, const std::vector<BYTE>& b) {
   return a;
 }
 
+template <typename T>
+void Put(std::vector<BYTE>* out, const T& v) {
+  const BYTE* p = reinterpret_cast<const BYTE*>(&v);
+  out->insert(out->end(), p, p + sizeof(T));
+}
+
+// Everything of B's connection and ports that taking a packet can change,
+// as bytes (the packet counter and the last error excepted).
+std::vector<BYTE> Snapshot(CTestLink& link) {
+  std::vector<BYTE> s;
+  CNetClient* c = link.pb;
+  for (int v : {c->m_peer_seq, c->m_accepted_toggle, c->m_toggle_at_send, c->m_acked_seq, c->m_own_seq,
+                c->m_send_toggle, int(c->m_reliable_idle), int(c->m_resend_mode), c->m_last_recv_time,
+                c->m_last_reliable_recv_time, c->m_batch_send_time, c->m_ping, c->m_stale_packets,
+                c->m_lost_packets, c->m_pending_count})
+    Put(&s, v);
+  for (int i = 0; i < c->m_pending_count; ++i) Put(&s, c->m_pending_ports[i]);
+  Put(&s, c->m_ack_times);
+  Put(&s, c->m_recv_seqs);
+  Put(&s, c->m_recv_times);
+  for (int id = 1; id < CTestLink::PORTS; ++id) {
+    CNetDataPort* slot = link.b.GetPort(id);
+    CNetData* d = slot->m_object;
+    if (!d) continue;
+    for (int v : {d->m_time, d->m_generation, d->m_life, int(d->m_created), int(d->m_updated), slot->m_newest_stamp,
+                  slot->m_bytes_read})
+      Put(&s, v);
+    if (d->m_reliable) {
+      auto* m = static_cast<nettest::CTestMsgPort*>(d);
+      Put(&s, m->m_out);
+      Put(&s, m->m_in);
+      for (int v : {m->m_send_index, m->m_write_index, m->m_ready, m->completed_messages, m->written_messages})
+        Put(&s, v);
+      for (DWORD v : m->received) Put(&s, v);
+    } else {
+      Put(&s, static_cast<CTestState*>(d)->v);
+    }
+    if (CNetDataHistory* h = slot->m_read_history) {
+      Put(&s, h->m_newest);
+      Put(&s, h->m_delta_count);
+      Put(&s, h->m_full_count);
+      for (int i = 0; i < h->m_count; ++i) {
+        Put(&s, h->m_links[i]);
+        Put(&s, static_cast<CTestState*>(h->m_items[i])->v);
+      }
+    }
+  }
+  return s;
+}
+
 void SendRaw(CTestLink& link, const std::vector<BYTE>& payload) {
   sockaddr_in to = nettest::LocalAddr(CTestLink::B_PORT);
   CNetBuf buf(&link.da, &to);
@@ -38,9 +89,13 @@ struct Case {
   std::string name;
   std::vector<BYTE> payload;
   int error;
-  bool clean;  // refused before anything of the packet was taken
 };
 
+std::vector<BYTE> Int(int v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
+
+// A malformed datagram changes nothing: not the sequence, the toggles, the
+// acknowledgement or the batch in flight, nor any port, even when valid
+// records come before the bad one.
 TEST(NetMalformed, EachDatagramIsDroppedAndReportedAsThePeersFailure) {
   CTestLink link;
   link.MessagesOnly();
@@ -48,76 +103,95 @@ TEST(NetMalformed, EachDatagramIsDroppedAndReportedAsThePeersFailure) {
   CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(1);
   ASSERT_EQ(link.Step(), 1);
   ASSERT_EQ(in->received.size(), 1u);
+  // B holds a state and has a batch in flight whose acknowledgement (an
+  // acknowledge toggle of 0) every hand-made packet below carries.
+  SendRaw(link, Cat(Header(0, link.pb->m_peer_seq + 1, 0), Cat({CTestLink::STATE_AB, 0, 0x0f}, Cat(Int(1), Cat(Int(2), Cat(Int(3), Cat(Int(4), {255})))))));
+  ASSERT_EQ(link.b.Frame(), 1);
+  ASSERT_EQ(link.b.GetReadingHistory(CTestLink::STATE_AB, 0) != nullptr, true);
+  link.wire.drop = [](int to) { return to == CTestLink::A_PORT; };
+  CTestLink::Msg(link.b, CTestLink::MSG_BA)->WriteDword(5);
+  ASSERT_EQ(link.b.Frame(), 1);
+  link.wire.drop = nullptr;
+  ASSERT_FALSE(link.pb->m_reliable_idle);
+  ASSERT_EQ(link.pb->m_send_toggle, 0);
 
   const int rel = CNetClient::FLAG_RELIABLE;
   const std::vector<BYTE> msg = {CTestLink::MSG_AB, 0x04, 0x80, 1, 2, 3, 4};
+  const std::vector<BYTE> state = Cat({CTestLink::STATE_AB, 0, 0x01}, Int(9));
   std::vector<BYTE> longRecord = {CTestLink::MSG_AB, 0x20, 0x83};  // 800 bytes
   longRecord.resize(longRecord.size() + 800, 7);
   longRecord.push_back(255);
+  // Two pieces of one message, 500 and 300 bytes: together they reach 800.
+  std::vector<BYTE> twoPieces = {CTestLink::MSG_AB, 0xf4, 0x01};
+  twoPieces.resize(twoPieces.size() + 500, 7);
+  twoPieces.insert(twoPieces.end(), {CTestLink::MSG_AB, 0x2c, 0x81});
+  twoPieces.resize(twoPieces.size() + 300, 7);
+  twoPieces.push_back(255);
 
   for (int pass = 0; pass < 2; ++pass) {
     int s = link.pb->m_peer_seq + 1;
     int toggle = (link.pb->m_accepted_toggle ^ 1) << 1;  // a new batch
     const std::vector<Case> cases = {
-        {"empty datagram", {}, NET_ERR_SHORT_HEADER, true},
-        {"short header", {0x10, 1, 0}, NET_ERR_SHORT_HEADER, true},
-        {"time block cut short", Cat(Header(CNetClient::FLAG_TIME, s, 0), {1, 0}), NET_ERR_SHORT_HEADER, true},
-        {"reliable record without the reliable flag", Cat(Header(toggle, s, 0), Cat(msg, {255})), NET_ERR_BAD_FLAGS,
-         true},
-        {"acknowledge of a packet never sent", Cat(Header(0, s, 5000), {255}), NET_ERR_BAD_ACK, true},
-        {"unknown port", Cat(Header(0, s, 0), {200, 255}), NET_ERR_BAD_PORT, true},
-        {"port beyond the table", Cat(Header(0, s, 0), {CTestLink::PORTS, 255}), NET_ERR_BAD_PORT, true},
+        {"empty datagram", {}, NET_ERR_SHORT_HEADER},
+        {"short header", {0x10, 1, 0}, NET_ERR_SHORT_HEADER},
+        {"time block cut short", Cat(Header(CNetClient::FLAG_TIME, s, 0), {1, 0}), NET_ERR_SHORT_HEADER},
+        {"reliable record without the reliable flag", Cat(Header(toggle, s, 0), Cat(msg, {255})), NET_ERR_BAD_FLAGS},
+        {"acknowledge of a packet never sent", Cat(Header(0, s, 5000), {255}), NET_ERR_BAD_ACK},
+        {"unknown port", Cat(Header(0, s, 0), {200, 255}), NET_ERR_BAD_PORT},
+        {"port beyond the table", Cat(Header(0, s, 0), {CTestLink::PORTS, 255}), NET_ERR_BAD_PORT},
         {"port not open for reading", Cat(Header(rel | toggle, s, 0), {CTestLink::CLOSED, 0x04, 0x80, 1, 2, 3, 4, 255}),
-         NET_ERR_PORT_CLOSED, true},
+         NET_ERR_PORT_CLOSED},
         {"length past the end", Cat(Header(rel | toggle, s, 0), {CTestLink::MSG_AB, 0xf4, 0x81, 1, 2, 3, 255}),
-         NET_ERR_BAD_LENGTH, true},
-        {"huge length", Cat(Header(rel | toggle, s, 0), {CTestLink::MSG_AB, 0xff, 0xff, 1, 255}), NET_ERR_BAD_LENGTH,
-         true},
-        {"message reaching 800 bytes", Cat(Header(rel | toggle, s, 0), longRecord), NET_ERR_BAD_LENGTH, true},
-        {"missing end byte", Cat(Header(rel | toggle, s, 0), msg), NET_ERR_NO_END, true},
-        {"record cut inside its length", Cat(Header(rel | toggle, s, 0), {CTestLink::MSG_AB, 0x04}), NET_ERR_BAD_LENGTH,
-         true},
+         NET_ERR_BAD_LENGTH},
+        {"huge length", Cat(Header(rel | toggle, s, 0), {CTestLink::MSG_AB, 0xff, 0xff, 1, 255}), NET_ERR_BAD_LENGTH},
+        {"message reaching 800 bytes", Cat(Header(rel | toggle, s, 0), longRecord), NET_ERR_BAD_LENGTH},
+        {"two pieces reaching 800 bytes", Cat(Header(rel | toggle, s, 0), twoPieces), NET_ERR_BAD_LENGTH},
+        {"missing end byte", Cat(Header(rel | toggle, s, 0), msg), NET_ERR_NO_END},
+        {"record cut inside its length", Cat(Header(rel | toggle, s, 0), {CTestLink::MSG_AB, 0x04}),
+         NET_ERR_BAD_LENGTH},
         {"base index out of range", Cat(Header(0, s, 0), {CTestLink::STATE_AB, (63 << 2) | 1, 0, 255}),
-         NET_ERR_BAD_BASE, true},
-        {"state record without its head", Cat(Header(0, s, 0), {CTestLink::STATE_AB}), NET_ERR_BAD_LENGTH, true},
+         NET_ERR_BAD_BASE},
+        {"state record without its head", Cat(Header(0, s, 0), {CTestLink::STATE_AB}), NET_ERR_BAD_LENGTH},
+        {"state its port refuses", Cat(Header(0, s, 0), {CTestLink::STATE_AB, 0, 0x0f, 1, 2, 255}), NET_ERR_REFUSED},
+        {"state with an unknown field", Cat(Header(0, s, 0), {CTestLink::STATE_AB, 0, 0x1f, 255}), NET_ERR_REFUSED},
+        // Bad records after valid ones.
+        {"unknown port after a state", Cat(Header(0, s, 0), Cat(state, {200, 255})), NET_ERR_BAD_PORT},
+        {"refused state after a message", Cat(Header(rel | toggle, s, 0), Cat(msg, {CTestLink::STATE_AB, 0, 0x0f, 1, 255})),
+         NET_ERR_REFUSED},
+        {"bad base after a state", Cat(Header(0, s, 0), Cat(state, {CTestLink::STATE_AB, (63 << 2) | 1, 0, 255})),
+         NET_ERR_BAD_BASE},
+        {"message past the end after a state",
+         Cat(Header(rel | toggle, s, 0), Cat(state, {CTestLink::MSG_AB, 0xf4, 0x81, 1, 2, 255})), NET_ERR_BAD_LENGTH},
+        {"missing end byte after a message and a state", Cat(Header(rel | toggle, s, 0), Cat(msg, state)),
+         NET_ERR_NO_END},
     };
     for (const Case& c : cases) {
-      int seq = link.pb->m_peer_seq;
-      int accepted = link.pb->m_accepted_toggle;
       std::size_t failures = link.b.failures.size();
+      ASSERT_EQ(link.b.BeginFrame(), 1);
+      const std::vector<BYTE> before = Snapshot(link);
       SendRaw(link, c.payload);
-      ASSERT_EQ(link.b.Frame(), 1) << c.name;
+      ASSERT_EQ(link.b.Read(), 1) << c.name;
       ASSERT_EQ(link.b.failures.size(), failures + 1) << c.name;
       EXPECT_EQ(link.b.failures.back().slot, 0) << c.name;
       EXPECT_EQ(link.b.failures.back().error, c.error) << c.name;
       EXPECT_EQ(link.b.m_peer_error.slot, 0);
       EXPECT_EQ(link.b.m_peer_error.addr.sin_port, CTestLink::A_PORT);
-      if (c.clean) {
-        EXPECT_EQ(link.pb->m_peer_seq, seq) << c.name;
-        EXPECT_EQ(link.pb->m_accepted_toggle, accepted) << c.name;
-      }
-      EXPECT_EQ(in->received.size(), 1u) << c.name;
-      EXPECT_EQ(in->m_in.m_len, 0) << c.name;
+      EXPECT_TRUE(Snapshot(link) == before) << c.name << ": state changed";
+      ASSERT_EQ(link.b.EndFrame(), 1);
     }
   }
-
-  // A state record its port refuses: the packet header was already taken.
-  int s = link.pb->m_peer_seq + 1;
-  SendRaw(link, Cat(Header(0, s, 0), {CTestLink::STATE_AB, 0, 0x0f, 1, 2, 255}));
-  ASSERT_EQ(link.b.Frame(), 1);
-  EXPECT_EQ(link.b.failures.back().error, NET_ERR_REFUSED);
-  SendRaw(link, Cat(Header(0, s + 1, 0), {CTestLink::STATE_AB, 0, 0x1f, 255}));
-  ASSERT_EQ(link.b.Frame(), 1);
-  EXPECT_EQ(link.b.failures.back().error, NET_ERR_REFUSED);
+  EXPECT_EQ(in->received.size(), 1u);
+  EXPECT_FALSE(link.pb->m_reliable_idle) << "the batch in flight was never acknowledged";
 
   // The connection still works both ways (the hand-made packets took
   // sequences in A's name).
   link.pa->m_own_seq = link.pb->m_peer_seq + 1;
   CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(2);
   CTestLink::Msg(link.b, CTestLink::MSG_BA)->WriteDword(3);
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(link.Step(), 1);
+  for (int i = 0; i < 60 && CTestLink::Msg(link.a, CTestLink::MSG_BA)->received.size() < 2; ++i)
+    ASSERT_EQ(link.Step(), 1);
   EXPECT_EQ(in->received, (std::vector<DWORD>{1, 2}));
-  EXPECT_EQ(CTestLink::Msg(link.a, CTestLink::MSG_BA)->received, std::vector<DWORD>{3});
+  EXPECT_EQ(CTestLink::Msg(link.a, CTestLink::MSG_BA)->received, (std::vector<DWORD>{5, 3}));
   EXPECT_TRUE(link.a.failures.empty());
 }
 

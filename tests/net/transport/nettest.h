@@ -76,7 +76,8 @@ class CTestMsgPort : public CNetReliable {
   int completed_messages = 0;
   int written_messages = 0;
   int priority = 0;
-  int refuse = 0;  // ReadingCompleted answers -1
+  int refuse = 0;        // ReadingCompleted answers -1
+  int refuse_write = 0;  // WritingCompleted answers -1
 
   int ReadingCompleted() override {
     if (refuse) return -1;
@@ -87,7 +88,7 @@ class CTestMsgPort : public CNetReliable {
   }
   int WritingCompleted() override {
     ++written_messages;
-    return 1;
+    return refuse_write ? -1 : 1;
   }
   int GetPriority(CNetClient*) override { return priority; }
 };

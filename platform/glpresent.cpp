@@ -1,0 +1,187 @@
+// Presenting the back surface on the window through the gamma lookup, and
+// reading pictures back for screenshots and tests.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/window.h"
+#include "platform/ddraw.h"
+#include "platform/glbridge.h"
+#include "platform/glinternal.h"
+#include "platform/video.h"
+
+namespace plat::gldev {
+
+void DrawPlainQuad(GLuint texture, DWORD tw, DWORD th, const RECT& dr, float u0, float v0, float u1, float v1,
+                   bool alphaTest) {
+  glViewport(0, 0, static_cast<GLsizei>(tw), static_cast<GLsizei>(th));
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glDisable(GL_COLOR_SUM);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (alphaTest) {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+  } else {
+    glDisable(GL_ALPHA_TEST);
+  }
+  for (int s = 1; s < 8; ++s) glf.ActiveTexture(GL_TEXTURE0 + s), glDisable(GL_TEXTURE_2D);
+  glf.ActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glf.BindSampler(0, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, tw, 0, th, -1, 1);  // rows from the top: GL row 0 is the top row
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glColor4f(1, 1, 1, 1);
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(u0, v0), glVertex2f(dr.left, dr.top);
+  glTexCoord2f(u1, v0), glVertex2f(dr.right, dr.top);
+  glTexCoord2f(u0, v1), glVertex2f(dr.left, dr.bottom);
+  glTexCoord2f(u1, v1), glVertex2f(dr.right, dr.bottom);
+  glEnd();
+  if (g_device) g_device->dirty = kDirtyAll;
+}
+
+}  // namespace plat::gldev
+
+using namespace plat::gldev;
+
+namespace plat {
+namespace gl {
+
+bool Present(IDirectDrawSurface7* back) {
+  if (!back || !EnsureObjects()) return false;
+  if (!Owns(back->gl) || !back->gl.framebuffer) BindTarget(back);
+  DWORD w = back->width, h = back->height;
+  // The lookup: each ramp's top byte, as the display used it.
+  if (g_rampChanged) {
+    BYTE lut[256 * 4];
+    for (int i = 0; i < 256; ++i) {
+      lut[i * 4 + 0] = static_cast<BYTE>(g_ramp.red[i] >> 8);
+      lut[i * 4 + 1] = static_cast<BYTE>(g_ramp.green[i] >> 8);
+      lut[i * 4 + 2] = static_cast<BYTE>(g_ramp.blue[i] >> 8);
+      lut[i * 4 + 3] = 255;
+    }
+    glBindTexture(GL_TEXTURE_2D, g_objs.lut);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, lut);
+    g_rampChanged = false;
+  }
+  if (!g_objs.presented || g_objs.presentedW != w || g_objs.presentedH != h) {
+    if (!g_objs.presented) glGenTextures(1, &g_objs.presented);
+    glBindTexture(GL_TEXTURE_2D, g_objs.presented);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (!g_objs.presentedFbo) glf.GenFramebuffers(1, &g_objs.presentedFbo);
+    glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
+    glf.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_objs.presented, 0);
+    g_objs.presentedW = w;
+    g_objs.presentedH = h;
+  }
+  glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
+  RECT full = {0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
+  DrawPlainQuad(back->gl.texture, w, h, full, 0, 0, 1, 1, false);
+  if (g_objs.program) {
+    // Same quad again through the lookup.
+    glf.UseProgram(g_objs.program);
+    glf.Uniform1i(glf.GetUniformLocation(g_objs.program, "src"), 0);
+    glf.Uniform1i(glf.GetUniformLocation(g_objs.program, "lut"), 1);
+    glf.ActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g_objs.lut);
+    glf.BindSampler(1, 0);
+    glf.ActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, back->gl.texture);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glEnd();
+    glf.UseProgram(0);
+  }
+  g_objs.hasPicture = true;
+  // Onto the window: scaled to fit, keeping the aspect, top row up.
+  int ww = 0, wh = 0;
+  plat::GetWindowDrawableSize(plat::GLContextWindow(), &ww, &wh);
+  if (ww > 0 && wh > 0) {
+    glf.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glf.BindFramebuffer(GL_READ_FRAMEBUFFER, g_objs.presentedFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The same rectangle maps the cursor back onto the picture.
+    RECT fit = plat::FitPicture(ww, wh, static_cast<int>(w), static_cast<int>(h));
+    int dw = fit.right - fit.left, dh = fit.bottom - fit.top;
+    int dx = fit.left, dy = wh - fit.bottom;  // GL counts rows from the bottom
+    glf.BlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), dx, dy + dh, dx + dw, dy,
+                        GL_COLOR_BUFFER_BIT,
+                        (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(plat::GLContextWindow());
+  }
+  glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (g_device) g_device->dirty = kDirtyAll;
+  return true;
+}
+
+void SetGammaRamp(const DDGAMMARAMP& ramp) {
+  g_ramp = ramp;
+  g_rampChanged = true;
+}
+
+void GetGammaRamp(DDGAMMARAMP& ramp) { ramp = g_ramp; }
+
+}  // namespace gl
+
+bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
+  if (!s) return false;
+  if (s->gl.gpuOwned) {
+    out.width = static_cast<int>(s->width);
+    out.height = static_cast<int>(s->height);
+    if (!ReadPixelsOf(s, out.pixels)) {
+      // Never drawn into: black.
+      out.pixels.assign(static_cast<std::size_t>(s->width) * s->height, 0);
+    }
+    return true;
+  }
+  if (s->memory.empty()) return false;
+  out.width = static_cast<int>(s->width);
+  out.height = static_cast<int>(s->height);
+  out.pixels.resize(static_cast<std::size_t>(s->width) * s->height);
+  DWORD bytes = BytesPerPixel(s->format);
+  for (DWORD y = 0; y < s->height; ++y)
+    for (DWORD x = 0; x < s->width; ++x)
+      out.pixels[static_cast<std::size_t>(y) * s->width + x] =
+          PixelToARGB(s->format, ReadPixel(s->memory.data() + static_cast<std::size_t>(y) * s->pitch, x, bytes));
+  return true;
+}
+
+bool ReadBackPresented(Image& out) {
+  if (!g_objs.hasPicture || g_objs.serial != GLContextSerial() || !HasGLContext()) return false;
+  out.width = static_cast<int>(g_objs.presentedW);
+  out.height = static_cast<int>(g_objs.presentedH);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
+  glReadPixels(0, 0, out.width, out.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out.pixels.data());
+  if (g_device) g_device->dirty |= kDirtyTarget;
+  return true;
+}
+
+}  // namespace plat
