@@ -34,6 +34,7 @@ struct MovieDecoder::Impl {
   std::deque<std::int16_t> pcm;        // interleaved stereo
   bool eof = false;                    // the file has no more packets
   bool videoDrained = false;
+  double lastSeconds = -1.0;  // time of the frame given last
 
   ~Impl() {
     for (AVPacket* p : videoPackets) av_packet_free(&p);
@@ -167,17 +168,18 @@ bool MovieDecoder::NextFrame(std::vector<std::uint32_t>& pixels, double* seconds
   int dstStride[4] = {m_width * 4, 0, 0, 0};
   sws_scale(m.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
   for (std::uint32_t& p : pixels) p |= 0xFF000000u;
-  if (seconds) {
-    std::int64_t pts = f->best_effort_timestamp;
-    AVRational tb = m.format->streams[m.videoIndex]->time_base;
-    std::int64_t start = m.format->streams[m.videoIndex]->start_time;
-    if (pts == AV_NOPTS_VALUE) {
-      *seconds = -1.0;
-    } else {
-      if (start != AV_NOPTS_VALUE) pts -= start;
-      *seconds = static_cast<double>(pts) * av_q2d(tb);
-    }
+  // The frame's time: its own stamp, or one frame after the last when the
+  // file gives none (frames of an MPEG stream often carry no stamp).
+  const AVStream* vs = m.format->streams[m.videoIndex];
+  double step = vs->r_frame_rate.num > 0 && vs->r_frame_rate.den > 0 ? 1.0 / av_q2d(vs->r_frame_rate) : 1.0 / 25;
+  std::int64_t pts = f->best_effort_timestamp;
+  double at = m.lastSeconds < 0 ? 0.0 : m.lastSeconds + step;
+  if (pts != AV_NOPTS_VALUE) {
+    if (vs->start_time != AV_NOPTS_VALUE) pts -= vs->start_time;
+    at = static_cast<double>(pts) * av_q2d(vs->time_base);
   }
+  m.lastSeconds = at;
+  if (seconds) *seconds = at;
   av_frame_unref(f);
   return true;
 }

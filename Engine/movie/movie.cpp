@@ -143,7 +143,7 @@ bool CMovieStream::RenderNextFrame() {
   // The frame covers the whole target: the screen shows it stretched.
   RECT whole{0, 0, static_cast<LONG>(m_pTarget->width), static_cast<LONG>(m_pTarget->height)};
   m_pTarget->Blt(&whole, m_pFrame, &m_MovieRect, DDBLT_WAIT, nullptr);
-  m_dwFrameTimeMs = at < 0 ? m_dwFrameTimeMs + 40 : static_cast<std::uint32_t>(at * 1000.0);
+  m_dwFrameTimeMs = at <= 0 ? 0 : static_cast<std::uint32_t>(at * 1000.0);
   return true;
 }
 

@@ -60,6 +60,7 @@ bool WriteMovie(const std::string& path, double seconds, MovieLook look, double 
     *error = path + ": " + why;
     return false;
   };
+  av_log_set_level(AV_LOG_ERROR);
   Encoder e;
   if (avformat_alloc_output_context2(&e.out, nullptr, "mpeg", path.c_str()) < 0 || !e.out)
     return fail("no MPEG program stream muxer");

@@ -34,8 +34,12 @@ class GameProcess : public ::testing::Test {
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(QUARN_GAME_FOLDER))
+    for (const auto& entry : fs::directory_iterator(QUARN_GAME_FOLDER)) {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+      // The movie folder belongs to the game; the build's own folders do not.
+      if (entry.is_directory() && entry.path().filename() == "movie")
+        fs::copy(entry.path(), folder / "movie", fs::copy_options::recursive);
+    }
   }
   void TearDown() override {
     if (pid > 0) {
@@ -98,7 +102,7 @@ TEST_F(GameProcess, StartsRunsFramesAndShutsDownOnSigterm) {
   Start();
   // The main menu is opened after the three movie pauses of one second; the
   // frames run from then on.
-  ASSERT_TRUE(WaitForLog("GUI_NextDialog MAINMENU", 15)) << Log();
+  ASSERT_TRUE(WaitForLog("GUI_NextDialog MAINMENU", 60)) << Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(WaitExit(), 0);
@@ -108,9 +112,15 @@ TEST_F(GameProcess, StartsRunsFramesAndShutsDownOnSigterm) {
                       "--- Velko3D system has been initialized successfully ---", "Initializing game data",
                       // fonts and the 2D animations come out of the data archive
                       "font/gfont_normal_0.tga", "font/gfont_blur_0.tga", "font/gfont_digit_0.tga", "Load 2D-Textures",
-                      "LoadEventHandler event.dll", "GUI_NextDialog MAINMENU", "release all game data",
+                      "LoadEventHandler event.dll",
+                      // the three opening movies play, each to its end
+                      "Movie : movie\\wemba.mpg", "Movie : movie\\duvo.mpeg", "Movie : movie\\intro.mpg",
+                      "GUI_NextDialog MAINMENU", "release all game data",
                       "release precache", "--- Velko3D system has been released successfully ---"});
   EXPECT_EQ(log.find("Fatal Error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Movie Error"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sound : device"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Sound list"), std::string::npos) << "the generated list has no bad line\n" << log;
 
   // The settings file is written back at start-up: version, intro flag and
   // every section that was missing.
@@ -123,12 +133,14 @@ TEST_F(GameProcess, StartsRunsFramesAndShutsDownOnSigterm) {
 TEST_F(GameProcess, IntroFlagZeroSkipsTheIntroMovie) {
   std::ofstream(folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[GRAPHICS]\r\nresolution_x=640\r\n"
                                            "resolution_y=480\r\n";
+  // A missing movie is a log line, and the intro goes on to the next state.
+  fs::remove(folder / "movie" / "duvo.mpeg");
   Start();
-  ASSERT_TRUE(WaitForLog("GUI_NextDialog MAINMENU", 15)) << Log();
+  ASSERT_TRUE(WaitForLog("GUI_NextDialog MAINMENU", 60)) << Log();
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(WaitExit(), 0);
   std::string log = Log();
-  ExpectInOrder(log, {"PlayMovie movie\\wemba.mpg", "PlayMovie movie\\duvo.mpeg", "GUI_NextDialog MAINMENU"});
+  ExpectInOrder(log, {"Movie : movie\\wemba.mpg", "Movie Error : movie\\duvo.mpeg", "GUI_NextDialog MAINMENU"});
   EXPECT_EQ(log.find("intro.mpg"), std::string::npos) << log;
   // The resolution in the file is the one the engine started with.
   EXPECT_NE(log.find("640 X 480"), std::string::npos) << log;
