@@ -103,10 +103,7 @@ CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
 
 CStrovParser::~CStrovParser() {
   Release();
-  if (m_pNodeAlloc) {
-    m_pNodeAlloc->DeleteAll();
-    delete m_pNodeAlloc;
-  }
+  DeleteNodeAllocators();
   m_pValueAlloc->DeleteAll();
   delete m_pValueAlloc;
 }
@@ -127,11 +124,9 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   m_nStatus = 0;
   m_dwNodeSize = static_cast<DWORD>(sizeof(CStrovNode) + sizeof(CStrovNode*) * m_dwLongest);
   ++m_dwRunId;
-  // Nodes of an earlier run are given back with their allocator.
-  if (m_pNodeAlloc) {
-    m_pNodeAlloc->DeleteAll();
-    delete m_pNodeAlloc;
-  }
+  // Nodes of an earlier run stay valid until Release: their allocator is
+  // kept aside.
+  if (m_pNodeAlloc) m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
   m_pNodeAlloc = new CAllocator<CStrovNode>("Strov", "Strov Parsed", kStrovFrame, m_dwNodeSize, true, true, false);
   m_pScanner = scanner;
   m_StateStack.Clear();
@@ -154,13 +149,20 @@ bool CStrovParser::Release() {
   m_pfnSyntaxError = nullptr;
   m_StateStack.Clear();
   m_NodeStack.Clear();
-  if (m_pNodeAlloc) {
-    m_pNodeAlloc->DeleteAll();
-    delete m_pNodeAlloc;
-    m_pNodeAlloc = nullptr;
-  }
+  DeleteNodeAllocators();
   m_pValueAlloc->DeleteAll();
   return was;
+}
+
+void CStrovParser::DeleteNodeAllocators() {
+  m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
+  m_pNodeAlloc = nullptr;
+  for (CAllocator<CStrovNode>* a : m_EarlierNodeAllocs) {
+    if (!a) continue;
+    a->DeleteAll();
+    delete a;
+  }
+  m_EarlierNodeAllocs.clear();
 }
 
 bool CStrovParser::Lookup(int symbol, int* kind, DWORD* target) {

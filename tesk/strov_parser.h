@@ -3,6 +3,8 @@
 // evaluation function. A language plugs in by implementing CStrovGrammarDef.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
 #include "tesk/allocator.h"
 #include "tesk/strov_heap.h"
@@ -154,6 +156,10 @@ class CStrovParser {
   CAllocator<CStrovValue>* m_pValueAlloc = nullptr;
   CStack m_StateStack;
   CStack m_NodeStack;
+  // Node allocators of earlier runs: their trees stay valid until Release.
+  std::vector<CAllocator<CStrovNode>*> m_EarlierNodeAllocs;
+
+  void DeleteNodeAllocators();
 };
 
 }  // namespace tesk

@@ -1,6 +1,7 @@
 #include "Engine/anim2d/anim2d.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Engine/anim2d/anim2dtable.h"
 #include "Engine/sprite/sprite.h"
@@ -8,6 +9,27 @@
 
 ANIMATE* pAnimate = nullptr;
 WORD wAnimateCount = 0;
+
+namespace {
+
+// Tables replaced by a reload. Running instances hold copies of their
+// definitions, whose frame arrays belong to these, so they are kept until
+// ReleaseAll2DAnimate.
+struct RetiredTable {
+  ANIMATE* table;
+  WORD count;
+};
+std::vector<RetiredTable>& Retired() {
+  static std::vector<RetiredTable> retired;
+  return retired;
+}
+
+void FreeTable(ANIMATE* table, WORD count) {
+  for (int i = 0; i < count; ++i) Release2DAnimate(&table[i]);
+  delete[] table;
+}
+
+}  // namespace
 
 void Release2DAnimate(ANIMATE* animate) {
   if (!animate) return;
@@ -19,17 +41,23 @@ void Release2DAnimate(ANIMATE* animate) {
 }
 
 void ReleaseAll2DAnimate() {
-  for (int i = 0; i < wAnimateCount; ++i) Release2DAnimate(&pAnimate[i]);
-  delete[] pAnimate;
+  FreeTable(pAnimate, wAnimateCount);
   pAnimate = nullptr;
   wAnimateCount = 0;
+  for (const RetiredTable& t : Retired()) FreeTable(t.table, t.count);
+  Retired().clear();
 }
 
-void Set2DAnimations(const std::vector<ANIMFILE_ANIM>& anims, ANIM_TEXTURE_REGISTRAR registrar, void* context) {
-  ReleaseAll2DAnimate();
-  if (anims.empty()) return;
-  wAnimateCount = static_cast<WORD>(anims.size());
-  pAnimate = new ANIMATE[wAnimateCount]();
+void Set2DAnimations(const std::vector<ANIMFILE_ANIM>& anims, ANIM_TEXTURE_REGISTRAR registrar, void* context,
+                     ANIM_TEXTURE_RELEASER release) {
+  ANIMATE* old = pAnimate;
+  WORD oldCount = wAnimateCount;
+  pAnimate = nullptr;
+  wAnimateCount = 0;
+  if (!anims.empty()) {
+    wAnimateCount = static_cast<WORD>(anims.size());
+    pAnimate = new ANIMATE[wAnimateCount]();
+  }
   for (WORD a = 0; a < wAnimateCount; ++a) {
     const ANIMFILE_ANIM& src = anims[a];
     ANIMATE& dst = pAnimate[a];
@@ -71,6 +99,14 @@ void Set2DAnimations(const std::vector<ANIMFILE_ANIM>& anims, ANIM_TEXTURE_REGIS
       d.dHeight = (n.tex.height - d.tex.height) * k;
     }
   }
+  if (!old) return;
+  // The old frames' textures are given back after the new ones are
+  // registered, so that textures both tables use stay loaded.
+  if (release)
+    for (WORD a = 0; a < oldCount; ++a)
+      for (WORD f = 0; f < old[a].frameCount; ++f)
+        if (old[a].frames[f].tex.texture) release(old[a].frames[f].tex.texture);
+  Retired().push_back({old, oldCount});
 }
 
 void Init2DAnimate(WORD number, _ANIMATEEX* instance, float x, float y, float z) {

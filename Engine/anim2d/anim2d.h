@@ -65,5 +65,6 @@ void Init2DAnimate(ANIMATE* animate, _ANIMATEEX* instance, float x, float y, flo
 void Reset2DAnimate(_ANIMATEEX* instance);
 bool Process2DAnimate(_ANIMATEEX* instance, int loop);
 void Release2DAnimate(ANIMATE* animate);
-// Frees every definition and pAnimate itself.
+// Frees every definition and pAnimate itself, with the tables earlier
+// loads replaced (no instance may run after it).
 void ReleaseAll2DAnimate();

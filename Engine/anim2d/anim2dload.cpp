@@ -6,11 +6,13 @@
 #include "Engine/anim2d/anim2dtable.h"
 #include "Engine/log/tolvlog.h"
 #include "Engine/sprite/spritedevice.h"
+#include "Engine/texture/texture.h"
 
 namespace {
 void RegisterFrame(void* context, const char* name, TEXTURE** out) {
   RegisterNewTexture(static_cast<TEXTURE_PACKAGE*>(context), name, out, 0);
 }
+void ReleaseFrame(TEXTURE* texture) { ReleaseTexture(texture, 0); }
 }  // namespace
 
 int Load2DTexture(const char* file, TEXTURE_PACKAGE* package) {
@@ -28,6 +30,6 @@ int Load2DTexture(const char* file, TEXTURE_PACKAGE* package) {
     F_ERROR("Invalid 2D Texture File %s : %s", file, why.c_str());
     return 0;
   }
-  Set2DAnimations(anims, package ? RegisterFrame : nullptr, package);
+  Set2DAnimations(anims, package ? RegisterFrame : nullptr, package, package ? ReleaseFrame : nullptr);
   return 1;
 }

@@ -46,6 +46,14 @@ std::int64_t DVA_FileSize(DVA_HANDLE h) {
 
 namespace {
 
+DVA_WRITEHOOK g_writeHook = nullptr;
+
+}  // namespace
+
+void DVA_SetWriteHook(DVA_WRITEHOOK hook) { g_writeHook = hook; }
+
+namespace {
+
 // Full pread/pwrite; returns bytes done (less on end of file or error).
 std::size_t PRead(int fd, void* dst, std::size_t n, std::uint64_t at, bool& failed) {
   std::size_t done = 0;
@@ -69,6 +77,7 @@ std::size_t PWrite(int fd, const void* src, std::size_t n, std::uint64_t at, boo
       break;
     }
     done += static_cast<std::size_t>(w);
+    if (g_writeHook) g_writeHook();
   }
   return done;
 }

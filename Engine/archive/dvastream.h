@@ -21,6 +21,11 @@ bool DVA_SyncFile(DVA_HANDLE h);
 // Size of an open file, or -1.
 std::int64_t DVA_FileSize(DVA_HANDLE h);
 
+// Called after every write call that reached an archive file (null: none).
+// Crash tests count writes with it to stop a process at a chosen write.
+using DVA_WRITEHOOK = void (*)();
+void DVA_SetWriteHook(DVA_WRITEHOOK hook);
+
 // Stream origins of Seek.
 enum { DVA_SEEK_SET = 1, DVA_SEEK_CUR = 2, DVA_SEEK_END = 3 };
 

@@ -130,6 +130,3 @@ void SetViewFrustum() {
   }
 }
 
-// The camera's collision record belongs to the swept-box collision code;
-// until it is linked in, there is nothing to set up.
-__attribute__((weak)) void InitCameraCP() {}

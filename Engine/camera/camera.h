@@ -29,6 +29,6 @@ void SetCameraLookAt(__3DCOORD* eye, __3DCOORD* target, __3DCOORD* up);
 void SetCameraDependency();
 void MakeMirrorCamera(PLANE* plane, D3DMATRIX* view, D3DMATRIX* out);
 void SetViewFrustum();
-// The camera's collision record: mode 0, collision mask 0x100. Owned by the
-// collision code (the camera's swept-box record).
+// The camera's collision record CameraCP (collision/sweep.h): kind 0 (stop
+// at contacts), collision mask 0x100.
 void InitCameraCP();

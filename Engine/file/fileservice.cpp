@@ -172,9 +172,9 @@ int FileService::ReadFile(void* buffer, DWORD count, DWORD* read, OVERLAPPED* ov
     got = ReadWindow(buffer, count);
     if (count > 0 && got == 0) return 0;
   } else {
-    // Nothing left to read is reported as a window reports it.
+    // An archive file answers 1 also with nothing left; the count read
+    // (0 there) says how much was read.
     got = ReadArchive(buffer, count);
-    if (count > 0 && got == 0) return 0;
   }
   if (read) *read = static_cast<DWORD>(got);
   return 1;

@@ -26,6 +26,9 @@ class FileService {
 
   // 0 when usable, -1 when not.
   int IsValid() const;
+  // -1 when invalid. An archive file answers 1, also at its end (read then
+  // says 0); a window answers 0 when nothing of it is left, else 1. The
+  // three-argument form reads archive files only (-1 for a window).
   virtual int ReadFile(void* buffer, DWORD count, DWORD* read, OVERLAPPED* overlapped);
   virtual int ReadFile(void* buffer, DWORD count);
   virtual int ReadFile(void* buffer, DWORD count, DWORD* read);
@@ -81,7 +84,10 @@ class FileService {
 char* ReadLine(FileService* file);
 // Into dst (256 bytes); the length with the NUL, 0 at the end.
 int ReadLine(FileService* file, char* dst);
-// From memory: the bytes consumed. Reads at most 256 bytes of source.
+// From memory: the bytes consumed. Without a size this form cannot tell
+// where source ends, so it reads at most 256 bytes: the rest of a longer
+// line is where the next call starts. Data from files goes through the
+// sized form below, which skips that rest as the file form does.
 int ReadLine(char* source, char* dst);
 // From memory of known size: never reads past source + available.
 int ReadLine(const char* source, DWORD available, char* dst);

@@ -90,7 +90,7 @@ void SetRenderState(IDirect3DDevice7* d) {
     d->SetTextureStageState(s, D3DTSS_MINFILTER, TextureMin);
     d->SetTextureStageState(s, D3DTSS_MIPFILTER, MipFilter);
   }
-  EnableFog(bFog);
+  d->SetRenderState(D3DRENDERSTATE_FOGENABLE, bDisableFog ? 0 : static_cast<DWORD>(bFog));
   d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, FogColor);
   d->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, FogMode);
   d->SetRenderState(D3DRENDERSTATE_FOGDENSITY, Bits(FogDensity));

@@ -1,7 +1,6 @@
-// The alpha stack's queuing (a depth-sorted list of deferred transparent
-// primitives, far to near). Only what the flat textures of the scene need:
-// adding an element and emptying the list. Drawing the list belongs to the
-// object-drawing code.
+// The alpha stack's queuing: a depth-sorted list of deferred transparent
+// primitives, far to near. Drawing it is the object-drawing code's
+// (DrawAlphaStack).
 #pragma once
 #include <cstdint>
 
@@ -12,6 +11,10 @@
 // keep their order of insertion.
 _ALPHA_STACK* NewAlphaStack(float depth, STACK_TYPE type, std::uintptr_t a, std::uintptr_t b, std::uintptr_t c,
                             std::uintptr_t d, std::uintptr_t e);
-// Frees every element and empties the list without drawing. Screen and
-// world quads (types 0x2001, 0x2002) free their vertex copies too.
+// Frees every element and what it owns, and empties the list without
+// drawing.
 void DeleteAlphaStack();
+// Frees what an element owns by its type: the world-matrix copy of a
+// polygon, the vertex copies of screen and world quads, the texture record
+// of a volume particle.
+void FreeAlphaStackElementData(_ALPHA_STACK* element);

@@ -11,6 +11,7 @@
 struct TEXTURE;
 struct TEXTURE_PACKAGE;
 struct __3DCOORD;
+struct FONTFILE_GROUP;
 
 // One glyph of a bitmap font.
 struct FONTCHAR {
@@ -69,10 +70,17 @@ bool InitFontSystem();
 bool ReleaseFontSystem();
 
 int LoadFont(const char* file, int mode, FONT* font, TEXTURE_PACKAGE* package);
+// LoadFont's second half: the glyph records of one texture group, on a page
+// (its texture) of pageWidth x pageHeight pixels. A glyph whose rectangle
+// leaves the page is refused (its record stays empty); with no page size
+// (the texture is missing) nothing is checked. Returns the glyphs refused.
+int SetFontGlyphs(FONT* font, const FONTFILE_GROUP& group, TEXTURE* texture, float pageWidth, float pageHeight,
+                  float defaultSpacing);
 // Frees the spacing tables and clears every glyph record.
 void ClearFont(FONT* font);
 void InitFontParam(DWORD flags, FONTPARAM* param);
 float GetCharSpace(char prev, char next, FONT* font);
+// Measures the first `length` characters, at most the 256 that drawing draws.
 void GetTextSize(const char* text, int length, FONT* font, float wScale, float hScale, float* width, float* height);
 const char* DrawTextLayer(float x, float y, const char* text, FONTPARAM* fg, FONTPARAM* bg);
 void ShowText(char* text, float x, float y, FONTPARAM* param);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/file/textscramble.h"
+#include "Engine/log/tolvlog.h"
 #include "Engine/sprite/spritedevice.h"
 #include "Engine/text/font.h"
 #include "Engine/text/fontfile.h"
@@ -34,32 +35,9 @@ int LoadFont(const char* file, int mode, FONT* font, TEXTURE_PACKAGE* package) {
     }
     float tw = 0, th = 0;
     TextureSize(tex, &tw, &th);
-    for (const FONTFILE_GLYPH& gl : group.glyphs) {
-      if (gl.code == 0) continue;  // code 0 marks a missing glyph
-      FONTCHAR& g = font->glyph[gl.code];
-      g.code = gl.code;
-      g.texture = tex;
-      g.reserved = 0;
-      if (tw > 0 && th > 0) {
-        g.uLeft = gl.x / tw;
-        g.vTop = gl.y / th;
-        g.uRight = g.uLeft + gl.width / tw;
-        g.vBottom = g.vTop + gl.height / th;
-      } else {
-        g.uLeft = g.vTop = g.uRight = g.vBottom = 0;  // texture missing: drawn untextured
-      }
-      g.spacing = defaultSpacing;
-      g.spacingTable.reset();
-      g.spacingCount = static_cast<WORD>(gl.spacing.size());
-      if (g.spacingCount) {
-        g.spacingTable = std::make_unique<float[]>(256);
-        for (int i = 0; i < 256; ++i) g.spacingTable[i] = defaultSpacing;
-        for (const FONTFILE_SPACING& s : gl.spacing)
-          for (char c : s.chars) g.spacingTable[static_cast<unsigned char>(c)] = s.spacing * SCREEN_X;
-      }
-      g.width = gl.screenWidth * SCREEN_X;
-      g.height = gl.screenHeight * SCREEN_Y;
-    }
+    if (int refused = SetFontGlyphs(font, group, tex, tw, th, defaultSpacing))
+      TolvLog.WriteLog("Font file %s : %d glyphs lie outside their page %s and are left out\r\n", file, refused,
+                       group.texture.c_str());
   }
   return 1;
 }

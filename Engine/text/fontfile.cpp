@@ -23,6 +23,8 @@ bool ParseFontFile(const void* data, std::size_t size, std::uint8_t shift, FONTF
   *out = FONTFILE{};
   CMemReader r(data, size);
   if (!r.U8(&out->version)) return Fail(error, "no version");
+  // Only versions 0 and 1 exist; another would be read wrongly from here on.
+  if (out->version > 1) return Fail(error, "unknown version");
   if (out->version == 1 && !r.F32(&out->defaultSpacing)) return Fail(error, "no default spacing");
   if (!SaneFraction(std::fabs(out->defaultSpacing))) return Fail(error, "default spacing out of range");
   std::uint16_t groups;

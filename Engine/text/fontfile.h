@@ -35,8 +35,9 @@ struct FONTFILE {
 constexpr std::size_t kFontFileMaxText = 255;
 
 // Parses a font file; texts are unscrambled with `shift`. False (with a
-// reason in *error when given) for a file that is cut short or whose counts,
-// rectangles or sizes are out of range.
+// reason in *error when given) for a version other than 0 or 1, and for a
+// file that is cut short or whose counts, rectangles or sizes are out of
+// range.
 bool ParseFontFile(const void* data, std::size_t size, std::uint8_t shift, FONTFILE* out, std::string* error);
 
 // Writes a font file (the data generator's writer).

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Engine/text/font.h"
+#include "Engine/render/device.h"
+#include "Engine/text/fontfile.h"
 
 FONT* DefaultFont = nullptr;
 FONT GFontNormal, GFontBlur, GFontDigit;
@@ -42,6 +44,7 @@ float GetCharSpace(char prev, char next, FONT* font) {
 
 void GetTextSize(const char* text, int length, FONT* font, float wScale, float hScale, float* width, float* height) {
   float w = 0;
+  if (length > kTextGlyphCapacity) length = kTextGlyphCapacity;
   if (font && text) {
     for (int i = 0; i < length; ++i) {
       unsigned char c = static_cast<unsigned char>(text[i]);
@@ -54,4 +57,42 @@ void GetTextSize(const char* text, int length, FONT* font, float wScale, float h
   }
   if (width) *width = wScale * w;
   if (height) *height = font ? hScale * font->glyph[static_cast<unsigned char>('A')].height : 0;
+}
+
+int SetFontGlyphs(FONT* font, const FONTFILE_GROUP& group, TEXTURE* texture, float pageWidth, float pageHeight,
+                  float defaultSpacing) {
+  int refused = 0;
+  bool paged = pageWidth > 0 && pageHeight > 0;
+  for (const FONTFILE_GLYPH& gl : group.glyphs) {
+    if (gl.code == 0) continue;  // code 0 marks a missing glyph
+    if (paged && (static_cast<float>(gl.x) + static_cast<float>(gl.width) > pageWidth ||
+                  static_cast<float>(gl.y) + static_cast<float>(gl.height) > pageHeight)) {
+      ++refused;
+      continue;
+    }
+    FONTCHAR& g = font->glyph[gl.code];
+    g.code = gl.code;
+    g.texture = texture;
+    g.reserved = 0;
+    if (paged) {
+      g.uLeft = gl.x / pageWidth;
+      g.vTop = gl.y / pageHeight;
+      g.uRight = g.uLeft + gl.width / pageWidth;
+      g.vBottom = g.vTop + gl.height / pageHeight;
+    } else {
+      g.uLeft = g.vTop = g.uRight = g.vBottom = 0;  // texture missing: drawn untextured
+    }
+    g.spacing = defaultSpacing;
+    g.spacingTable.reset();
+    g.spacingCount = static_cast<WORD>(gl.spacing.size());
+    if (g.spacingCount) {
+      g.spacingTable = std::make_unique<float[]>(256);
+      for (int i = 0; i < 256; ++i) g.spacingTable[i] = defaultSpacing;
+      for (const FONTFILE_SPACING& s : gl.spacing)
+        for (char c : s.chars) g.spacingTable[static_cast<unsigned char>(c)] = s.spacing * SCREEN_X;
+    }
+    g.width = gl.screenWidth * SCREEN_X;
+    g.height = gl.screenHeight * SCREEN_Y;
+  }
+  return refused;
 }

@@ -9,6 +9,7 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/timing/frameclock.h"
+#include "game/controls/ctrlmanager.h"
 #include "game/frame/frame.h"
 #include "game/settings/optionitem.h"
 #include "game/settings/options.h"
@@ -200,8 +201,10 @@ void ProcessInput() {
   }
 
   if (!bChatInputMode) {
-    CtrlManagerUpdateKeyboardState(Key);
-    CtrlManagerUpdateMouseState(&MouseState);
+    if (CtrlManager) {
+      CtrlManager->UpdateKeyboardState(Key);
+      CtrlManager->UpdateMouseState(&MouseState);
+    }
   }
 
   if (pressed[DIK_ESCAPE]) {

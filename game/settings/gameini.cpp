@@ -84,5 +84,8 @@ void WriteGameINI() {
   if (!bControlsSectionExists) {
     AssignDefaultOptionControls();
     WriteOptionControlINI();
+  } else if (RepairOptionControls()) {
+    // The section held the mouse keys only: the player had no keys at all.
+    WriteOptionControlINI();
   }
 }

@@ -2,6 +2,7 @@
 // settings file's path and the globals the option items set.
 #pragma once
 #include "Engine/render/device.h"
+#include "game/controls/ctrlmanager.h"  // the section [CONTROLS]
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
 #include "platform/types.h"
@@ -22,11 +23,3 @@ extern int CameraWorking;
 // Sound volumes (0..100).
 void SetBGMVolume(int volume);
 void SetEffectVolume(int volume);
-
-// The control bindings' section [CONTROLS].
-extern int iMouseSensitivity, bInvertMouseH, bInvertMouseV;
-void InitOptionControls();
-void ReadOptionControlINI();
-void WriteOptionControlINI();
-void AssignDefaultOptionControls();
-void ReleaseOptionControls();

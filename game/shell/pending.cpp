@@ -5,6 +5,8 @@
 // go on as if the subsystem had nothing to do.
 #include "game/shell/pending.h"
 
+#include "game/settings/settingsfile.h"
+
 #include "Engine/log/tolvlog.h"
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
@@ -40,16 +42,11 @@ QUARN_PENDING void ReleaseEffectList() {}
 QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
 QUARN_PENDING void OPT_ReleaseOption() {}
 
-// ---- Event library binding: loads the script library from the program's
-// folder. Until that library exists the game goes on without scripts, as it
-// does when the library is missing.
-QUARN_PENDING int LoadEventHandler(const char* name) {
-  TolvLog.WriteLog("[pending] LoadEventHandler %s: no event library, the game goes on without scripts\r\n",
-                   name ? name : "");
-  return 0;
+// ---- Developer console: the program's console commands (world, camera and
+// debug switches). Until they exist a line is only logged.
+QUARN_PENDING void ProcessCommand(const char* line, int flag) {
+  TolvLog.WriteLog("[pending] ProcessCommand '%s' %d: no console commands\r\n", line ? line : "", flag);
 }
-QUARN_PENDING void ReleaseEventHandler() {}
-QUARN_PENDING void UpdateEventScript(bool) {}
 
 // ---- Network library: global set-up, the per-frame network steps (1 = go
 // on, 0 = nothing to report, -1 = failure) and its debug lines.
@@ -91,9 +88,6 @@ QUARN_PENDING void GUI_LButtonUp() {}
 QUARN_PENDING void GUI_EnterChatMode() {}
 QUARN_PENDING void GUI_LeaveChatMode() {}
 
-// ---- Missions and player accounts.
-QUARN_PENDING void InitMission() { Note("InitMission: no missions"); }
-QUARN_PENDING void ReleaseMission() {}
 
 // ---- Scene pass: without a ground or characters there is nothing to draw,
 // process or release. ClearRenderStuff empties the queues that exist.
@@ -111,8 +105,6 @@ QUARN_PENDING int RestoreScene() {
   return 1;
 }
 QUARN_PENDING void ProcessAllCharacters() {}
-QUARN_PENDING void RunGlobalScriptList() {}
-QUARN_PENDING int GetGlobalScriptCount() { return 0; }
 QUARN_PENDING void ControlCharacterInput() {}
 QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
 QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
@@ -120,6 +112,7 @@ QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
 // ---- Cloth: resets the cloth force to its fixed value.
 QUARN_PENDING void SetExternalForce(__3DCOORD*) {}
 
-// ---- Control bindings: no bindings, so no command bits.
-QUARN_PENDING void CtrlManagerUpdateKeyboardState(BYTE*) {}
-QUARN_PENDING void CtrlManagerUpdateMouseState(DIMOUSESTATE*) {}
+// ---- World switches the graphics options set: bullet marks and the camera's
+// own motion.
+QUARN_PENDING int bBulletMark = 1;
+QUARN_PENDING int CameraWorking = 1;

@@ -6,6 +6,8 @@
 // network and GUI libraries, which arrive as shared libraries, must remove
 // their entries from pending.cpp when they are bound.
 #pragma once
+#include "game/missions/mission.h"
+#include "game/shell/eventlib.h"
 #include "platform/d3dtypes.h"
 
 // ---- Global game objects and characters ------------------------------------
@@ -33,12 +35,9 @@ void ReleaseEffectList();
 void OPT_InitOption();
 void OPT_ReleaseOption();
 
-// ---- Event library binding -------------------------------------------------
-// Loads the event library; its result is not checked by the shell.
-int LoadEventHandler(const char* name);
-void ReleaseEventHandler();
-// Script group 0 (false) or 1, the scripts that draw (true).
-void UpdateEventScript(bool drawing);
+// ---- Developer console -----------------------------------------------------
+// Runs one console command line that the event library did not handle.
+void ProcessCommand(const char* line, int flag);
 
 // ---- Network library -------------------------------------------------------
 extern int NET_bInitialized;
@@ -74,9 +73,6 @@ void GUI_LButtonUp();
 void GUI_EnterChatMode();
 void GUI_LeaveChatMode();
 
-// ---- Missions --------------------------------------------------------------
-void InitMission();
-void ReleaseMission();
 
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);
@@ -85,9 +81,6 @@ void ClearRenderStuff();
 int RestoreScene();
 // Runs every character of the player list (ProcessCharacter).
 void ProcessAllCharacters();
-// Runs the global handler list; finished handlers are deleted.
-void RunGlobalScriptList();
-int GetGlobalScriptCount();
 // The controlled character's controller and weapons take this frame's input.
 void ControlCharacterInput();
 // Name, armour and shield of the controlled character; false without one.
@@ -97,9 +90,3 @@ extern DWORD dwShowGroundObjectCount;
 // ---- Cloth -----------------------------------------------------------------
 struct __3DCOORD;
 void SetExternalForce(__3DCOORD* force);
-
-// ---- Control bindings ------------------------------------------------------
-// The control manager turns the bound keys and buttons into the bits of
-// dwCurrentFrameKey.
-void CtrlManagerUpdateKeyboardState(BYTE* keys);
-void CtrlManagerUpdateMouseState(DIMOUSESTATE* mouse);

@@ -29,6 +29,9 @@ class CNetManager {
 
   virtual int CreateClient(CNetBuf* /*buffer*/) { return -1; }
   virtual int DestroyClient(int /*slot*/) { return -1; }
+  // 1, with a fresh buffer, port table and empty client entries (what an
+  // earlier Init built is released first). -1, changing nothing, for a null
+  // driver or a port count outside 1..255: such a manager could not work.
   virtual int Init(CNetDriver* driver, int portCount);
   virtual int Release();
   virtual int BeginFrame();

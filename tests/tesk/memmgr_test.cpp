@@ -104,6 +104,8 @@ TEST(CMemMgr, DestroyingAHeapInvalidatesItsFrames) {
   EXPECT_NE(paged->GetData(), nullptr);
   ASSERT_TRUE(MemMgr().DestroyHeap("DoomedHeap"));
   EXPECT_FALSE(MemMgr().IsFrameValid(paged));
+  EXPECT_EQ(paged->GetData(), nullptr);
+  EXPECT_EQ(general->GetData(), nullptr);
   EXPECT_FALSE(MemMgr().IsFrameValid(general));
   EXPECT_FALSE(MemMgr().ReleaseFrame(general));
   // A heap of the same name again is a new heap.
@@ -113,15 +115,26 @@ TEST(CMemMgr, DestroyingAHeapInvalidatesItsFrames) {
 }
 
 TEST(CMemMgr, ManyHeapsChainFurtherBlocks) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 40; ++i) {
-    names.push_back("Many" + std::to_string(i));
-    ASSERT_TRUE(MemMgr().CreateHeap(names.back().c_str(), 0x4000)) << i;
+  tesk::CMemMgr mgr;  // starts with one empty block
+  auto find = [&](const std::string& n) {
+    _heap* h = nullptr;
+    mgr.FindHeap(n.c_str(), &h);
+    return h;
+  };
+  for (int i = 0; i < 33; ++i) ASSERT_TRUE(mgr.CreateHeap(("Many" + std::to_string(i)).c_str(), 0x4000)) << i;
+  _heap* first = find("Many0");
+  _heap* freed = find("Many5");
+  _heap* extra = find("Many32");
+  EXPECT_EQ(freed, first + 5) << "the first 32 fill one block";
+  EXPECT_TRUE(extra < first || extra >= first + tesk::TESK_HEAPS_PER_BLOCK) << "the 33rd is in a second block";
+  // With the second block in front, a new heap goes there rather than into
+  // the record freed in the first block.
+  ASSERT_TRUE(mgr.DestroyHeap("Many5"));
+  ASSERT_TRUE(mgr.CreateHeap("Later", 0x4000));
+  EXPECT_EQ(find("Later"), extra + 1);
+  for (int i = 0; i < 33; ++i) {
+    if (i != 5) EXPECT_TRUE(mgr.DestroyHeap(("Many" + std::to_string(i)).c_str())) << i;
   }
-  for (const std::string& n : names) EXPECT_TRUE(MemMgr().FindHeap(n.c_str(), nullptr));
-  for (const std::string& n : names) EXPECT_TRUE(MemMgr().DestroyHeap(n.c_str()));
-  EXPECT_TRUE(MemMgr().CreateHeap("Many0", 0x4000));
-  EXPECT_TRUE(MemMgr().DestroyHeap("Many0"));
 }
 
 TEST(CMemMgr, DestroyingAFrameNotInTheHeapRaisesTheBox) {

@@ -163,6 +163,19 @@ TEST_F(StrovParserTest, AResultOfAnEarlierRunIsNotEvaluated) {
   EXPECT_STREQ(CStrovResult().strMessage.GetData(), "null parsed result");
 }
 
+TEST_F(StrovParserTest, NodesOfAnEarlierRunStayValidUntilRelease) {
+  CStrovTextScanner scanner(&lang, "5, 6");
+  CStrovParser parser(&lang, &scanner);
+  CStrovResult first = parser.Parse();
+  ASSERT_TRUE(first.IsValid());
+  // A second run of the same shape takes new nodes of the same size.
+  CStrovTextScanner again(&lang, "8, 9");
+  parser.Init(&lang, &again);
+  ASSERT_TRUE(parser.Parse().IsValid());
+  EXPECT_EQ(SumTree(&parser, first.pRoot), 11u) << "the first run's tree is intact";
+  EXPECT_EQ(first.pRoot->nSymbol, parser.GetSymbolId("LIST"));
+}
+
 TEST_F(StrovParserTest, EvaluationRecords) {
   CStrovTextScanner scanner(&lang, "1");
   CStrovParser parser(&lang, &scanner);

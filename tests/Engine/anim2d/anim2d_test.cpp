@@ -110,4 +110,20 @@ TEST_F(Anim2D, NumbersOutsideTheTableDrawNothing) {
   }
 }
 
+TEST_F(Anim2D, AReloadLeavesRunningInstancesTheirFrames) {
+  _ANIMATEEX running;
+  Init2DAnimate(WORD{0}, &running, 0, 0, 0);
+  // A table of the same shape: freed blocks would be reused for it.
+  Set2DAnimations({ANIMFILE_ANIM{0, {Frame(2, 0.25f), Frame(2, 0.75f), Frame(2, 0.125f)}},
+                   ANIMFILE_ANIM{1, {Frame(2, 0.25f), Frame(2, 0.75f), Frame(2, 0.125f)}},
+                   ANIMFILE_ANIM{0x10000, {Frame(0, 0.3f), Frame(3, 0.6f), Frame(0, 0.9f), Frame(1, 1.0f)}},
+                   ANIMFILE_ANIM{0, {}}},
+                  nullptr, nullptr);
+  EXPECT_FLOAT_EQ(pAnimate[0].frames[0].tex.alpha, 0.25f) << "the new table is in place";
+  At(2);
+  ASSERT_TRUE(Process2DAnimate(&running, 0));
+  EXPECT_FLOAT_EQ(running.current.alpha, 0.5f) << "the instance still runs the frames it started with";
+  EXPECT_EQ(running.frame, 1);
+}
+
 }  // namespace

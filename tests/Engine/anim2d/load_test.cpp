@@ -23,6 +23,13 @@ TEST(Load2DTexture, ReadsTheGeneratedTableAndRegistersItsFrames) {
   EXPECT_NE(pAnimate[59].frames[0].tex.texture, nullptr);
   EXPECT_STREQ(pAnimate[59].frames[0].name, pAnimate[59].frames[0].tex.texture->name);
   EXPECT_EQ(pAnimate[59].frames[0].tex.texture->userCount[0], 1);
+  // A second load registers the frames of its table and gives back the
+  // users the first table held.
+  TEXTURE* first = pAnimate[59].frames[0].tex.texture;
+  ASSERT_EQ(Load2DTexture("tolv.2DT", &package), 1);
+  ProcessReleasedTexture();
+  EXPECT_EQ(pAnimate[59].frames[0].tex.texture, first);
+  EXPECT_EQ(first->userCount[0], 1);
   // A missing file leaves the table as it was.
   EXPECT_EQ(Load2DTexture("missing.2DT", &package), 0);
   EXPECT_EQ(wAnimateCount, 256);

@@ -1,20 +1,20 @@
-// A child process changes an archive and is killed at a random moment; the
-// archive must then open with the content it had after some whole number of
+// A child process changes an archive and is killed right after its n-th
+// write to the file, for kill points spread over a whole run; the archive
+// must then open with the content it had after some whole number of
 // operations (the old or the new content of the interrupted one).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
+#include "Engine/archive/dvastream.h"
 #include "tests/Engine/archive/dvatestutil.h"
 
 using namespace dvatest;
@@ -73,7 +73,14 @@ bool ApplyOp(int k, CDVA_Manager* dva, State& model, std::vector<State>* steps) 
 
 void Quiet(const char*) {}
 
-TEST(DvaCrash, KilledAtRandomPointsLeavesOldOrNewContent) {
+// The child's write counter: it kills its own process at write g_killAt.
+int g_writes = 0;
+int g_killAt = 0;  // 0: count only
+void CountWrite() {
+  if (++g_writes == g_killAt) raise(SIGKILL);
+}
+
+TEST(DvaCrash, KilledAfterAnyWriteLeavesOldOrNewContent) {
   std::string dir = FreshDir("crash");
   std::string file = dir + "/c.dva";
   std::string start = dir + "/start.dva";
@@ -89,53 +96,60 @@ TEST(DvaCrash, KilledAtRandomPointsLeavesOldOrNewContent) {
   for (int k = 3; k < 3 + kOps; ++k) ApplyOp(k, nullptr, model, &states);
   const std::string startBytes = ReadFileBytes(start);
 
-  auto runChild = [&]() {
+  // The child runs every operation, stopping itself at write killAt (0: not
+  // at all), and reports the writes it made on the pipe.
+  auto runChild = [&](int killAt, int reportFd) {
+    g_writes = 0;
+    g_killAt = killAt;
+    DVA_SetWriteHook(CountWrite);
     CDVA_Manager d;
     State model = states[0];
     if (!d.Open(file.c_str(), true)) _exit(2);
     for (int k = 3; k < 3 + kOps; ++k)
       if (!ApplyOp(k, &d, model, nullptr)) _exit(3);
+    if (reportFd >= 0 && write(reportFd, &g_writes, sizeof g_writes) != sizeof g_writes) _exit(4);
     _exit(0);
   };
-  // One whole run gives the time range to kill in.
+  // One whole run counts the writes.
   WriteFileBytes(file, startBytes);
-  auto t0 = std::chrono::steady_clock::now();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) runChild();
+  if (pid == 0) runChild(0, fds[1]);
+  close(fds[1]);
+  int total = 0;
+  ASSERT_EQ(read(fds[0], &total, sizeof total), static_cast<ssize_t>(sizeof total));
+  close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  long fullUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_GT(total, 10);
   {
     CDVA_Manager d;
     ASSERT_TRUE(d.Open(file.c_str(), true));
     EXPECT_EQ(Content(d), states.back());
   }
 
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<long> when(0, fullUs);
-  int interrupted = 0;
-  for (int trial = 0; trial < 20; ++trial) {
+  // A kill after every write of the run (spread evenly over it should the
+  // run ever make more than 400), its first and last write included.
+  const int points = std::min(total, 400);
+  for (int i = 0; i < points; ++i) {
+    int killAt = points == 1 ? 1 : 1 + static_cast<int>(static_cast<long>(i) * (total - 1) / (points - 1));
     WriteFileBytes(file, startBytes);
     std::remove((file + ".temp").c_str());
     pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) runChild();
-    long us = when(rng);
-    timespec ts{us / 1000000, (us % 1000000) * 1000};
-    nanosleep(&ts, nullptr);
-    kill(pid, SIGKILL);
+    if (pid == 0) runChild(killAt, -1);
     waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) ++interrupted;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "write " << killAt << ": status " << status;
     CDVA_Manager d;
-    ASSERT_TRUE(d.Open(file.c_str(), true)) << "trial " << trial;
+    ASSERT_TRUE(d.Open(file.c_str(), true)) << "killed after write " << killAt;
     State got = Content(d);
     bool matches = false;
-    for (const State& s : states) matches = matches || s == got;
-    EXPECT_TRUE(matches) << "trial " << trial << " after " << us << " us: a state between two operations";
+    for (const State& st : states) matches = matches || st == got;
+    EXPECT_TRUE(matches) << "killed after write " << killAt << " of " << total << ": a state between two operations";
   }
-  EXPECT_GT(interrupted, 0);
   DVA_SetLogFunction(nullptr);
 }
 

@@ -3,7 +3,10 @@
 // ledge triangle facing up at y = 2.
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "Engine/collision/bspmemory.h"
@@ -78,3 +81,64 @@ struct LoadedBsp {
   LoadedBsp(const LoadedBsp&) = delete;
   LoadedBsp& operator=(const LoadedBsp&) = delete;
 };
+
+// A tree over a list of leaves (triangles and boxes), split in halves.
+struct LeafSpec {
+  bool triangle;
+  float v[9];       // triangle vertices
+  _BOUNDBOX box;    // box leaves
+  std::uint32_t type = 0xFFFF;
+};
+
+inline LeafSpec Tri(std::initializer_list<float> v, std::uint32_t type = 0xFFFF) {
+  LeafSpec s{true, {}, {}, type};
+  int i = 0;
+  for (float f : v) s.v[i++] = f;
+  s.box = {s.v[0], s.v[0], s.v[1], s.v[1], s.v[2], s.v[2]};
+  for (int k = 1; k < 3; ++k) {
+    s.box.minx = std::min(s.box.minx, s.v[k * 3]), s.box.maxx = std::max(s.box.maxx, s.v[k * 3]);
+    s.box.miny = std::min(s.box.miny, s.v[k * 3 + 1]), s.box.maxy = std::max(s.box.maxy, s.v[k * 3 + 1]);
+    s.box.minz = std::min(s.box.minz, s.v[k * 3 + 2]), s.box.maxz = std::max(s.box.maxz, s.v[k * 3 + 2]);
+  }
+  return s;
+}
+inline LeafSpec BoxL(_BOUNDBOX b, std::uint32_t type = 0xFFFF) { return LeafSpec{false, {}, b, type}; }
+
+inline BspBytes TreeOf(const std::vector<LeafSpec>& leaves) {
+  struct Node {
+    _BOUNDBOX box;
+    int a = -1, b = -1, leaf = -1;
+  };
+  std::vector<Node> nodes;
+  std::function<int(int, int)> build = [&](int lo, int hi) {
+    int me = int(nodes.size());
+    nodes.push_back({});
+    if (hi - lo == 1) {
+      nodes[me].box = leaves[lo].box;
+      nodes[me].leaf = lo;
+      return me;
+    }
+    int mid = (lo + hi) / 2;
+    int a = build(lo, mid), b = build(mid, hi);
+    _BOUNDBOX x = nodes[a].box, y = nodes[b].box;
+    nodes[me].box = {std::min(x.minx, y.minx), std::max(x.maxx, y.maxx), std::min(x.miny, y.miny),
+                     std::max(x.maxy, y.maxy), std::min(x.minz, y.minz), std::max(x.maxz, y.maxz)};
+    nodes[me].a = a;
+    nodes[me].b = b;
+    return me;
+  };
+  build(0, int(leaves.size()));
+  BspBytes w;
+  w.U32(BSP_SECOND_FORM);
+  w.U32(std::uint32_t(nodes.size()));
+  for (const Node& n : nodes) {
+    if (n.leaf < 0) {
+      w.Inner(n.box, 0xFFFF, n.a, n.b);
+    } else if (leaves[n.leaf].triangle) {
+      w.Triangle(n.box, leaves[n.leaf].type, leaves[n.leaf].v);
+    } else {
+      w.BoxLeaf(n.box, leaves[n.leaf].type);
+    }
+  }
+  return w;
+}

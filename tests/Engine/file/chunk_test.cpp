@@ -60,7 +60,8 @@ TEST_F(ChunkTest, ReadsAndSeeksStayInsideTheChunk) {
   EXPECT_EQ(c->ReadFile(b, 16, &got), 1);
   EXPECT_EQ(got, 4u);
   EXPECT_EQ(std::string(b), "side");
-  EXPECT_EQ(c->ReadFile(b, 1), 0);
+  EXPECT_EQ(c->ReadFile(b, 1, &got, nullptr), 1);
+  EXPECT_EQ(got, 0u) << "nothing past the data end";
   // A header-less chunk of a known size.
   FileService f("c.bin");
   f.SetFilePointer(12, 0);

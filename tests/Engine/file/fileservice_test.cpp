@@ -16,8 +16,9 @@ using FileServiceTest = DataArchive;
 
 TEST_F(FileServiceTest, MissingFileIsInvalid) {
   Put("here.bin", "x");
-  ASSERT_TRUE(dva->Add("here.bin", "not below data/", 15, false, nullptr));
-  FileService missing("missing.bin");
+  // A name the archive holds, but not below "data/".
+  ASSERT_TRUE(dva->Add("outside.bin", "not below data/", 15, false, nullptr));
+  FileService missing("outside.bin");
   EXPECT_EQ(missing.IsValid(), -1);
   char b[4];
   DWORD got = 7;
@@ -50,7 +51,12 @@ TEST_F(FileServiceTest, ReadsStopAtTheEndAndSaySo) {
   EXPECT_EQ(std::string(b, 8), std::string("789") + std::string(5, '\0'));
   EXPECT_EQ(f.ReadFile(b, 1, &got), 1);
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(f.ReadFile(b, 1), 0);  // nothing left
+  // Nothing left: an archive file still answers 1 in every form (only a
+  // window answers 0 at its end), and the count read says it.
+  EXPECT_EQ(f.ReadFile(b, 1), 1);
+  got = 7;
+  EXPECT_EQ(f.ReadFile(b, 1, &got, nullptr), 1);
+  EXPECT_EQ(got, 0u);
   EXPECT_EQ(f.SetFilePointer(2, 0), 2);
   EXPECT_EQ(f.SetFilePointer(3, 1), 5);
   EXPECT_EQ(f.SetFilePointer(-6, 1), -1);  // before the start: refused, position kept
@@ -127,6 +133,13 @@ TEST_F(FileServiceTest, ScrambledLines) {
   std::string noEnd(400, char(ScrambleTextByte('n')));
   EXPECT_EQ(ReadLine(noEnd.data(), line), DATA_TEXT_LINE_MAX);
   EXPECT_EQ(std::strlen(line), 255u);
+  // With its size known, a line over 256 bytes is cut and its rest skipped,
+  // as the file form does.
+  std::string two = Scrambled(tooLong) + Scrambled("next");
+  EXPECT_EQ(ReadLine(two.data(), static_cast<DWORD>(two.size()), line), static_cast<int>(tooLong.size()) + 1);
+  EXPECT_EQ(std::string(line), tooLong.substr(0, 255));
+  EXPECT_EQ(ReadLine(two.data() + tooLong.size() + 1, 5, line), 5);
+  EXPECT_STREQ(line, "next");
 }
 
 TEST_F(FileServiceTest, WindowOnAPackageMember) {

@@ -112,7 +112,11 @@ TEST_F(DeviceSetup, EqualDriversAndDevicesTheLaterWins) {
   plat::SetDeviceLists(&l);
   Start(64, 48, 16, 64, 48, 16, false);
   std::string log = Log();
-  EXPECT_LT(log.find("DirectDraw device selected : First Card"), log.find("DirectDraw device selected : Second Card"));
+  // The last selection line names the driver in use.
+  const std::string selected = "DirectDraw device selected : ";
+  std::size_t last = log.rfind(selected);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(log.compare(last + selected.size(), 11, "Second Card"), 0) << log.substr(last);
   EXPECT_EQ(log.find("Default device"), std::string::npos);
 }
 

@@ -91,6 +91,17 @@ TEST_F(EngineStart, ProjectsASinglePointAndItsCursorRay) {
   EXPECT_NEAR(dir.x, matrix2._13, 1e-6);
   EXPECT_NEAR(dir.z, matrix2._33, 1e-6);
   EXPECT_NEAR(std::abs(dir.x), 1, 1e-6);
+  // The ray scales with the front clipping distance.
+  SetCameraToWorld(0, 0, 0, 5760, 5760, 5760);
+  SetProjectionMatrix(1.3f, 1.3f, 2.5f, 800.0f);
+  GetCursorRay(32, 24, &dir);
+  EXPECT_NEAR(dir.x, 0, 1e-6);
+  EXPECT_NEAR(dir.z, 2.5f, 1e-6);
+  GetCursorRay(0, 0, &dir);
+  EXPECT_NEAR(dir.x, -2.5f / 1.3f, 1e-5);
+  EXPECT_NEAR(dir.y, 2.5f / (1.3f * 1.3333334f), 1e-5);
+  EXPECT_NEAR(dir.z, 2.5f, 1e-6);
+  SetProjectionMatrix(1.3f, 1.3f, 1.0f, 800.0f);
 }
 
 TEST_F(EngineStart, ViewportCorrectsTheAspectAndFogObeysThePlayer) {
@@ -111,6 +122,11 @@ TEST_F(EngineStart, ViewportCorrectsTheAspectAndFogObeysThePlayer) {
   EXPECT_EQ(Brightness, 0);
   SetBrightness(5000);
   EXPECT_EQ(Brightness, 1000);
+  DDGAMMARAMP bright;
+  lpDDGammaControl->GetGammaRamp(0, &bright);
+  DDGAMMARAMP brightWant;
+  MakeGammaRamp(1000, 500, &brightWant);
+  EXPECT_EQ(std::memcmp(&bright, &brightWant, sizeof bright), 0) << "the brightness reaches the ramp at once";
   SetContrast(-1);
   EXPECT_EQ(Contrast, 0);
   DDGAMMARAMP ramp;
@@ -125,6 +141,29 @@ TEST_F(EngineStart, ViewportCorrectsTheAspectAndFogObeysThePlayer) {
   EXPECT_EQ(r.left, 10);
   EXPECT_EQ(r.bottom, 68);
   SCREEN_LEFT = SCREEN_TOP = 0;
+}
+
+// Only one device exists at a time: the device passed is the engine's, with
+// the engine's global pointer taken away while it is set up.
+TEST_F(EngineStart, SetRenderStateSetsUpTheDevicePassed) {
+  IDirect3DDevice7* device = lpD3Ddevice7;
+  device->SetRenderState(D3DRENDERSTATE_FOGENABLE, 0);
+  bFog = 1;
+  bDisableFog = 0;
+  lpD3Ddevice7 = nullptr;
+  SetRenderState(device);
+  lpD3Ddevice7 = device;
+  DWORD on = 7;
+  device->GetRenderState(D3DRENDERSTATE_FOGENABLE, &on);
+  EXPECT_EQ(on, 1u) << "fog is switched on the device passed";
+  bDisableFog = 1;
+  lpD3Ddevice7 = nullptr;
+  SetRenderState(device);
+  lpD3Ddevice7 = device;
+  device->GetRenderState(D3DRENDERSTATE_FOGENABLE, &on);
+  EXPECT_EQ(on, 0u) << "the player's fog switch holds there too";
+  bFog = 0;
+  bDisableFog = 0;
 }
 
 TEST(GammaRamp, IdentityHalfSlopeDoubleSlopeAndBrightness) {

@@ -111,6 +111,14 @@ TEST_F(SpriteImage, TiledSpriteWrapsItsTexture) {
   EXPECT_EQ(img.At(90, 20) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(img.At(150, 20) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(RectVertex2[1].tu, 1.0f);  // the template is put back
+  DWORD address = 0;
+  lpD3Ddevice7->GetTextureStageState(0, D3DTSS_ADDRESS, &address);
+  EXPECT_EQ(address, static_cast<DWORD>(D3DTADDRESS_CLAMP)) << "clamp after a tiled draw";
+  // Untiled (uMax = vMax = 1.0), the addressing mode is left as it was.
+  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_WRAP);
+  DrawFrameBitmap(t, 0, 0, 0.01f, 16, 16, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFFFFFFFF, V3DALIGN_LEFT, 1.0f, 1.0f);
+  lpD3Ddevice7->GetTextureStageState(0, D3DTSS_ADDRESS, &address);
+  EXPECT_EQ(address, static_cast<DWORD>(D3DTADDRESS_WRAP));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/types.h"
+
 namespace {
 
 FONTFILE Sample() {
@@ -41,6 +43,20 @@ TEST(FontFile, RoundTripWithScrambledTexts) {
   EXPECT_EQ(a.spacing[0].chars, "VW");
   EXPECT_FLOAT_EQ(a.spacing[0].spacing, -0.004f);
   EXPECT_EQ(f.groups[0].glyphs[1].code, 200);
+}
+
+// Only versions 0 and 1 exist: any other is refused, not read as version 0.
+TEST(FontFile, UnknownVersionsAreRefused) {
+  FONTFILE s = Sample();
+  s.version = 0;
+  std::string bytes = WriteFontFile(s, 0);
+  for (char version : {'\x02', '\x07', '\xFF'}) {
+    bytes[0] = version;
+    FONTFILE f;
+    std::string err;
+    EXPECT_FALSE(ParseFontFile(bytes.data(), bytes.size(), 0, &f, &err)) << int(BYTE(version));
+    EXPECT_EQ(err, "unknown version") << int(BYTE(version));
+  }
 }
 
 TEST(FontFile, VersionZeroHasNoSpacing) {

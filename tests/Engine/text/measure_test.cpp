@@ -4,6 +4,7 @@
 
 #include "Engine/sprite/spritedevice.h"
 #include "Engine/text/font.h"
+#include "Engine/text/fontfile.h"
 #include "Engine/text/v3dtext.h"
 
 namespace {
@@ -45,8 +46,49 @@ TEST(BitmapText, Measurement) {
     EXPECT_FLOAT_EQ(w, c.width) << c.text;
     EXPECT_FLOAT_EQ(h, c.height) << c.text;
   }
+  // Drawing draws at most 256 characters: measurement counts no more, so
+  // a long centred text is placed where it is drawn.
+  std::string longText(300, 'B');
+  float w, h;
+  GetTextSize(longText.c_str(), static_cast<int>(longText.size()), &f, 1, 1, &w, &h);
+  EXPECT_FLOAT_EQ(w, 2560);
+  longText.replace(255, 2, "AV");  // the pair that would add spacing lies across the cut
+  GetTextSize(longText.c_str(), static_cast<int>(longText.size()), &f, 1, 1, &w, &h);
+  EXPECT_FLOAT_EQ(w, 2560);
   EXPECT_FLOAT_EQ(GetCharSpace('A', 'V', &f), -3);
   EXPECT_FLOAT_EQ(GetCharSpace('B', 'A', &f), 0);
+  ClearFont(&f);
+}
+
+// Glyph rectangles must lie on their 64 x 32 page; those that do not are
+// left out of the font.
+TEST(BitmapText, GlyphsOutsideTheirPageAreRefused) {
+  FONTFILE_GROUP group;
+  auto glyph = [](BYTE code, int x, int y, int w, int h) {
+    FONTFILE_GLYPH g;
+    g.code = code;
+    g.x = x, g.y = y, g.width = w, g.height = h;
+    g.screenWidth = 0.01f, g.screenHeight = 0.02f;
+    return g;
+  };
+  group.glyphs = {glyph('A', 0, 0, 64, 32), glyph('B', 60, 0, 8, 8), glyph('C', 0, 30, 4, 4),
+                  glyph('D', 16, 8, 16, 8)};
+  FONT f;
+  ClearFont(&f);
+  EXPECT_EQ(SetFontGlyphs(&f, group, nullptr, 64, 32, 0), 2);
+  EXPECT_EQ(f.glyph['A'].code, 'A') << "a rectangle filling the page fits";
+  EXPECT_FLOAT_EQ(f.glyph['A'].uRight, 1.0f);
+  EXPECT_FLOAT_EQ(f.glyph['A'].vBottom, 1.0f);
+  EXPECT_EQ(f.glyph['B'].code, 0) << "past the right edge";
+  EXPECT_EQ(f.glyph['C'].code, 0) << "past the bottom edge";
+  EXPECT_EQ(f.glyph['D'].code, 'D');
+  EXPECT_FLOAT_EQ(f.glyph['D'].uLeft, 0.25f);
+  EXPECT_FLOAT_EQ(f.glyph['D'].vBottom, 0.5f);
+  // Without a page (its texture is missing) nothing can be checked: the
+  // glyphs are kept, drawn untextured.
+  ClearFont(&f);
+  EXPECT_EQ(SetFontGlyphs(&f, group, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(f.glyph['B'].code, 'B');
   ClearFont(&f);
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # check_exports.sh <program> <folder>
 # Fails when the program defines a symbol that a shared library in <folder>
-# also exports. The program is linked with exported symbols and comes first
-# in the loader's search order, so its definition - weak or strong - would
-# take the place of the library's own. Copies that both sides define weak
-# (inline functions and template instances compiled into both) are the same
-# code and may stay.
+# exports as its own (strong) definition. The program is linked with exported
+# symbols and comes first in the loader's search order, so its definition -
+# weak or strong - would take the place of the library's. A library's weak
+# definitions are meant to give way: inline functions and template instances
+# compiled into both, and the library's minimal versions of the program's
+# own functions.
 set -euo pipefail
 program=$1
 folder=$2
@@ -30,7 +31,7 @@ checked=0
 for library in "$folder"/*.so; do
   [ -f "$library" ] || continue
   checked=$((checked + 1))
-  clashes=$(join "$program_symbols" <(symbols "$library") | awk '!($2 == 1 && $3 == 1) {print $1}')
+  clashes=$(join "$program_symbols" <(symbols "$library") | awk '$3 == 0 {print $1}')
   if [ -n "$clashes" ]; then
     echo "$(basename "$library"): the program also defines these exported symbols:"
     echo "$clashes" | c++filt | sed 's/^/  /'

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "Engine/render/device.h"
@@ -11,7 +12,9 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
+#include "game/handler/eventhandler.h"
 #include "game/input/input.h"
+#include "game/shell/eventlib.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
@@ -25,6 +28,16 @@ using recorder::calls;
 using Calls = std::vector<std::string>;
 
 namespace {
+
+// The control manager with its default bindings, for one test.
+struct ControlsWithDefaults {
+  ControlsWithDefaults() {
+    std::snprintf(sINIFileName, sizeof sINIFileName, "%s", "no_such_folder/velko3d.ini");
+    InitOptionControls();
+    AssignDefaultOptionControls();
+  }
+  ~ControlsWithDefaults() { ReleaseOptionControls(); }
+};
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -50,9 +63,11 @@ class FrameTest : public ::testing::Test {
     InvalidateKeyboardState();
     std::memset(&MouseState, 0, sizeof MouseState);
     InitInputEventHandler();
+    ASSERT_EQ(LoadEventHandler("eventfake.dll"), 1);
     recorder::Reset();
   }
   void TearDown() override {
+    ReleaseEventHandler();
     DestroyVelko3D();
     plat::DestroyGameWindow(window);
   }
@@ -85,7 +100,38 @@ class FrameTest : public ::testing::Test {
   HWND window = nullptr;
 };
 
+// A world handler that records its calls and finishes after `lives` frames.
+class RecordingScript : public CEventHandler {
+ public:
+  RecordingScript(const char* name, int lives) : m_name(name), m_lives(lives) {}
+  ~RecordingScript() override { calls.push_back(std::string("delete ") + m_name); }
+  DWORD Handler() override {
+    calls.push_back(m_name);
+    return --m_lives > 0 ? 1 : 0;
+  }
+
+ private:
+  const char* m_name;
+  int m_lives;
+};
+
+TEST_F(FrameTest, FinishedWorldHandlersAreDeletedAndTheWalkGoesOn) {
+  UpdateGameFrame();
+  GlobalScriptList.AddTail(new RecordingScript("first", 1));
+  GlobalScriptList.AddTail(new RecordingScript("second", 2));
+  Frame();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "delete first"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "second"), 1);
+  EXPECT_EQ(GlobalScriptList.GetCount(), 1);
+  calls.clear();
+  Frame();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "first"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "delete second"), 1);
+  EXPECT_EQ(GlobalScriptList.GetCount(), 0);
+}
+
 TEST_F(FrameTest, FrameStepsRunInOrderOnlyWhenAFrameIsDue) {
+  GlobalScriptList.AddTail(new RecordingScript("GlobalScript", 1000));
   // The first pass takes the current time as its start: no frame is due.
   EXPECT_EQ(UpdateGameFrame(), 1);
   EXPECT_EQ(dwCurrentTime, 100000u);
@@ -93,7 +139,7 @@ TEST_F(FrameTest, FrameStepsRunInOrderOnlyWhenAFrameIsDue) {
 
   EXPECT_EQ(Frame(), 1);
   EXPECT_EQ(calls, (Calls{"NET_BeginFrame", "Server_Frame", "GUI_Update", "Client_Read", "UpdateEventScript 0",
-                          "RunGlobalScriptList", "Client_Write", "RenderScene", "GUI_Draw", "UpdateEventScript 1",
+                          "GlobalScript", "Client_Write", "RenderScene", "GUI_Draw", "UpdateEventScript 1",
                           "NET_EndFrame"}));
   EXPECT_EQ(dwPreviousTime, 100000u);
   EXPECT_EQ(dwCurrentTime, 100034u);
@@ -104,12 +150,14 @@ TEST_F(FrameTest, FrameStepsRunInOrderOnlyWhenAFrameIsDue) {
   calls.clear();
   Frame();
   EXPECT_EQ(calls, (Calls{"NET_BeginFrame", "Server_Frame", "GUI_Update", "Client_Read", "ControlCharacterInput",
-                          "UpdateEventScript 0", "ProcessAllCharacters", "RunGlobalScriptList", "Client_Write",
+                          "UpdateEventScript 0", "ProcessAllCharacters", "GlobalScript", "Client_Write",
                           "RenderScene", "GUI_Draw", "UpdateEventScript 1", "NET_EndFrame"}));
   bMouseCursor = 1;
   calls.clear();
   Frame();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "ControlCharacterInput"), 0);
+  delete GlobalScriptList.GetHead()->value;
+  GlobalScriptList.RemoveAll();
 }
 
 TEST_F(FrameTest, NetworkResultsAndHaltEndOrSkipThePass) {
@@ -241,21 +289,33 @@ TEST_F(FrameTest, EscapeClosesTheConsoleFirstThenOpensTheEscapeMenu) {
 }
 
 TEST_F(FrameTest, EnterTogglesChatInANetworkGameAndIsHiddenFromTheControls) {
-  NET_bInitialized = 1;
-  bSceneActive = 1;
+  constexpr DWORD kChatWithAll = 0x800000, kForward = 0x100;
+  ControlsWithDefaults controls;
+  // Outside a network game Enter is an ordinary binding.
   KeyEvent(SDL_SCANCODE_RETURN, true);
   ProcessInput();
+  EXPECT_EQ(dwCurrentFrameKey, kChatWithAll);
+  KeyEvent(SDL_SCANCODE_RETURN, false);
+  ProcessInput();
+
+  NET_bInitialized = 1;
+  bSceneActive = 1;
+  recorder::Reset();
+  KeyEvent(SDL_SCANCODE_RETURN, true);
+  KeyEvent(SDL_SCANCODE_W, true);
+  ProcessInput();
   EXPECT_EQ(calls.front(), "GUI_EnterChatMode");
-  EXPECT_EQ(recorder::controlKeyEnter, 0);
   EXPECT_EQ(Key[DIK_RETURN], 0);
-  // In chat mode the controls see nothing.
+  EXPECT_EQ(dwCurrentFrameKey, kForward);  // the controls did not see Enter
+  // In chat mode the controls see nothing: the command word stays 0.
   bChatInputMode = 1;
   recorder::Reset();
   KeyEvent(SDL_SCANCODE_RETURN, false);
   Press(SDL_SCANCODE_RETURN);
   ProcessInput();
   EXPECT_EQ(calls.front(), "GUI_LeaveChatMode");
-  EXPECT_EQ(recorder::controlKeyEnter, -1);
+  EXPECT_EQ(dwCurrentFrameKey, 0u);
+  EXPECT_EQ(dwPreviousFrameKey, kForward);
   bChatInputMode = 0;
   NET_bInitialized = 0;
 }

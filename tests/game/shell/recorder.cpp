@@ -5,12 +5,10 @@
 namespace recorder {
 std::vector<std::string> calls;
 int netBeginFrame = 1, serverFrame = 0, clientRead = 0, clientWrite = 0, netEndFrame = 0;
-int controlKeyEnter = -1;
 void Reset() {
   calls.clear();
   netBeginFrame = 1;
   serverFrame = clientRead = clientWrite = netEndFrame = 0;
-  controlKeyEnter = -1;
 }
 }  // namespace recorder
 
@@ -38,9 +36,13 @@ int NET_EndFrame() {
   return recorder::netEndFrame;
 }
 void Client_RequestTextMsg(char* text) { calls.push_back(std::string("Client_RequestTextMsg ") + (text ? text : "")); }
-void UpdateEventScript(bool drawing) { calls.push_back(drawing ? "UpdateEventScript 1" : "UpdateEventScript 0"); }
+// The stand-in event library (fake_event.cpp) records through this, and
+// hands lines it does not handle to ProcessCommand.
+extern "C" __attribute__((visibility("default"))) void FakeEventRecord(const char* call) { calls.push_back(call); }
+void ProcessCommand(const char* line, int flag) {
+  calls.push_back(std::string("ProcessCommand ") + line + " " + std::to_string(flag));
+}
 void ProcessAllCharacters() { calls.push_back("ProcessAllCharacters"); }
-void RunGlobalScriptList() { calls.push_back("RunGlobalScriptList"); }
 void ControlCharacterInput() { calls.push_back("ControlCharacterInput"); }
 void RenderScene(int, D3DMATRIX*) { calls.push_back("RenderScene"); }
 void ClearRenderStuff() { calls.push_back("ClearRenderStuff"); }
@@ -52,7 +54,6 @@ void GUI_CreateDialog(const char* name) { calls.push_back(std::string("GUI_Creat
 void GUI_DestroyDialog(const char* name) { calls.push_back(std::string("GUI_DestroyDialog ") + name); }
 void GUI_EnterChatMode() { calls.push_back("GUI_EnterChatMode"); }
 void GUI_LeaveChatMode() { calls.push_back("GUI_LeaveChatMode"); }
-void CtrlManagerUpdateKeyboardState(BYTE* keys) { recorder::controlKeyEnter = keys[0x1C]; }
 void GUI_Char(unsigned code) { calls.push_back("GUI_Char " + std::to_string(code)); }
 void GUI_CompositionChar(BYTE high, BYTE low) {
   calls.push_back("GUI_CompositionChar " + std::to_string(high) + " " + std::to_string(low));

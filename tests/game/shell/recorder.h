@@ -8,6 +8,5 @@
 namespace recorder {
 extern std::vector<std::string> calls;
 extern int netBeginFrame, serverFrame, clientRead, clientWrite, netEndFrame;
-extern int controlKeyEnter;  // the Enter byte the control manager saw last
 void Reset();
 }  // namespace recorder

@@ -63,6 +63,17 @@ TEST(NetManager, ClientSlots) {
   EXPECT_EQ(m.AddClient(&refuser, 6), -1);
   EXPECT_EQ(m.GetClient(6), nullptr);
   EXPECT_EQ(m.GetNumClients(), 7);
+
+  // An Init that could only build an unusable manager (no driver, or a
+  // port count that byte-sized port ids cannot address) is refused and
+  // leaves the manager as it was.
+  for (auto [driver, ports] : {std::pair<CNetDriver*, int>{nullptr, 4}, {&d, 0}, {&d, -1}, {&d, 256}}) {
+    EXPECT_EQ(m.Init(driver, ports), -1) << ports;
+    EXPECT_EQ(m.GetNumClients(), 7);
+    EXPECT_EQ(m.m_port_count, 4);
+  }
+  EXPECT_EQ(m.Init(&d, 255), 1) << "255 ports: ids 0 to 254";
+  EXPECT_EQ(m.GetNumClients(), 0) << "a new Init starts with empty client entries";
 }
 
 TEST(NetManager, PeersAreMatchedByAddressAndPort) {

@@ -1,0 +1,3 @@
+#include "Engine/container/xvector.h"
+
+CXVector XVector;

@@ -1,0 +1,161 @@
+// The base built-ins every script can call: messages, stopping, timers and
+// chance.
+#include <cstdio>
+#include <string>
+
+#include "event/builtins.h"
+#include "event/compiler.h"
+#include "event/fsm.h"
+#include "event/message.h"
+#include "platform/crand.h"
+
+namespace {
+
+// The script that runs on `scheduler` ("g_fsm" in its dictionary).
+CEventFSM* ScriptOf(CEventScheduler* scheduler) {
+  if (!scheduler) return nullptr;
+  auto* p = reinterpret_cast<CEventProcess*>(scheduler->GetDictionary()->Lookup("g_fsm"));
+  return p ? dynamic_cast<CEventFSM*>(p) : nullptr;
+}
+
+std::string TimerKey(const char* name) { return std::string("timer_") + (name ? name : ""); }
+
+// ---- commands ----
+
+class CEventDebugMsg : public CEventCommand {
+ public:
+  CEventDebugMsg() : CEventCommand("debugmsg") {}
+  EVENT_PARAMS(CEventValue::STRING)
+  bool SetParam(int i, const CEventValue* v) override {
+    if (i == 0) m_pText = v->GetString();
+    return true;
+  }
+  void Execute() override { EventMessage("%s", m_pText ? m_pText : ""); }
+
+ private:
+  const char* m_pText = nullptr;  // the argument's own result text
+};
+
+class CEventTerminate : public CEventCommand {
+ public:
+  CEventTerminate() : CEventCommand("terminate") {}
+  void Execute() override {
+    if (CEventFSM* script = ScriptOf(m_pScheduler)) script->RequestStop();
+  }
+  bool SetParam(int, const CEventValue*) override { return true; }
+};
+
+// Scripts are updated at every pass of their group; the rate is accepted
+// and has no effect.
+class CEventUpdateFps : public CEventCommand {
+ public:
+  CEventUpdateFps() : CEventCommand("updatefps") {}
+  EVENT_PARAMS(CEventValue::FLOAT)
+  bool SetParam(int, const CEventValue*) override { return true; }
+};
+
+class CEventSetTimer : public CEventCommand {
+ public:
+  CEventSetTimer() : CEventCommand("set_timer") {}
+  EVENT_PARAMS(CEventValue::STRING, CEventValue::FLOAT)
+  bool SetParam(int i, const CEventValue* v) override {
+    if (i == 0) m_Key = TimerKey(v->GetString());
+    if (i == 1) m_fSeconds = v->GetFloat();
+    return true;
+  }
+  // The timer is set when the call runs, from the start time, which
+  // includes the call's delay.
+  bool Start(CEventScheduler* scheduler, float delay, float duration) override {
+    bool ok = CEventCommand::Start(scheduler, delay, duration);
+    if (scheduler) {
+      scheduler->GetDictionary()->Insert(m_Key.c_str(), CEventDictionary::FromFloat(m_fStartTime + m_fSeconds));
+    }
+    return ok;
+  }
+
+ private:
+  std::string m_Key;
+  float m_fSeconds = 0.0f;
+};
+
+class CEventAssert : public CEventCommand {
+ public:
+  CEventAssert() : CEventCommand("assert") {}
+  EVENT_PARAMS(CEventValue::BOOLEAN)
+  bool SetParam(int, const CEventValue*) override { return true; }
+};
+
+// ---- expressions ----
+
+class CEventPercent : public CEventExpression {
+ public:
+  CEventPercent() : CEventExpression("percent") { m_Result.SetBool(false); }
+  EVENT_PARAMS(CEventValue::INTEGER)
+  bool SetParam(int i, const CEventValue* v) override {
+    if (i == 0) m_nChance = v->GetInt();
+    return true;
+  }
+  bool Evaluate() override {
+    EvaluateParams();
+    m_Result.SetBool(plat::Rand() % 100 < m_nChance);
+    return true;
+  }
+
+ private:
+  int m_nChance = 0;
+};
+
+class CEventRandomFloat : public CEventExpression {
+ public:
+  CEventRandomFloat() : CEventExpression("random_float") { m_Result.SetFloat(0.0f); }
+  EVENT_PARAMS(CEventValue::FLOAT, CEventValue::FLOAT)
+  bool SetParam(int i, const CEventValue* v) override {
+    if (i == 0) m_fLow = v->GetFloat();
+    if (i == 1) m_fHigh = v->GetFloat();
+    return true;
+  }
+  bool Evaluate() override {
+    EvaluateParams();
+    m_Result.SetFloat(m_fLow + (m_fHigh - m_fLow) * ((plat::Rand() % 1001) * 0.001f));
+    return true;
+  }
+
+ private:
+  float m_fLow = 0.0f;
+  float m_fHigh = 0.0f;
+};
+
+class CEventGetTimer : public CEventExpression {
+ public:
+  CEventGetTimer() : CEventExpression("get_timer") { m_Result.SetFloat(1.0f); }
+  EVENT_PARAMS(CEventValue::STRING)
+  bool SetParam(int i, const CEventValue* v) override {
+    if (i == 0) m_Key = TimerKey(v->GetString());
+    return true;
+  }
+  bool Evaluate() override {
+    EvaluateParams();
+    CEventDictionary* names = m_pScheduler ? m_pScheduler->GetDictionary() : nullptr;
+    if (names && names->Contains(m_Key.c_str()))
+      m_Result.SetFloat(CEventDictionary::ToFloat(names->Lookup(m_Key.c_str())) - GetScriptTime());
+    else
+      m_Result.SetFloat(999999.0f);
+    return true;
+  }
+
+ private:
+  std::string m_Key;
+};
+
+}  // namespace
+
+void RegisterBaseBuiltins() {
+  RegisterBuiltinClass<CEventDebugMsg>(EVT_FLAG_COMMAND);
+  RegisterBuiltinClass<CEventTerminate>(EVT_FLAG_COMMAND);
+  RegisterBuiltinClass<CEventUpdateFps>(EVT_FLAG_COMMAND);
+  RegisterBuiltinClass<CEventSetTimer>(EVT_FLAG_COMMAND);
+  RegisterBuiltinClass<CEventAssert>(EVT_FLAG_COMMAND);
+  RegisterBuiltinClass<CEventPercent>(EVT_FLAG_EXPRESSION);
+  RegisterBuiltinClass<CEventRandomFloat>(EVT_FLAG_EXPRESSION);
+  RegisterBuiltinClass<CEventGetTimer>(EVT_FLAG_EXPRESSION);
+}

@@ -1,0 +1,39 @@
+// Registering functions of the built-in sets, in the order
+// RegisterAllBuiltins calls them, and the helpers the mission and AI
+// built-ins share.
+#pragma once
+
+#include "platform/types.h"
+
+struct CHARACTER;
+
+// The base set: debugmsg, terminate, updatefps, set_timer, assert (commands)
+// and percent, random_float, get_timer (expressions).
+void RegisterBaseBuiltins();
+
+// The sets whose classes come with the world; minimal versions in
+// pending.cpp register only what lets their scripts compile and run.
+void RegisterAITypes();
+void RegisterAIBuiltins();
+void RegisterMissionType();
+void RegisterMissionBuiltins();
+void RegisterObjectiveType();
+void RegisterObjectiveBuiltins();
+void RegisterEndingType();
+void RegisterEndingBuiltins();
+
+// AI machines behind the console words "ai", "ai_reset", "ai_get_target".
+void AttachAIScript(const char* character, const char* script);
+void ResetAIScript(char* character);
+// The name of the AI machine's current target, null when it has none.
+const char* GetAIScriptTargetName(void* machine);
+
+// ---- shared helpers ----
+// Null for a null name, else the character of that name (ignoring case).
+CHARACTER* FindCharacterByNameSafe(const char* name);
+// The action bits of an action name of the AI built-in set_action (ignoring
+// case); 0 for an unknown name.
+DWORD GetActionMask(const char* name);
+// The team chat colour (ARGB): team 1 0xFFFFD58D, team 2 0xFFFFAFB7, white
+// otherwise.
+DWORD GetChatColor(int team);

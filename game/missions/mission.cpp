@@ -1,0 +1,100 @@
+#include "game/missions/mission.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/archive/dvamanager.h"
+#include "game/missions/account.h"
+#include "game/startup/archives.h"
+#include "platform/text.h"
+
+CMissionManager* MissionManager = nullptr;
+
+namespace {
+
+constexpr char kMissionFolder[] = "data/script/ms/";
+
+void Replace(char*& slot, const char* text) {
+  delete[] slot;
+  slot = nullptr;
+  if (!text) return;
+  std::size_t n = std::strlen(text);
+  slot = new char[n + 1];
+  std::memcpy(slot, text, n + 1);
+}
+
+// One folder met in the walk: a mission.
+DVA_TRAVERSE ReadMissionProc(CDVA_EntityNode* node, unsigned long user) {
+  auto* manager = reinterpret_cast<CMissionManager*>(user);
+  if (!node || !node->IsDirectory()) return DVA_TRAVERSE_CONTINUE;
+  char path[1024];
+  if (!node->GetPath(path, sizeof path)) return DVA_TRAVERSE_CONTINUE;  // too deep to name its files
+  auto* mission = new CMission;
+  mission->SetName(node->GetName());
+  static const struct {
+    const char* file;
+    void (CMission::*set)(const char*);
+  } kFiles[] = {{"briefing.txt", &CMission::SetBriefingFilename},
+                {"objective.txt", &CMission::SetObjectiveFilename},
+                {"description.txt", &CMission::SetDescriptionFilename},
+                {"mission.txt", &CMission::SetMissionFilename}};
+  for (const auto& f : kFiles) {
+    char name[1100];
+    std::snprintf(name, sizeof name, "%s/%s", path, f.file);
+    (mission->*f.set)(name);
+  }
+  manager->AddMission(mission);
+  return DVA_TRAVERSE_CONTINUE;
+}
+
+}  // namespace
+
+CMission::~CMission() {
+  for (char* text : {m_pName, m_pBriefing, m_pObjective, m_pDescription, m_pMission}) delete[] text;
+}
+
+void CMission::SetName(const char* text) { Replace(m_pName, text); }
+void CMission::SetBriefingFilename(const char* text) { Replace(m_pBriefing, text); }
+void CMission::SetObjectiveFilename(const char* text) { Replace(m_pObjective, text); }
+void CMission::SetDescriptionFilename(const char* text) { Replace(m_pDescription, text); }
+void CMission::SetMissionFilename(const char* text) { Replace(m_pMission, text); }
+
+CMissionManager::~CMissionManager() {
+  for (CMission* mission : m_Missions) delete mission;
+}
+
+void CMissionManager::Initialize() { Read(); }
+
+void CMissionManager::Read() {
+  if (!QuarnDataDVA || !QuarnDataDVA->IsOpen()) return;
+  QuarnDataDVA->Traverse(ReadMissionProc, reinterpret_cast<unsigned long>(this), kMissionFolder);
+}
+
+CMission* CMissionManager::FindMission(const char* name) {
+  if (!name) return nullptr;
+  for (CMission* mission : m_Missions)
+    if (mission->GetName() && plat::EqualNoCase(mission->GetName(), name)) return mission;
+  return nullptr;
+}
+
+void CMissionManager::AddMission(CMission* mission) {
+  if (mission) m_Missions.push_back(mission);
+}
+
+CMission* CMissionManager::GetMission(int index) const {
+  return index >= 0 && index < GetCount() ? m_Missions[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void InitMission() {
+  delete MissionManager;
+  MissionManager = new CMissionManager;
+  MissionManager->Initialize();
+}
+
+void ReleaseMission() {
+  // The current account points at missions: it is saved and dropped while
+  // they still exist, so no pointer outlives them.
+  SetAccount(nullptr);
+  delete MissionManager;
+  MissionManager = nullptr;
+}

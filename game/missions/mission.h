@@ -1,0 +1,65 @@
+// The campaign's missions: one folder each below "data/script/ms/" in the
+// data archive, found at start-up and kept until shutdown.
+#pragma once
+#include <vector>
+
+class CMission {
+ public:
+  CMission() = default;
+  virtual ~CMission();  // frees the five texts
+  CMission(const CMission&) = delete;
+  CMission& operator=(const CMission&) = delete;
+
+  // Texts owned by the mission; null until set. Each setter frees the old
+  // text and keeps a copy of the new one.
+  char* GetName() { return m_pName; }
+  char* GetBriefingFilename() { return m_pBriefing; }
+  char* GetObjectiveFilename() { return m_pObjective; }
+  char* GetDescriptionFilename() { return m_pDescription; }
+  char* GetMissionFilename() { return m_pMission; }
+  void SetName(const char* text);
+  void SetBriefingFilename(const char* text);
+  void SetObjectiveFilename(const char* text);
+  void SetDescriptionFilename(const char* text);
+  void SetMissionFilename(const char* text);
+
+ private:
+  char* m_pName = nullptr;
+  char* m_pBriefing = nullptr;
+  char* m_pObjective = nullptr;
+  char* m_pDescription = nullptr;
+  char* m_pMission = nullptr;
+};
+
+class CMissionManager {
+ public:
+  CMissionManager() = default;
+  virtual ~CMissionManager();  // deletes every mission
+  CMissionManager(const CMissionManager&) = delete;
+  CMissionManager& operator=(const CMissionManager&) = delete;
+
+  // Reads the missions (Read).
+  void Initialize();
+  // Every folder from "data/script/ms/" down (that folder first, depth
+  // first) becomes a mission named after the folder, with the file names
+  // "<folder path>/briefing.txt", "objective.txt", "description.txt" and
+  // "mission.txt". Nothing when the data archive is not open.
+  void Read();
+  // Names compared without letter case; null when there is none.
+  CMission* FindMission(const char* name);
+  // Appends; the manager owns the mission from then on.
+  void AddMission(CMission* mission);
+  int GetCount() const { return static_cast<int>(m_Missions.size()); }
+  CMission* GetMission(int index) const;
+
+ private:
+  std::vector<CMission*> m_Missions;  // in the order found
+};
+
+extern CMissionManager* MissionManager;
+
+// Creates MissionManager and reads the missions.
+void InitMission();
+// Saves and drops the current account (it points at missions), then deletes
+// MissionManager.
+void ReleaseMission();

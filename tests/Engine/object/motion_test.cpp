@@ -1,0 +1,113 @@
+#include "Engine/motion/motion.h"
+
+#include <gtest/gtest.h>
+
+#include "Engine/math/matrixops.h"
+#include "Engine/motion/vertexmotion.h"
+#include "Engine/object/object.h"
+#include "Engine/object/objectfile.h"
+#include "tests/Engine/math/math_tables.h"
+
+namespace {
+
+D3DMATRIX Translation(float x, float y, float z) {
+  D3DMATRIX m;
+  InitializeMatrix(&m);
+  m._41 = x, m._42 = y, m._43 = z;
+  return m;
+}
+
+void ExpectMatrix(const D3DMATRIX& m, const float (&want)[16], const char* what) {
+  const float* g = &m._11;
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(g[i], want[i], 1e-4f) << what << " element " << i;
+}
+
+using MotionTest = MathTablesTest;
+
+TEST_F(MotionTest, BufferIsSortedByUniqueId) {
+  OBJECT_PACKAGE a{}, b{}, c{};
+  a.uid = 7, b.uid = 3, c.uid = 5;
+  OBJECT_PACKAGE* list[] = {&a, &b, &c};
+  MOTION_BUFFER* buf = MakeMotionBuffer(list, 3);
+  EXPECT_EQ(buf[0].dwUID, 3u);
+  EXPECT_EQ(buf[1].dwUID, 5u);
+  EXPECT_EQ(buf[2].dwUID, 7u);
+  EXPECT_EQ(a.motionIndex, 2u);
+  EXPECT_EQ(b.motionIndex, 0u);
+  EXPECT_EQ(buf[0].dwFlags, 0x10011u);
+  EXPECT_EQ(buf[0].nKeyIndex, -1);
+  EXPECT_EQ(buf[0].fAngleX, 2880.0f);
+  delete[] buf;
+}
+
+// A root turned 90 degrees about z at (100, 0, 0); a child multiplied
+// parent x local, a child local x parent, and a grandchild that keeps its
+// own orientation, each checked against matrices worked out by hand.
+TEST_F(MotionTest, WorldMatricesFollowEachEntrysOrder) {
+  OBJECT_PACKAGE root{}, pl{}, lp{}, own{};
+  for (OBJECT_PACKAGE* p : {&root, &pl, &lp, &own}) InitObjectPackage(p);
+  root.uid = 1, pl.uid = 2, lp.uid = 3, own.uid = 4;
+  LinkObjectPackageToParent(&pl, &root, 0, 0, 0);
+  LinkObjectPackageToParent(&lp, &root, 0, 0, 0);
+  LinkObjectPackageToParent(&own, &pl, 2, 0, 0);
+  OBJECT_PACKAGE* list[] = {&root, &pl, &lp, &own};
+  MOTION_BUFFER* buf = MakeMotionBuffer(list, 4);
+  D3DMATRIX rz90;
+  InitializeMatrix(&rz90);
+  rz90._11 = 0, rz90._12 = 1, rz90._21 = -1, rz90._22 = 0;
+  buf[0].dwFlags = MB_LOCAL_TIMES_PARENT, buf[0].LocalMatrix = rz90;
+  buf[1].dwFlags = MB_PARENT_TIMES_LOCAL, buf[1].LocalMatrix = Translation(1, 0, 0);
+  buf[2].dwFlags = MB_LOCAL_TIMES_PARENT, buf[2].LocalMatrix = Translation(1, 0, 0);
+  buf[3].dwFlags = MB_OWN_ORIENTATION | MB_BUILD_LOCAL, buf[3].Position = {5, 0, 0};
+  D3DMATRIX world = Translation(100, 0, 0);
+  SetMotionMatrix(&world, &root, buf);
+  ExpectMatrix(root.world, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 100, 0, 0, 1}, "root");
+  // parent x local: the child's offset is not turned.
+  ExpectMatrix(pl.world, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 101, 0, 0, 1}, "parent x local");
+  // local x parent: the offset (1, 0, 0) turns into (0, 1, 0).
+  ExpectMatrix(lp.world, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 100, 1, 0, 1}, "local x parent");
+  // Own orientation: no turn; position (5, 0, 0) plus the pivot (2, 0, 0)
+  // through the parent's world, (101, 2, 0).
+  ExpectMatrix(own.world, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 106, 2, 0, 1}, "own orientation");
+  delete[] buf;
+  ReleaseObjectPackage(&root, 0);
+  ReleaseObjectPackage(&pl, 0);
+}
+
+TEST(VertexMotionTest, FramesAreReachedAfterTheirStepsAndHeld) {
+  std::string file = WriteVertexMotionFile({{{4, 8}, {{4, {1, 0, 0, 0, 0, 0}}, {6, {5, 0, 0, 0, 0, 0}}}}});
+  VERTEX_MOTION* motions = nullptr;
+  ASSERT_EQ(ParseVertexMotion(file.data(), file.size(), &motions), 1);
+  float moved[3] = {0, 0, 0}, still[3] = {7, 7, 7};
+  VM_BUFFER b{};
+  AddVMBuffer(&b.groups, 4)->vertices.AddTail(moved);
+  AddVMBuffer(&b.groups, 6)->vertices.AddTail(still);  // not in the motion
+  SetVertexMotion(&b, &motions[0]);
+  VertexMotion(&b, 0);
+  EXPECT_FLOAT_EQ(moved[0], 1.0f);  // frame 0 after one tick
+  for (int i = 0; i < 3; ++i) VertexMotion(&b, 0);
+  EXPECT_FLOAT_EQ(moved[0], 4.0f);  // three of the four steps toward 5
+  VertexMotion(&b, 0);
+  EXPECT_FLOAT_EQ(moved[0], 5.0f);
+  for (int i = 0; i < 10; ++i) VertexMotion(&b, 0);
+  EXPECT_FLOAT_EQ(moved[0], 5.0f);  // held
+  EXPECT_EQ(b.motion, nullptr);
+  EXPECT_EQ(still[0], 7.0f);
+  ReleaseLinkedVertexMotionBuffer(b.groups);
+  ReleaseVertexMotion(motions, 1);
+}
+
+TEST(VertexMotionTest, DamagedFilesGiveNoMotion) {
+  std::string good = WriteVertexMotionFile({{{1, 2}, {{1, {1, 1, 1, 2, 2, 2}}}}});
+  std::string descending = WriteVertexMotionFile({{{2, 1}, {{1, {0, 0, 0, 0, 0, 0}}}}});
+  std::string farOffset = good;
+  farOffset[2] = '\x7f';
+  const std::string cases[] = {"", good.substr(0, 1), good.substr(0, good.size() - 1), descending, farOffset};
+  for (const std::string& c : cases) {
+    VERTEX_MOTION* m = reinterpret_cast<VERTEX_MOTION*>(1);
+    EXPECT_EQ(ParseVertexMotion(c.data(), c.size(), &m), 0) << c.size();
+    EXPECT_EQ(m, nullptr);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// Meshes drawn by the started engine on the headless device: lighting, the
+// material layer kinds, the alpha stack's and the primitive queue's order,
+// and handler-driven hiding.
+#include "Engine/object/objectdraw.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Engine/light/light.h"
+#include "Engine/sprite/alphastack.h"
+#include "Engine/texture/texture.h"
+#include "game/handler/eventhandler.h"
+#include "tests/Engine/render/drawutil.h"
+#include "tests/Engine/render/enginefixture.h"
+
+namespace {
+
+using namespace rendertest;
+
+bool PixelIs(const plat::Image& img, int x, int y, std::uint32_t rgb, int tol = 3) {
+  return Near(img.At(x, y) & 0xFFFFFF, rgb, tol);
+}
+
+class ObjectDraw : public EngineTest {
+ protected:
+  void TearDown() override {
+    for (TEXTURE* t : made) {
+      for (auto* s : t->stageSurface)
+        if (s) s->Release();
+      delete t;
+    }
+    if (quad.polygonCount) {
+      delete[] quad.polygons[0].material.layers;
+      quad.polygons[0].material.layers = nullptr;
+      quad.polygons[0].material.layerCount = 0;
+      ReleaseObject(&quad);
+    }
+    ReleaseLightAll();
+    DeleteAlphaStack();
+    ClearPrimitiveQueue();
+    EngineTest::TearDown();
+  }
+
+  // A 4 x 4 texture of one colour on a stage.
+  TEXTURE* Solid(std::uint32_t argb, int stage, bool alpha = false) {
+    std::vector<BYTE> px;
+    for (int i = 0; i < 16; ++i) {
+      px.push_back(BYTE(argb)), px.push_back(BYTE(argb >> 8)), px.push_back(BYTE(argb >> 16));
+      if (alpha) px.push_back(BYTE(argb >> 24));
+    }
+    V3DBITMAP b{alpha ? 1 : 0, 4, 4, px.data()};
+    TEXTURE* t = new TEXTURE;
+    InitTexture(t);
+    AllocateTexture(0, t, 1, &b, stage, 0);
+    made.push_back(t);
+    return t;
+  }
+
+  // A square facing the camera at z = 10 covering the middle of the screen.
+  void MakeQuad() {
+    ClearObject(&quad);
+    quad.polygonCount = 1;
+    quad.polygons = new POLYGON[1]();
+    POLYGON& p = quad.polygons[0];
+    ASSERT_TRUE(MakeVertexArray(V3DFMT_VERTEX, &p.vertices, 4, 1, 1, 0));
+    ASSERT_TRUE(LockVertexArray(&p.vertices));
+    const float xy[4][2] = {{-4, 4}, {4, 4}, {4, -4}, {-4, -4}};
+    for (int i = 0; i < 4; ++i) {
+      auto* v = static_cast<V3DVERTEX*>(VERTEX_ACCESS(&p.vertices, i));
+      *v = V3DVERTEX{xy[i][0], xy[i][1], 10, 0, 0, -1, float(i == 1 || i == 2), float(i >= 2)};
+    }
+    UnlockVertexArray(&p.vertices);
+    p.indexCount = 6;
+    p.indices = new WORD[6]{0, 1, 2, 0, 2, 3};
+    p.material.material = DefaultMaterial;
+    p.material.srcBlend = D3DBLEND_ONE;
+    p.material.dstBlend = D3DBLEND_ZERO;
+  }
+
+  void SetLayers(std::vector<V3DTEXTURESTAGE> layers) {
+    _V3DMATERIAL& m = quad.polygons[0].material;
+    delete[] m.layers;
+    m.layerCount = static_cast<int>(layers.size());
+    m.layers = new V3DTEXTURESTAGE[layers.size()];
+    for (std::size_t i = 0; i < layers.size(); ++i) m.layers[i] = layers[i];
+  }
+
+  std::uint32_t DrawQuad(bool lighting) {
+    BeginScene();
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, lighting ? TRUE : FALSE);
+    D3DMATRIX id = EMatrix;
+    lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &id);
+    DrawObject(&quad, 0, 0);
+    EndScene();
+    return Back().At(32, 24) & 0xFFFFFF;
+  }
+
+  OBJECT quad{};
+  std::vector<TEXTURE*> made;
+};
+
+TEST_F(ObjectDraw, LitByADirectionalAndAPointLight) {
+  MakeQuad();
+  SetLayers({});
+  // Lit only: the default material glows by itself.
+  D3DMATERIAL7& m = quad.polygons[0].material.material;
+  m.dcvEmissive = {0, 0, 0, 1};
+  CreateAmbientLight(0, 0, 0);
+  EXPECT_EQ(DrawQuad(true), 0x000000u);  // no light, no ambient
+  D3DLIGHT7 sun{};
+  sun.dltType = D3DLIGHT_DIRECTIONAL;
+  sun.dcvDiffuse = {1, 1, 1, 1};
+  sun.dvDirection = {0, 0, 1};  // along the view, onto the square's face
+  sun.dvRange = 1000;
+  LIGHT_NODE* s = CreateLight(&sun);
+  EXPECT_EQ(s->value->index, 0);
+  EXPECT_TRUE(Near(DrawQuad(true), 0xFFFFFF, 3));
+  DeleteLight(s);
+  D3DLIGHT7 lamp{};
+  lamp.dltType = D3DLIGHT_POINT;
+  lamp.dcvDiffuse = {1, 0, 0, 1};
+  lamp.dvPosition = {0, 0, 5};  // 5 in front of the square
+  lamp.dvRange = 100;           // attenuation 1 / (0.3 d)
+  LIGHT_NODE* l = CreateLight(&lamp);
+  EXPECT_EQ(l->value->index, 0);  // the deleted last light's index again
+  // Lit per vertex: each corner lies sqrt(57) from the lamp and sees it at
+  // cos = 5 / sqrt(57), so 255 x 0.662 x 0.441 = 75 across the square.
+  EXPECT_TRUE(Near(DrawQuad(true), 0x4B0000, 4)) << std::hex << DrawQuad(true);
+  CreateAmbientLight(0, 0, 0x40);
+  EXPECT_EQ(AmbientLight, 0x40u);
+  EXPECT_TRUE(Near(DrawQuad(true), 0x4B0040, 4)) << std::hex << DrawQuad(true);
+}
+
+TEST_F(ObjectDraw, EachLayerKindCombinesAsItsStageSays) {
+  MakeQuad();
+  ASSERT_GE(dwV3DMaxTextureStage, 2u);
+  TEXTURE* red = Solid(0xFF0000, 0);
+  TEXTURE* gray = Solid(0x808080, 1);
+  TEXTURE* blue = Solid(0x0000FF, 1);
+  TEXTURE* green = Solid(0x00FF00, 0);
+  TEXTURE* halfBlue = Solid(0x800000FF, 1, true);
+  TEXTURE* up = Solid(0x8080FF, 1);
+  auto L = [](int stage, int kind, TEXTURE* t) { return V3DTEXTURESTAGE{stage, kind, 0, 0, nullptr, t, 0, 2}; };
+  struct Case {
+    const char* what;
+    std::vector<V3DTEXTURESTAGE> layers;
+    std::uint32_t want;
+  } cases[] = {
+      {"modulate", {L(0, V3DTS_MODULATE, red)}, 0xFF0000},
+      {"light map after a base", {L(0, V3DTS_MODULATE, red), L(1, V3DTS_LIGHTMAP, gray)}, 0x800000},
+      {"additive environment map", {L(0, V3DTS_MODULATE, red), L(1, V3DTS_ENVIRONMENT_ADD, blue)}, 0xFF00FF},
+      {"reflection blended by texture alpha",
+       {L(0, V3DTS_MODULATE, red), L(1, V3DTS_REFLECTION_BLEND, halfBlue)},
+       0x7F0080},
+      {"dot-product bump of an upright normal",
+       {L(0, V3DTS_MODULATE, Solid(0xFFFFFF, 0)), L(1, V3DTS_BUMP_DOT3, up)},
+       0xFFFFFF},
+      {"projected texture", {L(0, V3DTS_PROJECTED, green)}, 0x00FF00},
+  };
+  for (const Case& c : cases) {
+    SetLayers(c.layers);
+    std::uint32_t got = DrawQuad(false);
+    EXPECT_TRUE(Near(got, c.want, 4)) << c.what << ": " << std::hex << got;
+  }
+  // A light map on stage 0 multiplies what is already there.
+  SetLayers({L(0, V3DTS_MODULATE, Solid(0xFFFF00, 0))});
+  quad.polygons[0].material.layers[0].stage = 0;
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &EMatrix);
+  DrawObject(&quad, 0, 0);
+  SetLayers({L(0, V3DTS_LIGHTMAP, gray)});
+  quad.polygons[0].material.layers[0].texture = Solid(0x808080, 0);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  SetMaterial(&quad.polygons[0].material, 0);
+  DrawV3DFace(&quad.polygons[0].material, 0, &quad.polygons[0].vertices, quad.polygons[0].indices, 6);
+  EndScene();
+  EXPECT_TRUE(Near(Back().At(32, 24) & 0xFFFFFF, 0x808000, 4)) << std::hex << Back().At(32, 24);
+}
+
+TEST_F(ObjectDraw, LayersBeyondTheStagesGoToAnotherPass) {
+  MakeQuad();
+  auto L = [](int stage) { return V3DTEXTURESTAGE{stage, V3DTS_MODULATE, 0, 0, nullptr, nullptr, 0, 2}; };
+  SetLayers({L(0), L(1), L(0)});
+  _V3DMATERIAL* m = &quad.polygons[0].material;
+  DWORD saved = dwV3DMaxTextureStage;
+  dwV3DMaxTextureStage = 4;
+  EXPECT_EQ(SetMaterial(m, 0), 2u);
+  EXPECT_EQ(SetMaterial(m, 2), DWORD(-1));
+  dwV3DMaxTextureStage = 1;  // only the first layer
+  EXPECT_EQ(SetMaterial(m, 0), DWORD(-1));
+  dwV3DMaxTextureStage = saved;
+}
+
+// Two screen quads over the same pixels: the one drawn last shows.
+std::uintptr_t ScreenQuad(DWORD colour) {
+  auto* v = new V3DTLVERTEX[4]{TL(8, 8, 0.5f, colour, 0, 0), TL(56, 8, 0.5f, colour, 1, 0),
+                               TL(56, 40, 0.5f, colour, 1, 1), TL(8, 40, 0.5f, colour, 0, 1)};
+  return reinterpret_cast<std::uintptr_t>(v);
+}
+
+TEST_F(ObjectDraw, AlphaStackDrawsFarthestFirst) {
+  NewAlphaStack(5, STACK_SCREEN_QUAD, 0, 0, ScreenQuad(0xFFFF0000), D3DBLEND_ONE, D3DBLEND_ZERO);
+  NewAlphaStack(9, STACK_SCREEN_QUAD, 0, 0, ScreenQuad(0xFF00FF00), D3DBLEND_ONE, D3DBLEND_ZERO);
+  NewAlphaStack(5, STACK_SCREEN_QUAD, 0, 0, ScreenQuad(0xFF0000FF), D3DBLEND_ONE, D3DBLEND_ZERO);
+  ASSERT_EQ(pAlphaStack->depth, 9.0f);
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  DrawAlphaStack(0);  // drawn, kept
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 32, 24, 0x0000FF));  // the second 5 came last
+  EXPECT_NE(pAlphaStack, nullptr);
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  DrawAlphaStack(1);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 32, 24, 0x0000FF));
+  EXPECT_EQ(pAlphaStack, nullptr);
+  DWORD zfunc = 0;
+  lpD3Ddevice7->GetRenderState(D3DRENDERSTATE_ZFUNC, &zfunc);
+  EXPECT_EQ(zfunc, DWORD(ZBufferBitDepth <= 16 ? D3DCMP_LESS : D3DCMP_LESSEQUAL));
+}
+
+TEST_F(ObjectDraw, PrimitiveQueueDrawsInQueueOrder) {
+  NewPrimitiveQueue(STACK_SCREEN_QUAD, 0, 0, ScreenQuad(0xFF00FF00), D3DBLEND_ONE, D3DBLEND_ZERO);
+  NewPrimitiveQueue(STACK_SCREEN_QUAD, 0, 0, ScreenQuad(0xFFFF0000), D3DBLEND_ONE, D3DBLEND_ZERO);
+  EXPECT_EQ(dwPrimitiveQueueCount, 2u);
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  DrawPrimitiveQueue(1);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 32, 24, 0xFF0000));
+  EXPECT_EQ(dwPrimitiveQueueCount, 0u);
+  for (int i = 0; i < V3D_PRIMITIVE_QUEUE_SIZE; ++i) ASSERT_NE(NewPrimitiveQueue(0, 0, 0, 0, 0, 0), nullptr);
+  EXPECT_EQ(NewPrimitiveQueue(0, 0, 0, 0, 0, 0), nullptr);  // full: refused, not written past the array
+}
+
+TEST_F(ObjectDraw, BlendedPolygonsWaitOnTheAlphaStack) {
+  MakeQuad();
+  SetLayers({});
+  SetBlendFactor(&quad, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  quad.polygons[0].blended = 1;
+  BeginScene();
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &EMatrix);
+  DrawObject(&quad, 0, 0);
+  EndScene();
+  ASSERT_NE(pAlphaStack, nullptr);
+  EXPECT_EQ(pAlphaStack->type, STACK_POLYGON);
+  EXPECT_EQ(quad.polygons[0].backRef, pAlphaStack);
+  EXPECT_NEAR(pAlphaStack->depth, 10.0f, 0.01f);  // 1 / rhw of the centre
+  DrawAlphaStack(1);
+  EXPECT_EQ(quad.polygons[0].backRef, nullptr);
+}
+
+class Gone : public CObjectHandler {
+ public:
+  explicit Gone(OBJECT* o) : CObjectHandler(o, 1, 0) { m_nState = 3; }
+  DWORD Handler() override { return 1; }
+};
+
+TEST_F(ObjectDraw, AnObjectWhoseHandlersAreAllGoneIsHidden) {
+  MakeQuad();
+  SetLayers({});
+  quad.handlers.AddTail(new Gone(&quad));
+  BeginScene();
+  DrawObject(&quad, 0, 0);
+  EndScene();
+  EXPECT_EQ(quad.state, OBJ_STATE_HIDDEN);
+  ObjectDisappear(&quad);
+  EXPECT_EQ(quad.state, OBJ_STATE_HIDDEN);
+  ObjectAppear(&quad);
+  EXPECT_EQ(quad.state, 0u);
+  EXPECT_EQ(quad.handlers.GetHead()->value->m_nState, 1);
+}
+
+}  // namespace

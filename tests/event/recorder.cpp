@@ -1,0 +1,50 @@
+// Recording versions of the services the event library calls in the GUI
+// library, the sound front-end and the network library; in a test they take
+// the place of the minimal versions.
+#include <cstdarg>
+#include <cstdio>
+
+#include "tests/event/eventtest.h"
+
+namespace evtest {
+
+std::vector<std::string>& Console() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+std::string ConsoleText() {
+  std::string all;
+  for (const auto& l : Console()) all += l + "\n";
+  return all;
+}
+
+}  // namespace evtest
+
+void GUI_ScriptMessage(const char* format, ...) {
+  char text[8192];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  evtest::Console().push_back(text);
+}
+
+void GUI_ShowScriptPanel(bool show) { evtest::Calls().push_back(show ? "GUI_ShowScriptPanel 1" : "GUI_ShowScriptPanel 0"); }
+void GUI_NextDialog(const char* name) { evtest::Calls().push_back(std::string("GUI_NextDialog ") + name); }
+void StopBGM() { evtest::Calls().push_back("StopBGM"); }
+void PlayMainBGM() { evtest::Calls().push_back("PlayMainBGM"); }
+void PlayCharacterBGM() { evtest::Calls().push_back("PlayCharacterBGM"); }
+void ProcessCommand(const char* line, int flag) {
+  evtest::Calls().push_back(std::string("ProcessCommand ") + line + " " + std::to_string(flag));
+}
+int NET_Init(bool server, char* address, bool localGame, bool glMaker) {
+  evtest::Calls().push_back(std::string("NET_Init ") + (server ? "1 " : "0 ") + address + (localGame ? " 1" : " 0") +
+                            (glMaker ? " 1" : " 0"));
+  return 1;
+}

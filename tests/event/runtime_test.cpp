@@ -1,0 +1,123 @@
+// Scripts running under a fake clock: statements, states and their lists,
+// processes, waits, timers and the built-ins, pass by pass.
+#include <string>
+
+#include "tests/event/eventtest.h"
+#include "tests/event/probes.h"
+
+namespace {
+
+using evtest::Console;
+using evtest::ConsoleText;
+
+const std::string kHead = "NAME test\nTYPE objective\nDESC \"\"\nSTART s1\n";
+
+class Runtime : public evtest::EventTest {
+ protected:
+  // Runs the passes and joins each pass's console lines with ",", passes
+  // with "|".
+  std::string Passes(int count, DWORD ms = 33) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+      std::size_t before = Console().size();
+      Pass(ms);
+      if (i) out += "|";
+      for (std::size_t l = before; l < Console().size(); ++l) out += (l > before ? "," : "") + Console()[l];
+    }
+    return out;
+  }
+};
+
+struct RunCase {
+  const char* name;
+  const char* states;
+  int passes;
+  const char* expected;
+};
+
+TEST_F(Runtime, ScriptsRunPassByPass) {
+  evtest::RegisterProbes();
+  const RunCase cases[] = {
+      {"enter, update, leave and goto",
+       "STATE s1 ENTER debugmsg(\"enter s1\") LEAVE debugmsg(\"leave s1\") UPDATE debugmsg(\"update s1\") goto s2\n"
+       "STATE s2 ENTER debugmsg(\"enter s2\") LEAVE UPDATE debugmsg(\"update s2\")\n",
+       3, "enter s1|update s1,leave s1,enter s2|update s2"},
+      {"a goto in ENTER leaves only when UPDATE ends the state",
+       "STATE s1 ENTER goto s2 debugmsg(\"not reached\") LEAVE UPDATE debugmsg(\"u1\") break\n"
+       "STATE s2 ENTER debugmsg(\"enter s2\") LEAVE UPDATE\n",
+       3, "|u1,enter s2|"},
+      {"a goto in LEAVE changes nothing",
+       "STATE s1 ENTER LEAVE goto s3 UPDATE goto s2\n"
+       "STATE s2 ENTER debugmsg(\"s2\") LEAVE UPDATE\nSTATE s3 ENTER debugmsg(\"s3\") LEAVE UPDATE\n",
+       2, "|s2"},
+      {"break without goto leaves no state running",
+       "STATE s1 ENTER LEAVE debugmsg(\"left\") UPDATE break debugmsg(\"never\")\n", 4, "|left||"},
+      {"unknown goto target stops the list and keeps the state",
+       "STATE s1 ENTER LEAVE UPDATE debugmsg(\"u\") goto nowhere debugmsg(\"never\")\n", 3,
+       "|invalid state name 'nowhere',u|invalid state name 'nowhere',u"},
+      {"delayed command", "STATE s1 ENTER delayed 0.1, debugmsg(\"late\") LEAVE UPDATE\n", 5, "||||late"},
+      {"local process restarted at every update, stopped when the state ends",
+       "STATE s1 ENTER LEAVE UPDATE probe(\"p\") if (get_timer(\"x\") < 0.0) goto s2\n"
+       "STATE s2 ENTER set_timer(\"x\", 0.0) LEAVE UPDATE\n",
+       3, "|start p,update p 0|start p,update p 0"},
+      {"global process started once", "STATE s1 ENTER LEAVE UPDATE global probe(\"g\")\n", 4,
+       "|start g,update g 0|update g 1|update g 2"},
+      {"during ends a process", "STATE s1 ENTER during 0.05, probe(\"d\") LEAVE UPDATE\n", 3,
+       "start d,update d 0|update d 1|update d 2,finish d"},
+      {"timer expires", "STATE s1 ENTER set_timer(\"t\", 0.06) LEAVE UPDATE if (get_timer(\"t\") < 0.0) debugmsg(\"x\")\n",
+       4, "||x|x"},
+      {"if, else and else-if",
+       "STATE s1 ENTER if (false) debugmsg(\"a\") else if (\"x\" = \"y\") debugmsg(\"b\") else debugmsg(\"c\")\n"
+       "  if (2 > 1 and 1.5 <= 1.5 and \"a\" != \"b\" and true = 1 < 2) { debugmsg(\"d\") debugmsg(\"e\") }\n"
+       "  LEAVE UPDATE\n",
+       1, "c,d,e"},
+      {"and and or evaluate both operands",
+       "STATE s1 ENTER if (false and trace(\"r1\")) break if (trace(\"l\") or trace(\"r2\")) debugmsg(\"or\")\n"
+       "  LEAVE UPDATE\n",
+       1, "trace r1,trace l,trace r2,or"},
+      {"percent 0 and 100",
+       "STATE s1 ENTER if (percent(0)) debugmsg(\"never\") if (percent(100)) debugmsg(\"always\") LEAVE UPDATE\n", 1,
+       "always"},
+      {"random_float with equal bounds", "STATE s1 ENTER if (random_float(2.5, 2.5) = 2.5) debugmsg(\"eq\") LEAVE UPDATE\n",
+       1, "eq"},
+      {"terminate runs LEAVE of the current state",
+       // the script's last pass updates it once more, then its state once more
+       "STATE s1 ENTER LEAVE debugmsg(\"bye\") UPDATE debugmsg(\"u\") terminate()\n", 3, "|u|u,u,bye"},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console().clear();
+    CEventFSM* fsm = Run(kHead + c.states);
+    ASSERT_NE(fsm, nullptr) << ConsoleText();
+    EXPECT_EQ(Passes(c.passes), c.expected);
+    fsm->RequestStop();
+    Pass();
+  }
+}
+
+TEST_F(Runtime, TerminateInEnterStopsAtTheNextPass) {
+  CEventFSM* fsm = Run(kHead + "STATE s1 ENTER terminate() LEAVE debugmsg(\"leave\") UPDATE\n");
+  ASSERT_NE(fsm, nullptr);
+  Pass();  // enters s1; terminate executes in the script's own pass
+  EXPECT_TRUE(fsm->IsRunning());
+  EXPECT_TRUE(fsm->IsStopRequested());
+  Pass();
+  EXPECT_FALSE(fsm->IsRunning());
+  EXPECT_EQ(Console(), std::vector<std::string>{"leave"});
+  // Previous and current state keep their values.
+  ASSERT_NE(fsm->GetCurrentState(), nullptr);
+  EXPECT_STREQ(fsm->GetCurrentState()->GetName(), "s1");
+}
+
+TEST_F(Runtime, TimersSetAgainAreReplacedAndReadBack) {
+  CEventFSM* fsm = Run(kHead + "STATE s1 ENTER set_timer(\"t\", 5.0) LEAVE UPDATE delayed 1.0, set_timer(\"t\", 5.0)\n");
+  ASSERT_NE(fsm, nullptr);
+  Pass(0);
+  CEventDictionary* names = fsm->GetOwnScheduler()->GetDictionary();
+  EXPECT_NEAR(CEventDictionary::ToFloat(names->Lookup("TIMER_t")) - GetScriptTime(), 5.0f, 1e-4);
+  Pass(100);  // the delayed call runs: the expiry counts from its start time
+  EXPECT_NEAR(CEventDictionary::ToFloat(names->Lookup("timer_t")) - GetScriptTime(), 6.0f, 1e-4);
+  EXPECT_EQ(names->GetCount(), 3u);  // g_fsm, s1, the timer
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Runs the real game program from a copy of the built game folder and reads
+// what it leaves behind. Waits are for the awaited thing itself (a log line,
+// a file, the exit), polled with generous time-outs so that a loaded machine
+// or a sanitizer build only makes them slower.
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gameprocess {
+
+namespace fs = std::filesystem;
+
+constexpr double kStartSeconds = 120;  // start-up, movies and the first frames
+constexpr double kExitSeconds = 60;
+
+std::string ReadText(const fs::path& path);
+
+class Game {
+ public:
+  // A fresh copy of the game folder (programs, libraries, archives).
+  explicit Game(const std::string& name);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Starts ./quarn in the folder with these extra environment variables.
+  bool Start(const std::vector<std::pair<std::string, std::string>>& env = {},
+             const std::vector<std::string>& args = {});
+  // Waits for the log to hold `text`; false at the time-out or when the
+  // program ended first.
+  bool WaitForLog(const std::string& text, double seconds = kStartSeconds);
+  // Waits for `file` in the folder to hold `text`.
+  bool WaitForFile(const std::string& file, const std::string& text, double seconds = kStartSeconds);
+  // The exit status (128 + signal when killed), -1 at the time-out.
+  int WaitExit(double seconds = kExitSeconds);
+  // false once the program has ended (its status is then in exitStatus).
+  bool Running();
+  void Signal(int signal);
+  std::string Log() const { return ReadText(folder / "log.txt"); }
+
+  fs::path folder;
+  pid_t pid = -1;
+  int exitStatus = -1;
+};
+
+// The lines in this order in the text (gtest failure otherwise).
+void ExpectInOrder(const std::string& text, std::initializer_list<const char*> lines);
+
+}  // namespace gameprocess
