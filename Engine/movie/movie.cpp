@@ -77,6 +77,7 @@ bool CMovieStream::Open(const char* file, IDirectDraw7* dd, IDirectDrawSurface7*
     }
   }
   m_bOpened = 1;
+  m_File = file;
   TolvLog.WriteLog("Movie : %s (%d x %d)\r\n", file, m_pDecoder->Width(), m_pDecoder->Height());
   return true;
 }
@@ -180,10 +181,12 @@ void ClearMovieSurface(IDirectDrawSurface7* surface) {
     TolvLog.WriteLog("Movie Error : %s\r\n", "lpSurface is NULL");
     return;
   }
-  if (surface == lpDDSprimary) {
-    // The screen shows the back surface: clear it and show it.
-    if (!lpDDSback || lpDDSprimary->Blt(nullptr, lpDDSback, nullptr, DDBLT_WAIT, nullptr) != DD_OK)
-      TolvLog.WriteLog("Movie Error : %s\r\n", "Blt Failed");
+  // The window shows the back surface at its next present: clearing the
+  // back surface clears what the primary surface will show, without
+  // presenting a black picture in between.
+  if (surface == lpDDSprimary) surface = lpDDSback;
+  if (!surface) {
+    TolvLog.WriteLog("Movie Error : %s\r\n", "lpSurface is NULL");
     return;
   }
   DDBLTFX fx{};
@@ -216,8 +219,11 @@ int UpdateMovie() {
     s.Stop();
   } else if (s.Update()) {
     s.Blit();
+  } else {
+    TolvLog.WriteLog("Movie : %s ended\r\n", s.GetFileName().c_str());
   }
   if (skip) {
+    TolvLog.WriteLog("Movie : %s skipped\r\n", s.GetFileName().c_str());
     ReleaseMovie();
     return 1;
   }

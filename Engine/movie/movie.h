@@ -41,6 +41,7 @@ class CMovieStream {
   int IsOpened() const { return m_bOpened; }
   int IsPlaying() const { return m_bPlaying; }
   const RECT& GetMovieRect() const { return m_MovieRect; }
+  const std::string& GetFileName() const { return m_File; }
 
  private:
   void FeedSound();
@@ -54,6 +55,7 @@ class CMovieStream {
   std::unique_ptr<plat::MovieDecoder> m_pDecoder;
   std::unique_ptr<plat::AudioStream> m_pSound;
   std::vector<std::uint32_t> m_Pixels;
+  std::string m_File;  // as the caller named it, for the log
   std::uint32_t m_dwStartTick = 0;
   std::uint32_t m_dwFrameTimeMs = 0;  // time of the frame drawn last
 };

@@ -15,7 +15,6 @@
 #include "Engine/sound/wavedata.h"
 #include "game/settings/options.h"
 #include "game/startup/archives.h"
-#include "platform/crand.h"
 
 SoundManager* pSoundManager = nullptr;
 WORD* SoundIdTable = nullptr;
@@ -25,25 +24,12 @@ int CurrentBGMPlayID = -1;
 
 namespace {
 
-WORD PlayIdOf(int id) {
-  if (!SoundIdTable || id <= 0 || id >= kSoundIdCount) return 0;
-  return SoundIdTable[id];
-}
-
 // A music id counts when the list names it and its file is in its archive.
 bool Present(int id) {
-  WORD playId = PlayIdOf(id);
+  WORD playId = SoundPlayIdOf(id);
   if (!playId || !pSoundManager) return false;
   const SOUND_ITEM* item = pSoundManager->GetItem(playId);
   return item && item->bPresent;
-}
-
-void PlayRandom(const std::vector<int>& list) {
-  StopBGM();
-  if (list.empty() || !pSoundManager) return;
-  int id = list[static_cast<std::size_t>(plat::Rand()) % list.size()];
-  CurrentBGMPlayID = PlayIdOf(id);
-  pSoundManager->PlaySoundA(static_cast<WORD>(CurrentBGMPlayID));
 }
 
 // A file of the sound archive for the header reader.
@@ -74,6 +60,11 @@ class CStreamSource : public CWaveSource {
 };
 
 }  // namespace
+
+WORD SoundPlayIdOf(int id) {
+  if (!SoundIdTable || id <= 0 || id >= kSoundIdCount) return 0;
+  return SoundIdTable[id];
+}
 
 void InitSound() {
   delete[] SoundIdTable;
@@ -107,7 +98,7 @@ void ReleaseSound() {
 void UpdateSound() {}
 
 void PlaySoundA(int id) {
-  if (pSoundManager) pSoundManager->PlaySoundA(PlayIdOf(id), 0, 0);
+  if (pSoundManager) pSoundManager->PlaySoundA(SoundPlayIdOf(id), 0, 0);
 }
 
 void PlaySoundA(int id, float x, float y, float z) {
@@ -116,11 +107,11 @@ void PlaySoundA(int id, float x, float y, float z) {
   if (dx * dx + dy * dy + dz * dz >= 62500.0f) return;  // 250 units or farther
   __3DCOORD world = {x, y, z}, view;
   VectorTransform(&world, &matrix2, &view);
-  pSoundManager->PlaySoundA(PlayIdOf(id), static_cast<long>(view.x * 0.06f), static_cast<long>(view.z * 0.06f));
+  pSoundManager->PlaySoundA(SoundPlayIdOf(id), static_cast<long>(view.x * 0.06f), static_cast<long>(view.z * 0.06f));
 }
 
 void StopSound(int id) {
-  if (pSoundManager) pSoundManager->StopSound(PlayIdOf(id));
+  if (pSoundManager) pSoundManager->StopSound(SoundPlayIdOf(id));
 }
 
 void StopAllSound() {
@@ -129,16 +120,6 @@ void StopAllSound() {
 
 void StopAllEffectSound() {
   if (pSoundManager) pSoundManager->PauseAllSound();
-}
-
-void PlayMainBGM() { PlayRandom(MainBGMList); }
-
-void PlayCharacterBGM() { PlayRandom(CharacterBGMList); }
-
-void StopBGM() {
-  if (CurrentBGMPlayID == -1) return;
-  if (pSoundManager) pSoundManager->ReleaseSound(static_cast<WORD>(CurrentBGMPlayID));
-  CurrentBGMPlayID = -1;
 }
 
 void SetBGMVolume(int v) {
@@ -150,7 +131,7 @@ void SetEffectVolume(int v) {
 }
 
 int GetPlayTime(int id) {
-  WORD playId = PlayIdOf(id);
+  WORD playId = SoundPlayIdOf(id);
   if (!playId || !pSoundManager || !QuarnSoundDVA || !QuarnSoundDVA->IsOpen()) return 0;
   const SOUND_ITEM* item = pSoundManager->GetItem(playId);
   if (!item || !item->bInUse) return 0;

@@ -17,6 +17,9 @@ extern std::vector<int> CharacterBGMList;
 // Play id of the music one of the BGM functions started; -1 for none.
 extern int CurrentBGMPlayID;
 
+// The play id of a sound id (0 for id 0, unknown ids and before InitSound).
+WORD SoundPlayIdOf(int id);
+
 // Starts the sound device with the list "<data path>sound.txt" (no
 // environments, 3D, 20 static slots, 1 stream), applies the sound settings,
 // puts the listener at (0, 0) and fills the two music lists.
