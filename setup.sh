@@ -16,6 +16,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
   xvfb libx11-dev libxtst-dev
+  libcurl4-openssl-dev libgtk-3-dev curl gzip  # the patch programs
+  libphysfs-dev  # benchmarks only: the reference bench/archive compares with
 )
 
 install_missing() {

@@ -5,7 +5,7 @@
 
 #include "Engine/camera/camera.h"
 #include "Engine/math/boundbox.h"
-#include "Engine/object/pending_particles.h"
+#include "Engine/particle/particle.h"
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
@@ -251,8 +251,8 @@ void DrawAlphaStackElement(_ALPHA_STACK* e, int flush) {
       break;
     case STACK_VOLUME_PARTICLE:
       Draw2DStageSetup();
-      FlushVolumeParticle(reinterpret_cast<__2DTEXTURE*>(e->a), reinterpret_cast<void*>(e->b),
-                          static_cast<DWORD>(e->c));
+      FlushVolumeParticle(reinterpret_cast<__2DTEXTURE*>(e->a), reinterpret_cast<V3DTLVERTEX*>(e->b),
+                          static_cast<int>(e->c));
       break;
     case STACK_PARTICLE_TRAIL:
       d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);

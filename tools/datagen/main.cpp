@@ -48,6 +48,12 @@ int main(int argc, char** argv) {
   }
   GenerateAnimations(files);
   GenerateCursor(files);
+  GenerateModels(files);
+  if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
+    std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
+    return 1;
+  }
+  GenerateArenas(files);
   // The hand-written sound list goes into the data archive as it is; every
   // sound it names is synthesised into the sound or the music archive.
   std::vector<GeneratedFile> sounds, music;
