@@ -84,9 +84,6 @@ QUARN_PENDING void ControlCharacterInput() {}
 QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
 QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
 
-// ---- Cloth: resets the cloth force to its fixed value.
-QUARN_PENDING void SetExternalForce(__3DCOORD*) {}
-
 // ---- World switches the graphics options set: bullet marks and the camera's
 // own motion.
 QUARN_PENDING int bBulletMark = 1;

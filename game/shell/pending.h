@@ -80,6 +80,3 @@ void ControlCharacterInput();
 bool GetControlCharacterStatus(const char** name, int* armour, int* shield);
 extern DWORD dwShowGroundObjectCount;
 
-// ---- Cloth -----------------------------------------------------------------
-struct __3DCOORD;
-void SetExternalForce(__3DCOORD* force);
