@@ -1,5 +1,7 @@
 #include "tesk/strov_parser.h"
 
+#include <utility>
+
 namespace tesk {
 namespace {
 
@@ -87,6 +89,12 @@ DWORD CStack::GetCount() const {
   return n;
 }
 
+DWORD CStack::GetCountUpTo(DWORD limit) const {
+  DWORD n = 0;
+  for (BLOCK* b = m_pTop; b && n < limit; b = b->pNext) n += b->dwCount;
+  return n;
+}
+
 DWORD CStack::GetBlockCount() const {
   DWORD n = 0;
   for (BLOCK* b = m_pTop; b; b = b->pNext) ++n;
@@ -94,6 +102,13 @@ DWORD CStack::GetBlockCount() const {
 }
 
 // ---- parser ----
+
+namespace {
+// Whether the stack holds at least n entries. A rule is short, so this stops
+// after a block or two, where counting a deep stack (a long list) would walk
+// all of its blocks at every reduction.
+bool HoldsAtLeast(const CStack& stack, DWORD n) { return stack.GetCountUpTo(n) >= n; }
+}  // namespace
 
 CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   m_pValueAlloc =
@@ -227,7 +242,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
         DWORD children = rule.dwLength - 1;
         int lhs = static_cast<int>(rule.pSymbols[0]);
         CStrovNode* node = NewNode();
-        if (!node || m_NodeStack.GetCount() < children || m_StateStack.GetCount() < children) {
+        if (!node || !HoldsAtLeast(m_NodeStack, children) || !HoldsAtLeast(m_StateStack, children)) {
           m_nStatus = -1;
           return -1;
         }
@@ -275,7 +290,7 @@ CStrovResult CStrovParser::Parse() {
       token.GetValue(&value);
       Push(symbol, token.strLexeme.GetData(), token.dwLine + 1, token.dwColumn + 1, value);
     }
-    last = token;
+    last = std::move(token);
   }
   if (IsError()) {
     CString message;

@@ -99,6 +99,8 @@ class CStack {
   bool Pop(STROV_VALUE* out);
   void Clear();
   DWORD GetCount() const;
+  // The count, or a number of at least `limit` once that many are found.
+  DWORD GetCountUpTo(DWORD limit) const;
   DWORD GetBlockCount() const;
 
  private:

@@ -58,6 +58,7 @@ QUARN_PENDING void ReleaseEffectList() {}
 // ---- Special-equipment registry (reads the equipment definitions).
 QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
 QUARN_PENDING void OPT_ReleaseOption() {}
+QUARN_PENDING COPT_OptionDesc* OPT_GetDescHead() { return nullptr; }
 
 // ---- Developer console: the program's console commands (world, camera and
 // debug switches). Until they exist a line is only logged.
@@ -80,32 +81,6 @@ QUARN_PENDING void DebugMsg(const char*, ...) {}
 QUARN_PENDING void ShowDebugMsg() {}
 QUARN_PENDING void Client_RequestTextMsg(char*) {}
 
-// ---- GUI library: the screens, the UI script, the input queue and chat.
-QUARN_PENDING void GUI_Initialize() { Note("GUI_Initialize: no GUI library"); }
-QUARN_PENDING void GUI_Release() {}
-QUARN_PENDING int GUI_Compile() {
-  Note("GUI_Compile: no GUI library");
-  return 1;
-}
-QUARN_PENDING const char* GUI_GetLastError() { return ""; }
-QUARN_PENDING void GUI_NextDialog(const char* name) {
-  TolvLog.WriteLog("[pending] GUI_NextDialog %s: no GUI library\r\n", name ? name : "");
-}
-QUARN_PENDING void GUI_CreateDialog(const char*) {}
-QUARN_PENDING void GUI_DestroyDialog(const char*) {}
-QUARN_PENDING void GUI_DestroyAllDialog() {}
-QUARN_PENDING void GUI_Draw() {}
-QUARN_PENDING void GUI_Update() {}
-QUARN_PENDING void GUI_MouseMove(float, float) {}
-QUARN_PENDING void GUI_KeyDown(unsigned) {}
-QUARN_PENDING void GUI_Char(unsigned) {}
-QUARN_PENDING void GUI_CompositionChar(BYTE, BYTE) {}
-QUARN_PENDING void GUI_LButtonDown() {}
-QUARN_PENDING void GUI_LButtonUp() {}
-QUARN_PENDING void GUI_EnterChatMode() {}
-QUARN_PENDING void GUI_LeaveChatMode() {}
-
-
 // ---- Scene pass: without a ground or characters there is nothing to draw,
 // process or release. ClearRenderStuff empties the queues that exist.
 QUARN_PENDING void RenderScene(int, D3DMATRIX*) {}
@@ -125,9 +100,6 @@ QUARN_PENDING void ProcessAllCharacters() {}
 QUARN_PENDING void ControlCharacterInput() {}
 QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
 QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
-
-// ---- Cloth: resets the cloth force to its fixed value.
-QUARN_PENDING void SetExternalForce(__3DCOORD*) {}
 
 // ---- World switches the graphics options set: bullet marks and the camera's
 // own motion.

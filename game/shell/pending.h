@@ -1,12 +1,14 @@
 // Minimal versions of what the shell, the frame loop and the input code call
 // in subsystems that do not exist in this program yet: sound, movies,
 // characters, effects, special equipment, the event library binding, the
-// network and GUI libraries, missions, the scene pass and the control
-// bindings. Each is defined weak in pending.cpp, so the subsystem's own
-// definition takes its place as soon as it is linked into the program; the
-// network and GUI libraries, which arrive as shared libraries, must remove
-// their entries from pending.cpp when they are bound.
+// network library, missions, the scene pass and the control bindings. Each
+// is defined weak in pending.cpp, so the subsystem's own definition takes its
+// place as soon as it is linked into the program; the network library, which
+// arrives as a shared library, must remove its entries from pending.cpp when
+// it is bound.
 #pragma once
+// The GUI library is real (libquarn_gui.so); its exports come from its header.
+#include "gui/framework/gui.h"
 #include "game/missions/mission.h"
 #include "game/shell/eventlib.h"
 #include "platform/d3dtypes.h"
@@ -49,6 +51,18 @@ void ReleaseEffectList();
 // ---- Special equipment -----------------------------------------------------
 void OPT_InitOption();
 void OPT_ReleaseOption();
+// One special-equipment option of the definition file, in file order.
+struct COPT_OptionDesc {
+  char* pszName;
+  char* pszDescription;
+  char* pszIcon;
+  char* pszLargeIcon;
+  int nId;  // the option's id in the game program
+  void* pParamList;
+  COPT_OptionDesc* pNext;
+};
+// The first description (null when there is none).
+COPT_OptionDesc* OPT_GetDescHead();
 
 // ---- Developer console -----------------------------------------------------
 // Runs one console command line that the event library did not handle.
@@ -68,27 +82,6 @@ void DebugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowDebugMsg();
 void Client_RequestTextMsg(char* text);
 
-// ---- GUI library -----------------------------------------------------------
-void GUI_Initialize();
-void GUI_Release();
-int GUI_Compile();
-const char* GUI_GetLastError();
-void GUI_NextDialog(const char* name);
-void GUI_CreateDialog(const char* name);
-void GUI_DestroyDialog(const char* name);
-void GUI_DestroyAllDialog();
-void GUI_Draw();
-void GUI_Update();
-void GUI_MouseMove(float x, float y);
-void GUI_KeyDown(unsigned virtualKey);
-void GUI_Char(unsigned code);
-void GUI_CompositionChar(BYTE high, BYTE low);
-void GUI_LButtonDown();
-void GUI_LButtonUp();
-void GUI_EnterChatMode();
-void GUI_LeaveChatMode();
-
-
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);
 void ReleaseSceneAtOnce();
@@ -102,6 +95,3 @@ void ControlCharacterInput();
 bool GetControlCharacterStatus(const char** name, int* armour, int* shield);
 extern DWORD dwShowGroundObjectCount;
 
-// ---- Cloth -----------------------------------------------------------------
-struct __3DCOORD;
-void SetExternalForce(__3DCOORD* force);

@@ -46,6 +46,12 @@ int main(int argc, char** argv) {
   }
   GenerateAnimations(files);
   GenerateCursor(files);
+  GenerateModels(files);
+  if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
+    std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
+    return 1;
+  }
+  GenerateArenas(files);
 
   if (!loose.empty()) {
     plat::MakeFolder(loose);

@@ -49,14 +49,36 @@ void ClearRenderStuff() { calls.push_back("ClearRenderStuff"); }
 void ReleaseSceneAtOnce() { calls.push_back("ReleaseSceneAtOnce"); }
 void GUI_Draw() { calls.push_back("GUI_Draw"); }
 void GUI_Update() { calls.push_back("GUI_Update"); }
-void GUI_NextDialog(const char* name) { calls.push_back(std::string("GUI_NextDialog ") + name); }
-void GUI_CreateDialog(const char* name) { calls.push_back(std::string("GUI_CreateDialog ") + name); }
-void GUI_DestroyDialog(const char* name) { calls.push_back(std::string("GUI_DestroyDialog ") + name); }
+bool GUI_NextDialog(const char* name) {
+  calls.push_back(std::string("GUI_NextDialog ") + name);
+  return true;
+}
+bool GUI_CreateDialog(const char* name) {
+  calls.push_back(std::string("GUI_CreateDialog ") + name);
+  return true;
+}
+bool GUI_DestroyDialog(const char* name) {
+  calls.push_back(std::string("GUI_DestroyDialog ") + name);
+  return true;
+}
 void GUI_EnterChatMode() { calls.push_back("GUI_EnterChatMode"); }
 void GUI_LeaveChatMode() { calls.push_back("GUI_LeaveChatMode"); }
-void GUI_Char(unsigned code) { calls.push_back("GUI_Char " + std::to_string(code)); }
-void GUI_CompositionChar(BYTE high, BYTE low) {
-  calls.push_back("GUI_CompositionChar " + std::to_string(high) + " " + std::to_string(low));
+// The rest of the GUI library's interface that the shell calls: the shell's
+// own tests run without the GUI library.
+void GUI_Initialize() {}
+void GUI_Release() {}
+bool GUI_Compile() { return true; }
+char* GUI_GetLastError() {
+  static char none[1] = "";
+  return none;
+}
+bool GUI_DestroyAllDialog() { return true; }
+void GUI_MouseMove(float, float) {}
+void GUI_KeyDown(int) {}
+void GUI_Char(char code) { calls.push_back("GUI_Char " + std::to_string(static_cast<unsigned char>(code))); }
+void GUI_CompositionChar(char high, char low) {
+  calls.push_back("GUI_CompositionChar " + std::to_string(static_cast<unsigned char>(high)) + " " +
+                  std::to_string(static_cast<unsigned char>(low)));
 }
 void GUI_LButtonDown() { calls.push_back("GUI_LButtonDown"); }
 void GUI_LButtonUp() { calls.push_back("GUI_LButtonUp"); }

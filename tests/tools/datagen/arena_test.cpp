@@ -170,3 +170,86 @@ TEST(Arenas, GroundFileHoldsTheDummiesAndLinksInOrder) {
   EXPECT_EQ(counts[0x1006], 2);
   EXPECT_EQ(counts[0x1007], int(a.links.size()));
 }
+
+#include "Engine/file/chunk.h"
+#include "Engine/object/object.h"
+#include "Engine/object/pakfile.h"
+#include "Engine/waypoint/pdummygraph.h"
+#include "Engine/container/list.h"
+#include "tests/Engine/file/filetestutil.h"
+#include "tools/datagen/datagen.h"
+
+namespace {
+using GeneratedGround = filetest::DataArchive;
+}
+
+// The generated ground file read back with the engine's readers: its
+// sections through the package reader (each with its BSP), its dummies and
+// links after the package, and a path across the arena.
+TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
+  std::vector<GeneratedFile> files;
+  GenerateArenas(files);
+  const GeneratedFile* ground = nullptr;
+  for (const GeneratedFile& f : files)
+    if (f.path == "data/geom/ground/foundry.gnd") ground = &f;
+  ASSERT_NE(ground, nullptr);
+  Folder("geom/");
+  Folder("geom/ground/");
+  Put("geom/ground/foundry.gnd", ground->bytes);
+  Arena arena = BuildFoundryArena();
+
+  CChunk file("geom/ground/foundry.gnd", 0);
+  ASSERT_EQ(file.IsValid(), 0);
+  std::vector<OBJECT_PACKAGE> packages(4);
+  {
+    CPAKFile pak(&file);
+    ASSERT_TRUE(pak.IsPAKValid());
+    ASSERT_EQ(pak.GetObjectCount(), 4);
+    for (int i = 0; i < 4; ++i) ASSERT_NE(pak.LoadObjectPackage(i, &packages[i], nullptr, 0), nullptr);
+  }
+  // Every start point stands over the floor of one section.
+  for (const ArenaDummy& d : arena.dummies) {
+    if (d.name.rfind("start point", 0) != 0) continue;
+    SCOPED_TRACE(d.name);
+    __3DCOORD p = {d.pos[0], d.pos[1], d.pos[2]}, down = {0, -1, 0};
+    int hits = 0;
+    for (OBJECT_PACKAGE& pkg : packages) {
+      float t;
+      ASSERT_NE(pkg.objects->bsp, nullptr);
+      if (GetCollideLineAABBBSP(pkg.objects->bsp, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT)) ++hits;
+    }
+    EXPECT_EQ(hits, 1);
+  }
+  for (OBJECT_PACKAGE& pkg : packages) ReleaseObjectPackage(&pkg, 0);
+
+  // The ground chunks follow the package.
+  std::uint32_t size = 0;
+  std::memcpy(&size, ground->bytes.data(), 4);
+  file.SetFilePointer(4 + size, 0);
+  InitPDummyGraph();
+  while (CChunk* c = file.FindChunk(CHUNK_GROUND_POINT_DUMMY)) {
+    if (POINT_DUMMY* d = NewPointDummyFromChunk(c)) GroundPointDummyList.AddTail(d);
+    delete c;
+  }
+  EXPECT_EQ(GroundPointDummyList.GetCount(), int(arena.dummies.size()));
+  EXPECT_STREQ(GetRootPDummy()->name, "root");
+  int links = 0;
+  while (CChunk* c = file.FindChunk(CHUNK_GROUND_PDUMMY_LINK)) {
+    auto* l = new PDUMMY_LINK;
+    if (LoadPDummyLink(c, l) && AddPDummyLink(l))
+      ++links;
+    else
+      delete l;
+    delete c;
+  }
+  EXPECT_EQ(links, int(arena.links.size()));
+  InitPDummyArray();
+  PDUMMY_PATH* path = FindShortestPath(FindPointDummyByName(nullptr, "wp_4"), FindPointDummyByName(nullptr, "wp_9"));
+  ASSERT_NE(path, nullptr);
+  EXPECT_GE(path->count, 4);  // 4 -> 2 -> 1 -> 8 -> 9
+  ReleasePDummyPathObj(path);
+  ReleasePDummyGraph();
+  for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
+  GroundPointDummyList.RemoveAll();
+  SetRootPDummy(nullptr);
+}

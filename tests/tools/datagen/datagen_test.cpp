@@ -137,3 +137,14 @@ TEST(DataGenerator, SameOutputEachRun) {
 }
 
 }  // namespace
+
+#include "tools/datagen/arena.h"
+
+// Every arena's ground file is in the archive, with the textures its
+// surfaces name.
+TEST_F(GeneratedArchive, ArenasAndTheirTexturesAreThere) {
+  for (const Arena& a : BuildArenas()) {
+    EXPECT_TRUE(files.count("data/geom/ground/" + a.file)) << a.file;
+    for (const ArenaMaterial& m : a.materials) EXPECT_TRUE(files.count("data/texture/ground/" + m.texture)) << m.texture;
+  }
+}

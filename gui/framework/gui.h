@@ -1,0 +1,122 @@
+// The GUI library's exported interface (libquarn_gui.so): what the game
+// program, the network library and the event library call. Every screen of
+// the game is a dialog of the UI script "data/script/ui/ui_script.txt",
+// built into windows by GUI_Compile and shown by id.
+//
+// Order of use: GUI_Initialize (classes and bindings) -> GUI_Compile ->
+// per frame GUI_MouseMove, GUI_Update, GUI_Draw (input queued in between) ->
+// GUI_DestroyAllDialog -> GUI_Release. All on the main thread.
+//
+// How to add a control class
+//   1. Derive from the built-in class whose behaviour it shares (CGUI_Control,
+//      CGUI_Static, CGUI_Button, CGUI_Edit, CGUI_List, CGUI_Slider; dialogs
+//      from CGUI_Dialog). Pass the class word to the base constructor, keep
+//      the base's handlers as the fall-back (call them), and draw in OnDraw
+//      (a list draws its rows in DrawLine). Read the PARAM lines in OnCreate
+//      with GetParamList(i) before calling the base OnCreate.
+//   2. Register a factory for the class word with replace = true, so every
+//      window of that type in the script is built as the new class:
+//        GUI_GetClassRegistry()->RegisterType(new CGUI_TypeFactory<CMyEdit>, true);
+//      The class word comes from the window's GetClassName.
+// How to add a binding (a screen's behaviour for one id of the script)
+//   Register a factory under the script's class word and the control or
+//   dialog id; it wins over the type in every dialog where that id stands:
+//     GUI_GetClassRegistry()->RegisterBinding(
+//         new CGUI_TypeFactory<CMainExitButton>("PUSHBUTTON", "IDC_BUTTON_MAINEXIT"), true);
+//   Dialogs bind under the class word "DIALOG". Both kinds are registered in
+//   RegisterAllBindings, which GUI_Initialize calls after the built-in types.
+#pragma once
+
+#include <cstdint>
+
+// ---- Start, input, frame, stop ------------------------------------------------
+
+// Built-in classes, all bindings, then the option table.
+void GUI_Initialize();
+// Releases the current dialog set and compiles the UI script from the data
+// archive. false with GUI_GetLastError set ("Compile Error : ...").
+bool GUI_Compile();
+// Handled at once: the hover window and its enter/leave/move handlers.
+void GUI_MouseMove(float x, float y);
+// Queued for the next GUI_Update.
+void GUI_LButtonDown();
+void GUI_LButtonUp();
+void GUI_KeyDown(int key);
+void GUI_Char(char c);
+// The double-byte character being composed; (0, 0) ends the composition.
+// The lead byte may also come whole with the trail as a 16-bit code.
+void GUI_CompositionChar(char lead, char trail);
+void GUI_FlushInput();
+// Drains the queue into the windows, then the update pass.
+void GUI_Update();
+// Draws the created dialogs.
+void GUI_Draw();
+// Deletes the dialog set and every class factory.
+void GUI_Release();
+
+// ---- Errors and paths -----------------------------------------------------------
+
+// printf-style into the last-error text (4096 bytes; longer texts are cut).
+void GUI_ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+char* GUI_GetLastError();
+// "menu/<name>" in a buffer that every call overwrites.
+char* GUI_GetTexPath(const char* name);
+// The focus window as an opaque handle for the wrappers; null when none.
+void* GUI_GetFocusWindow();
+
+// ---- Dialogs (ids of the UI script, case-sensitive) --------------------------
+
+// Destroys it first when created, then creates it. false for an unknown id
+// (last error "Error : dlg_id'<id>' not found") or no compiled set.
+bool GUI_CreateDialog(const char* id);
+// true when it is not created.
+bool GUI_DestroyDialog(const char* id);
+bool GUI_DestroyAllDialog();
+bool GUI_IsDialogCreated(const char* id);
+// Forward: destroys the stack's top (it stays on the stack), creates and
+// pushes id; a null id pushes a marker.
+bool GUI_NextDialog(const char* id);
+// Back: pops and destroys the top, pops n - 1 more, re-creates the new top
+// when reopen.
+bool GUI_PrevDialog(int n, bool reopen);
+// Pops and destroys down to a marker or the bottom.
+bool GUI_PumpDialog();
+
+// ---- Exports of the game screens that the game program calls ---------------
+// The in-match chat input line (minimal for now: gui/pending.cpp).
+void GUI_EnterChatMode();
+void GUI_LeaveChatMode();
+
+// ---- Wrappers: a window behind an opaque handle --------------------------------
+
+class CGUI_Wrapper_Window {
+ public:
+  explicit CGUI_Wrapper_Window(void* window) : m_pWindow(window) {}
+  virtual ~CGUI_Wrapper_Window();
+  CGUI_Wrapper_Window(const CGUI_Wrapper_Window&) = default;
+  CGUI_Wrapper_Window& operator=(const CGUI_Wrapper_Window&) = default;
+  virtual bool SetCaption(char* text);
+  // Copies min(size, caption length) bytes like strncpy: no terminator when
+  // the caption fills the count.
+  virtual bool GetCaption(char* buffer, int size);
+  // Whether the window's class name is exactly "EDIT".
+  virtual bool IsEditable();
+
+ protected:
+  void* m_pWindow;
+};
+
+// The handle must name an EDIT window.
+class CGUI_Wrapper_Edit : public CGUI_Wrapper_Window {
+ public:
+  explicit CGUI_Wrapper_Edit(void* window) : CGUI_Wrapper_Window(window) {}
+  CGUI_Wrapper_Edit(const CGUI_Wrapper_Edit&) = default;
+  CGUI_Wrapper_Edit& operator=(const CGUI_Wrapper_Edit&) = default;
+  virtual bool SetCursor(int position);
+  virtual int GetCursor();
+  // True when the edit's text is drawn with a plain (GDI-kind) font, the
+  // case in which it takes double-byte and IME input.
+  virtual bool IsCompositionAvailable();
+  // The maximum length, or 0 when it is above 1024.
+  virtual int GetMaxNumChar();
+};
