@@ -183,9 +183,10 @@ namespace {
 using GeneratedGround = filetest::DataArchive;
 }
 
-// The generated ground file read back with the engine's readers: its
-// sections through the package reader (each with its BSP), its dummies and
-// links after the package, and a path across the arena.
+// The generated ground file read back with the engine's readers: its tree of
+// sections through the package reader (each section with its BSP) as the
+// ground's BSP, its dummies and links after the package, the waypoints of
+// the ground's leaves and a path across the arena.
 TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   std::vector<GeneratedFile> files;
   GenerateArenas(files);
@@ -200,27 +201,28 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
 
   CChunk file("geom/ground/foundry.gnd", 0);
   ASSERT_EQ(file.IsValid(), 0);
-  std::vector<OBJECT_PACKAGE> packages(4);
+  OBJECT_PACKAGE* packages = nullptr;
+  unsigned long count = 0;
+  _AABB_BSP* tree = nullptr;
   {
     CPAKFile pak(&file);
     ASSERT_TRUE(pak.IsPAKValid());
     ASSERT_EQ(pak.GetObjectCount(), 4);
-    for (int i = 0; i < 4; ++i) ASSERT_NE(pak.LoadObjectPackage(i, &packages[i], nullptr, 0), nullptr);
+    pak.LoadLODObjectTree(&packages, &count, nullptr, &tree);
   }
-  // Every start point stands over the floor of one section.
+  ASSERT_EQ(count, 5u);  // the root and four sections
+  pGroundBSP = tree;
+  // Every start point stands over the ground's floor.
   for (const ArenaDummy& d : arena.dummies) {
     if (d.name.rfind("start point", 0) != 0) continue;
     SCOPED_TRACE(d.name);
     __3DCOORD p = {d.pos[0], d.pos[1], d.pos[2]}, down = {0, -1, 0};
-    int hits = 0;
-    for (OBJECT_PACKAGE& pkg : packages) {
-      float t;
-      ASSERT_NE(pkg.objects->bsp, nullptr);
-      if (GetCollideLineAABBBSP(pkg.objects->bsp, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT)) ++hits;
-    }
-    EXPECT_EQ(hits, 1);
+    float t = 0;
+    _AABB_BSP* floor = GetCollideLineAABBBSP(pGroundBSP, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_NEAR(t, 1.5f, 1e-4f);
+    EXPECT_EQ(floor->nodeKind, BSP_NODE_FILE);
   }
-  for (OBJECT_PACKAGE& pkg : packages) ReleaseObjectPackage(&pkg, 0);
 
   // The ground chunks follow the package.
   std::uint32_t size = 0;
@@ -244,6 +246,12 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   }
   EXPECT_EQ(links, int(arena.links.size()));
   InitPDummyArray();
+  InitPDummyBSP();
+  // The waypoint of a place: the one assigned to the floor below it.
+  __3DCOORD nearStairs = {6.5f, 1.5f, 0.5f};
+  POINT_DUMMY* here = FindVisiblePDummy(&nearStairs);
+  ASSERT_NE(here, nullptr);
+  EXPECT_EQ(here->flags & ~PDUMMY_VISIT_MARK, 1u);
   PDUMMY_PATH* path = FindShortestPath(FindPointDummyByName(nullptr, "wp_4"), FindPointDummyByName(nullptr, "wp_9"));
   ASSERT_NE(path, nullptr);
   EXPECT_GE(path->count, 4);  // 4 -> 2 -> 1 -> 8 -> 9
@@ -252,4 +260,9 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
   GroundPointDummyList.RemoveAll();
   SetRootPDummy(nullptr);
+  pGroundBSP = nullptr;
+  ReleaseBSP(count, tree);
+  delete[] tree;
+  for (unsigned long i = 0; i < count; ++i) ReleaseObjectPackage(&packages[i], 0);
+  delete[] packages;
 }
