@@ -162,6 +162,16 @@ class CStrovParser {
   std::vector<CAllocator<CStrovNode>*> m_EarlierNodeAllocs;
 
   void DeleteNodeAllocators();
+  void BuildActions();
+
+  // The parse table flattened by key when Init sees a well-formed tree (each
+  // parser step then costs one look-up, not a tree walk); empty otherwise.
+  struct ACTION {
+    DWORD dwKind;
+    DWORD dwTarget;
+    bool bFound;
+  };
+  std::vector<ACTION> m_Actions;
 };
 
 }  // namespace tesk

@@ -49,44 +49,39 @@ void CStrovDfa::BuildDense() {
   DWORD states = 0;
   for (DWORD i = 0; i < m_dwTransitions; ++i) states = std::max(states, m_pTransitions[i].dwFrom + 1);
   if (states == 0 || states > 4096) return;
-  // Filled by walking the tree from its root as Step does, so a node that
-  // the walk cannot reach (a damaged tree) is not in the table either.
+  // The table answers a look-up the way the tree walk does only when the
+  // nodes the walk can reach form a proper tree whose in-order sequence of
+  // (from state, byte) pairs strictly increases: then the walk finds a pair
+  // exactly when a reachable node holds it. That is checked in one in-order
+  // pass; any other tree (a damaged one) keeps the walk.
+  auto valid = [this](LONG i) { return i >= 0 && static_cast<DWORD>(i) < m_dwTransitions; };
   std::vector<int> dense(static_cast<std::size_t>(states) * 256, -1);
-  std::vector<LONG> stack;
-  if (m_dwTransitions) stack.push_back(0);
   std::vector<bool> seen(m_dwTransitions, false);
-  while (!stack.empty()) {
-    LONG i = stack.back();
-    stack.pop_back();
-    if (i < 0 || static_cast<DWORD>(i) >= m_dwTransitions || seen[i]) continue;
-    seen[i] = true;
+  std::vector<LONG> path;
+  bool havePrevious = false;
+  LONG previousFrom = 0;
+  BYTE previousByte = 0;
+  LONG i = m_dwTransitions ? 0 : -1;
+  while (valid(i) || !path.empty()) {
+    while (valid(i)) {
+      if (seen[i]) return;  // a cycle or a shared node
+      seen[i] = true;
+      path.push_back(i);
+      i = m_pTransitions[i].lLeft;
+    }
+    i = path.back();
+    path.pop_back();
     const STROV_TRANSITION& n = m_pTransitions[i];
-    int& slot = dense[static_cast<std::size_t>(n.dwFrom) * 256 + n.byInput];
-    if (slot == -1) slot = static_cast<int>(n.dwTo);
-    stack.push_back(n.lLeft);
-    stack.push_back(n.lRight);
+    LONG from = static_cast<LONG>(n.dwFrom);
+    if (havePrevious && (from < previousFrom || (from == previousFrom && n.byInput <= previousByte))) return;
+    havePrevious = true;
+    previousFrom = from;
+    previousByte = n.byInput;
+    dense[static_cast<std::size_t>(n.dwFrom) * 256 + n.byInput] = static_cast<int>(n.dwTo);
+    i = n.lRight;
   }
-  // Only a tree whose in-order walk is ordered answers a look-up the way the
-  // walk does for every pair; otherwise the walk stays in use.
   m_Dense.swap(dense);
   m_dwDenseStates = states;
-  for (DWORD s = 0; s < states && !m_Dense.empty(); ++s) {
-    for (int b = 0; b < 256; ++b) {
-      int want = m_Dense[static_cast<std::size_t>(s) * 256 + b];
-      m_nState = static_cast<int>(s);
-      std::vector<int> keep;
-      keep.swap(m_Dense);
-      bool found = Step(static_cast<BYTE>(b));
-      int got = found ? m_nState : -1;
-      keep.swap(m_Dense);
-      if (got != want) {
-        m_Dense.clear();
-        m_dwDenseStates = 0;
-        break;
-      }
-    }
-  }
-  m_nState = 0;
 }
 
 bool CStrovDfa::Reset() {
