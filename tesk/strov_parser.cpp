@@ -13,7 +13,11 @@ constexpr DWORD kStrovFrame = 0x100000;
 
 // ---- records ----
 
-CStrovNode::CStrovNode() : ppChildren(reinterpret_cast<CStrovNode**>(reinterpret_cast<BYTE*>(this) + sizeof(*this))) {}
+// The text starts without a buffer: a token's node takes its lexeme's buffer
+// from the parse, and a reduction's text stays empty.
+CStrovNode::CStrovNode()
+    : strText(CString::Unallocated{}),
+      ppChildren(reinterpret_cast<CStrovNode**>(reinterpret_cast<BYTE*>(this) + sizeof(*this))) {}
 
 void CStrovNode::Set(int symbol, DWORD column, DWORD line, int rule, DWORD childCount, STROV_VALUE value,
                      const char* text, bool terminal) {
@@ -23,7 +27,9 @@ void CStrovNode::Set(int symbol, DWORD column, DWORD line, int rule, DWORD child
   nRule = rule;
   dwChildCount = childCount;
   dwValue = value;
-  strText.Assign(text);
+  // No text on a text that has no buffer yet leaves it so: it reads "" as
+  // well.
+  if (text || strText.GetCapacity() != 0) strText.Assign(text);
   bTerminal = terminal;
 }
 
@@ -264,7 +270,16 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
           m_nStatus = -1;
           return -1;
         }
-        node->Set(symbol, column, line, -1, 0, value, text, true);
+        // The token that Parse is pushing hands its lexeme's buffer to the
+        // node rather than having it copied.
+        if (m_pPendingText && text == m_pPendingText->GetData() && m_pPendingText->GetCapacity() != 0) {
+          node->Set(symbol, column, line, -1, 0, value, nullptr, true);
+          node->strText.Swap(*m_pPendingText);
+          m_pPendingText = nullptr;
+          m_pTakenBy = node;
+        } else {
+          node->Set(symbol, column, line, -1, 0, value, text, true);
+        }
         m_nState = static_cast<int>(target);
         return 0;
       }
@@ -325,20 +340,28 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
 CStrovResult CStrovParser::Parse() {
   if (!m_bInit || !m_pScanner) return CStrovResult();
   CStrovToken last;
+  // The node that took the last token's lexeme, if one did.
+  CStrovNode* lastTakenBy = nullptr;
   while (!m_pScanner->IsEnd() && !IsError()) {
     CStrovToken token = m_pScanner->NextToken();
     int symbol = GetSymbolId(token.strName.GetData());
+    lastTakenBy = nullptr;
     if (!token.bSkip) {
       STROV_VALUE value = 0;
       token.GetValue(&value);
+      m_pPendingText = &token.strLexeme;
+      m_pTakenBy = nullptr;
       Push(symbol, token.strLexeme.GetData(), token.dwLine + 1, token.dwColumn + 1, value);
+      m_pPendingText = nullptr;
+      lastTakenBy = m_pTakenBy;
     }
     last = std::move(token);
   }
   if (IsError()) {
     CString message;
     if (m_pfnSyntaxError) {
-      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(), last.strLexeme.GetData());
+      const char* lexeme = lastTakenBy ? lastTakenBy->strText.GetData() : last.strLexeme.GetData();
+      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(), lexeme);
     }
     return CStrovResult(this, nullptr, GetRunId(), message.GetData());
   }

@@ -172,6 +172,10 @@ class CStrovParser {
     bool bFound;
   };
   std::vector<ACTION> m_Actions;
+  // While Parse pushes a token: its lexeme, which a shift may take over, and
+  // the node that took it.
+  CString* m_pPendingText = nullptr;
+  CStrovNode* m_pTakenBy = nullptr;
 };
 
 }  // namespace tesk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace tesk {
 
@@ -17,6 +18,10 @@ void CStrovToken::Set(int id, const char* name, const char* lexeme, DWORD line, 
   bSkip = skip;
   pfnValue = value;
 }
+
+CStrovToken::CStrovToken(int id, const char* name, CString&& lexeme, DWORD line, DWORD column, bool skip,
+                         STROV_VALUE_FN value)
+    : strName(name), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
 
 bool CStrovToken::GetValue(STROV_VALUE* out) {
   STROV_VALUE dummy = 0;
@@ -161,51 +166,56 @@ void CStrovScanner::BeginToken() {
   m_dwStartColumn = m_dwColumn;
 }
 
+CStrovToken CStrovScanner::MakeToken(int id, const char* name, CString&& lexeme, bool skip) {
+  // The result takes the lexeme's buffer; the current token keeps a copy in
+  // buffers of its own, which it reuses from token to token.
+  m_Token.Set(id, name, lexeme.GetData(), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
+  return CStrovToken(id, name, std::move(lexeme), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
+}
+
 CStrovToken CStrovScanner::NextToken() {
   if (!m_bInit) return CStrovToken();
   // Bytes are gathered in a growing buffer and copied into the lexeme once,
   // so a long token (a string, a comment, a 10 MB line) costs linear time;
   // appending to the string piece by piece measured its whole length and
   // copied it again at every piece.
-  std::string gathered;
+  m_Gathered.clear();
   if (!m_bStarted) {
     Advance(false);
     m_bStarted = true;
   }
   while (!IsEnd()) {
     if (!Step(m_byCurrent)) break;
-    gathered += static_cast<char>(m_byCurrent);
+    m_Gathered += static_cast<char>(m_byCurrent);
     Advance(false);
   }
-  CString lexeme(gathered.c_str());
-  char byte[2] = {0, 0};
+  CString& lexeme = m_strLexeme;
+  lexeme.Assign(m_Gathered.c_str());
   int id = -1;
   bool accepted = GetAcceptToken(&id);
   auto build = [&]() {
     CString text = m_pfnAction ? m_pfnAction(this, id, lexeme) : lexeme;
     const char* name = m_pfnName ? m_pfnName(id) : nullptr;
-    m_Token.Set(id, name, text.GetData(), m_dwStartLine, m_dwStartColumn, m_pfnSkip ? m_pfnSkip(id) : false,
-                m_pfnValue);
+    return MakeToken(id, name, std::move(text), m_pfnSkip ? m_pfnSkip(id) : false);
   };
   if (IsEnd()) {
     // The text ran out inside the walk.
-    if (accepted)
-      build();
-    else
-      m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
-  } else if (accepted) {
-    build();
+    if (accepted) return build();
+    return MakeToken(-1, "failed", CString(lexeme), false);
+  }
+  if (accepted) {
+    CStrovToken token = build();
     // An empty token (the start state accepts) still moves the scanner on.
     if (lexeme.GetLength() == 0) Advance(false);
     BeginToken();
-  } else {
-    byte[0] = static_cast<char>(m_byCurrent);
-    lexeme.Append(byte);
-    m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
-    Advance(false);
-    BeginToken();
+    return token;
   }
-  return m_Token;
+  char byte[2] = {static_cast<char>(m_byCurrent), 0};
+  lexeme.Append(byte);
+  CStrovToken token = MakeToken(-1, "failed", CString(lexeme), false);
+  Advance(false);
+  BeginToken();
+  return token;
 }
 
 // ---- text scanner ----

@@ -58,6 +58,11 @@ class CString {
   // Takes the other's buffer; the other is left empty (without a buffer).
   CString(CString&& other) noexcept { Swap(other); }
   CString(const char* text);  // NOLINT: converts like the text it holds
+  // A string without a buffer yet, as one left by a move: it reads as "" and
+  // takes a buffer at its first Assign or Append. For records that mostly
+  // receive their text by Swap, so no cell is taken only to be given back.
+  struct Unallocated {};
+  explicit CString(Unallocated) noexcept {}
   ~CString();
   CString& operator=(const CString& other) { return Assign(other.GetData()); }
   CString& operator=(CString&& other) noexcept {
@@ -68,7 +73,7 @@ class CString {
 
   CString& Assign(const char* text);
   CString& Append(const char* text);
-  char GetAt(DWORD index) const { return m_pBuffer[index]; }
+  char GetAt(DWORD index) const { return GetData()[index]; }
   const char* GetData() const { return m_pBuffer ? m_pBuffer : ""; }
   DWORD GetLength() const;
   CString& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
