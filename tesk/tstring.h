@@ -43,9 +43,25 @@ class CStringAlloc {
     CHUNK* pNext;
   };
   CHUNK* AddChunk();
+  // Under the mutex: gives the buffer of `s` back (to the spares when it is
+  // a single pooled cell and there is room).
+  void FreeLocked(CString& s);
+  CELL_RECORD* TakeRun(DWORD cells, CHUNK** chunk);
+  void ReturnSpares();
 
   CHUNK* m_pChunks = nullptr;
   std::mutex m_Mutex;
+  // Single cells given back lately, handed out again first (last in, first
+  // out), so the many short strings of a parse neither walk a pool's free
+  // list nor touch cold cells. They stay taken in their pools until a
+  // request finds no room anywhere, which first gives them all back.
+  struct SPARE {
+    CELL_RECORD* pRun;
+    char* pBuffer;
+  };
+  static constexpr DWORD SPARE_CELLS = 1024;
+  SPARE m_aSpare[SPARE_CELLS];
+  DWORD m_dwSpare = 0;
 };
 
 // The module's string pool (built by the start-up counter below).
