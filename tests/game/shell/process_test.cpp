@@ -99,7 +99,12 @@ TEST(GameProcess, UiScriptThatDoesNotCompileEndsStartUp) {
                         (game.folder / "quarndata.dva").string() + "' '" + (game.folder / "bad_ui.txt").string() +
                         "' data/script/ui/ui_script.txt >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  ASSERT_TRUE(game.Start(kHeadless));
+  // The program ends here on purpose without releasing what start-up made
+  // (the event library among it): a sanitizer build must not count that
+  // as leaks.
+  auto env = kHeadless;
+  env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+  ASSERT_TRUE(game.Start(env));
   EXPECT_EQ(game.WaitExit(), 0);
   std::string log = game.Log();
   ExpectInOrder(log, {"Event Handlers loaded", "invalid ui script : Compile Error"});
