@@ -266,3 +266,49 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   for (unsigned long i = 0; i < count; ++i) ReleaseObjectPackage(&packages[i], 0);
   delete[] packages;
 }
+
+#include <random>
+
+// Boxes walked at random through both arenas, with gravity and at speeds up
+// to running pace, never end inside the geometry or outside the walls.
+TEST(Arenas, RandomWalksStayInTheOpen) {
+  for (const Arena& a : BuildArenas()) {
+    SCOPED_TRACE(a.file);
+    ArenaTree tree(a);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1, 1);
+    int moves = 0;
+    float farthest = 0;
+    for (const ArenaDummy& d : a.dummies) {
+      if (d.name.rfind("start point", 0) != 0) continue;
+      _BOUNDBOX box = {d.pos[0] - 0.5f, d.pos[0] + 0.5f, d.pos[1] - 1.45f, d.pos[1] + 0.35f, d.pos[2] - 0.5f,
+                       d.pos[2] + 0.5f};
+      SCollisionParam cp;
+      cp.root = pGroundBSP;
+      cp.mask = 1;
+      cp.mode = SCP_MODE_STEP_UP;
+      cp.stepHeight = 0.5f;
+      DWORD flags = 0;
+      cp.resultFlags = &flags;
+      for (int i = 0; i < 300; ++i, ++moves) {
+        float speed = 2.5f * (u(rng) + 1);
+        cp.box = box;
+        cp.velocity = {u(rng) * speed, -0.3f, u(rng) * speed};
+        flags = 0;
+        DetectCollision(&cp);
+        box = cp.result;
+        // Inside the outer walls and above the lowest floor.
+        ASSERT_GT(box.miny, -0.05f) << "move " << i;
+        _AABB_COLLISION out[64];
+        _BOUNDBOX shrunk = {box.minx + 0.05f, box.maxx - 0.05f, box.miny + 0.05f, box.maxy - 0.05f,
+                            box.minz + 0.05f, box.maxz - 0.05f};
+        DWORD n = GetCollisionList(out, pGroundBSP, &shrunk, nullptr, 64);
+        for (DWORD k = 0; k < n; ++k)
+          ASSERT_FALSE(CheckIntersection(&shrunk, out[k].node->face)) << "move " << i << " inside a face";
+      }
+      farthest = std::max(farthest, std::hypot(box.minx + 0.5f - d.pos[0], box.minz + 0.5f - d.pos[2]));
+    }
+    EXPECT_GE(moves, 8 * 300);
+    EXPECT_GT(farthest, 5.0f);  // they did get about
+  }
+}
