@@ -15,6 +15,7 @@ packages=(
   liblua5.4-dev  # benchmarks only: the reference language bench/event compares with
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
+  xvfb libx11-dev libxtst-dev
 )
 
 install_missing() {

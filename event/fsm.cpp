@@ -1,5 +1,6 @@
 #include "event/fsm.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "event/message.h"
@@ -30,6 +31,16 @@ CEventScheduler* CEventState::GetRunScheduler() {
 bool CEventState::Start(CEventScheduler* scheduler, float delay, float duration) {
   m_pNextState = nullptr;
   bool ok = CEventProcess::Start(scheduler, delay + 0.01f, duration);
+  // Late in a long run the script clock's float steps grow past 0.01 s and
+  // now + 0.01 rounds back to now; the state would then be updated in the
+  // pass that entered it, and two states whose UPDATE lists go to each other
+  // would hand over forever within one pass. Its first update always comes
+  // in a later pass.
+  float now = GetScriptTime();
+  if (m_fStartTime <= now) {
+    m_fStartTime = std::nextafter(now, 2.0f * now + 1.0f);
+    if (m_fEndTime < m_fStartTime) m_fEndTime = m_fStartTime;
+  }
   // A goto here only sets the next state; a break only ends the list.
   RunList(m_Enter);
   if (m_pFSM) m_pFSM->StateEntered(this);

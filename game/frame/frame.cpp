@@ -6,6 +6,7 @@
 #include "Engine/text/v3dtext.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
+#include "game/handler/eventhandler.h"
 #include "game/input/input.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
@@ -52,7 +53,16 @@ int UpdateGameFrame() {
 
   UpdateEventScript(false);
   if (bSceneActive) ProcessAllCharacters();
-  RunGlobalScriptList();
+  // The world's handlers; the cursor moves on before each call, so a
+  // handler may remove itself or others. A finished one is deleted here.
+  GlobalScriptList.Begin();
+  while (CList<CEventHandler*>::Node* node = GlobalScriptList.NextNode()) {
+    CEventHandler* handler = node->value;
+    if (handler && handler->Handler() == 0) {
+      delete handler;
+      GlobalScriptList.RemoveNode(node);
+    }
+  }
   if (Client_Write() == -1) return 0;
 
   if (bSceneReleased || (bV3DFrameSkip && rate != V3DFRAMERATE_ONTIME))
@@ -103,7 +113,7 @@ void DrawDebugInfo() {
   list.Printf("Drawing Geometry Count : %d", static_cast<int>(dwShowGroundObjectCount));
   list.Printf("Drawing Vertex count : %d", static_cast<int>(dwCurrentViewVertexCount));
   list.Printf("Drawing Face count : %d", static_cast<int>(dwCurrentViewFaceCount));
-  list.Printf("GlobalScriptCount : %d", GetGlobalScriptCount());
+  list.Printf("GlobalScriptCount : %d", GlobalScriptList.GetCount());
   // The controlled character's clip state, position and script count follow
   // here once characters exist (with a scene and a controlled character).
   list.Printf("LeftTossCount : %d", GetGlobalTossCount());

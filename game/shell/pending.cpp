@@ -97,8 +97,6 @@ QUARN_PENDING int RestoreScene() {
   return 1;
 }
 QUARN_PENDING void ProcessAllCharacters() {}
-QUARN_PENDING void RunGlobalScriptList() {}
-QUARN_PENDING int GetGlobalScriptCount() { return 0; }
 QUARN_PENDING void ControlCharacterInput() {}
 QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
 QUARN_PENDING DWORD dwShowGroundObjectCount = 0;

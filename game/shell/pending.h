@@ -89,9 +89,6 @@ void ClearRenderStuff();
 int RestoreScene();
 // Runs every character of the player list (ProcessCharacter).
 void ProcessAllCharacters();
-// Runs the global handler list; finished handlers are deleted.
-void RunGlobalScriptList();
-int GetGlobalScriptCount();
 // The controlled character's controller and weapons take this frame's input.
 void ControlCharacterInput();
 // Name, armour and shield of the controlled character; false without one.

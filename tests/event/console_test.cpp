@@ -178,6 +178,16 @@ TEST_F(ConsoleWords, Words) {
   EXPECT_EQ(Console(), (Lines{"> ", ""}));
 }
 
+TEST_F(ConsoleWords, AITargetOfACharacter) {
+  EXPECT_EQ(Type("ai_get_target"), (Lines{"can't found CHARACTER ''"}));
+  EXPECT_EQ(Type("ai_get_target BOB"), (Lines{"FSM not found"}));
+  // The machine is looked up under the lower-cased name.
+  int machine = 0;
+  EVT_UpdateDictionary("bob", &machine);
+  EXPECT_EQ(Type("ai_get_target BOB"), (Lines{"no target"}));
+  EVT_EraseDictionary("bob");
+}
+
 TEST_F(ConsoleWords, RestartAndArchiveWords) {
   bRestart = 0;
   EVT_Execute("restart");

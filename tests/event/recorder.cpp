@@ -37,6 +37,13 @@ void GUI_ScriptMessage(const char* format, ...) {
 
 void GUI_ShowScriptPanel(bool show) { evtest::Calls().push_back(show ? "GUI_ShowScriptPanel 1" : "GUI_ShowScriptPanel 0"); }
 void GUI_NextDialog(const char* name) { evtest::Calls().push_back(std::string("GUI_NextDialog ") + name); }
+// One character exists: "Bob".
+CHARACTER* FindCharacterByName(char* name) {
+  static int bob;
+  return std::string(name) == "Bob" || std::string(name) == "BOB" || std::string(name) == "bob"
+             ? reinterpret_cast<CHARACTER*>(&bob)
+             : nullptr;
+}
 void StopBGM() { evtest::Calls().push_back("StopBGM"); }
 void PlayMainBGM() { evtest::Calls().push_back("PlayMainBGM"); }
 void PlayCharacterBGM() { evtest::Calls().push_back("PlayCharacterBGM"); }

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "tests/event/eventtest.h"
+#include "event/builtins.h"
+#include "event/expressions.h"
+#include "platform/crand.h"
 #include "tests/event/probes.h"
 
 namespace {
@@ -118,6 +121,83 @@ TEST_F(Runtime, TimersSetAgainAreReplacedAndReadBack) {
   Pass(100);  // the delayed call runs: the expiry counts from its start time
   EXPECT_NEAR(CEventDictionary::ToFloat(names->Lookup("timer_t")) - GetScriptTime(), 6.0f, 1e-4);
   EXPECT_EQ(names->GetCount(), 3u);  // g_fsm, s1, the timer
+}
+
+}  // namespace
+
+namespace {
+
+class RuntimeLate : public evtest::EventTest {};
+
+// After about 73 hours of script time a float step is larger than the 0.01 s
+// by which a state's first update is put off.
+TEST_F(RuntimeLate, StatesThatGoToEachOtherHandOverOncePerPass) {
+  CEventFSM* fsm = Run(kHead +
+                       "STATE s1 ENTER debugmsg(\"s1\") LEAVE UPDATE goto s2\n"
+                       "STATE s2 ENTER debugmsg(\"s2\") LEAVE UPDATE goto s1\n");
+  ASSERT_NE(fsm, nullptr);
+  dwV3DCurrentFrameTick = 300000000;
+  EVT_Update(false);
+  EVT_Update(false);  // the same time again: s1's first update is still to come
+  EXPECT_EQ(Console(), std::vector<std::string>{"s1"});
+  Pass(100);
+  Pass(100);
+  EXPECT_EQ(Console(), (std::vector<std::string>{"s1", "s2", "s1"}));
+}
+
+TEST(EventHelpers, ActionMasksAndChatColours) {
+  const std::pair<const char*, DWORD> masks[] = {{"none", 0},
+                                                 {"STOP", 0x10000000},
+                                                 {"LeftFront", 0x10000001},
+                                                 {"dash_rightback", 0x10000080},
+                                                 {"turn_down", 0x800},
+                                                 {"jump", 0x1000},
+                                                 {"die_explosion", 0x1000000},
+                                                 {"damage", 0x4000000},
+                                                 {"fly", 0}};
+  for (const auto& m : masks) EXPECT_EQ(GetActionMask(m.first), m.second) << m.first;
+  EXPECT_EQ(GetActionMask(nullptr), 0u);
+  EXPECT_EQ(GetChatColor(1), 0xFFFFD58Du);
+  EXPECT_EQ(GetChatColor(2), 0xFFFFAFB7u);
+  EXPECT_EQ(GetChatColor(0), 0xFFFFFFFFu);
+  EXPECT_EQ(FindCharacterByNameSafe(nullptr), nullptr);
+}
+
+class Chance : public evtest::EventTest {
+ protected:
+  CEventExpression* Call(const char* name, std::initializer_list<CEventValue> args) {
+    auto* e = dynamic_cast<CEventExpression*>(CreateBuiltin(name, EVT_FLAG_EXPRESSION));
+    for (const CEventValue& v : args) e->AddParam(RegisterObject(new CEventLiteral(v)));
+    return e;
+  }
+  static CEventValue Int(int i) {
+    CEventValue v;
+    v.SetInt(i);
+    return v;
+  }
+  static CEventValue Float(float f) {
+    CEventValue v;
+    v.SetFloat(f);
+    return v;
+  }
+};
+
+// percent and random_float follow the module's own generator.
+TEST_F(Chance, PercentAndRandomFloatFollowTheGenerator) {
+  CEventExpression* half = Call("percent", {Int(50)});
+  CEventExpression* down = Call("random_float", {Float(2.0f), Float(1.0f)});
+  plat::SRand(1234);
+  std::vector<int> draws;
+  for (int i = 0; i < 200; ++i) draws.push_back(plat::Rand());
+  plat::SRand(1234);
+  for (int i = 0; i < 100; ++i) {
+    half->Evaluate();
+    EXPECT_EQ(half->GetResult().GetBool(), draws[2 * i] % 100 < 50);
+    down->Evaluate();
+    EXPECT_FLOAT_EQ(down->GetResult().GetFloat(), 2.0f + (1.0f - 2.0f) * ((draws[2 * i + 1] % 1001) * 0.001f));
+    EXPECT_LE(down->GetResult().GetFloat(), 2.0f);
+    EXPECT_GE(down->GetResult().GetFloat(), 1.0f);
+  }
 }
 
 }  // namespace

@@ -24,3 +24,5 @@ void GenerateCursor(std::vector<GeneratedFile>& out);
 // The UI script from the hand-written sources (sourceData: the source tree's
 // "data" folder), unscrambled. False with a message when it cannot be read.
 bool GenerateUIScript(std::vector<GeneratedFile>& out, const std::string& sourceData, std::string* error);
+// The arenas' ground files (geom/ground/) and their textures (texture/ground/).
+void GenerateArenas(std::vector<GeneratedFile>& out);

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
     return 1;
   }
+  GenerateArenas(files);
 
   if (!loose.empty()) {
     plat::MakeFolder(loose);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "bsp_fixture.h"
+#include "tests/Engine/collision/bsp_fixture.h"
 
 TEST(AabbBsp, ReadsBothFormsAndLinksChildren) {
   // First form: the header is the count; type bits 0xFFFF whatever the record.

@@ -5,7 +5,7 @@
 
 #include "Engine/collision/collision.h"
 #include "Engine/collision/frustum.h"
-#include "bsp_fixture.h"
+#include "tests/Engine/collision/bsp_fixture.h"
 
 namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/collision/sweep.h"
-#include "bsp_fixture.h"
+#include "tests/Engine/collision/bsp_fixture.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
+#include "game/handler/eventhandler.h"
 #include "game/input/input.h"
 #include "game/shell/eventlib.h"
 #include "game/settings/settingsfile.h"
@@ -99,7 +100,38 @@ class FrameTest : public ::testing::Test {
   HWND window = nullptr;
 };
 
+// A world handler that records its calls and finishes after `lives` frames.
+class RecordingScript : public CEventHandler {
+ public:
+  RecordingScript(const char* name, int lives) : m_name(name), m_lives(lives) {}
+  ~RecordingScript() override { calls.push_back(std::string("delete ") + m_name); }
+  DWORD Handler() override {
+    calls.push_back(m_name);
+    return --m_lives > 0 ? 1 : 0;
+  }
+
+ private:
+  const char* m_name;
+  int m_lives;
+};
+
+TEST_F(FrameTest, FinishedWorldHandlersAreDeletedAndTheWalkGoesOn) {
+  UpdateGameFrame();
+  GlobalScriptList.AddTail(new RecordingScript("first", 1));
+  GlobalScriptList.AddTail(new RecordingScript("second", 2));
+  Frame();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "delete first"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "second"), 1);
+  EXPECT_EQ(GlobalScriptList.GetCount(), 1);
+  calls.clear();
+  Frame();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "first"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "delete second"), 1);
+  EXPECT_EQ(GlobalScriptList.GetCount(), 0);
+}
+
 TEST_F(FrameTest, FrameStepsRunInOrderOnlyWhenAFrameIsDue) {
+  GlobalScriptList.AddTail(new RecordingScript("GlobalScript", 1000));
   // The first pass takes the current time as its start: no frame is due.
   EXPECT_EQ(UpdateGameFrame(), 1);
   EXPECT_EQ(dwCurrentTime, 100000u);
@@ -107,7 +139,7 @@ TEST_F(FrameTest, FrameStepsRunInOrderOnlyWhenAFrameIsDue) {
 
   EXPECT_EQ(Frame(), 1);
   EXPECT_EQ(calls, (Calls{"NET_BeginFrame", "Server_Frame", "GUI_Update", "Client_Read", "UpdateEventScript 0",
-                          "RunGlobalScriptList", "Client_Write", "RenderScene", "GUI_Draw", "UpdateEventScript 1",
+                          "GlobalScript", "Client_Write", "RenderScene", "GUI_Draw", "UpdateEventScript 1",
                           "NET_EndFrame"}));
   EXPECT_EQ(dwPreviousTime, 100000u);
   EXPECT_EQ(dwCurrentTime, 100034u);
@@ -118,12 +150,14 @@ TEST_F(FrameTest, FrameStepsRunInOrderOnlyWhenAFrameIsDue) {
   calls.clear();
   Frame();
   EXPECT_EQ(calls, (Calls{"NET_BeginFrame", "Server_Frame", "GUI_Update", "Client_Read", "ControlCharacterInput",
-                          "UpdateEventScript 0", "ProcessAllCharacters", "RunGlobalScriptList", "Client_Write",
+                          "UpdateEventScript 0", "ProcessAllCharacters", "GlobalScript", "Client_Write",
                           "RenderScene", "GUI_Draw", "UpdateEventScript 1", "NET_EndFrame"}));
   bMouseCursor = 1;
   calls.clear();
   Frame();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "ControlCharacterInput"), 0);
+  delete GlobalScriptList.GetHead()->value;
+  GlobalScriptList.RemoveAll();
 }
 
 TEST_F(FrameTest, NetworkResultsAndHaltEndOrSkipThePass) {

@@ -43,7 +43,6 @@ void ProcessCommand(const char* line, int flag) {
   calls.push_back(std::string("ProcessCommand ") + line + " " + std::to_string(flag));
 }
 void ProcessAllCharacters() { calls.push_back("ProcessAllCharacters"); }
-void RunGlobalScriptList() { calls.push_back("RunGlobalScriptList"); }
 void ControlCharacterInput() { calls.push_back("ControlCharacterInput"); }
 void RenderScene(int, D3DMATRIX*) { calls.push_back("RenderScene"); }
 void ClearRenderStuff() { calls.push_back("ClearRenderStuff"); }

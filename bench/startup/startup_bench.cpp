@@ -1,0 +1,230 @@
+// Start-up timing of the game program, beside a bare SDL2 + OpenGL window.
+//
+//   startup_bench [runs]   runs both children `runs` times (default 7) per
+//                          display (headless, then Xvfb when installed) and
+//                          prints the medians
+//
+// The children mark moments on the monotonic clock; the parent takes the
+// time just before it starts a child as the process start:
+//   bare:  SDL video, a window and GL context as the game makes them, one
+//          clear and the first swap;
+//   game:  the shell's own start-up (window, Res, InitGame) to its end, then
+//          GUI_NextDialog("MAINMENU") and frames until the first one is
+//          presented. The one-second pauses and the movies are left out.
+// The game child runs from a copy of the game folder, so it loads the same
+// libraries and archives as the game program.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Engine/render/device.h"
+#include "Engine/timing/frameclock.h"
+#include "game/frame/frame.h"
+#include "game/shell/pending.h"
+#include "game/shell/shell.h"
+#include "game/startup/resdll.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+long long NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+void Mark(const char* name) { std::printf("%s %lld\n", name, NowNs()); }
+
+int BareChild() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_DisplayMode mode{};
+  SDL_GetDesktopDisplayMode(0, &mode);
+  SDL_Window* w = SDL_CreateWindow("bare", 0, 0, mode.w, mode.h, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!w) return 1;
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  if (!c) return 1;
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(w);
+  glFinish();
+  Mark("first_frame");
+  std::fflush(stdout);
+  _exit(0);
+}
+
+int GameChild() {
+  bProcessWindowMessages = true;
+  if (!CreateMainWindow()) return 1;
+  InitResDLL();
+  plat::ShowGameWindow(hWnd);
+  plat::ShowCursor(false);
+  if (!InitGame()) return 1;
+  Mark("startup_end");
+  InitMovie();
+  // State 6 of the main loop, without the movies before it.
+  PlayMainBGM();
+  if (lpDIMouse) lpDIMouse->Acquire();
+  if (lpDIKeyboard) lpDIKeyboard->Acquire();
+  dwCurrentTime = GetRealTime();
+  Mark("menu_open");
+  GUI_NextDialog("MAINMENU");
+  nMainState = 7;
+  DWORD opened = dwCurrentTime;
+  while (dwCurrentTime == opened)
+    if (!UpdateGameFrame()) return 1;
+  Mark("menu_frame");
+  std::fflush(stdout);
+  _exit(0);
+}
+
+// Runs this program as a child in `folder` with `mode`; the child's marks
+// relative to the moment before the start, in milliseconds.
+std::map<std::string, double> RunChild(const fs::path& program, const fs::path& folder, const char* mode,
+                                       const std::vector<std::string>& env) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  std::vector<std::string> envText(env);
+  for (char** e = environ; *e; ++e) envText.push_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string prog = program.string(), modeText = mode;
+  char* argv[] = {prog.data(), modeText.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  long long start = NowNs();
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (spawned == 0) ::waitpid(pid, &status, 0);
+  std::map<std::string, double> marks;
+  char name[64];
+  long long at = 0;
+  for (const char* p = text.c_str(); std::sscanf(p, "%63s %lld", name, &at) == 2;) {
+    marks[name] = (at - start) / 1e6;
+    p = std::strchr(p, '\n');
+    if (!p) break;
+    ++p;
+  }
+  return marks;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Xvfb on a free display; its pid and ":N" (empty when it cannot start).
+std::pair<pid_t, std::string> StartXvfb() {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, ""};
+  std::string fd = std::to_string(fds[1]);
+  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (spawned == 0 && ::poll(&p, 1, 30000) > 0) {
+    char c;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  ::close(fds[0]);
+  if (spawned != 0 || number.empty()) return {-1, ""};
+  return {pid, ":" + number};
+}
+
+void Measure(const char* display, const fs::path& program, const fs::path& folder, const std::vector<std::string>& env,
+             int runs) {
+  std::vector<double> bare, startup, menu, total;
+  for (int i = 0; i < runs; ++i) {
+    auto b = RunChild(program, folder, "--bare", env);
+    auto g = RunChild(program, folder, "--game", env);
+    if (b.count("first_frame")) bare.push_back(b["first_frame"]);
+    if (g.count("startup_end") && g.count("menu_open") && g.count("menu_frame")) {
+      startup.push_back(g["startup_end"]);
+      menu.push_back(g["menu_frame"] - g["menu_open"]);
+      total.push_back(g["startup_end"] + g["menu_frame"] - g["menu_open"]);
+    }
+  }
+  double b = Median(bare), t = Median(total);
+  std::printf("%-9s bare window first frame %7.1f ms | game start-up %7.1f ms + main menu to first frame %6.1f ms "
+              "= %7.1f ms (%.2fx the bare window; %zu/%d runs)\n",
+              display, b, Median(startup), Median(menu), t, b > 0 ? t / b : 0.0, total.size(), runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return BareChild();
+  if (argc > 1 && std::strcmp(argv[1], "--game") == 0) return GameChild();
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+  // A copy of the game folder with this program in it, and a settings file
+  // without the intro (the movies are not timed anyway).
+  fs::path folder = fs::temp_directory_path() / ("quarn_startup_bench_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(QUARN_GAME_FOLDER))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+  fs::path program = folder / "startup_bench";
+  fs::copy_file("/proc/self/exe", program);
+  fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+
+  const std::vector<std::string> quiet = {"QUARN_HEADLESS=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> headless = quiet;
+  headless.push_back("SDL_VIDEODRIVER=offscreen");
+  Measure("headless", program, folder, headless, runs);
+
+  auto [xvfb, display] = StartXvfb();
+  if (xvfb > 0) {
+    std::vector<std::string> x = quiet;
+    x.push_back("SDL_VIDEODRIVER=x11");
+    x.push_back("DISPLAY=" + display);
+    Measure("Xvfb", program, folder, x, runs);
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+  } else {
+    std::printf("Xvfb        not available\n");
+  }
+  fs::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,84 @@
+// The real game program in a window of a private X server, as a player sees
+// it: the loading screen, the first picture of the frame loop, and the
+// window closed from outside. The screens are saved in build/screenshots/.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "platform/window.h"
+#include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/xscreen.h"
+
+namespace {
+
+using gameprocess::ExpectInOrder;
+using gameprocess::Game;
+
+constexpr int kScreenW = 1280, kScreenH = 720;  // a 16:9 display
+
+std::vector<std::pair<std::string, std::string>> XEnvironment(const xscreen::Server& x) {
+  return {{"DISPLAY", x.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"QUARN_HEADLESS", "1"},
+          {"ALSOFT_DRIVERS", "null"}, {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+// Captures the screen until `ready` holds for a capture or the time runs
+// out (or the program ends); the last capture.
+xscreen::Image WaitForScreen(xscreen::Server& x, Game& game, const std::function<bool(const xscreen::Image&)>& ready,
+                             double seconds = gameprocess::kStartSeconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  xscreen::Image image;
+  while (std::chrono::steady_clock::now() < end && game.Running()) {
+    image = x.Capture();
+    if (image.width > 0 && ready(image)) return image;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  image.width = 0;
+  return image;
+}
+
+void Save(const xscreen::Image& image, const char* name) {
+  std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
+  EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
+}
+
+TEST(GameWindow, LoadingScreenThenFramesThenClosingTheWindowShutsDown) {
+  xscreen::Server x(kScreenW, kScreenH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("xwindow");
+  ASSERT_TRUE(game.Start(XEnvironment(x)));
+  ASSERT_TRUE(x.WaitForWindow("Quarn", gameprocess::kStartSeconds)) << game.Log();
+
+  // Full screen on 16:9: the 800 x 600 picture sits in the middle with bars
+  // left and right. The loading lines are at its top left.
+  RECT picture = plat::FitPicture(kScreenW, kScreenH, 800, 600);
+  ASSERT_EQ(picture.left, 160);
+  // Line i of the loading screen starts at 2% x i of the picture's height;
+  // the fifth ("Starting QUARN...") comes at the end of start-up.
+  double line = (picture.bottom - picture.top) * 0.02;
+  auto textIn = [&](const xscreen::Image& s, int first, int last) {
+    return s.Brightest(picture.left, static_cast<int>(first * line), picture.left + 400,
+                       static_cast<int>((last + 1) * line)) > 160;
+  };
+  xscreen::Image loading = WaitForScreen(x, game, [&](const xscreen::Image& s) { return textIn(s, 4, 4); });
+  ASSERT_GT(loading.width, 0) << "no loading screen\n" << game.Log();
+  Save(loading, "shell_loading.png");
+  // The bars stay black.
+  EXPECT_LT(loading.Brightest(0, 0, picture.left, kScreenH), 8);
+  EXPECT_LT(loading.Brightest(picture.right, 0, kScreenW, kScreenH), 8);
+
+  // After the movies the frame loop draws: the loading lines are gone.
+  xscreen::Image frame = WaitForScreen(x, game, [&](const xscreen::Image& s) { return !textIn(s, 0, 5); });
+  ASSERT_GT(frame.width, 0) << "no frame after the loading screen\n" << game.Log();
+  Save(frame, "shell_first_frame.png");
+
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0);
+  ExpectInOrder(game.Log(), {"**** QUARN Ver1.102 *****", "Initializing game data", "Event Handlers loaded",
+                             "release all game data", "release precache",
+                             "--- Velko3D system has been released successfully ---"});
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// A private X server (Xvfb) for tests that look at the game's window as a
+// player does: the screen's pixels, keys and clicks through the XTest
+// extension, and closing the window as a window manager would.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace xscreen {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // The brightest channel of any pixel in the rectangle.
+  int Brightest(int x0, int y0, int x1, int y1) const;
+};
+
+// Writes the image as an 8-bit RGB PNG; false when it cannot be written.
+bool WritePng(const Image& image, const std::string& path);
+
+class Server {
+ public:
+  // Starts Xvfb on a free display with one screen of width x height.
+  Server(int width, int height);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  bool Ok() const { return m_display != nullptr; }
+  // ":N", for DISPLAY.
+  const std::string& Name() const { return m_name; }
+  Image Capture();
+  // A key press and release (an X keysym such as XK_Escape).
+  void Key(unsigned long keysym);
+  // Moves the pointer to the screen point and clicks the left button.
+  void Click(int x, int y);
+  // Asks the top-level window with that title to close (WM_DELETE_WINDOW);
+  // false when there is no such window.
+  bool Close(const std::string& title);
+  // Waits up to `seconds` until a top-level window with that title is mapped.
+  bool WaitForWindow(const std::string& title, double seconds);
+
+ private:
+  unsigned long FindWindow(const std::string& title);
+
+  pid_t m_pid = -1;
+  std::string m_name;
+  Display* m_display = nullptr;
+};
+
+}  // namespace xscreen

@@ -1,0 +1,255 @@
+// The generated arenas: their trees load, every named place stands free on a
+// floor, the waypoint graph is connected along clear lines, and a box walks
+// up the stairs and the ramp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "Engine/collision/bspmemory.h"
+#include "Engine/collision/collision.h"
+#include "Engine/collision/sweep.h"
+#include "tools/datagen/arena.h"
+#include "tools/datagen/arena_bsp.h"
+#include "tools/datagen/groundfile.h"
+
+namespace {
+
+struct ArenaTree {
+  DWORD count = 0;
+  _AABB_BSP* nodes = nullptr;
+  explicit ArenaTree(const Arena& a) {
+    std::vector<BspTriangle> tris;
+    for (const ArenaTriangle& t : a.triangles) {
+      BspTriangle b;
+      std::copy(t.v, t.v + 9, b.v);
+      b.typeBits = kArenaSolidBits;
+      tris.push_back(b);
+    }
+    std::string chunk = BuildBspChunk(tris);
+    EXPECT_EQ(LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &count, &nodes), 1);
+    pGroundBSP = nodes;
+  }
+  ~ArenaTree() {
+    pGroundBSP = nullptr;
+    ReleaseBSP(count, nodes);
+    DeleteBSPNodes(nodes);
+  }
+};
+
+// Walks a box of robot size in steps along dir with gravity, as a character
+// would move: kind 2, stepping up to 0.5.
+_BOUNDBOX Walk(_BOUNDBOX box, __3DCOORD step, int moves) {
+  SCollisionParam cp;
+  cp.root = pGroundBSP;
+  cp.mask = 1;
+  cp.mode = SCP_MODE_STEP_UP;
+  cp.stepHeight = 0.5f;
+  DWORD flags = 0;
+  cp.resultFlags = &flags;
+  for (int i = 0; i < moves; ++i) {
+    cp.box = box;
+    cp.velocity = {step.x, step.y - 0.3f, step.z};
+    flags = 0;
+    DetectCollision(&cp);
+    box = cp.result;
+  }
+  return box;
+}
+
+}  // namespace
+
+TEST(Arenas, PlacesStandFreeOnFloors) {
+  for (const Arena& a : BuildArenas()) {
+    SCOPED_TRACE(a.file);
+    ArenaTree tree(a);
+    ASSERT_NE(tree.nodes, nullptr);
+    EXPECT_EQ(tree.count, a.triangles.size() * 2 - 1);
+    int starts = 0, items = 0;
+    for (const ArenaDummy& d : a.dummies) {
+      SCOPED_TRACE(d.name);
+      if (d.name.rfind("start point", 0) == 0) ++starts;
+      if (d.name.rfind("item_", 0) == 0) ++items;
+      __3DCOORD p = {d.pos[0], d.pos[1], d.pos[2]}, down = {0, -1, 0};
+      float t = 0;
+      _AABB_BSP* floor = GetCollideLineAABBBSP(pGroundBSP, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT);
+      ASSERT_NE(floor, nullptr);
+      EXPECT_NEAR(t, 1.5f, 1e-4f);
+      EXPECT_GT(floor->face->ny, 0.99f);
+      _BOUNDBOX body = {p.x - 0.5f, p.x + 0.5f, p.y - 1.4f, p.y + 0.5f, p.z - 0.5f, p.z + 0.5f};
+      _AABB_COLLISION out[64];
+      EXPECT_EQ(GetCollisionList(out, pGroundBSP, &body, nullptr, 64), 0u);
+    }
+    EXPECT_GE(starts, 8);
+    EXPECT_GE(items, 3);
+  }
+}
+
+TEST(Arenas, WaypointGraphIsConnectedAlongClearLines) {
+  for (const Arena& a : BuildArenas()) {
+    SCOPED_TRACE(a.file);
+    ArenaTree tree(a);
+    std::map<std::uint32_t, const ArenaDummy*> byId;
+    for (const ArenaDummy& d : a.dummies) {
+      if (d.type == 1) {
+        EXPECT_TRUE(byId.emplace(d.id, &d).second) << "duplicate id " << d.id;
+      }
+    }
+    ASSERT_FALSE(byId.empty());
+    EXPECT_EQ(a.dummies.front().name, "root");
+    std::multimap<std::uint32_t, std::uint32_t> edges;
+    for (const ArenaLink& l : a.links) {
+      SCOPED_TRACE(l.name);
+      ASSERT_TRUE(byId.count(l.from) && byId.count(l.to));
+      const float* p = byId[l.from]->pos;
+      const float* q = byId[l.to]->pos;
+      __3DCOORD from = {p[0], p[1], p[2]}, to = {q[0], q[1], q[2]};
+      EXPECT_FALSE(RayCasting(&from, &to, COLLISION_MASK_SIGHT));
+      EXPECT_GT(l.cost, 0.0f);
+      edges.emplace(l.from, l.to);
+    }
+    std::set<std::uint32_t> seen = {a.dummies.front().id};
+    std::vector<std::uint32_t> todo = {a.dummies.front().id};
+    while (!todo.empty()) {
+      std::uint32_t at = todo.back();
+      todo.pop_back();
+      auto range = edges.equal_range(at);
+      for (auto it = range.first; it != range.second; ++it)
+        if (seen.insert(it->second).second) todo.push_back(it->second);
+    }
+    EXPECT_EQ(seen.size(), byId.size());
+  }
+}
+
+TEST(Arenas, BoxesWalkUpStairsAndRamps) {
+  Arena foundry = BuildFoundryArena();
+  ArenaTree tree(foundry);
+  // Stairs from x = 10 up to the east platform (y = 3) at x = 20.
+  _BOUNDBOX atStairs = {7, 8, 0.05f, 1.85f, -0.5f, 0.5f};
+  _BOUNDBOX up = Walk(atStairs, {0.4f, 0, 0}, 60);
+  EXPECT_GT(up.minx, 20.0f);
+  EXPECT_NEAR(up.miny, 3.0f, 0.1f);
+  // The ramp from x = -10 up to the west platform at x = -20.
+  _BOUNDBOX atRamp = {-8, -7, 0.05f, 1.85f, -0.5f, 0.5f};
+  up = Walk(atRamp, {-0.4f, 0, 0}, 60);
+  EXPECT_LT(up.maxx, -20.0f);
+  EXPECT_NEAR(up.miny, 3.0f, 0.1f);
+  // Walking into an outer wall stops at it.
+  _BOUNDBOX nearWall = {30, 31, 0.05f, 1.85f, 20, 21};
+  _BOUNDBOX stopped = Walk(nearWall, {0.5f, 0, 0}, 40);
+  EXPECT_LE(stopped.maxx, 38.0f);
+  EXPECT_GT(stopped.maxx, 37.5f);
+  EXPECT_NEAR(stopped.miny, 0.0f, 0.1f);
+}
+
+TEST(Arenas, GroundFileHoldsTheDummiesAndLinksInOrder) {
+  Arena a = BuildCanyonArena();
+  std::string pak(8, '\0');
+  pak[0] = 4;  // a stand-in package: its size, then four bytes
+  std::string file = WriteGroundFile(a, pak);
+  // After the package: chunks in ascending id order.
+  std::size_t at = pak.size();
+  std::uint32_t last = 0;
+  std::map<std::uint32_t, int> counts;
+  while (at + 12 <= file.size()) {
+    std::uint32_t id, check, size;
+    std::memcpy(&id, &file[at], 4);
+    std::memcpy(&check, &file[at + 4], 4);
+    std::memcpy(&size, &file[at + 8], 4);
+    EXPECT_GE(id, last);
+    EXPECT_EQ(check, 0u);
+    last = id;
+    ++counts[id];
+    at += 12 + size;
+  }
+  EXPECT_EQ(at, file.size());
+  EXPECT_EQ(counts[0x1002], int(a.dummies.size()));
+  EXPECT_EQ(counts[0x1004], 1);
+  EXPECT_EQ(counts[0x1006], 2);
+  EXPECT_EQ(counts[0x1007], int(a.links.size()));
+}
+
+#include "Engine/file/chunk.h"
+#include "Engine/object/object.h"
+#include "Engine/object/pakfile.h"
+#include "Engine/waypoint/pdummygraph.h"
+#include "Engine/container/list.h"
+#include "tests/Engine/file/filetestutil.h"
+#include "tools/datagen/datagen.h"
+
+namespace {
+using GeneratedGround = filetest::DataArchive;
+}
+
+// The generated ground file read back with the engine's readers: its
+// sections through the package reader (each with its BSP), its dummies and
+// links after the package, and a path across the arena.
+TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
+  std::vector<GeneratedFile> files;
+  GenerateArenas(files);
+  const GeneratedFile* ground = nullptr;
+  for (const GeneratedFile& f : files)
+    if (f.path == "geom/ground/foundry.gnd") ground = &f;
+  ASSERT_NE(ground, nullptr);
+  Folder("geom/");
+  Folder("geom/ground/");
+  Put(ground->path, ground->bytes);
+  Arena arena = BuildFoundryArena();
+
+  CChunk file(ground->path.c_str(), 0);
+  ASSERT_EQ(file.IsValid(), 0);
+  std::vector<OBJECT_PACKAGE> packages(4);
+  {
+    CPAKFile pak(&file);
+    ASSERT_TRUE(pak.IsPAKValid());
+    ASSERT_EQ(pak.GetObjectCount(), 4);
+    for (int i = 0; i < 4; ++i) ASSERT_NE(pak.LoadObjectPackage(i, &packages[i], nullptr, 0), nullptr);
+  }
+  // Every start point stands over the floor of one section.
+  for (const ArenaDummy& d : arena.dummies) {
+    if (d.name.rfind("start point", 0) != 0) continue;
+    SCOPED_TRACE(d.name);
+    __3DCOORD p = {d.pos[0], d.pos[1], d.pos[2]}, down = {0, -1, 0};
+    int hits = 0;
+    for (OBJECT_PACKAGE& pkg : packages) {
+      float t;
+      ASSERT_NE(pkg.objects->bsp, nullptr);
+      if (GetCollideLineAABBBSP(pkg.objects->bsp, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT)) ++hits;
+    }
+    EXPECT_EQ(hits, 1);
+  }
+  for (OBJECT_PACKAGE& pkg : packages) ReleaseObjectPackage(&pkg, 0);
+
+  // The ground chunks follow the package.
+  std::uint32_t size = 0;
+  std::memcpy(&size, ground->bytes.data(), 4);
+  file.SetFilePointer(4 + size, 0);
+  InitPDummyGraph();
+  while (CChunk* c = file.FindChunk(CHUNK_GROUND_POINT_DUMMY)) {
+    if (POINT_DUMMY* d = NewPointDummyFromChunk(c)) GroundPointDummyList.AddTail(d);
+    delete c;
+  }
+  EXPECT_EQ(GroundPointDummyList.GetCount(), int(arena.dummies.size()));
+  EXPECT_STREQ(GetRootPDummy()->name, "root");
+  int links = 0;
+  while (CChunk* c = file.FindChunk(CHUNK_GROUND_PDUMMY_LINK)) {
+    auto* l = new PDUMMY_LINK;
+    if (LoadPDummyLink(c, l) && AddPDummyLink(l))
+      ++links;
+    else
+      delete l;
+    delete c;
+  }
+  EXPECT_EQ(links, int(arena.links.size()));
+  InitPDummyArray();
+  PDUMMY_PATH* path = FindShortestPath(FindPointDummyByName(nullptr, "wp_4"), FindPointDummyByName(nullptr, "wp_9"));
+  ASSERT_NE(path, nullptr);
+  EXPECT_GE(path->count, 4);  // 4 -> 2 -> 1 -> 8 -> 9
+  ReleasePDummyPathObj(path);
+  ReleasePDummyGraph();
+  for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
+  GroundPointDummyList.RemoveAll();
+  SetRootPDummy(nullptr);
+}
