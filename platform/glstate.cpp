@@ -535,6 +535,7 @@ HRESULT IDirect3DDevice7::SetTransform(DWORD type, D3DMATRIX* m) {
   if (!m) return D3DERR_INVALIDCALL;
   switch (type) {
     case D3DTRANSFORMSTATE_WORLD:
+      if (std::memcmp(&world, m, sizeof world) == 0) return D3D_OK;
       world = *m;
       break;
     case D3DTRANSFORMSTATE_VIEW:
@@ -589,6 +590,8 @@ HRESULT IDirect3DDevice7::GetViewport(D3DVIEWPORT7* vp) {
 
 HRESULT IDirect3DDevice7::SetMaterial(D3DMATERIAL7* m) {
   if (!m) return D3DERR_INVALIDCALL;
+  // Setting what is set already sends nothing again.
+  if (std::memcmp(&material, m, sizeof material) == 0) return D3D_OK;
   material = *m;
   dirty |= kDirtyLight;
   return D3D_OK;
@@ -631,6 +634,7 @@ HRESULT IDirect3DDevice7::LightEnable(DWORD index, BOOL enable) {
 
 HRESULT IDirect3DDevice7::SetRenderState(DWORD state, DWORD value) {
   if (state >= D3DRENDERSTATE_COUNT) return D3DERR_INVALIDCALL;
+  if (renderState[state] == value) return D3D_OK;  // nothing to send again
   renderState[state] = value;
   switch (state) {
     case D3DRENDERSTATE_FOGENABLE:
@@ -666,6 +670,7 @@ HRESULT IDirect3DDevice7::GetRenderState(DWORD state, DWORD* value) {
 
 HRESULT IDirect3DDevice7::SetTextureStageState(DWORD stage, DWORD type, DWORD value) {
   if (stage >= 8 || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+  if (stageState[stage][type] == value && type != D3DTSS_ADDRESS) return D3D_OK;  // nothing to send again
   stageState[stage][type] = value;
   if (type == D3DTSS_ADDRESS) stageState[stage][D3DTSS_ADDRESSU] = stageState[stage][D3DTSS_ADDRESSV] = value;
   dirty |= kDirtyTextures | kDirtyRaster;

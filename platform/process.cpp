@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -76,6 +77,17 @@ bool StartProcess(std::string_view commandLine) {
   std::string file = ProgramFile(words[0]);
   words[0] = file;
   return g_launcher(file, words);
+}
+
+bool StartProgramIn(std::string_view folder, std::string_view name) {
+  std::string file = ProgramFile(name, folder);
+  // The new process inherits the working folder: change to it for the start
+  // and back again.
+  std::string here = GetCurrentFolder();
+  if (::chdir(std::string(folder).c_str()) != 0) return false;
+  bool started = g_launcher(file, {file});
+  if (::chdir(here.c_str()) != 0) return started;
+  return started;
 }
 
 }  // namespace plat

@@ -25,5 +25,9 @@ void SetProcessLauncher(ProcessLauncher launcher);
 // command line's words as its arguments; false for an empty line or when it
 // cannot be started.
 bool StartProcess(std::string_view commandLine);
+// The program `name` (ProgramFile of it in `folder`) without arguments, with
+// `folder` as its working folder (the patch programs start the game of the
+// folder they patched); false when it cannot be started.
+bool StartProgramIn(std::string_view folder, std::string_view name);
 
 }  // namespace plat

@@ -18,7 +18,7 @@ void Put32(std::string& out, DWORD v) {
 }  // namespace
 
 bool CDVA_Manager::Add(const char* path, const void* data, int size, bool overwrite, CDVA_Entity** out) {
-  if (!IsOpen() || !path) return false;
+  if (!path || !MayChange("add")) return false;
   std::string prefixed;
   if (!MakeDVAPath(path, prefixed)) {
     DVA_Log("path too long: '%s'", path);
@@ -58,8 +58,9 @@ bool CDVA_Manager::Add(const char* path, const void* data, int size, bool overwr
   }
   if (!isFile) size = 0;
   // A node of the other kind with exactly this name would hide the new one.
-  CDVA_EntityNode* same = parent->FindChild(name.c_str());
-  if (same && same != old) {
+  CDVA_EntityNode* same = FindIndexed(parent, name, isFile);
+  if (same && same->m_pEntity->m_Name != name) same = nullptr;
+  if (same) {
     DVA_Log("already exists: '%s'", path);
     return false;
   }
@@ -114,6 +115,7 @@ bool CDVA_Manager::Add(const char* path, const void* data, int size, bool overwr
   if (old) {
     DVA_SyncFile(m_hFile);
     WriteSlot(old->m_dwID, DVA_EMPTY_SLOT);
+    IndexErase(old);
     parent->RemoveChild(old);
     DropSubtree(old);
   }
@@ -125,8 +127,11 @@ bool CDVA_Manager::Add(const char* path, const void* data, int size, bool overwr
   node->SetImagePos(blockEnd);
   node->SetImageSize(imageSize);
   node->m_dwID = id;
-  parent->AddChild(node);
+  // The checks above stand for AddChild's own linear name test.
+  parent->m_Children.push_back(node);
+  parent->m_dwChildCount = static_cast<DWORD>(parent->m_Children.size());
   node->SetParent(parent);
+  IndexInsert(node);
   m_NodeTable[id] = node;
   if (out) *out = entity;
   return true;
@@ -159,6 +164,7 @@ void CDVA_Manager::DropSubtree(CDVA_EntityNode* node) {
   // Children first, then the node; every slot is cleared on disk and in the
   // node table. The node must already be unlinked from its parent.
   for (CDVA_EntityNode* child : node->m_Children) {
+    IndexErase(child);
     child->m_pParent = nullptr;
     DropSubtree(child);
   }
@@ -170,7 +176,7 @@ void CDVA_Manager::DropSubtree(CDVA_EntityNode* node) {
 }
 
 bool CDVA_Manager::Remove(const char* path) {
-  if (!IsOpen() || !path) return false;
+  if (!path || !MayChange("remove")) return false;
   std::string prefixed;
   CDVA_EntityNode* node = MakeDVAPath(path, prefixed) ? FindFirstNode(prefixed.c_str()) : nullptr;
   m_FindList.clear();
@@ -186,6 +192,7 @@ bool CDVA_Manager::Remove(const char* path) {
     return false;
   }
   if (!node->m_Children.empty()) DVA_SyncFile(m_hFile);
+  IndexErase(node);
   if (node->m_pParent) node->m_pParent->RemoveChild(node);
   DropSubtree(node);
   return true;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 #include "Engine/archive/dvaformat.h"
 #include "Engine/archive/dvalog.h"
@@ -61,6 +60,11 @@ bool CDVA_Manager::Close() {
   m_pBlockStream = nullptr;
   m_NodeTable.clear();
   m_NodeTable.shrink_to_fit();
+  m_Index.clear();
+  m_Leftovers.clear();
+  m_Shadowed.clear();
+  m_bReadInPart = false;
+  m_pMapping.reset();
   DVA_CloseFile(m_hFile);
   m_hFile = DVA_INVALID_HANDLE;
   return true;
@@ -89,6 +93,7 @@ bool CDVA_Manager::Open(const char* name, bool mustExist) {
     m_NodeTable[m_pRoot->m_dwID] = m_pRoot;
     return Rebuild();
   }
+  m_pMapping = DVA_Mapping::Map(m_hFile);
   bool ok = ReadDirectory(fileSize);
   m_pWorkBuffer.reset();
   m_nWorkBufferSize = 0;
@@ -96,10 +101,87 @@ bool CDVA_Manager::Open(const char* name, bool mustExist) {
   return ok;
 }
 
+namespace {
+
+// Name hash without ASCII letter case (FNV-1a over the lower-cased bytes).
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : name) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+    h = (h ^ b) * 1099511628211ull;
+  }
+  return h;
+}
+
+std::uint64_t IndexKey(DWORD parentId, bool directory, std::string_view name) {
+  std::uint64_t h = FoldedHash(name);
+  h ^= (std::uint64_t(parentId) << 1 | (directory ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+bool EqualNoCase(std::string_view a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CDVA_Manager::IndexInsert(CDVA_EntityNode* node) {
+  if (!node->m_pParent) return;
+  m_Index.emplace(IndexKey(node->m_pParent->m_dwID, node->IsDirectory(), node->m_pEntity->m_Name), node);
+}
+
+void CDVA_Manager::IndexErase(CDVA_EntityNode* node) {
+  if (!node->m_pParent) return;
+  auto range = m_Index.equal_range(IndexKey(node->m_pParent->m_dwID, node->IsDirectory(), node->m_pEntity->m_Name));
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == node) {
+      m_Index.erase(it);
+      return;
+    }
+  }
+}
+
+CDVA_EntityNode* CDVA_Manager::FindIndexed(const CDVA_EntityNode* parent, std::string_view name, bool directory) const {
+  auto range = m_Index.equal_range(IndexKey(parent->m_dwID, directory, name));
+  for (auto it = range.first; it != range.second; ++it) {
+    CDVA_EntityNode* n = it->second;
+    if (n->m_pParent == parent && n->IsDirectory() == directory && EqualNoCase(name, n->m_pEntity->m_Name)) return n;
+  }
+  return nullptr;
+}
+
+void CDVA_Manager::LeaveOut(CDVA_EntityNode* node, bool shadowed) {
+  if (shadowed) m_Shadowed.push_back(node->m_dwID);
+  IndexErase(node);
+  if (node->m_pParent) node->m_pParent->RemoveChild(node);
+  std::vector<CDVA_EntityNode*> children;
+  children.swap(node->m_Children);
+  for (CDVA_EntityNode* child : children) LeaveOut(child, false);
+  m_NodeTable[node->m_dwID] = nullptr;
+  m_Leftovers.push_back(node->m_dwID);
+  delete node;
+}
+
 bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
   const char* file = m_strFileName.c_str();
-  BYTE head[DVA_HEADER_BYTES];
-  if (fileSize < static_cast<std::int64_t>(DVA_HEADER_BYTES) || !ReadAt(m_hFile, head, sizeof head, 0)) {
+  // Everything is read from the mapping when there is one, else with pread.
+  std::vector<BYTE> copy;
+  auto bytes = [&](std::uint64_t at, std::size_t n) -> const BYTE* {
+    if (at + n > static_cast<std::uint64_t>(fileSize)) return nullptr;
+    if (m_pMapping && at + n <= m_pMapping->Size()) return m_pMapping->Data() + at;
+    copy.resize(n ? n : 1);
+    return ReadAt(m_hFile, copy.data(), n, at) ? copy.data() : nullptr;
+  };
+  const BYTE* head = bytes(0, DVA_HEADER_BYTES);
+  if (!head) {
     DVA_Log("'%s': truncated header", file);
     return false;
   }
@@ -121,18 +203,25 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
     DVA_Log("'%s': slot count %u does not fit the file", file, n);
     return false;
   }
-  BYTE* slots = WorkBuffer(std::size_t(n) * 4);
-  BYTE sizeField[4];
-  if ((n && !ReadAt(m_hFile, slots, std::size_t(n) * 4, DVA_HEADER_BYTES)) ||
-      !ReadAt(m_hFile, sizeField, 4, blockBase)) {
-    DVA_Log("'%s': cannot read the slot table", file);
-    return false;
-  }
-  DWORD blockSize = LE32(sizeField);
+  const BYTE* sizeField = bytes(blockBase, 4);
+  DWORD blockSize = sizeField ? LE32(sizeField) : 0;
   if (blockSize < 4 || blockBase + blockSize > static_cast<std::uint64_t>(fileSize) ||
       blockBase + blockSize > 0xFFFFFFFFull) {
     DVA_Log("'%s': block size %u does not fit the file", file, blockSize);
     return false;
+  }
+  // The slots are kept apart from the record reads (which may reuse `copy`).
+  std::vector<BYTE> slotCopy;
+  const BYTE* slots = nullptr;
+  if (m_pMapping && blockBase <= m_pMapping->Size()) {
+    slots = m_pMapping->Data() + DVA_HEADER_BYTES;
+  } else {
+    slotCopy.resize(std::size_t(n) * 4 + 1);
+    if (n && !ReadAt(m_hFile, slotCopy.data(), std::size_t(n) * 4, DVA_HEADER_BYTES)) {
+      DVA_Log("'%s': cannot read the slot table", file);
+      return false;
+    }
+    slots = slotCopy.data();
   }
   m_dwSlotCount = n;
   m_dwBlockBase = static_cast<DWORD>(blockBase);
@@ -140,12 +229,9 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
   m_pTableStream = new CDVA_Stream(m_hFile, DVA_HEADER_BYTES, n * 4, true);
   m_pBlockStream = new CDVA_Stream(m_hFile, m_dwBlockBase, 0);
   m_pBlockStream->SetSize(blockSize);
+  m_pBlockStream->SetMapping(m_pMapping);
 
   std::vector<BYTE> depth(n, 0);
-  std::vector<DWORD> dropped;
-  // Names taken per directory: exactly, and per kind without letter case.
-  std::unordered_set<std::string> exactNames, foldedNames;
-  BYTE rec[4 + 24 + 2 * (DVA_MAX_NAME + 1) + 4];
   for (DWORD i = 0; i < n; ++i) {
     DWORD slot = LE32(slots + std::size_t(i) * 4);
     if (slot == DVA_EMPTY_SLOT) continue;
@@ -153,15 +239,18 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
       DVA_Log("'%s': record of slot %u lies outside the block", file, i);
       return false;
     }
-    std::size_t avail = std::min<std::size_t>(sizeof rec, blockSize - slot);
-    if (!ReadAt(m_hFile, rec, avail, blockBase + slot)) {
+    std::size_t avail = std::min<std::size_t>(4 + 24 + 2 * (DVA_MAX_NAME + 1) + 4, blockSize - slot);
+    const BYTE* rec = bytes(blockBase + slot, avail);
+    if (!rec) {
       DVA_Log("'%s': cannot read the record of slot %u", file, i);
       return false;
     }
     DWORD recordSize = LE32(rec), id = LE32(rec + 4);
     if (id >= DVA_MAX_ID) {
-      // Stops the reading of further records; what was read stays open.
+      // Stops the reading of further records; what was read stays open, but
+      // is never written back (a rebuild would lose what was not read).
       DVA_Log("invalid id : %d", static_cast<int>(id));
+      m_bReadInPart = true;
       break;
     }
     if (id != i) {
@@ -209,9 +298,27 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
         return false;
       }
     }
+    if (id != DVA_ROOT_ID && !pnode) {
+      // A node whose parent is gone: left by a removal that did not finish.
+      m_Leftovers.push_back(id);
+      continue;
+    }
+    bool directory = (flags & DVA_FLAG_DIRECTORY) != 0;
+    std::string_view nameView(reinterpret_cast<const char*>(p), static_cast<std::size_t>(nameLen));
+    if (pnode) {
+      // A newer record of one name and kind (or of exactly one name) takes
+      // over from an older one: an overwrite that did not finish clearing the
+      // old slot. The newer record was complete before its slot was written.
+      CDVA_EntityNode* older = FindIndexed(pnode, nameView, directory);
+      if (!older) {
+        older = FindIndexed(pnode, nameView, !directory);
+        if (older && older->m_pEntity->m_Name != nameView) older = nullptr;
+      }
+      if (older) LeaveOut(older, true);
+    }
     CDVA_EntityNode* node = new CDVA_EntityNode;
-    CDVA_Entity* entity = new CDVA_Entity((flags & DVA_FLAG_DIRECTORY) != 0);
-    entity->SetName(reinterpret_cast<const char*>(p));
+    CDVA_Entity* entity = new CDVA_Entity(directory);
+    entity->m_Name.assign(nameView);
     entity->SetDescription(reinterpret_cast<const char*>(p + nameLen + 1));
     node->SetEntity(entity);
     node->m_dwID = id;
@@ -220,32 +327,54 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
     if (id == DVA_ROOT_ID) {
       m_pRoot = node;
     } else {
-      std::string key = std::to_string(parent) + '/' + entity->m_Name;
-      std::string folded = std::to_string(parent) + (entity->IsDirectory() ? "d/" : "f/") + entity->m_Name;
-      for (char& c : folded) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      if (!pnode || exactNames.count(key) || foldedNames.count(folded)) {
-        // A node whose parent is gone (left by a removal that did not finish)
-        // or a second node of one name and kind (left by an overwrite that
-        // did not finish: the older one, read first, stays): unreachable by
-        // any lookup, so dropped.
-        delete node;
-        dropped.push_back(id);
-        continue;
-      }
-      exactNames.insert(std::move(key));
-      foldedNames.insert(std::move(folded));
       pnode->m_Children.push_back(node);
       pnode->m_dwChildCount = static_cast<DWORD>(pnode->m_Children.size());
       node->SetParent(pnode);
+      IndexInsert(node);
       depth[id] = static_cast<BYTE>(depth[parent] + 1);
     }
     m_NodeTable[id] = node;
   }
-  if (!dropped.empty()) {
-    for (DWORD id : dropped) WriteSlot(id, DVA_EMPTY_SLOT);
-    DVA_SyncFile(m_hFile);
-    DVA_Log("'%s': dropped %zu unreachable entries", file, dropped.size());
+  if (!m_pRoot) {
+    // Without its root nothing is reachable; opening it would only invite a
+    // rebuild that writes an empty archive over the content.
+    DVA_Log("'%s': the root directory is missing", file);
+    return false;
   }
+  if (!m_Leftovers.empty()) DVA_Log("'%s': %zu entries left by an interrupted change are ignored", file, m_Leftovers.size());
+  return true;
+}
+
+bool CDVA_Manager::MayChange(const char* what) {
+  if (!IsOpen()) return false;
+  if (m_bReadInPart) {
+    DVA_Log("'%s' was read only in part; %s refused", m_strFileName.c_str(), what);
+    return false;
+  }
+  if (!ClearShadowed()) {
+    DVA_Log("cannot write into '%s'", m_strFileName.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CDVA_Manager::Repair() {
+  if (!MayChange("repair")) return false;
+  bool ok = true;
+  for (DWORD id : m_Leftovers) ok = WriteSlot(id, DVA_EMPTY_SLOT) && ok;
+  ok = DVA_SyncFile(m_hFile) && ok;
+  if (ok) m_Leftovers.clear(), m_Shadowed.clear();
+  return ok;
+}
+
+bool CDVA_Manager::ClearShadowed() {
+  if (m_Shadowed.empty()) return true;
+  bool ok = true;
+  for (DWORD id : m_Shadowed) ok = WriteSlot(id, DVA_EMPTY_SLOT) && ok;
+  ok = DVA_SyncFile(m_hFile) && ok;
+  if (!ok) return false;
+  for (DWORD id : m_Shadowed) std::erase(m_Leftovers, id);
+  m_Shadowed.clear();
   return true;
 }
 
@@ -261,22 +390,16 @@ bool CDVA_Manager::WriteSlot(DWORD id, DWORD value) {
 CDVA_EntityNode* CDVA_Manager::ResolveDirectory(const std::string& dirPart) const {
   if (!m_pRoot || dirPart.empty()) return nullptr;
   CDVA_EntityNode* cur = nullptr;
-  std::size_t pos = 0;
-  while (pos < dirPart.size()) {
-    std::size_t sep = dirPart.find_first_of("/\\", pos);
-    if (sep == std::string::npos) sep = dirPart.size();
-    std::string name = dirPart.substr(pos, sep - pos);
-    pos = sep + 1;
+  std::string_view rest(dirPart);
+  while (!rest.empty()) {
+    std::size_t sep = rest.find_first_of("/\\");
+    std::string_view name = rest.substr(0, sep);
+    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
     CDVA_EntityNode* next = nullptr;
     if (!cur) {
-      if (m_pRoot->IsDirectory() && DVA_NameEqual(m_pRoot->GetName(), name.c_str())) next = m_pRoot;
+      if (m_pRoot->IsDirectory() && EqualNoCase(name, m_pRoot->m_pEntity->m_Name)) next = m_pRoot;
     } else {
-      for (CDVA_EntityNode* child : cur->m_Children) {
-        if (child->IsDirectory() && DVA_NameEqual(child->GetName(), name.c_str())) {
-          next = child;
-          break;
-        }
-      }
+      next = FindIndexed(cur, name, true);
     }
     if (!next) return nullptr;
     cur = next;
@@ -293,9 +416,14 @@ CDVA_EntityNode* CDVA_Manager::FindFirstNode(const char* prefixedPath) {
   CDVA_EntityNode* d = ResolveDirectory(dir);
   if (!d) return nullptr;
   if (last.empty()) return d;
-  bool all = last == "*.*";
-  for (CDVA_EntityNode* child : d->m_Children)
-    if (!child->IsDirectory() && (all || DVA_NameEqual(child->GetName(), last.c_str()))) m_FindList.push_back(child);
+  if (last == "*.*") {
+    for (CDVA_EntityNode* child : d->m_Children)
+      if (!child->IsDirectory()) m_FindList.push_back(child);
+  } else if (CDVA_EntityNode* file = FindIndexed(d, last, false)) {
+    // At most one file of a name per folder, letter case aside: Add replaces
+    // or refuses a second one, and the open keeps only the newest.
+    m_FindList.push_back(file);
+  }
   if (m_FindList.empty()) return nullptr;
   m_nFindCursor = 1;
   return m_FindList[0];
@@ -324,7 +452,15 @@ CDVA_Entity* CDVA_Manager::FindNext() {
 
 CDVA_Stream* CDVA_Manager::OpenNodeStream(CDVA_EntityNode* node) {
   if (!node || !IsOpen()) return nullptr;
-  return new CDVA_Stream(m_hFile, m_dwBlockBase + node->m_dwImageOffset, node->m_dwImageSize, true);
+  std::uint64_t end = std::uint64_t(m_dwBlockBase) + node->m_dwImageOffset + node->m_dwImageSize;
+  // Images added since the mapping was taken lie past its end: map again.
+  if (node->m_dwImageSize && (!m_pMapping || end > m_pMapping->Size())) {
+    m_pMapping = DVA_Mapping::Map(m_hFile);
+    if (m_pBlockStream) m_pBlockStream->SetMapping(m_pMapping);
+  }
+  CDVA_Stream* stream = new CDVA_Stream(m_hFile, m_dwBlockBase + node->m_dwImageOffset, node->m_dwImageSize, true);
+  stream->SetMapping(m_pMapping);
+  return stream;
 }
 
 CDVA_Stream* CDVA_Manager::OpenFileStream(const char* path) {
@@ -335,9 +471,7 @@ CDVA_Stream* CDVA_Manager::OpenFileStream(const char* path) {
   // Looked up without touching the search of FindFirst/FindNext.
   CDVA_EntityNode* d = ResolveDirectory(dir);
   if (!d) return nullptr;
-  for (CDVA_EntityNode* child : d->m_Children)
-    if (!child->IsDirectory() && DVA_NameEqual(child->GetName(), last.c_str())) return OpenNodeStream(child);
-  return nullptr;
+  return OpenNodeStream(FindIndexed(d, last, false));
 }
 
 DVA_TRAVERSE CDVA_Manager::TraverseNode(CDVA_EntityNode* node, DVA_TRAVERSE_CALLBACK callback, unsigned long user) {

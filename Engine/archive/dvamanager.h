@@ -6,9 +6,21 @@
 // flushes them, and only then makes them reachable by one 4-byte slot write;
 // a run killed at any point leaves the old or the new content. A rebuild
 // writes "<name>.temp", flushes it and renames it over the archive.
+//
+// Opening never writes. Records left by an interrupted change (a node whose
+// parent is gone, an older node of a name that a newer one of the same kind
+// took over) are left out of the tree in memory and stay on disk until an
+// explicit Repair or Rebuild; only the records that a newer one of their name
+// hid are cleared by the first Add or Remove, before they could come back.
+//
+// Lookups go through one hash index of (parent, kind, name without letter
+// case), so they cost the same in a folder of three files or of thousands;
+// reads go through one shared mapping of the file.
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/archive/dvanode.h"
@@ -37,6 +49,13 @@ class CDVA_Manager {
   bool Close();  // always true; the name stays
   bool IsOpen() const { return m_hFile != DVA_INVALID_HANDLE; }
   bool Rebuild();
+  // Clears on disk the slots of the records that the open left out (see
+  // above); true when there was nothing to do or every slot was cleared.
+  bool Repair();
+  std::size_t GetLeftoverCount() const { return m_Leftovers.size(); }
+  // True when the open stopped at a record id out of range (the archive is
+  // then read in part): changes are refused, so nothing unread is lost.
+  bool IsReadInPart() const { return m_bReadInPart; }
 
   CDVA_Entity* FindFirst(const char* path);
   CDVA_Entity* FindNext();
@@ -68,6 +87,16 @@ class CDVA_Manager {
   bool WriteArchive(DVA_HANDLE out);
   DVA_TRAVERSE TraverseNode(CDVA_EntityNode* node, DVA_TRAVERSE_CALLBACK callback, unsigned long user);
   CDVA_EntityNode* ResolveDirectory(const std::string& dirPart) const;
+  // The child of that kind whose name equals `name` without regard to case.
+  CDVA_EntityNode* FindIndexed(const CDVA_EntityNode* parent, std::string_view name, bool directory) const;
+  void IndexInsert(CDVA_EntityNode* node);
+  void IndexErase(CDVA_EntityNode* node);
+  // Unlinks an older node that a newer record replaced while reading.
+  void LeaveOut(CDVA_EntityNode* node, bool shadowed);
+  // Clears the slots of records that a newer one of their name hid: a change
+  // to that name must not bring them back. False when a slot write failed.
+  bool ClearShadowed();
+  bool MayChange(const char* what);
   bool WriteSlot(DWORD id, DWORD value);
   void DropSubtree(CDVA_EntityNode* node);
   // The copy buffer, at least `need` bytes (at most 1,000,000).
@@ -85,6 +114,11 @@ class CDVA_Manager {
   std::vector<CDVA_EntityNode*> m_NodeTable;
   std::vector<CDVA_EntityNode*> m_FindList;
   std::size_t m_nFindCursor = 0;
+  std::unordered_multimap<std::uint64_t, CDVA_EntityNode*> m_Index;
+  std::vector<DWORD> m_Leftovers;  // ids of the records left out by the open
+  std::vector<DWORD> m_Shadowed;   // those of them hidden by a newer record
+  bool m_bReadInPart = false;
+  std::shared_ptr<const DVA_Mapping> m_pMapping;
   std::unique_ptr<BYTE[]> m_pWorkBuffer;  // allocated on demand, never cleared
   std::size_t m_nWorkBufferSize = 0;
 };

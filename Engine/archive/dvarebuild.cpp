@@ -98,6 +98,7 @@ bool CDVA_Manager::WriteArchive(DVA_HANDLE outFile) {
   out.Write(head.data(), 4);
   for (const std::string& r : records) out.Write(r.data(), static_cast<unsigned>(r.size()));
   CDVA_Stream oldBlock(m_hFile, m_dwBlockBase, 0);
+  oldBlock.SetMapping(m_pMapping);
   DWORD largest = 0;
   for (CDVA_EntityNode* node : nodes) largest = node->m_dwImageSize > largest ? node->m_dwImageSize : largest;
   BYTE* buffer = WorkBuffer(largest);
@@ -117,6 +118,7 @@ bool CDVA_Manager::Rebuild() {
     DVA_Log("tried to rebuild before creation");
     return false;
   }
+  if (!MayChange("rebuild")) return false;
   std::string temp = m_strPath + ".temp";
   DVA_HANDLE outFile = DVA_CreateFile(temp.c_str());
   if (outFile == DVA_INVALID_HANDLE) {

@@ -1,6 +1,7 @@
 #include "Engine/archive/dvastream.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,16 @@ std::int64_t DVA_FileSize(DVA_HANDLE h) {
   if (h < 0 || ::fstat(h, &st) != 0) return -1;
   return st.st_size;
 }
+
+std::shared_ptr<const DVA_Mapping> DVA_Mapping::Map(DVA_HANDLE h) {
+  std::int64_t size = DVA_FileSize(h);
+  if (size <= 0 || static_cast<std::uint64_t>(size) > SIZE_MAX) return nullptr;
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, h, 0);
+  if (p == MAP_FAILED) return nullptr;
+  return std::shared_ptr<const DVA_Mapping>(new DVA_Mapping(static_cast<const BYTE*>(p), static_cast<std::uint64_t>(size)));
+}
+
+DVA_Mapping::~DVA_Mapping() { ::munmap(const_cast<BYTE*>(m_pData), static_cast<std::size_t>(m_nSize)); }
 
 namespace {
 
@@ -98,7 +109,14 @@ int CDVA_Stream::ReadSome(void* dst, DWORD n) {
     std::int64_t left = m_nFixedSize - static_cast<std::int64_t>(m_dwPosition);
     want = left <= 0 ? 0 : std::min<std::size_t>(want, static_cast<std::size_t>(left));
   }
-  std::size_t got = want ? PRead(m_hFile, dst, want, std::uint64_t(m_dwBase) + m_dwPosition, m_bFailed) : 0;
+  std::uint64_t at = std::uint64_t(m_dwBase) + m_dwPosition;
+  std::size_t got = 0;
+  if (want && m_pMap && at + want <= m_pMap->Size()) {
+    std::memcpy(dst, m_pMap->Data() + at, want);
+    got = want;
+  } else if (want) {
+    got = PRead(m_hFile, dst, want, at, m_bFailed);
+  }
   if (got < want) m_bFailed = true;
   m_dwPosition += static_cast<DWORD>(got);
   return static_cast<int>(got);

@@ -4,6 +4,7 @@
 // music through its own streams while the main thread reads data).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/types.h"
 
@@ -20,6 +21,27 @@ void DVA_CloseFile(DVA_HANDLE h);
 bool DVA_SyncFile(DVA_HANDLE h);
 // Size of an open file, or -1.
 std::int64_t DVA_FileSize(DVA_HANDLE h);
+
+// A read-only shared mapping of a whole archive file, taken when the archive
+// opens. Reads through it are a memory copy instead of a system call; writes
+// still go through pwrite and show in the mapping at once (one page cache).
+// Streams hold it shared, so it lives as long as the last stream over it.
+class DVA_Mapping {
+ public:
+  // The file as it is now; null when it is empty or cannot be mapped (the
+  // caller then reads with pread).
+  static std::shared_ptr<const DVA_Mapping> Map(DVA_HANDLE h);
+  ~DVA_Mapping();
+  DVA_Mapping(const DVA_Mapping&) = delete;
+  DVA_Mapping& operator=(const DVA_Mapping&) = delete;
+  const BYTE* Data() const { return m_pData; }
+  std::uint64_t Size() const { return m_nSize; }
+
+ private:
+  DVA_Mapping(const BYTE* data, std::uint64_t size) : m_pData(data), m_nSize(size) {}
+  const BYTE* m_pData;
+  std::uint64_t m_nSize;
+};
 
 // Called after every write call that reached an archive file (null: none).
 // Crash tests count writes with it to stop a process at a chosen write.
@@ -58,6 +80,9 @@ class CDVA_Stream {
   DWORD GetBase() const { return m_dwBase; }
   DVA_HANDLE GetHandle() const { return m_hFile; }
   void SetSize(DWORD size) { m_dwSize = size; }
+  // Reads that lie inside the mapping are served from it.
+  void SetMapping(std::shared_ptr<const DVA_Mapping> map) { m_pMap = std::move(map); }
+  const std::shared_ptr<const DVA_Mapping>& GetMapping() const { return m_pMap; }
   // Sticky: set when a read or write hit an I/O error or a short read.
   bool HasFailed() const { return m_bFailed; }
   void ClearFailed() { m_bFailed = false; }
@@ -69,6 +94,7 @@ class CDVA_Stream {
   std::int64_t m_nFixedSize;  // -1 for a growing stream
   DWORD m_dwPosition = 0;
   bool m_bFailed = false;
+  std::shared_ptr<const DVA_Mapping> m_pMap;
 };
 
 // Copies count bytes from src (at sourcePosition) to dst's position in pieces

@@ -5,6 +5,7 @@
 #include "Engine/material/material.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/object/object.h"
 #include "Engine/render/device.h"
@@ -197,4 +198,80 @@ void AssignShadowTextureCoordZ(const __3DCOORD* o, const __3DCOORD* size, D3DVER
 void AssignProjectedTextureCoord(const D3DMATRIX* m, D3DVERTEX* v) {
   v->tu = v->x * m->_11 + v->y * m->_21 + v->z * m->_31 + m->_41;
   v->tv = v->x * m->_12 + v->y * m->_22 + v->z * m->_32 + m->_42;
+}
+
+void MakeSphereMapping(OBJECT* o, const __3DCOORD* eye) {
+  if (!o || !o->vertexArrays || o->vertexArrayCount == 0) return;
+  V3DVERTEX_ARRAY* a = &o->vertexArrays[0];
+  if (a->format != V3DFMT_VERTEX || !LockVertexArray(a)) return;
+  for (DWORD i = 0; i < a->count; ++i) {
+    auto* v = static_cast<D3DVERTEX*>(VERTEX_ACCESS(a, static_cast<int>(i)));
+    __3DCOORD d = {v->x - eye->x, v->y - eye->y, v->z - eye->z};
+    float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (len > 0) d = {d.x / len, d.y / len, d.z / len};
+    v->tu = (d.x + 1) * 0.5f;
+    v->tv = (1 - d.y) * 0.5f;
+  }
+  UnlockVertexArray(a);
+}
+
+void MakeSphereNormal(OBJECT* o, const __3DCOORD* centre, __3DCOORD* out) {
+  if (!o || !o->vertexArrays || o->vertexArrayCount == 0) return;
+  V3DVERTEX_ARRAY* a = &o->vertexArrays[0];
+  if (!LockVertexArray(a)) return;
+  for (DWORD i = 0; i < a->count; ++i) {
+    const float* v = static_cast<const float*>(VERTEX_ACCESS(a, static_cast<int>(i)));
+    __3DCOORD d = {v[0] - centre->x, v[1] - centre->y, v[2] - centre->z};
+    float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (len > 0) d = {d.x / len, d.y / len, d.z / len};
+    out[i] = {(d.x + 1) * 0.5f, (d.y + 1) * 0.5f, (d.z + 1) * 0.5f};
+  }
+  UnlockVertexArray(a);
+}
+
+namespace {
+
+// One polygon with a vertex array and a single kind-0 layer of a registered
+// texture.
+int InitOnePolygon(OBJECT* o, DWORD meshType, DWORD format, DWORD count, DWORD src, DWORD dst,
+                   TEXTURE_PACKAGE* textures, const char* texture) {
+  ClearObject(o);
+  o->matrix = &o->local;
+  o->polygonCount = 1;
+  o->polygons = new POLYGON[1]();
+  POLYGON& p = o->polygons[0];
+  p.meshType = meshType;
+  MakeVertexArray(format, &p.vertices, count, 1, 1, 0);
+  p.material.material = DefaultMaterial;
+  p.material.srcBlend = src;
+  p.material.dstBlend = dst;
+  p.blended = !(src == D3DBLEND_ONE && dst == D3DBLEND_ZERO);
+  p.material.layerCount = 1;
+  p.material.layers = new V3DTEXTURESTAGE[1]();
+  p.material.layers[0].kind = V3DTS_MODULATE;
+  if (textures && texture) {
+    RegisterNewTexture(textures, texture, &p.material.layers[0].texture, 0);
+    LoadTexture(textures, TEXTURE_COMPRESS);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int InitShadowObject(OBJECT* o, TEXTURE_PACKAGE* textures, const char* texture) {
+  InitOnePolygon(o, V3DMESH_FAN, V3DFMT_VERTEX, 10, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, textures, texture);
+  V3DVERTEX_ARRAY* a = &o->polygons[0].vertices;
+  if (LockVertexArray(a)) {
+    for (DWORD i = 0; i < a->count; ++i) {
+      auto* v = static_cast<D3DVERTEX*>(VERTEX_ACCESS(a, static_cast<int>(i)));
+      v->nx = 0, v->ny = 1, v->nz = 0;
+    }
+    UnlockVertexArray(a);
+  }
+  return 1;
+}
+
+int InitSingleTextureObject(OBJECT* o, DWORD format, DWORD count, DWORD src, DWORD dst, TEXTURE_PACKAGE* textures,
+                            const char* texture) {
+  return InitOnePolygon(o, V3DMESH_INDEXED_LIST, format, count, src, dst, textures, texture);
 }

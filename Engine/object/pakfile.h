@@ -30,6 +30,10 @@ class CPAKFile : public CChunk {
   // The object loaded into the package; null when the file, index or record
   // is bad.
   OBJECT* LoadObjectPackage(int index, OBJECT_PACKAGE* package, TEXTURE_PACKAGE* textures, int flag);
+  // The level-of-detail tree: *count packages (new[]) and as many BSP nodes
+  // (new[]), node 0 the root; both owned by the caller. Without a tree, or
+  // with a damaged one, *count is 0 and both arrays are null.
+  void LoadLODObjectTree(OBJECT_PACKAGE** packages, unsigned long* count, TEXTURE_PACKAGE* textures, _AABB_BSP** nodes);
 
  private:
   void Open(FileService* from);

@@ -1,10 +1,8 @@
-// The dialog class, the dialog stack and the exported dialog functions.
+// The dialog class and the dialog stack.
 #include "gui/framework/dialog.h"
 
 #include <algorithm>
 
-#include "gui/framework/compiler.h"
-#include "gui/framework/gui.h"
 #include "gui/framework/guistate.h"
 #include "gui/framework/root.h"
 
@@ -49,60 +47,3 @@ CGUI_Window* CGUI_DialogStack::Pop() {
 }
 
 CGUI_DialogStack& GUI_GetDialogStack() { return GUI_State().DialogStack; }
-
-// ---- Exports -----------------------------------------------------------------
-
-bool GUI_CreateDialog(const char* id) {
-  GUI_STATE& s = GUI_State();
-  if (!id || !s.pDialogSet) return false;
-  CGUI_Window* dialog = s.Compiler.FindDialog(s.pDialogSet, id);
-  if (!dialog) {
-    GUI_ReportError("Error : %s", GUI_GetScriptError());
-    return false;
-  }
-  if (dialog->IsCreated()) dialog->Destroy();
-  return dialog->Create();
-}
-
-bool GUI_DestroyDialog(const char* id) {
-  if (!id) return false;
-  CGUI_Window* dialog = CGUI_Root::FindChild(id);
-  return dialog ? dialog->Destroy() : true;
-}
-
-bool GUI_DestroyAllDialog() {
-  CGUI_Root::DestroyAll();
-  return true;
-}
-
-bool GUI_IsDialogCreated(const char* id) { return id && CGUI_Root::FindChild(id) != nullptr; }
-
-bool GUI_NextDialog(const char* id) {
-  CGUI_DialogStack& stack = GUI_GetDialogStack();
-  if (CGUI_Window* top = stack.Top()) top->Destroy();
-  if (!id) {
-    stack.Push(nullptr);
-    return true;
-  }
-  if (!GUI_CreateDialog(id)) return false;
-  stack.Push(CGUI_Root::FindChild(id));
-  return true;
-}
-
-bool GUI_PrevDialog(int n, bool reopen) {
-  CGUI_DialogStack& stack = GUI_GetDialogStack();
-  if (CGUI_Window* top = stack.Pop()) top->Destroy();
-  for (int i = 1; i < n && !stack.IsEmpty(); ++i) stack.Pop();
-  if (!reopen) return true;
-  if (CGUI_Window* top = stack.Top()) return top->Create();
-  return true;
-}
-
-bool GUI_PumpDialog() {
-  CGUI_DialogStack& stack = GUI_GetDialogStack();
-  while (CGUI_Window* top = stack.Top()) {
-    stack.Pop();
-    top->Destroy();
-  }
-  return true;
-}

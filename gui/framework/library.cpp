@@ -20,32 +20,6 @@ namespace {
 const char kUIScriptPath[] = "data/script/ui/ui_script.txt";
 }
 
-GUI_STATE::GUI_STATE() {
-  // The root is built before this state and so goes after it.
-  CGUI_Root::GetWindow();
-}
-
-GUI_STATE::~GUI_STATE() {
-  DialogStack.Clear();
-  if (pDialogSet) {
-    Compiler.Release(pDialogSet);
-    pDialogSet = nullptr;
-  }
-}
-
-GUI_STATE& GUI_State() {
-  static GUI_STATE state;
-  return state;
-}
-
-void GUI_ReleaseDialogSet() {
-  GUI_STATE& s = GUI_State();
-  if (!s.pDialogSet) return;
-  s.DialogStack.Clear();
-  s.Compiler.Release(s.pDialogSet);
-  s.pDialogSet = nullptr;
-}
-
 void GUI_Initialize() {
   RegisterBuiltinClasses();
   RegisterAllBindings();

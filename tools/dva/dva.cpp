@@ -3,9 +3,14 @@
 //   dva create  <archive>
 //   dva add     <archive> <disk file or folder> [<archive path>]
 //   dva list    <archive> [<archive folder>]
-//   dva extract <archive> <archive path> <disk path>
+//   dva extract <archive> [<archive path>] <disk path>
 //   dva remove  <archive> <archive path>
 //   dva rebuild <archive>
+//   dva repair  <archive>
+//
+// Extract without an archive path writes the whole archive into the disk
+// folder; missing parent folders of the disk path are made. Repair clears the
+// records that an interrupted change left behind, which opening ignores.
 //
 // A folder is added with everything below it (without an archive path, its
 // content goes to the root; a file without one keeps its name); files already
@@ -35,9 +40,10 @@ void Usage() {
                "usage: dva create  <archive>\n"
                "       dva add     <archive> <disk file or folder> [<archive path>]\n"
                "       dva list    <archive> [<archive folder>]\n"
-               "       dva extract <archive> <archive path> <disk path>\n"
+               "       dva extract <archive> [<archive path>] <disk path>\n"
                "       dva remove  <archive> <archive path>\n"
-               "       dva rebuild <archive>\n");
+               "       dva rebuild <archive>\n"
+               "       dva repair  <archive>\n");
 }
 
 std::string Trimmed(std::string p) {
@@ -89,9 +95,16 @@ bool SafeName(const char* name) {
   return *name && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && !std::strpbrk(name, "/\\");
 }
 
+// Makes every missing folder on the way to (and including) `folder`.
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+    plat::MakeFolder(folder.substr(0, at));
+  return plat::MakeFolder(folder);
+}
+
 bool Extract(CDVA_Manager& dva, CDVA_EntityNode* node, const std::string& disk) {
   if (node->IsDirectory()) {
-    if (!plat::MakeFolder(disk)) {
+    if (!MakeFolders(disk)) {
       Fail("cannot make the folder '%s'", disk.c_str());
       return false;
     }
@@ -110,6 +123,8 @@ bool Extract(CDVA_Manager& dva, CDVA_EntityNode* node, const std::string& disk) 
     Fail("cannot read '%s' from the archive", node->GetName());
     return false;
   }
+  std::size_t slash = disk.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) MakeFolders(disk.substr(0, slash));
   if (!plat::WriteFileAtomic(disk, data.data(), data.size())) {
     Fail("cannot write '%s'", disk.c_str());
     return false;
@@ -164,6 +179,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if ((cmd == "extract" || cmd == "remove") && argc >= 4 && !*argv[3]) return Fail("an empty archive path");
+  if (cmd == "repair" && argc == 3) {
+    if (!open(true)) return 1;
+    std::size_t n = dva.GetLeftoverCount();
+    if (!dva.Repair()) return Fail("cannot repair '%s'", archive);
+    std::printf("%zu left-over entries cleared\n", n);
+    return 0;
+  }
+  if (cmd == "extract" && argc == 4) {
+    if (!open(true)) return 1;
+    return Extract(dva, dva.GetRoot(), Trimmed(argv[3])) ? 0 : 1;
+  }
   if (cmd == "extract" && argc == 5) {
     if (!open(true)) return 1;
     std::string p = argv[3];

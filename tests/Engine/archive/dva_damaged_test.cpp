@@ -84,6 +84,10 @@ TEST(DvaDamaged, RefusedCleanly) {
       {"parent of itself", [&](std::string& r) { Set32(r, Record(base, 3) + 8, 3); }},
       {"second root", [&](std::string& r) { Set32(r, Record(base, 4) + 8, 0); }},
       {"root with a parent", [&](std::string& r) { Set32(r, Record(base, 1) + 8, 5); }},
+      // Without its root every other record is unreachable; opening it once
+      // erased all of them on disk.
+      {"root slot empty", [](std::string& r) { Set32(r, 24 + 4 * 1, DVA_EMPTY_SLOT); }},
+      {"root id out of range", [&](std::string& r) { Set32(r, Record(base, 1) + 4, DVA_MAX_ID); }},
       {"image past the block", [&](std::string& r) { Set32(r, Record(base, 3) + 16, 0x7FFFFFFF); }},
       {"image offset wrapping", [&](std::string& r) { Set32(r, Record(base, 3) + 12, 0xFFFFFFF0u); }},
       {"over-long name", [](std::string& r) { AppendRecord(r, 5, 1, std::string(1100, 'n')); }},
@@ -115,13 +119,13 @@ TEST(DvaDamaged, RefusedCleanly) {
   DVA_SetLogFunction(nullptr);
 }
 
-TEST(DvaDamaged, LeftoversOfInterruptedChangesAreDropped) {
+TEST(DvaDamaged, LeftoversAreIgnoredWithoutWritingUntilRepaired) {
   std::string dir = FreshDir("leftovers");
   std::string file = dir + "/l.dva";
   std::string raw = BaseArchive(file);
   // The directory's own slot is gone (a removal killed before its children).
   Set32(raw, 24 + 4 * 2, DVA_EMPTY_SLOT);
-  // A second "g.txt" (an overwrite killed before the old slot was cleared).
+  // A newer "G.TXT" (an overwrite killed before the old slot was cleared).
   AppendRecord(raw, 6, 1, "G.TXT");
   WriteFileBytes(file, raw);
   DVA_SetLogFunction(Capture);
@@ -129,19 +133,55 @@ TEST(DvaDamaged, LeftoversOfInterruptedChangesAreDropped) {
   {
     CDVA_Manager d;
     ASSERT_TRUE(d.Open(file.c_str(), true)) << g_log;
-    EXPECT_NE(g_log.find("dropped 2"), std::string::npos) << g_log;
+    EXPECT_NE(g_log.find("2 entries left by an interrupted change are ignored"), std::string::npos) << g_log;
+    EXPECT_EQ(d.GetLeftoverCount(), 2u);
     EXPECT_EQ(d.FindFirst("d/"), nullptr);
-    EXPECT_EQ(ReadEntry(d, "g.txt"), "gee");
+    EXPECT_EQ(d.FindFirst("d/f.txt"), nullptr);
+    EXPECT_EQ(ReadEntry(d, "g.txt"), "");  // the newer, complete record wins
     EXPECT_EQ(d.GetNextID(), 7u);
-    // The next removal of g.txt does not bring the leftover back.
+  }
+  {
+    CDVA_Manager d;
+    ASSERT_TRUE(d.Open(file.c_str(), true));
+    d.Close();
+    EXPECT_EQ(ReadFileBytes(file), raw);
+    ASSERT_TRUE(d.Open(file.c_str(), true));
+    // Removing g.txt must not bring the older, hidden record back.
     EXPECT_TRUE(d.Remove("g.txt"));
+    EXPECT_EQ(d.GetLeftoverCount(), 1u);  // the orphan stays until a repair
   }
   std::string after = ReadFileBytes(file);
-  EXPECT_EQ(Get32(after, 24 + 4 * 3), DVA_EMPTY_SLOT);
+  EXPECT_EQ(Get32(after, 24 + 4 * 4), DVA_EMPTY_SLOT);
   EXPECT_EQ(Get32(after, 24 + 4 * 6), DVA_EMPTY_SLOT);
+  EXPECT_NE(Get32(after, 24 + 4 * 3), DVA_EMPTY_SLOT);
+  {
+    CDVA_Manager d;
+    ASSERT_TRUE(d.Open(file.c_str(), true));
+    EXPECT_EQ(d.FindFirst("g.txt"), nullptr);
+    EXPECT_TRUE(d.Repair());
+    EXPECT_EQ(d.GetLeftoverCount(), 0u);
+  }
+  EXPECT_EQ(Get32(ReadFileBytes(file), 24 + 4 * 3), DVA_EMPTY_SLOT);
+  DVA_SetLogFunction(nullptr);
+}
+
+TEST(DvaDamaged, ReadInPartRefusesEveryChange) {
+  std::string dir = FreshDir("inpart");
+  std::string file = dir + "/p.dva";
+  std::string raw = BaseArchive(file);
+  Set32(raw, Record(raw, 3) + 4, DVA_MAX_ID);  // d/f.txt's id: reading stops there
+  WriteFileBytes(file, raw);
+  DVA_SetLogFunction(Capture);
   CDVA_Manager d;
   ASSERT_TRUE(d.Open(file.c_str(), true));
-  EXPECT_EQ(d.FindFirst("g.txt"), nullptr);
+  EXPECT_TRUE(d.IsReadInPart());
+  EXPECT_NE(d.FindFirst("d/"), nullptr);
+  EXPECT_FALSE(d.Add("h.txt", "h", 1, false, nullptr));
+  EXPECT_FALSE(d.Remove("d/"));
+  EXPECT_FALSE(d.Rebuild());
+  EXPECT_FALSE(d.Repair());
+  d.Close();
+  EXPECT_EQ(ReadFileBytes(file), raw);
   DVA_SetLogFunction(nullptr);
 }
 

@@ -159,6 +159,39 @@ TEST_F(DvaTest, OverwriteRulesAndRemove) {
   EXPECT_EQ(ReadEntry(d, "f.txt"), "newer");
 }
 
+// Names that differ only in letter case: what Add accepts is what a reopen
+// shows, and lookups find the same node before and after.
+TEST_F(DvaTest, CaseOnlyNameDifferencesAgreeBetweenAddAndOpen) {
+  struct Step {
+    const char* path;
+    const char* data;  // null adds a directory
+    bool overwrite;
+    bool accepted;
+  } steps[] = {
+      {"Data/", nullptr, false, true},   {"data/", nullptr, false, false}, {"DATA/", nullptr, true, true},
+      {"data/a.txt", "1", false, true},  {"DATA/A.TXT", "2", false, false}, {"Data/A.txt", "3", true, true},
+      {"data/a.txt/", nullptr, false, true},  // a directory beside a file of the same name
+      {"data/A.TXT/", nullptr, false, false}, {"data/b", "b", false, true}, {"data/b/", nullptr, false, false},
+      {"data/B/", nullptr, false, true},      // another kind, another exact name
+  };
+  CDVA_Manager d;
+  ASSERT_TRUE(d.Open(file.c_str(), false));
+  for (const Step& s : steps) {
+    bool ok = s.data ? AddText(d, s.path, s.data, s.overwrite) : d.Add(s.path, nullptr, 0, s.overwrite, nullptr);
+    EXPECT_EQ(ok, s.accepted) << s.path;
+  }
+  auto before = Content(d);
+  EXPECT_EQ(before.size(), 5u);
+  EXPECT_EQ(before["Data/A.txt"], "3");
+  d.Close();
+  ASSERT_TRUE(d.Open(file.c_str(), true));
+  EXPECT_EQ(Content(d), before);
+  EXPECT_EQ(d.GetLeftoverCount(), 0u);
+  EXPECT_EQ(ReadEntry(d, "DATA/a.TXT"), "3");
+  EXPECT_NE(d.FindFirst("data/A.TXT/"), nullptr);
+  EXPECT_EQ(ReadEntry(d, "data/B"), "b");
+}
+
 TEST_F(DvaTest, RebuildCompactsAndKeepsContent) {
   CDVA_Manager d;
   ASSERT_TRUE(d.Open(file.c_str(), false));

@@ -45,6 +45,13 @@ TEST(DvaTool, CommandsAndErrors) {
   EXPECT_EQ(ReadFileBytes(d + "/out/sub/two.txt"), "two");
   EXPECT_EQ(ReadFileBytes(d + "/out/sub/one.txt"), "one");
   EXPECT_EQ(ReadFileBytes(d + "/out/one.txt"), "");
+  // The whole archive, and a single file, into folders that do not exist yet.
+  EXPECT_EQ(RunTool("extract " + a + " '" + d + "/all/of/it'"), 0);
+  EXPECT_EQ(ReadFileBytes(d + "/all/of/it/data/sub/two.txt"), "two");
+  EXPECT_EQ(ReadFileBytes(d + "/all/of/it/data/sub/one.txt"), "one");
+  EXPECT_EQ(RunTool("extract " + a + " data/sub/two.txt '" + d + "/new/parent/two.txt'"), 0);
+  EXPECT_EQ(ReadFileBytes(d + "/new/parent/two.txt"), "two");
+  EXPECT_EQ(RunTool("repair " + a), 0);
   {
     CDVA_Manager m;
     ASSERT_TRUE(m.Open((d + "/t.dva").c_str(), true));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/cache/objectresource.h"
+#include "Engine/collision/aabbbsp.h"
 #include "Engine/object/object.h"
 #include "Engine/object/pakfile.h"
 #include "tests/Engine/file/filetestutil.h"
@@ -31,6 +32,45 @@ TEST_F(PakTest, SeeksObjectsByNumberAndName) {
   EXPECT_EQ(package.objects, o);
   EXPECT_EQ(pak.LoadObjectPackage(9, &package, nullptr, 1), nullptr);
   ReleaseObjectPackage(&package, 0);
+}
+
+TEST_F(PakTest, LodTreeBuildsPackagesAndNodes) {
+  std::vector<PakNodeDesc> tree(3);
+  tree[0] = {{-10, 10, -10, 10, -10, 10}, 7, {}, {2, 1}};
+  tree[1] = {{0, 1, 0, 1, 0, 1}, 8, {0, 1}, {}};
+  tree[2] = {{-1, 0, -1, 0, -1, 0}, 9, {2}, {}};
+  Put("g.pak", WritePAKFile({Quad("a"), Quad("b"), Quad("c")}, tree));
+  CPAKFile pak(0, "g.pak");
+  OBJECT_PACKAGE* packages = nullptr;
+  _AABB_BSP* nodes = nullptr;
+  unsigned long count = 0;
+  pak.LoadLODObjectTree(&packages, &count, nullptr, &nodes);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(packages[0].tag, 7u);
+  EXPECT_EQ(packages[0].treeChildren.GetCount(), 2);
+  EXPECT_EQ(packages[0].treeChildren.GetHead()->value, &packages[2]);
+  EXPECT_EQ(packages[2].treeParent, &packages[0]);
+  EXPECT_STREQ(packages[1].objects->name, "b");  // newest first
+  EXPECT_STREQ(packages[1].objects->next->name, "a");
+  EXPECT_EQ(nodes[0].count, 2u);
+  EXPECT_EQ(nodes[0].children[0], &nodes[2]);
+  EXPECT_EQ(nodes[0].nodeKind, BSP_NODE_PACKAGE);
+  EXPECT_EQ(nodes[1].leafKind, BSP_LEAF_PACKAGE);  // no BSP of its own
+  EXPECT_EQ(nodes[1].owner, &packages[1]);
+  EXPECT_EQ(packages[2].box2.minx, -1.0f);
+  for (unsigned long i = 0; i < count; ++i) {
+    ReleaseObjectPackage(&packages[i], 0);
+    delete[] nodes[i].children;
+  }
+  delete[] packages;
+  delete[] nodes;
+  // A node that is a child twice is no tree.
+  tree[0].children = {1, 1};
+  Put("g.pak", WritePAKFile({Quad("a"), Quad("b"), Quad("c")}, tree));
+  CPAKFile bad(0, "g.pak");
+  bad.LoadLODObjectTree(&packages, &count, nullptr, &nodes);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(packages, nullptr);
 }
 
 TEST_F(PakTest, DamagedPackagesLoadNothing) {

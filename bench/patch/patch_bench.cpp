@@ -1,0 +1,115 @@
+// A 50-file, 20 MB patch from the local FTP server (pyftpdlib on 127.0.0.1):
+// the whole auto-patcher run (connect, index, download, expand, install into
+// the archives) against fetching the same files with one curl process and
+// expanding them with gzip, in the same run. Prints the best of five of each
+// and their ratio (goal: at most 1.2).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFiles = 50;
+constexpr std::size_t kFileSize = 400 * 1024;
+
+void Write(const std::string& path, const std::string& data) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+std::string Gzip(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+double Seconds(const std::string& command) {
+  auto t0 = std::chrono::steady_clock::now();
+  int rc = std::system(command.c_str());
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (rc != 0) std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  std::string dir = "/tmp/patch_bench_" + std::to_string(::getpid());
+  std::string version = dir + "/srv/QUARNAUTO/KR/11020";
+  std::system(("rm -rf '" + dir + "' && mkdir -p '" + version + "'").c_str());
+  std::string index;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < kFiles; ++i) {
+    // Half noise, half text: compresses to about half, like game data.
+    std::string data(kFileSize, '\0');
+    for (std::size_t k = 0; k < data.size(); ++k) {
+      x = x * 1664525u + 1013904223u;
+      data[k] = k % 2 ? static_cast<char>(x >> 24) : static_cast<char>('a' + k % 23);
+    }
+    std::string gz = Gzip(data);
+    std::string name = "f" + std::to_string(i) + ".gz";
+    Write(version + "/" + name, gz);
+    index += "\"" + name + "\" \"f" + std::to_string(i) + ".bin\" \"" + (i % 2 ? "\\data\\sound\\b\\" : "\\data\\a\\") +
+             "\" \"" + std::to_string(gz.size()) + "\"\r\n";
+  }
+  Write(version + "/index.dat", index);
+
+  int fds[2];
+  if (::pipe(fds) != 0) return 1;
+  pid_t server = ::fork();
+  if (server == 0) {
+    ::dup2(fds[1], 1);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    std::string script = std::string(QUARN_SOURCE_DIR) + "/tests/patch/ftpserver.py";
+    ::execl("/usr/bin/python3", "python3", script.c_str(), (dir + "/srv").c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string port;
+  char c;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') port.push_back(c);
+  std::string address = "127.0.0.1:" + port;
+
+  std::string curlArgs;
+  for (int i = 0; i < kFiles; ++i)
+    curlArgs += " -o '" + dir + "/plain/f" + std::to_string(i) + ".gz' ftp://" + address + "/QUARNAUTO/KR/11020/f" +
+                std::to_string(i) + ".gz";
+  std::vector<double> ours, theirs;
+  for (int round = 0; round < 5; ++round) {
+    std::string game = dir + "/game";
+    std::system(("rm -rf '" + game + "' '" + dir + "/plain' && mkdir -p '" + game + "' '" + dir + "/plain'").c_str());
+    std::system(("'" + std::string(QUARN_DVA) + "' create '" + game + "/quarndata.dva' && '" + QUARN_DVA + "' create '" +
+                 game + "/quarnsound.dva'").c_str());
+    Write(game + "/velko3d.ini", "[NETWORK]\nnet_patch_server_addr=" + address + "\n[QUARN]\nVERSION=1.1010\n");
+    ours.push_back(Seconds("cd '" + game + "' && QUARN_HEADLESS=1 '" + QUARN_REFOLIO + "' > /dev/null"));
+    theirs.push_back(Seconds("curl -s" + curlArgs + " && gzip -d '" + dir + "/plain/'*.gz"));
+  }
+  ::kill(server, SIGKILL);
+  ::waitpid(server, nullptr, 0);
+  std::system(("rm -rf '" + dir + "'").c_str());
+  double a = *std::min_element(ours.begin(), ours.end()), b = *std::min_element(theirs.begin(), theirs.end());
+  std::printf("patch of %d files, %zu MB, best of 5\n", kFiles, kFiles * kFileSize >> 20);
+  std::printf("  refolio (download, expand, install): %7.1f ms\n", a * 1000);
+  std::printf("  curl + gzip (download, expand):      %7.1f ms\n", b * 1000);
+  std::printf("  ratio: %.2f (goal <= 1.2)\n", a / b);
+  return 0;
+}

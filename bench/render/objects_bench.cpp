@@ -1,0 +1,138 @@
+// Frames per second of a lit model scene at 800 x 600 on the headless
+// device: 8 generated robots (every package, transparent visors and glows
+// on the alpha stack) and 1,000 small objects (crates, barrels and items as
+// reference copies), one directional and one point light. "submit_ms" is
+// the time of our layer per frame (object walk, state, draw calls) before
+// the frame is finished on the device.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Engine/archive/dvamanager.h"
+#include "Engine/cache/objectresource.h"
+#include "Engine/camera/camera.h"
+#include "Engine/light/light.h"
+#include "Engine/math/matrixops.h"
+#include "Engine/object/objectdraw.h"
+#include "Engine/render/device.h"
+#include "Engine/render/engine.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/sprite/alphastack.h"
+#include "Engine/texture/texture.h"
+#include "platform/d3dconst.h"
+#include "platform/video.h"
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/pack.h"
+
+namespace {
+
+struct Placed {
+  OBJECT_PACKAGE* copies;
+  WORD count;
+};
+
+// Reference copies of a cached package file placed at (x, y, z).
+Placed Place(const char* file, TEXTURE_PACKAGE* textures, float x, float y, float z,
+             std::vector<CObjectResource::Entry*>& held) {
+  CObjectResource::Entry* e = nullptr;
+  PAK_OBJECTS pak = PAKObjectResource.GetResource(&e, nullptr, file, textures);
+  held.push_back(e);
+  Placed p{new OBJECT_PACKAGE[pak.count ? pak.count : 1](), pak.count};
+  for (WORD i = 0; i < pak.count; ++i) {
+    MakeReferenceObjectPackage(&pak.packages[i], &p.copies[i]);
+    InitializeMatrix(&p.copies[i].world);
+    p.copies[i].world._41 = x, p.copies[i].world._42 = y, p.copies[i].world._43 = z;
+  }
+  return p;
+}
+
+void BM_RobotsAndSmallObjects(benchmark::State& state) {
+  setenv("QUARN_HEADLESS", "1", 0);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string archive = "/tmp/quarn_objects_bench_" + std::to_string(::getpid()) + ".dva";
+  std::vector<GeneratedFile> files;
+  GenerateModels(files);
+  std::string error;
+  if (!PackArchive(archive, files, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  CDVA_Manager dva;
+  dva.Open(archive.c_str(), true);
+  InitV3DFileService(const_cast<char*>("data/"), &dva);
+  SCREEN_X = SCREEN_X_OLD = 800;
+  SCREEN_Y = SCREEN_Y_OLD = 600;
+  COLOR = COLOR_OLD = 32;
+  bV3DFullScreen = 0;
+  HWND window = plat::CreateGameWindow("bench", 800, 600, false);
+  if (!window || !InitVelko3D(window, nullptr, "velko3d.ini")) {
+    state.SkipWithError("no device");
+    return;
+  }
+  TEXTURE_PACKAGE chars, items, ground;
+  InitTexturePackage(&chars, "texture/char/");
+  InitTexturePackage(&items, "texture/item/");
+  InitTexturePackage(&ground, "texture/ground/");
+  std::vector<CObjectResource::Entry*> held;
+  std::vector<Placed> scene;
+  const char* robots[] = {"geom/character/scout.pak", "geom/character/tank.pak", "geom/character/walker.pak"};
+  for (int i = 0; i < 8; ++i)
+    scene.push_back(Place(robots[i % 3], &chars, -14.0f + 4.0f * i, 0, 30.0f + 3.0f * (i % 2), held));
+  const char* small[] = {"geom/ground/crate.pak", "geom/ground/barrel.pak", "geom/item/armor.pak",
+                         "geom/item/energy.pak"};
+  for (int i = 0; i < 1000; ++i) {
+    float x = -60.0f + 3.0f * (i % 40), z = 40.0f + 4.0f * (i / 40);
+    scene.push_back(Place(small[i % 4], i % 4 < 2 ? &ground : &items, x, -0.5f * (i % 3), z, held));
+  }
+  __3DCOORD eye = {0, 6, 0}, at = {0, 0, 40}, up = {0, 1, 0};
+  SetCameraLookAt(&eye, &at, &up);
+  D3DLIGHT7 sun{};
+  sun.dltType = D3DLIGHT_DIRECTIONAL;
+  sun.dcvDiffuse = {0.9f, 0.9f, 0.8f, 1};
+  sun.dvDirection = {0.3f, -1, 0.5f};
+  sun.dvRange = 1000;
+  CreateLight(&sun);
+  D3DLIGHT7 lamp{};
+  lamp.dltType = D3DLIGHT_POINT;
+  lamp.dcvDiffuse = {1, 0.5f, 0.2f, 1};
+  lamp.dvPosition = {0, 4, 32};
+  lamp.dvRange = 60;
+  CreateLight(&lamp);
+  CreateAmbientLight(0x30, 0x30, 0x38);
+  double submit = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    BeginScene();
+    for (const Placed& p : scene)
+      for (WORD i = 0; i < p.count; ++i) DrawObjectPackage(&p.copies[i], 0);
+    DrawPrimitiveQueue(1);
+    DrawAlphaStack(1);
+    EndScene();
+    submit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
+  for (Placed& p : scene) {
+    for (WORD i = 0; i < p.count; ++i) ReleaseObjectPackage(&p.copies[i], 0);
+    delete[] p.copies;
+  }
+  for (auto* e : held) PAKObjectResource.ReleaseResource(e);
+  ReleaseLightAll();
+  ReleaseTexturePackage(&chars);
+  ReleaseTexturePackage(&items);
+  ReleaseTexturePackage(&ground);
+  DestroyVelko3D();
+  plat::DestroyGameWindow(window);
+  InitV3DFileService(const_cast<char*>(""), nullptr);
+  dva.Close();
+  std::remove(archive.c_str());
+}
+BENCHMARK(BM_RobotsAndSmallObjects)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace

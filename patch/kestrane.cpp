@@ -1,0 +1,112 @@
+#include "patch/kestrane.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Engine/archive/dvamanager.h"
+#include "patch/installrule.h"
+#include "patch/package.h"
+#include "patch/patchtexts.h"
+#include "patch/patchwindow.h"
+#include "patch/version.h"
+#include "platform/fs.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+
+namespace {
+
+// Writes the entry's bytes to a fresh file (a link of that name is replaced,
+// not followed). False when the file cannot be made.
+bool WriteEntryFile(const std::string& path, const std::string& data) {
+  std::string p = plat::NormalizePath(path);
+  ::unlink(p.c_str());
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+CKestrane::CKestrane(CPatchWindow& window, std::string packageFile)
+    : m_Window(window), m_strPackageFile(std::move(packageFile)) {}
+
+int CKestrane::LocateGameFolder() {
+  std::string folder;
+  if (!plat::RegQueryString(kRegistryRoot, kRegistryKey, kRegistryGamePath, folder) || folder.empty()) return -1;
+  folder = folder.substr(0, 1023);
+  if (folder.back() == '\\' || folder.back() == '/') folder.pop_back();
+  if (folder.empty()) return -1;
+  m_strGameFolder = plat::NormalizePath(folder);
+  plat::MakeFolder(GetPatchFolder());
+  plat::RemoveFile(GetNotesPath());
+  char buf[1024];
+  std::string settings = m_strGameFolder + "/velko3d.ini";
+  plat::GetPrivateProfileStringA("QUARN", "VERSION", "0.0", buf, sizeof buf, settings.c_str());
+  m_dwLocalVersion = LocalVersionNumber(buf);
+  return 0;
+}
+
+void CKestrane::EmptyPatchFolder() {
+  std::vector<plat::DirEntry> entries;
+  if (!plat::ListFolder(GetPatchFolder(), entries)) return;
+  for (const plat::DirEntry& e : entries)
+    if (!e.isFolder) plat::RemoveFile(GetPatchFolder() + e.name);
+}
+
+void CKestrane::SignalApplyStart() {
+  if (m_bCancel.load()) return;
+  std::lock_guard<std::mutex> lock(m_StartMutex);
+  m_bStartSignalled = true;
+  m_StartEvent.notify_one();
+}
+
+void CKestrane::Cancel() {
+  std::lock_guard<std::mutex> lock(m_StartMutex);
+  m_bCancel.store(true);
+  m_StartEvent.notify_one();
+}
+
+void CKestrane::ApplyPackageThreadProc() {
+  {
+    std::unique_lock<std::mutex> lock(m_StartMutex);
+    m_StartEvent.wait(lock, [this] { return m_bStartSignalled || m_bCancel.load(); });
+  }
+  if (m_bCancel.load()) return;
+  m_Window.SetStatusText(PatchFormat(" %s ...", PatchTexts::kSearching));
+  bool ok = ApplyPackage();
+  if (m_bCancel.load()) return;
+  m_Window.SendPatchMessage(ok ? WM_PATCH_DONE : WM_PATCH_INCOMPLETE);
+}
+
+bool CKestrane::ApplyPackage() {
+  m_Window.SetBarPos(IDC_FILE_BAR, 0);
+  m_Window.SetBarPos(IDC_TOTAL_BAR, 0);
+  CDVA_Manager data, sound;
+  if (!data.Open((m_strGameFolder + "/" + kDataArchiveName).c_str(), true)) return false;
+  if (!sound.Open((m_strGameFolder + "/" + kSoundArchiveName).c_str(), true)) return false;
+  CPatchPackage package;
+  if (package.Open(m_strPackageFile, false, true) < 0) return false;
+  std::size_t n = package.GetEntryCount(), k = 1;
+  for (const auto& entry : package.Entries()) {
+    if (m_bCancel.load()) break;
+    if (entry->version >= m_dwLocalVersion) {
+      m_Window.SetStatusText(PatchFormat("%s :  %s", PatchTexts::kCopying, entry->name.c_str()));
+      m_Window.SetBarPos(IDC_FILE_BAR, 100);
+      m_Window.SetBarPos(IDC_TOTAL_BAR, static_cast<int>(100 * k / n));
+      m_Window.SetCountText(PatchFormat("%d / %d", static_cast<int>(k), static_cast<int>(n)));
+      std::string local = GetPatchFolder() + entry->name;
+      if (!WriteEntryFile(local, entry->data)) return false;
+      InstallPatchedFile(local, entry->name, entry->folder, data, sound, m_strGameFolder);
+      m_Window.SetBarPos(IDC_FILE_BAR, 100);
+    }
+    ++k;
+  }
+  return true;
+}

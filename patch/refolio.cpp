@@ -1,0 +1,170 @@
+#include "patch/refolio.h"
+
+#include <algorithm>
+
+#include "Engine/archive/dvamanager.h"
+#include "patch/gzexpand.h"
+#include "patch/installrule.h"
+#include "patch/patchtexts.h"
+#include "patch/patchwindow.h"
+#include "patch/pathcheck.h"
+#include "patch/version.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
+
+namespace {
+constexpr const char* kSettingsFile = "./velko3d.ini";
+}
+
+CRefolio::CRefolio(CPatchWindow& window) : m_Window(window), m_Client(window, m_Progress, m_bCancel) {}
+
+int CRefolio::ReadSettings() {
+  char buf[1024];
+  plat::GetPrivateProfileStringA("NETWORK", "net_patch_server_addr", kDefaultPatchServer, buf, sizeof buf, kSettingsFile);
+  m_strServer = buf;
+  return 1;
+}
+
+int CRefolio::PrepareLocalPaths() {
+  m_strBase = ".";
+  plat::MakeFolder(GetPatchFolder());
+  plat::RemoveFile(GetNotesPath());
+  char buf[1024];
+  plat::GetPrivateProfileStringA("QUARN", "VERSION", "0.0", buf, sizeof buf, kSettingsFile);
+  m_strRegion = "KR";
+  m_dwLocalVersion = LocalVersionNumber(buf);
+  return 0;
+}
+
+int CRefolio::ClearPatchFolder() {
+  std::vector<plat::DirEntry> entries;
+  if (!plat::ListFolder(GetPatchFolder(), entries)) return 0;
+  int found = 0;
+  for (const plat::DirEntry& e : entries)
+    if (!e.isFolder) found = 1, plat::RemoveFile(GetPatchFolder() + e.name);
+  return found;
+}
+
+void CRefolio::SignalPatchStart() {
+  if (m_bCancel.load()) return;
+  std::lock_guard<std::mutex> lock(m_StartMutex);
+  m_bStartSignalled = true;
+  m_StartEvent.notify_one();
+}
+
+void CRefolio::Cancel() {
+  std::lock_guard<std::mutex> lock(m_StartMutex);
+  m_bCancel.store(true);
+  m_StartEvent.notify_one();
+}
+
+void CRefolio::PatchThreadProc() {
+  {
+    std::unique_lock<std::mutex> lock(m_StartMutex);
+    m_StartEvent.wait(lock, [this] { return m_bStartSignalled || m_bCancel.load(); });
+    m_bStartSignalled = false;
+  }
+  if (m_bCancel.load()) return;
+  int message = RunProcedure();
+  if (message) m_Window.SendPatchMessage(message);
+}
+
+int CRefolio::RunProcedure() {
+  m_Window.SetStatusText(PatchFormat(" %s ...", PatchTexts::kConnecting));
+  if (!m_Client.Connect(m_strServer, "", "")) return m_bCancel.load() ? 0 : WM_PATCH_CONNECT_FAILED;
+  m_Window.SetStatusText(PatchFormat(" %s ...", PatchTexts::kSearching));
+  m_Client.ChangeDir("QUARNAUTO");
+  if (!m_Client.ChangeDir(m_strRegion)) {
+    m_Client.Close();
+    return m_bCancel.load() ? 0 : WM_PATCH_ERROR;
+  }
+  m_Client.ListDir();
+  int selected = SelectNewVersions(std::to_string(m_dwLocalVersion));
+  if (selected != 1) {
+    m_Client.Close();
+    if (m_bCancel.load()) return 0;
+    return selected == 0 ? WM_PATCH_ERROR : WM_PATCH_UP_TO_DATE;
+  }
+  bool ok = true;
+  for (const std::string& version : m_Selected) {
+    if (m_bCancel.load()) return 0;
+    if (!FetchIndexFile(version)) {
+      ok = false;
+      break;
+    }
+  }
+  m_Progress.totalSize = m_Lists.totalSize;
+  if (ok) ok = DownloadAllFiles() == 1;
+  if (m_bCancel.load()) return 0;
+  if (ok) ok = InstallFiles() != 0;
+  if (m_bCancel.load()) return 0;
+  RemovePatchFiles();
+  m_Client.Close();
+  return ok ? WM_PATCH_DONE : WM_PATCH_INCOMPLETE;
+}
+
+int CRefolio::SelectNewVersions(const std::string& localVersionText) {
+  const std::vector<std::string>& folders = m_Client.FolderList();
+  if (folders.empty()) return 0;
+  std::uint32_t local = FolderVersionNumber(localVersionText);
+  std::vector<std::string> candidates;
+  // Only plain names: a folder name becomes part of the server path.
+  for (const std::string& name : folders)
+    if (IsSafePatchName(name) && FolderVersionNumber(name) > local) candidates.push_back(name);
+  if (candidates.empty()) return 10;
+  std::stable_sort(candidates.begin(), candidates.end(), [](const std::string& a, const std::string& b) {
+    return FolderVersionNumber(a) > FolderVersionNumber(b);
+  });
+  m_Selected.insert(m_Selected.end(), candidates.begin(), candidates.end());
+  return 1;
+}
+
+int CRefolio::FetchIndexFile(const std::string& version) {
+  if (!m_Client.DownloadInto(version, "index.dat", GetPatchFolder())) return 0;
+  return ReadIndexFile(version, GetPatchFolder() + "index.dat", m_Lists);
+}
+
+int CRefolio::DownloadAllFiles() { return m_Client.DownloadList(m_Lists, GetPatchFolder()); }
+
+int CRefolio::InstallFiles() {
+  m_Window.SetBarPos(IDC_FILE_BAR, 0);
+  m_Window.SetBarPos(IDC_TOTAL_BAR, 0);
+  if (m_Lists.Empty()) return 0;
+  CDVA_Manager data, sound;
+  if (!data.Open((m_strBase + "/" + kDataArchiveName).c_str(), true)) return 0;
+  if (!sound.Open((m_strBase + "/" + kSoundArchiveName).c_str(), true)) return 0;
+  std::size_t n = m_Lists.Count();
+  std::string patch = GetPatchFolder();
+  for (std::size_t i = 0; i < n; ++i) {
+    // Looked at before each file, never inside one: an archive is never left
+    // in the middle of a change by a cancel.
+    if (m_bCancel.load()) break;
+    const std::string& name = m_Lists.installed[i];
+    m_Window.SetStatusText(PatchFormat("%s :  %s", PatchTexts::kCopying, name.c_str()));
+    m_Window.SetBarPos(IDC_FILE_BAR, 100);
+    m_Window.SetBarPos(IDC_TOTAL_BAR, static_cast<int>((i + 1) * 100 / n));
+    m_Window.SetCountText(PatchFormat("%d / %d", static_cast<int>(i + 1), static_cast<int>(n)));
+    std::string compressed = patch + m_Lists.stored[i];
+    try {
+      CGzExpand(compressed.c_str()).Run((patch + name).c_str());
+    } catch (CZipException e) {
+      m_Window.MessageBox(compressed, PatchTexts::kErrorCaption, plat::MB_ICONERROR);
+      continue;
+    }
+    InstallPatchedFile(patch + name, name, m_Lists.folders[i].substr(1), data, sound, m_strBase);
+    m_Window.SetBarPos(IDC_FILE_BAR, 100);
+  }
+  data.Close();
+  sound.Close();
+  return 1;
+}
+
+void CRefolio::RemovePatchFiles() {
+  std::string patch = GetPatchFolder();
+  for (std::size_t i = 0; i < m_Lists.Count(); ++i) {
+    plat::RemoveFile(patch + m_Lists.stored[i]);
+    plat::RemoveFile(patch + m_Lists.installed[i]);
+  }
+  if (m_Lists.Count()) plat::RemoveFile(patch + "index.dat");
+}

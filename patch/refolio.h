@@ -1,0 +1,81 @@
+// The auto-patcher's procedure: the installed version and the server from
+// the settings file, every newer version folder of the patch server
+// fetched, expanded and installed, the downloads deleted, and one result
+// message to the dialog. All paths are relative to the game folder, which
+// is the current folder.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "patch/ftpclient.h"
+#include "patch/indexfile.h"
+
+class CPatchWindow;
+
+// The server used when the settings file names none.
+constexpr const char* kDefaultPatchServer = "patch.quarn.invalid";
+
+class CRefolio {
+ public:
+  explicit CRefolio(CPatchWindow& window);
+
+  // [NETWORK] net_patch_server_addr of ./velko3d.ini; 1.
+  int ReadSettings();
+  // Base folder ".", the patch folder made, old notes deleted, the local
+  // version read; 0.
+  int PrepareLocalPaths();
+  // Deletes the files (not the folders) in the patch folder; 1 when it found
+  // any.
+  int ClearPatchFolder();
+
+  // The worker: waits for the start event, then runs the procedure and sends
+  // one result message (none after a cancel).
+  void PatchThreadProc();
+  // Releases the worker unless the cancel flag is set.
+  void SignalPatchStart();
+  // The dialog's cancel: the flag that the worker looks at; a transfer under
+  // way stops at its next piece.
+  // A worker still waiting for the start event wakes and ends without work.
+  void Cancel();
+  bool IsCancelled() const { return m_bCancel.load(); }
+
+  // Steps of the procedure (over the client's last listing and the lists).
+  int SelectNewVersions(const std::string& localVersionText);
+  int FetchIndexFile(const std::string& version);
+  int DownloadAllFiles();
+  // Expands every download and installs it: 1, or 0 when there is nothing
+  // to install or an archive does not open.
+  int InstallFiles();
+  void RemovePatchFiles();
+
+  const std::string& GetBaseFolder() const { return m_strBase; }
+  std::string GetPatchFolder() const { return m_strBase + "/patch/"; }
+  std::string GetNotesPath() const { return m_strBase + "/patch.txt"; }
+  std::uint32_t GetLocalVersion() const { return m_dwLocalVersion; }
+  const std::string& GetServer() const { return m_strServer; }
+  const CIndexLists& GetLists() const { return m_Lists; }
+  const std::vector<std::string>& GetSelectedVersions() const { return m_Selected; }
+  CPatchFtpClient& GetClient() { return m_Client; }
+
+ private:
+  // The procedure after the start event; the result message or 0 after a cancel.
+  int RunProcedure();
+
+  CPatchWindow& m_Window;
+  std::string m_strBase = ".";
+  std::string m_strServer;
+  std::string m_strRegion = "KR";
+  std::uint32_t m_dwLocalVersion = 0;
+  std::atomic<bool> m_bCancel{false};
+  std::mutex m_StartMutex;
+  std::condition_variable m_StartEvent;
+  bool m_bStartSignalled = false;
+  CPatchProgress m_Progress;
+  CPatchFtpClient m_Client;
+  CIndexLists m_Lists;
+  std::vector<std::string> m_Selected;
+};

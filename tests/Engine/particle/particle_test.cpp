@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Engine/math/angle.h"
+#include "Engine/math/matrixops.h"
+#include "Engine/particle/particle.h"
+#include "Engine/render/device.h"
+#include "Engine/render/engine.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/render/scenedata.h"
+#include "Engine/sprite/alphastack.h"
+#include "Engine/timing/frameclock.h"
+
+namespace {
+
+// Identity view and projection: a point projects to ((x + 1) 400, (1 - y) 300)
+// with rhw 1 on an 800 x 600 screen.
+class Particles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sin_ptr = MakeSinTable(8, V3D_ANGLE_TABLE_SIZE);
+    cos_ptr = MakeCosTable(8, V3D_ANGLE_TABLE_SIZE);
+    InitializeMatrix(&matrix1);
+    InitializeMatrix(&matrix2);
+    SCREEN_X = 800, SCREEN_Y = 600;
+    viewport.dwWidth = 800, viewport.dwHeight = 600;
+    dwV3DCurrentFrameTick = 100;
+    pIvertex = &in;
+    pOvertex = &out;
+    frames[0].tex.alpha = 1, frames[0].tex.width = 1, frames[0].duration = 2, frames[0].start = 0;
+    frames[1].tex.alpha = 0.5f, frames[1].tex.width = 1, frames[1].duration = 2, frames[1].start = 2;
+    anim.frameCount = 2, anim.frames = frames, anim.length = 4;
+  }
+  void TearDown() override {
+    DeleteAlphaStack();
+    DeleteParticleTail(&list);
+    pIvertex = nullptr;
+    pOvertex = nullptr;
+    delete[] sin_ptr;
+    delete[] cos_ptr;
+    sin_ptr = cos_ptr = nullptr;
+  }
+  int Queued() {
+    int n = 0;
+    for (_ALPHA_STACK* e = pAlphaStack; e; e = e->next) ++n;
+    return n;
+  }
+  int Count() {
+    int n = 0;
+    for (_PARTICLE* p = list; p; p = p->next) ++n;
+    return n;
+  }
+  V3DVERTEX in = {};
+  V3DTLVERTEX out = {};
+  ANIMATE_FRAME frames[2] = {};
+  ANIMATE anim = {};
+  _PARTICLE* list = nullptr;
+  __3DCOORD origin = {0, 0, 0}, east = {1, 0, 0};
+};
+
+}  // namespace
+
+TEST_F(Particles, LiveTheirLifeAndFlyTheirVelocity) {
+  ShowParticleTail(&list, &origin, &east, 0, 2, 3, 1, &anim);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(Queued(), 1);
+  EXPECT_EQ(pAlphaStack->type, 0x2008);
+  EXPECT_EQ(pAlphaStack->a, reinterpret_cast<std::uintptr_t>(list));
+  const float expected[] = {2, 4, 6};
+  for (float x : expected) {
+    ++dwV3DCurrentFrameTick;
+    ShowParticleTail(&list, &origin, &east, 0, 2, 3, 0, &anim);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_FLOAT_EQ(list->anim.x, x);
+  }
+  // Its animation ran on the frame clock: the second frame's alpha by now.
+  EXPECT_FLOAT_EQ(list->anim.current.alpha, 0.5f);
+  ++dwV3DCurrentFrameTick;
+  ShowParticleTail(&list, &origin, &east, 0, 2, 3, 0, &anim);
+  EXPECT_EQ(list, nullptr);  // age 4 is past a life of 3
+
+  // Life 0 goes at its first advance; new ones join at the tail.
+  ShowParticleTail(&list, &origin, &east, 0, 1, 0, 2, &anim);
+  ShowParticleTail(&list, &origin, &east, 0, 1, 5, 1, &anim);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(list->life, 5u);
+
+  // A spread scatters the velocities around speed x direction.
+  DeleteParticleTail(&list);
+  ShowParticleTail(&list, &origin, &east, 0.5f, 3, 10, 20, &anim);
+  bool scattered = false;
+  for (_PARTICLE* p = list; p; p = p->next) {
+    float dx = p->velocity.x - 3, dy = p->velocity.y, dz = p->velocity.z;
+    EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), 0.5f * 3.5f);
+    scattered |= std::fabs(dy) > 1e-3f;
+  }
+  EXPECT_TRUE(scattered);
+
+  DeleteAlphaStack();
+  ShowParticle(nullptr);
+  EXPECT_EQ(Queued(), 0);
+}
+
+TEST_F(Particles, TextureTrailsFadeOut) {
+  __2DTEXTURE tex = {};
+  tex.alpha = 1, tex.width = 2, tex.height = 2;
+  ShowParticleTail(&list, &origin, &east, 0, -0.4f, 1, &tex);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_FLOAT_EQ(list->widthChange, -0.8f);
+  ShowParticleTail(&list, &origin, &east, 0, -0.4f, 0, &tex);
+  EXPECT_FLOAT_EQ(list->anim.current.alpha, 0.6f);
+  EXPECT_FLOAT_EQ(list->anim.current.x, 1.0f);  // moved by its velocity
+  ShowParticleTail(&list, &origin, &east, 0, -0.4f, 0, &tex);
+  ShowParticleTail(&list, &origin, &east, 0, -0.4f, 0, &tex);
+  EXPECT_EQ(list, nullptr);  // alpha below 0
+
+  AddParticleTail(&list, &origin, &east, 80, 5, 9, 3, &anim);
+  ASSERT_EQ(Count(), 3);
+  for (_PARTICLE* p = list; p; p = p->next) {
+    float v = std::sqrt(p->velocity.x * p->velocity.x + p->velocity.y * p->velocity.y + p->velocity.z * p->velocity.z);
+    EXPECT_NEAR(v, 5, 1e-3f);
+    EXPECT_GT(p->velocity.x, 0);  // within 10 degrees of east
+  }
+}
+
+TEST_F(Particles, RibbonGeometry) {
+  V3DTLVERTEX path[3] = {};
+  const float xs[3] = {0, 0.5f, 1};
+  for (int i = 0; i < 3; ++i) path[i].sx = xs[i], path[i].color = 0xFF00FF00u + i;
+  // Screen points (400, 300), (600, 300), (800, 300); half-width 800 x 0.01 / 4 = 2.
+  ASSERT_EQ(MakeVolumeParticle(0.01f, path, 3, 1), 3);
+  auto at = [](int i, float x, float y) {
+    EXPECT_NEAR(VPVertex[i].sx, x, 1e-3f) << i;
+    EXPECT_NEAR(VPVertex[i].sy, y, 1e-3f) << i;
+  };
+  at(0, 398, 302), at(1, 398, 298);  // start cap
+  at(2, 400, 302), at(3, 400, 298);
+  at(4, 600, 302), at(6, 600, 302);  // the joint closed
+  at(10, 802, 302), at(11, 802, 298);  // end cap
+  EXPECT_FLOAT_EQ(VPVertex[2].tu, 0.25f);
+  EXPECT_FLOAT_EQ(VPVertex[9].tu, 0.75f);
+  EXPECT_FLOAT_EQ(VPVertex[11].tu, 1.0f);
+  EXPECT_FLOAT_EQ(VPVertex[3].tv, 1.0f);
+  EXPECT_EQ(VPVertex[5].color, path[1].color);
+  const WORD first[6] = {0, 1, 2, 2, 1, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(VPIndex[i], first[i]);
+  const WORD last[6] = {8, 9, 10, 10, 9, 11};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(VPIndex[18 + i], last[i]);
+  EXPECT_EQ(MakeVolumeParticle(0.01f, path, 1, 1), 0);
+
+  __2DTEXTURE tex = {};
+  ShowVolumeParticle(&tex, path, 3);
+  ASSERT_EQ(Queued(), 1);
+  EXPECT_EQ(pAlphaStack->type, 0x2004);
+  EXPECT_EQ(pAlphaStack->c, 3u);
+
+  // A path drawn toward its head.
+  __3DCOORD trail[3] = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}};
+  TraceVertexPath(trail, sizeof(__3DCOORD), 3, 0.5f);
+  EXPECT_FLOAT_EQ(trail[2].x, 2);
+  EXPECT_FLOAT_EQ(trail[1].x, 0.5f);
+  TraceVertexPath(trail, sizeof(__3DCOORD), 3, 1);
+  EXPECT_FLOAT_EQ(trail[2].x, 0.5f);
+  EXPECT_FLOAT_EQ(trail[1].x, 0);
+}

@@ -1,0 +1,214 @@
+// Helpers of the patch tests: a fresh folder, files, gzip data, a test game
+// folder with its two archives, the real programs run as child processes,
+// and the FTP patch server (pyftpdlib) on 127.0.0.1.
+#pragma once
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/archive/dvamanager.h"
+
+namespace patchtest {
+
+inline std::string FreshDir(const std::string& name) {
+  std::string d = std::string(::testing::TempDir()) + "patch_" + name + "_" + std::to_string(::getpid());
+  EXPECT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "'").c_str()), 0);
+  return d;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::string out;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& data) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+inline bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// One gzip member of the bytes.
+inline std::string Gzip(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Bytes that are the same for the same seed, and do not compress away.
+inline std::string Noise(std::size_t size, unsigned seed) {
+  std::string s(size, '\0');
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (char& c : s) x = x * 1664525u + 1013904223u, c = static_cast<char>(x >> 24);
+  return s;
+}
+
+// A game folder with both archives (a file in each) and the settings file.
+inline void MakeGameFolder(const std::string& game, const std::string& version, const std::string& server = "") {
+  ::mkdir(game.c_str(), 0755);
+  CDVA_Manager data, sound;
+  ASSERT_TRUE(data.Open((game + "/quarndata.dva").c_str(), false));
+  ASSERT_TRUE(data.Add("data/", nullptr, 0, false, nullptr));
+  ASSERT_TRUE(data.Add("data/old.txt", "old data", 8, false, nullptr));
+  ASSERT_TRUE(sound.Open((game + "/quarnsound.dva").c_str(), false));
+  ASSERT_TRUE(sound.Add("data/", nullptr, 0, false, nullptr));
+  ASSERT_TRUE(sound.Add("data/sound/", nullptr, 0, false, nullptr));
+  ASSERT_TRUE(sound.Add("data/sound/old.wav", "old sound", 9, false, nullptr));
+  std::string ini = "[QUARN]\nVERSION=" + version + "\n";
+  if (!server.empty()) ini += "[NETWORK]\nnet_patch_server_addr=" + server + "\n";
+  WriteBytes(game + "/velko3d.ini", ini);
+}
+
+// Every file of an archive: path -> content.
+inline std::map<std::string, std::string> ArchiveFiles(const std::string& file) {
+  std::map<std::string, std::string> out;
+  CDVA_Manager d;
+  if (!d.Open(file.c_str(), true)) return {{"<unreadable>", file}};
+  std::vector<CDVA_EntityNode*> todo{d.GetRoot()};
+  while (!todo.empty()) {
+    CDVA_EntityNode* n = todo.back();
+    todo.pop_back();
+    for (CDVA_EntityNode* c : n->m_Children) todo.push_back(c);
+    char path[1024];
+    if (n->IsDirectory() || !n->GetPath(path, sizeof path)) continue;
+    std::unique_ptr<CDVA_Stream> s(d.OpenNodeStream(n));
+    std::string bytes(n->m_dwImageSize, '\0');
+    s->Read(bytes.data(), static_cast<int>(bytes.size()));
+    out[path] = bytes;
+  }
+  return out;
+}
+
+inline std::string Program(const std::string& name) {
+  const char* bin = std::getenv("QUARN_BIN_DIR");
+  return std::string(bin ? bin : ".") + "/../game/" + name;
+}
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when killed by a signal
+  int signal = 0;
+  std::string output;
+};
+
+// Runs a program in `folder` with extra environment; its output (both
+// streams) is collected. When `interruptOn` appears in the output the
+// program gets SIGINT once. Killed after `timeoutSeconds`.
+inline RunResult Run(const std::vector<std::string>& argv, const std::string& folder,
+                     const std::vector<std::string>& env = {}, const std::string& interruptOn = "",
+                     int timeoutSeconds = 120) {
+  RunResult r;
+  int fds[2];
+  if (::pipe(fds) != 0) return r;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool interrupted = false, exited = false;
+  int wstatus = 0;
+  for (;;) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+    if (!interrupted && !interruptOn.empty() && r.output.find(interruptOn) != std::string::npos) {
+      ::kill(pid, SIGINT);
+      interrupted = true;
+    }
+    if (!exited && ::waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
+    if (exited && n == 0) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      r.output += "\n<killed after the time-out>";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::close(fds[0]);
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  return r;
+}
+
+// The FTP patch server on 127.0.0.1 and a port of its own choice, serving
+// `root` until destroyed.
+class FtpServer {
+ public:
+  explicit FtpServer(const std::string& root, const std::string& drop = "", const std::string& slow = "") {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::string script = std::string(std::getenv("QUARN_SOURCE_DIR")) + "/tests/patch/ftpserver.py";
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::dup2(fds[1], 1);
+      ::close(fds[0]);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
+      std::string d = "drop=" + drop, s = "slow=" + slow;
+      // Debian's interpreter, which has the pyftpdlib package.
+      ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), d.c_str(), s.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string line;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    ::close(fds[0]);
+    m_port = std::atoi(line.c_str());
+  }
+  ~FtpServer() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+  }
+  int Port() const { return m_port; }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+ private:
+  pid_t m_pid = -1;
+  int m_port = 0;
+};
+
+}  // namespace patchtest

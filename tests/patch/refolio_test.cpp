@@ -1,0 +1,191 @@
+// The real auto-patcher against a real FTP patch server (pyftpdlib on
+// 127.0.0.1), headless: every run ends with the archives and the game folder
+// holding exactly what it should.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "tests/patch/patchtestutil.h"
+
+using namespace patchtest;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+struct ServedFile {
+  std::string stored, installed, folder, content;
+  bool sizeKnown = true;
+  bool damaged = false;  // the stored file is not what the index promises
+  bool missing = false;  // listed, but not on the server
+};
+
+void MakeVersion(const std::string& root, const std::string& version, const std::vector<ServedFile>& files) {
+  std::string dir = root + "/QUARNAUTO/KR/" + version;
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::string index;
+  for (const ServedFile& f : files) {
+    std::string gz = Gzip(f.content);
+    if (f.damaged) gz[gz.size() - 5] ^= 0x5A;
+    if (!f.missing) WriteBytes(dir + "/" + f.stored, gz);
+    index += "\"" + f.stored + "\", \"" + f.installed + "\", \"" + f.folder + "\", \"" +
+             (f.sizeKnown ? std::to_string(gz.size()) : "0") + "\"\r\n";
+  }
+  WriteBytes(dir + "/index.dat", index);
+}
+
+// Two versions: 11010 and the newer 11020, which replaces a.txt again.
+void MakeServer(const std::string& root, const std::vector<ServedFile>& extra11020 = {}) {
+  MakeVersion(root, "11010",
+              {{"a10.gz", "a.txt", "\\data\\", "a of 11010"}, {"old10.gz", "old.wav", "\\data\\sound\\", "new sound", false}});
+  std::vector<ServedFile> v20 = {{"a20.gz", "a.txt", "\\data\\", "a of 11020"},
+                                 {"notes.gz", "patch.txt", "\\", "Notes of 11020\nsecond line\n"},
+                                 {"w.gz", "w.wav", "\\data\\sound\\weapon\\", Noise(200000, 3)}};
+  v20.insert(v20.end(), extra11020.begin(), extra11020.end());
+  MakeVersion(root, "11020", v20);
+  ASSERT_EQ(std::system(("mkdir -p '" + root + "/QUARNAUTO/KR/readme'").c_str()), 0);
+}
+
+Files OldData() { return {{"data/old.txt", "old data"}}; }
+Files OldSound() { return {{"data/sound/old.wav", "old sound"}}; }
+
+struct Outcome {
+  RunResult run;
+  Files data, sound;
+  std::vector<std::string> gameFiles, patchFiles;
+};
+
+Outcome RunRefolio(const std::string& game, const std::string& interruptOn = "") {
+  Outcome o;
+  o.run = Run({Program("refolio")}, game, {}, interruptOn);
+  o.data = ArchiveFiles(game + "/quarndata.dva");
+  o.sound = ArchiveFiles(game + "/quarnsound.dva");
+  for (auto* list : {&o.gameFiles, &o.patchFiles}) {
+    std::string dir = list == &o.gameFiles ? game : game + "/patch";
+    FILE* p = ::popen(("ls -p '" + dir + "' | grep -v /").c_str(), "r");
+    char line[512];
+    while (p && std::fgets(line, sizeof line, p)) list->push_back(std::string(line, std::strcspn(line, "\n")));
+    if (p) ::pclose(p);
+  }
+  return o;
+}
+
+const std::vector<std::string> kUntouchedFolder = {"quarndata.dva", "quarnsound.dva", "velko3d.ini"};
+
+TEST(Refolio, FullRunFromVersionZero) {
+  std::string d = FreshDir("refolio_full");
+  MakeServer(d + "/srv");
+  FtpServer server(d + "/srv");
+  ASSERT_GT(server.Port(), 0);
+  MakeGameFolder(d + "/game", "0.0", server.Address());
+  Outcome o = RunRefolio(d + "/game");
+  EXPECT_EQ(o.run.status, 0) << o.run.output;
+  Files data = OldData();
+  data["data/a.txt"] = "a of 11020";  // the newest version wins
+  EXPECT_EQ(o.data, data);
+  Files sound = {{"data/sound/old.wav", "new sound"}, {"data/sound/weapon/w.wav", Noise(200000, 3)}};
+  EXPECT_EQ(o.sound, sound);
+  EXPECT_EQ(ReadBytes(d + "/game/patch.txt"), "Notes of 11020\nsecond line\n");
+  EXPECT_EQ(o.patchFiles, std::vector<std::string>{});  // downloads deleted
+  EXPECT_NE(o.run.output.find("패치 내용을 보시겠습니까?"), std::string::npos) << o.run.output;
+  EXPECT_NE(o.run.output.find("Notes of 11020"), std::string::npos) << o.run.output;  // the notes, shown
+}
+
+TEST(Refolio, FromAMiddleVersionAndUpToDate) {
+  std::string d = FreshDir("refolio_middle");
+  MakeServer(d + "/srv");
+  FtpServer server(d + "/srv");
+  MakeGameFolder(d + "/game", "1.1010", server.Address());
+  Outcome o = RunRefolio(d + "/game");
+  EXPECT_EQ(o.run.status, 0) << o.run.output;
+  Files data = OldData();
+  data["data/a.txt"] = "a of 11020";
+  EXPECT_EQ(o.data, data);
+  EXPECT_EQ(o.sound["data/sound/old.wav"], "old sound");  // only in 11010
+  EXPECT_EQ(o.sound.size(), 2u);
+
+  MakeGameFolder(d + "/game2", "1.1020", server.Address());
+  o = RunRefolio(d + "/game2");
+  EXPECT_EQ(o.run.status, 1) << o.run.output;
+  EXPECT_NE(o.run.output.find("최신 버젼으로 패치가 이미 완료 되었습니다."), std::string::npos) << o.run.output;
+  EXPECT_EQ(o.data, OldData());
+  EXPECT_EQ(o.sound, OldSound());
+  EXPECT_EQ(o.gameFiles, kUntouchedFolder);
+}
+
+TEST(Refolio, ConnectionRefused) {
+  // A port that nobody listens on: bound, read back and closed again.
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(s);
+  std::string d = FreshDir("refolio_refused");
+  MakeGameFolder(d + "/game", "0.0", "127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+  Outcome o = RunRefolio(d + "/game");
+  EXPECT_EQ(o.run.status, 3) << o.run.output;
+  EXPECT_NE(o.run.output.find("접속에 실패를 하였습니다."), std::string::npos) << o.run.output;
+  EXPECT_EQ(o.data, OldData());
+  EXPECT_EQ(o.gameFiles, kUntouchedFolder);
+}
+
+TEST(Refolio, MissingFileStopsTheRunUntouched) {
+  std::string d = FreshDir("refolio_missing");
+  MakeServer(d + "/srv", {{"gone.gz", "gone.txt", "\\data\\", "never there", true, false, true}});
+  FtpServer server(d + "/srv");
+  MakeGameFolder(d + "/game", "0.0", server.Address());
+  Outcome o = RunRefolio(d + "/game");
+  EXPECT_EQ(o.run.status, 3) << o.run.output;
+  EXPECT_NE(o.run.output.find("파일을 모두 다운로드 받지 못하였습니다."), std::string::npos) << o.run.output;
+  EXPECT_EQ(o.data, OldData());
+  EXPECT_EQ(o.sound, OldSound());
+}
+
+TEST(Refolio, DamagedGzipIsReportedAndSkipped) {
+  std::string d = FreshDir("refolio_damaged");
+  MakeServer(d + "/srv", {{"bad.gz", "old.txt", "\\data\\", "damaged copy", true, true}});
+  FtpServer server(d + "/srv");
+  MakeGameFolder(d + "/game", "1.1010", server.Address());
+  Outcome o = RunRefolio(d + "/game");
+  EXPECT_EQ(o.run.status, 0) << o.run.output;
+  EXPECT_NE(o.run.output.find("[에러] ./patch/bad.gz"), std::string::npos) << o.run.output;
+  Files data = OldData();  // old.txt kept as it was
+  data["data/a.txt"] = "a of 11020";
+  EXPECT_EQ(o.data, data);
+  EXPECT_EQ(o.patchFiles, std::vector<std::string>{});
+}
+
+TEST(Refolio, DroppedConnectionReconnectsAndCompletes) {
+  std::string d = FreshDir("refolio_drop");
+  MakeServer(d + "/srv");
+  FtpServer server(d + "/srv", "w.gz");
+  MakeGameFolder(d + "/game", "1.1010", server.Address());
+  Outcome o = RunRefolio(d + "/game");
+  EXPECT_EQ(o.run.status, 0) << o.run.output;
+  EXPECT_NE(o.run.output.find("연결이 끊겨서 다시"), std::string::npos) << o.run.output;
+  EXPECT_EQ(o.sound["data/sound/weapon/w.wav"], Noise(200000, 3));
+  EXPECT_EQ(o.data["data/a.txt"], "a of 11020");
+}
+
+TEST(Refolio, CancelDuringDownloadLeavesEverythingAsItWas) {
+  std::string d = FreshDir("refolio_cancel");
+  MakeServer(d + "/srv");
+  FtpServer server(d + "/srv", "", "w.gz");
+  MakeGameFolder(d + "/game", "0.0", server.Address());
+  // Ctrl+C while the slow file comes in: the cancel question is answered by
+  // its default (Yes), the transfer stops and nothing is installed.
+  Outcome o = RunRefolio(d + "/game", "내려받기 :  w.wav");
+  EXPECT_EQ(o.run.status, 2) << o.run.output;
+  EXPECT_NE(o.run.output.find("QUARN 패치를 취소하시겠습니까? -> Yes"), std::string::npos) << o.run.output;
+  EXPECT_EQ(o.data, OldData());
+  EXPECT_EQ(o.sound, OldSound());
+  EXPECT_FALSE(Exists(d + "/game/patch.txt"));
+}
+
+}  // namespace
