@@ -154,10 +154,10 @@ TEST_F(Screens, MultiplayerChoiceButtons) {
   ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
   GUI_NextDialog("MAINMENU");
   GUI_NextDialog("MULTIPLAYSELECTMENU");
-  NET_bEnableGLMaker = 1;
+  NET_bEnableGLMaker = true;
   Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTSKIRMISH"));
-  EXPECT_EQ(NET_bLocalGame, 1);
-  EXPECT_EQ(NET_bEnableGLMaker, 0);
+  EXPECT_TRUE(NET_bLocalGame);
+  EXPECT_FALSE(NET_bEnableGLMaker);
   EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("CREATEMENU"));
   MoveAway();
   GUI_PrevDialog(1, true);
