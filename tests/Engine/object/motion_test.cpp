@@ -142,3 +142,31 @@ TEST(ProjectedShadowTest, OnlyFacesTurnedTowardTheLightGetVertices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MotionContainerTest, TracksPairWithEntriesOfTheSameId) {
+  OBJECT_PACKAGE a{}, b{}, c{};
+  a.uid = 3, b.uid = 5, c.uid = 7;
+  OBJECT_PACKAGE* list[] = {&c, &a, &b};
+  MOTION_BUFFER* buf = MakeMotionBuffer(list, 3);
+  DWORD tracks[] = {3, 9};
+  MOTION m{};
+  m.trackCount = 2;
+  m.trackKeys = tracks;
+  MOTION_CONTAINER* container = MakeMotionContainer(3);
+  SetMotionBuffer(&m, buf, 3, nullptr, container, 0);
+  ASSERT_EQ(container->count, 1);
+  EXPECT_EQ(container->items[0].entry, 0);
+  EXPECT_EQ(container->items[0].track, 0);
+  DWORD all[] = {3, 5, 7};
+  m.trackCount = 3;
+  m.trackKeys = all;
+  SetMotionBuffer(&m, buf, 3, nullptr, container, 0);
+  EXPECT_EQ(container->count, 3);
+  EXPECT_EQ(container->items[2].entry, 2);
+  ReleaseMotionContainer(container);
+  delete[] buf;
+}
+
+}  // namespace

@@ -123,4 +123,20 @@ TEST(GameWindow, MoviesPlayAndAHeldKeySkipsThem) {
                              "release all game data"});
 }
 
+// Closing the window while a movie plays ends the program at once, with
+// the whole shutdown.
+TEST(GameWindow, ClosingDuringAMovieEndsAtOnceWithTheWholeShutdown) {
+  xscreen::Server x(kScreenW, kScreenH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("xclose");
+  ASSERT_TRUE(game.Start(XEnvironment(x)));
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0);
+  std::string log = game.Log();
+  ExpectInOrder(log, {"Movie : movie\\wemba.mpg (", "release all game data", "release precache",
+                      "--- Velko3D system has been released successfully ---"});
+  EXPECT_EQ(log.find("duvo.mpeg"), std::string::npos) << log;
+}
+
 }  // namespace
