@@ -21,6 +21,9 @@ bool GenerateFonts(std::vector<GeneratedFile>& out, std::uint8_t textShift, std:
 void GenerateAnimations(std::vector<GeneratedFile>& out);
 // The mouse cursor texture.
 void GenerateCursor(std::vector<GeneratedFile>& out);
+// The pictures of the menus, buttons, lists and overlays named by the UI
+// script (texture/interface/menu/).
+void GenerateInterfaceArt(std::vector<GeneratedFile>& out);
 // The 3D models (robots, weapons, effects, items, ground objects, sky) with
 // their textures and vertex-motion files.
 void GenerateModels(std::vector<GeneratedFile>& out);

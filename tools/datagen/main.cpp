@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   }
   GenerateAnimations(files);
   GenerateCursor(files);
+  GenerateInterfaceArt(files);
   GenerateModels(files);
   if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
     std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());

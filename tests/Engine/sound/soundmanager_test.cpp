@@ -4,7 +4,9 @@
 // to be still playing while each test looks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "Engine/camera/camera.h"
@@ -231,4 +233,19 @@ TEST_F(SoundManagerTest, ListenerEnvironmentOnlyWithEnvironmentsOn) {
   EXPECT_EQ(m.IsPlaying(1), 1);
   EXPECT_TRUE(m.GetDevice()->SetEAXEnvironment(25));
   EXPECT_FALSE(m.GetDevice()->SetEAXEnvironment(26));
+}
+
+// Shutdown closes the archives before the sound system: music that still
+// streams reads on from its own handle.
+TEST_F(SoundManagerTest, MusicStreamsOnAfterItsArchiveCloses) {
+  AddFile("data/sound/bgm/m.wav", Tone(1, 300, 8000, 2));
+  Start(Header() + Line(10010, "data/sound/bgm/m.wav", 0, 0, 0, 1));
+  PlayMainBGM();
+  CloseArchives();
+  // Longer than the 3-second ring: the streaming thread has read the file
+  // again several times since. A stream that could not read would have
+  // ended (its data gone).
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  EXPECT_EQ(pSoundManager->IsPlaying(PlayId(10010)), 1);
+  ReleaseSound();
 }

@@ -74,11 +74,13 @@ TEST(GameWindow, LoadingScreenThenFramesThenClosingTheWindowShutsDown) {
   EXPECT_LT(loading.Brightest(0, 0, picture.left, kScreenH), 8);
   EXPECT_LT(loading.Brightest(picture.right, 0, kScreenW, kScreenH), 8);
 
-  // After the movies the frame loop draws over the last movie picture.
+  // After the movies the frame loop draws the main menu over the last movie
+  // picture: its dark backdrop left of the buttons (the movie is green there).
   ASSERT_TRUE(game.WaitForLog("Movie : movie\\duvo.mpeg ended")) << game.Log();
-  int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+  auto px = [&](int x800) { return picture.left + (picture.right - picture.left) * x800 / 800; };
+  auto py = [&](int y600) { return picture.top + (picture.bottom - picture.top) * y600 / 600; };
   xscreen::Image frame = WaitForScreen(x, game, [&](const xscreen::Image& s) {
-    return !textIn(s, 0, 5) && s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) < 16;
+    return !textIn(s, 0, 5) && s.Brightest(px(40), py(250), px(200), py(330)) < 110;
   });
   ASSERT_GT(frame.width, 0) << "no frame after the loading screen\n" << game.Log();
   Save(frame, "shell_first_frame.png");
