@@ -3,6 +3,7 @@
 // A language plugs in by implementing CStrovLexerDef.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,23 @@ class CStrovDfa {
   virtual bool Reset();
   virtual void Restart() { m_nState = 0; }
 
-  bool Step(BYTE input);
+  bool Step(BYTE input) {
+    if (!m_Dense.empty()) {
+      if (m_nState < 0 || static_cast<DWORD>(m_nState) >= m_dwDenseStates) return false;
+      int to = m_Dense[static_cast<std::size_t>(m_nState) * m_dwByteClasses + m_abyByteClass[input]];
+      if (to < 0) return false;
+      m_nState = to;
+      return true;
+    }
+    return StepTree(input);
+  }
   bool GetAcceptToken(int* out);
   int GetState() const { return m_nState; }
   bool IsInitialised() const { return m_bInit; }
 
  private:
   void BuildDense();
+  bool StepTree(BYTE input);
 
  protected:
   int m_nState = 0;
@@ -80,11 +91,15 @@ class CStrovDfa {
   STROV_NAME_FN m_pfnName = nullptr;
   STROV_VALUE_FN m_pfnValue = nullptr;
   STROV_ACTION_FN m_pfnAction = nullptr;
-  // The transition tree flattened into a state x byte table when Init sees
-  // one (each byte of the text then costs one look-up, not a tree walk);
-  // -1 where the tree has no transition. Empty for a tree too large for it.
-  std::vector<int> m_Dense;
+  // The transition tree flattened into a state x byte-class table when Init
+  // sees a well-formed one (each byte of the text then costs one look-up,
+  // not a tree walk); -1 where the tree has no transition. Bytes that every
+  // state treats alike share a class, which keeps the table small enough to
+  // stay in the nearest cache. Empty for a tree it cannot hold.
+  std::vector<std::int16_t> m_Dense;
   DWORD m_dwDenseStates = 0;
+  DWORD m_dwByteClasses = 0;
+  BYTE m_abyByteClass[256] = {};
 };
 
 class CStrovScanner : public CStrovDfa {
@@ -111,6 +126,14 @@ class CStrovScanner : public CStrovDfa {
   CStrovToken MakeToken(int id, const char* name, CString&& lexeme, bool skip);
 
  protected:
+  // NextToken for a scanner of type S: on a final class the byte source's
+  // calls are bound at compile time, and S's Walk is used.
+  template <class S>
+  static CStrovToken ScanToken(S* scanner);
+  // The automaton's walk over the bytes of one token, gathered in `out`.
+  void Walk(std::string& out);
+
+ protected:
   CStrovToken m_Token;
   bool m_bStarted = false;
   bool m_bEnd = false;
@@ -128,12 +151,17 @@ class CStrovScanner : public CStrovDfa {
 };
 
 // A scanner over an in-memory text (its own copy).
-class CStrovTextScanner : public CStrovScanner {
+class CStrovTextScanner final : public CStrovScanner {
  public:
   CStrovTextScanner(CStrovLexerDef* def, const char* text);
   void Advance(bool silent) override;
+  CStrovToken NextToken() override;
 
  private:
+  friend class CStrovScanner;
+  // The walk straight over the text, with the state in a register.
+  void Walk(std::string& out);
+
   CString m_strText;
   DWORD m_dwPosition = 0;
 };
