@@ -20,9 +20,9 @@ void CStrovToken::Set(int id, const char* name, const char* lexeme, DWORD line, 
   pfnValue = value;
 }
 
-CStrovToken::CStrovToken(int id, const char* name, CString&& lexeme, DWORD line, DWORD column, bool skip,
+CStrovToken::CStrovToken(int id, CString&& name, CString&& lexeme, DWORD line, DWORD column, bool skip,
                          STROV_VALUE_FN value)
-    : strName(name), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
+    : strName(std::move(name)), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
 
 bool CStrovToken::GetValue(STROV_VALUE* out) {
   STROV_VALUE dummy = 0;
@@ -47,6 +47,20 @@ void CStrovDfa::Init(CStrovLexerDef* def) {
   m_nState = 0;
   m_bInit = true;
   BuildDense();
+  BuildAcceptTable();
+}
+
+void CStrovDfa::BuildAcceptTable() {
+  m_AcceptOf.clear();
+  DWORD states = 0;
+  for (DWORD i = 0; i < m_dwAccepts; ++i) {
+    if (m_pAccepts[i].dwState >= 0x10000) return;
+    states = std::max(states, m_pAccepts[i].dwState + 1);
+  }
+  // Entry index + 1 (0: none); the first entry of a state wins.
+  std::vector<DWORD> table(states, 0);
+  for (DWORD i = m_dwAccepts; i-- > 0;) table[m_pAccepts[i].dwState] = i + 1;
+  m_AcceptOf.swap(table);
 }
 
 void CStrovDfa::BuildDense() {
@@ -122,6 +136,7 @@ bool CStrovDfa::Reset() {
   m_Dense.clear();
   m_dwDenseStates = 0;
   m_dwByteClasses = 0;
+  m_AcceptOf.clear();
   m_nState = 0;
   m_bInit = false;
   return was;
@@ -155,6 +170,11 @@ bool CStrovDfa::GetAcceptToken(int* out) {
   if (!out) out = &dummy;
   *out = -1;
   if (!m_bInit) return false;
+  if (!m_AcceptOf.empty() || m_dwAccepts == 0) {
+    if (m_nState < 0 || static_cast<std::size_t>(m_nState) >= m_AcceptOf.size() || !m_AcceptOf[m_nState]) return false;
+    *out = static_cast<int>(m_pAccepts[m_AcceptOf[m_nState] - 1].dwToken);
+    return true;
+  }
   for (DWORD i = 0; i < m_dwAccepts; ++i) {
     if (static_cast<LONG>(m_pAccepts[i].dwState) == m_nState) {
       *out = static_cast<int>(m_pAccepts[i].dwToken);
@@ -185,7 +205,9 @@ CStrovToken CStrovScanner::MakeToken(int id, const char* name, CString&& lexeme,
   // The result takes the lexeme's buffer; the current token keeps a copy in
   // buffers of its own, which it reuses from token to token.
   m_Token.Set(id, name, lexeme.GetData(), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
-  return CStrovToken(id, name, std::move(lexeme), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
+  CString copy(std::move(m_strSpareName));
+  copy.Assign(name);
+  return CStrovToken(id, std::move(copy), std::move(lexeme), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
 }
 
 template <class S>

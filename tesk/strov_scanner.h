@@ -39,8 +39,8 @@ class CStrovLexerDef {
 class CStrovToken {
  public:
   CStrovToken() = default;
-  // A token that takes over `lexeme`'s buffer.
-  CStrovToken(int id, const char* name, CString&& lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
+  // A token that takes over the buffers of `name` and `lexeme`.
+  CStrovToken(int id, CString&& name, CString&& lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
   void Set(int id, const char* name, const char* lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
   // The value function's answer for this token, or false with `out` = 0.
   bool GetValue(STROV_VALUE* out);
@@ -78,6 +78,7 @@ class CStrovDfa {
 
  private:
   void BuildDense();
+  void BuildAcceptTable();
   bool StepTree(BYTE input);
 
  protected:
@@ -100,6 +101,9 @@ class CStrovDfa {
   DWORD m_dwDenseStates = 0;
   DWORD m_dwByteClasses = 0;
   BYTE m_abyByteClass[256] = {};
+  // Each state's first accept entry (its index + 1; 0: none), when every
+  // accepting state is small enough to index; empty otherwise.
+  std::vector<DWORD> m_AcceptOf;
 };
 
 class CStrovScanner : public CStrovDfa {
@@ -120,6 +124,10 @@ class CStrovScanner : public CStrovDfa {
 
   DWORD GetLine() const { return m_dwLine; }
   DWORD GetColumn() const { return m_dwColumn; }
+
+  // Takes the name buffer of a token its user is done with, to hold the
+  // next token's name: a name then costs the string pool nothing.
+  void ReuseName(CStrovToken& done) { m_strSpareName.Swap(done.strName); }
 
  private:
   // Sets the current token and returns a copy of it.
@@ -148,6 +156,7 @@ class CStrovScanner : public CStrovDfa {
   // token so their buffers are reused.
   std::string m_Gathered;
   CString m_strLexeme;
+  CString m_strSpareName{CString::Unallocated{}};
 };
 
 // A scanner over an in-memory text (its own copy).

@@ -158,6 +158,23 @@ void CStringAlloc::Free(CString& s) {
   FreeLocked(s);
 }
 
+void CStringAlloc::FreeAll(CString* const* strings, std::size_t count) {
+  std::lock_guard<std::mutex> g(m_Mutex);
+  for (std::size_t i = 0; i < count; ++i) {
+    CString& s = *strings[i];
+    if (!s.m_pBuffer) continue;
+    if (s.m_bLarge) {
+      std::free(s.m_pBuffer);
+      s.m_dwCapacity = 0;
+      s.m_pBuffer = nullptr;
+      s.m_pRun = nullptr;
+      s.m_bLarge = false;
+    } else {
+      FreeLocked(s);
+    }
+  }
+}
+
 // ---- string ----
 
 CString::CString() { StringAlloc().Alloc(1, *this); }

@@ -32,6 +32,9 @@ class CStringAlloc {
   // already large enough stays with its text; otherwise the old text is lost.
   void Alloc(DWORD size, CString& s);
   void Free(CString& s);
+  // Free for many strings under one lock (a parse gives back a string per
+  // token at once).
+  void FreeAll(CString* const* strings, std::size_t count);
 
   DWORD GetChunkCount();
 

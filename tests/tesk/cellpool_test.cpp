@@ -88,7 +88,7 @@ TEST(CCellPool, LargestPoolIsIndexable) {
 
 // Random requests and gives-back against a plain model of first fit over
 // merged free runs: every run handed out, every refusal and every double give
-// back must match, in pools that span many words of cells.
+// back must match, in pools of many cells, before and after FreeAll.
 TEST(CCellPool, AgreesWithAFirstFitModel) {
   for (DWORD size : {300u, 5000u}) {
     CCellPool pool(size);
@@ -109,6 +109,20 @@ TEST(CCellPool, AgreesWithAFirstFitModel) {
       return -1;
     };
     for (int step = 0; step < 20000; ++step) {
+      if (step == 10000) {
+        // Everything back at once, then on as with a fresh pool; a handle of
+        // before is no run any more, even inside a run handed out since.
+        ASSERT_FALSE(live.empty());
+        CELL_RECORD* stale = live.back().first;
+        pool.FreeAll();
+        CELL_RECORD* whole = pool.Alloc(size);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(pool.GetIndex(whole), 0u);
+        if (stale != whole) EXPECT_FALSE(pool.Free(stale));
+        ASSERT_TRUE(pool.Free(whole));
+        used.assign(size, false);
+        live.clear();
+      }
       DWORD r = rng() % 100;
       if (r < 55 || live.empty()) {
         DWORD n = 1 + rng() % (r < 5 ? 200 : 6);
