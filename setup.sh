@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libopenal-dev
   libenet-dev  # benchmarks only: the reference library bench/net compares with
   liblua5.4-dev  # benchmarks only: the reference language bench/event compares with
+  libbullet-dev  # benchmarks only: the reference collision library bench/collision compares with
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
   xvfb libx11-dev libxtst-dev

@@ -1,47 +1,52 @@
-// Minimal versions of the game screens' parts that the framework and the game
-// program call, until the screens are built:
-// - RegisterAllBindings registers plain framework classes for the nine drawn
-//   types (DIALOG, STATIC, BITMAP, EDIT, LIST, PUSHBUTTON, ROTATEBUTTON,
-//   ROTATETEXTBUTTON, SLIDER), which therefore compile and behave but draw
-//   nothing, and binds no screen.
+// Minimal versions of the parts that the GUI library calls but that are not
+// built yet. Those of the game program and of the network library are weak:
+// the real definition, once the program or the library has it, takes their
+// place.
 // - GUI_EnterChatMode / GUI_LeaveChatMode do nothing: there is no in-match
 //   chat overlay yet.
+// - PlaySoundA (program): plays nothing.
+// - EnterMouseCursorMode / LeaveMouseCursorMode (program): the counted
+//   cursor mode on the program's bMouseCursor flag.
+// - Clt, NET_bLocalGame, NET_bEnableGLMaker (network library): a lobby
+//   client whose connection always fails, and the two flags.
 #include "gui/pending.h"
 
-#include "gui/framework/control.h"
-#include "gui/framework/dialog.h"
-#include "gui/framework/edit.h"
-#include "gui/framework/list.h"
-#include "gui/framework/registry.h"
-#include "gui/framework/slider.h"
+#include "game/frame/frame.h"
+#include "game/startup/resdll.h"
+#include "gui/framework/gui.h"
 
-namespace {
-
-class CPendingRotateButton : public CGUI_Button {
- public:
-  CPendingRotateButton() : CGUI_Button("ROTATEBUTTON") {}
-};
-
-class CPendingRotateTextButton : public CGUI_Button {
- public:
-  CPendingRotateTextButton() : CGUI_Button("ROTATETEXTBUTTON") {}
-};
-
-}  // namespace
-
-void RegisterAllBindings() {
-  CGUI_ClassRegistry* r = GUI_GetClassRegistry();
-  if (!r) return;
-  r->RegisterType(new CGUI_TypeFactory<CGUI_Dialog>, true);
-  r->RegisterType(new CGUI_TypeFactory<CGUI_Static>, true);
-  r->RegisterType(new CGUI_TypeFactory<CGUI_Bitmap>, true);
-  r->RegisterType(new CGUI_TypeFactory<CGUI_Edit>, true);
-  r->RegisterType(new CGUI_TypeFactory<CGUI_List>, true);
-  r->RegisterType(new CGUI_TypeFactory<CGUI_PushButton>, true);
-  r->RegisterType(new CGUI_TypeFactory<CPendingRotateButton>, true);
-  r->RegisterType(new CGUI_TypeFactory<CPendingRotateTextButton>, true);
-  r->RegisterType(new CGUI_TypeFactory<CGUI_Slider>, true);
-}
+#define GUI_PENDING __attribute__((weak))
 
 void GUI_EnterChatMode() {}
 void GUI_LeaveChatMode() {}
+
+GUI_PENDING void PlaySoundA(int) {}
+
+namespace {
+int g_nCursorCount = 0;
+}
+
+GUI_PENDING void EnterMouseCursorMode() {
+  if (++g_nCursorCount == 1) bMouseCursor = 1;
+}
+
+GUI_PENDING void LeaveMouseCursorMode() {
+  if (g_nCursorCount == 1) bMouseCursor = 0;
+  if (g_nCursorCount > 0) --g_nCursorCount;
+}
+
+int QUARN_CLT::SendConnect(short) {
+  char text[256];
+  if (Res_LoadString(34, text, sizeof text)) GUI_MessageBox(text, nullptr, 1, nullptr);
+  return 0;
+}
+
+void QUARN_CLT::Close() {}
+
+namespace {
+QUARN_CLT g_PendingLobbyClient;
+}
+
+GUI_PENDING QUARN_CLT* Clt = &g_PendingLobbyClient;
+GUI_PENDING unsigned char NET_bLocalGame = 0;
+GUI_PENDING unsigned char NET_bEnableGLMaker = 0;

@@ -506,3 +506,7 @@ enum : BYTE {
   DIK_RWIN = 0xDC,
   DIK_APPS = 0xDD,
 };
+
+// Vertex operations of ProcessVertices.
+enum : DWORD { D3DVOP_LIGHT = 0x400, D3DVOP_TRANSFORM = 0x1, D3DVOP_CLIP = 0x4, D3DVOP_EXTENTS = 0x8 };
+

@@ -22,6 +22,11 @@ class IDirect3DVertexBuffer7 : public plat::CComObject {
   HRESULT Unlock();
   HRESULT GetVertexBufferDesc(D3DVERTEXBUFFERDESC* desc);
   HRESULT Optimize(IDirect3DDevice7* device, DWORD flags);
+  // Transforms (and with D3DVOP_LIGHT lights) count vertices of src from
+  // srcIndex into this buffer of transformed-and-lit vertices at destIndex,
+  // with the device's matrices, viewport, material and lights.
+  HRESULT ProcessVertices(DWORD operations, DWORD destIndex, DWORD count, IDirect3DVertexBuffer7* src,
+                          DWORD srcIndex, IDirect3DDevice7* device, DWORD flags);
 
   // ---- our layer -----------------------------------------------------------
   D3DVERTEXBUFFERDESC desc{};

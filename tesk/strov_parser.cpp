@@ -1,5 +1,7 @@
 #include "tesk/strov_parser.h"
 
+#include <utility>
+
 namespace tesk {
 namespace {
 
@@ -288,7 +290,7 @@ CStrovResult CStrovParser::Parse() {
       token.GetValue(&value);
       Push(symbol, token.strLexeme.GetData(), token.dwLine + 1, token.dwColumn + 1, value);
     }
-    last = token;
+    last = std::move(token);
   }
   if (IsError()) {
     CString message;

@@ -1,5 +1,6 @@
 #include "tesk/strov_scanner.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tesk {
@@ -39,6 +40,53 @@ void CStrovDfa::Init(CStrovLexerDef* def) {
   m_pfnAction = def->GetActionFn();
   m_nState = 0;
   m_bInit = true;
+  BuildDense();
+}
+
+void CStrovDfa::BuildDense() {
+  m_Dense.clear();
+  m_dwDenseStates = 0;
+  DWORD states = 0;
+  for (DWORD i = 0; i < m_dwTransitions; ++i) states = std::max(states, m_pTransitions[i].dwFrom + 1);
+  if (states == 0 || states > 4096) return;
+  // Filled by walking the tree from its root as Step does, so a node that
+  // the walk cannot reach (a damaged tree) is not in the table either.
+  std::vector<int> dense(static_cast<std::size_t>(states) * 256, -1);
+  std::vector<LONG> stack;
+  if (m_dwTransitions) stack.push_back(0);
+  std::vector<bool> seen(m_dwTransitions, false);
+  while (!stack.empty()) {
+    LONG i = stack.back();
+    stack.pop_back();
+    if (i < 0 || static_cast<DWORD>(i) >= m_dwTransitions || seen[i]) continue;
+    seen[i] = true;
+    const STROV_TRANSITION& n = m_pTransitions[i];
+    int& slot = dense[static_cast<std::size_t>(n.dwFrom) * 256 + n.byInput];
+    if (slot == -1) slot = static_cast<int>(n.dwTo);
+    stack.push_back(n.lLeft);
+    stack.push_back(n.lRight);
+  }
+  // Only a tree whose in-order walk is ordered answers a look-up the way the
+  // walk does for every pair; otherwise the walk stays in use.
+  m_Dense.swap(dense);
+  m_dwDenseStates = states;
+  for (DWORD s = 0; s < states && !m_Dense.empty(); ++s) {
+    for (int b = 0; b < 256; ++b) {
+      int want = m_Dense[static_cast<std::size_t>(s) * 256 + b];
+      m_nState = static_cast<int>(s);
+      std::vector<int> keep;
+      keep.swap(m_Dense);
+      bool found = Step(static_cast<BYTE>(b));
+      int got = found ? m_nState : -1;
+      keep.swap(m_Dense);
+      if (got != want) {
+        m_Dense.clear();
+        m_dwDenseStates = 0;
+        break;
+      }
+    }
+  }
+  m_nState = 0;
 }
 
 bool CStrovDfa::Reset() {
@@ -50,6 +98,8 @@ bool CStrovDfa::Reset() {
   m_pfnName = nullptr;
   m_pfnValue = nullptr;
   m_pfnAction = nullptr;
+  m_Dense.clear();
+  m_dwDenseStates = 0;
   m_nState = 0;
   m_bInit = false;
   return was;
@@ -57,6 +107,13 @@ bool CStrovDfa::Reset() {
 
 bool CStrovDfa::Step(BYTE input) {
   if (!m_bInit) return false;
+  if (!m_Dense.empty()) {
+    if (m_nState < 0 || static_cast<DWORD>(m_nState) >= m_dwDenseStates) return false;
+    int to = m_Dense[static_cast<std::size_t>(m_nState) * 256 + input];
+    if (to < 0) return false;
+    m_nState = to;
+    return true;
+  }
   LONG i = m_dwTransitions ? 0 : -1;
   // A well-formed tree is never deeper than its node count.
   for (DWORD guard = 0; i >= 0 && static_cast<DWORD>(i) < m_dwTransitions && guard <= m_dwTransitions; ++guard) {

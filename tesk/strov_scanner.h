@@ -3,6 +3,8 @@
 // A language plugs in by implementing CStrovLexerDef.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
 #include "tesk/strov_heap.h"
 #include "tesk/strov_tables.h"
@@ -61,6 +63,9 @@ class CStrovDfa {
   int GetState() const { return m_nState; }
   bool IsInitialised() const { return m_bInit; }
 
+ private:
+  void BuildDense();
+
  protected:
   int m_nState = 0;
   bool m_bInit = false;
@@ -72,6 +77,11 @@ class CStrovDfa {
   STROV_NAME_FN m_pfnName = nullptr;
   STROV_VALUE_FN m_pfnValue = nullptr;
   STROV_ACTION_FN m_pfnAction = nullptr;
+  // The transition tree flattened into a state x byte table when Init sees
+  // one (each byte of the text then costs one look-up, not a tree walk);
+  // -1 where the tree has no transition. Empty for a tree too large for it.
+  std::vector<int> m_Dense;
+  DWORD m_dwDenseStates = 0;
 };
 
 class CStrovScanner : public CStrovDfa {

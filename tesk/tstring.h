@@ -55,9 +55,15 @@ class CString {
  public:
   CString();
   CString(const CString& other);
+  // Takes the other's buffer; the other is left empty (without a buffer).
+  CString(CString&& other) noexcept { Swap(other); }
   CString(const char* text);  // NOLINT: converts like the text it holds
   ~CString();
   CString& operator=(const CString& other) { return Assign(other.GetData()); }
+  CString& operator=(CString&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
   CString& operator=(const char* text) { return Assign(text); }
 
   CString& Assign(const char* text);

@@ -1,5 +1,7 @@
 // The tree walks of the collision queries.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Engine/collision/collision.h"
 #include "Engine/collision/frustum.h"
@@ -83,6 +85,11 @@ bool LeafCollides(_AABB_BSP* n, _BOUNDBOX* box) {
 }
 
 bool IsLeaf(const _AABB_BSP* n) { return n->count == 0; }
+
+inline bool InBox(const __3DCOORD* p, const _BOUNDBOX* b) {
+  return p->x >= b->minx && p->x <= b->maxx && p->y >= b->miny && p->y <= b->maxy && p->z >= b->minz &&
+         p->z <= b->maxz;
+}
 
 // Overlap fails only on a comparison that holds, so a box with a NaN would
 // touch everything: such a box meets nothing instead.
@@ -181,10 +188,39 @@ DWORD GetFrustumCollisionList(_AABB_COLLISION* out, _AABB_BSP* root, int planeCo
 }
 
 namespace {
-// The ray's entry distance into a node's box (COLLISION_FAR when none).
-inline float Entry(const __3DCOORD* o, const __3DCOORD* dir, _BOUNDBOX* box) {
-  return GetCollideLineBoundBoxPosition(o, dir, box, nullptr);
-}
+// The ray's entry distance into node boxes: the first positive distance at
+// which the ray enters the box through one of its faces, COLLISION_FAR when
+// it enters by none. For a ray entering a box the face it enters by is the
+// slab it enters last, so the slab test with the reciprocal direction worked
+// out once per ray gives the same distance for a fraction of the work.
+struct RaySlabs {
+  float inv[3];
+  bool zero[3];
+  explicit RaySlabs(const __3DCOORD* dir) {
+    const float d[3] = {dir->x, dir->y, dir->z};
+    for (int i = 0; i < 3; ++i) {
+      zero[i] = d[i] == 0;
+      inv[i] = zero[i] ? 0.0f : 1.0f / d[i];
+    }
+  }
+  float Entry(const __3DCOORD* o, const _BOUNDBOX* b) const {
+    const float p[3] = {o->x, o->y, o->z};
+    const float lo[3] = {b->minx, b->miny, b->minz}, hi[3] = {b->maxx, b->maxy, b->maxz};
+    float tnear = -COLLISION_FAR, tfar = COLLISION_FAR;
+    for (int i = 0; i < 3; ++i) {
+      if (zero[i]) {
+        // Parallel to this slab: it must lie in it.
+        if (!(p[i] >= lo[i] && p[i] <= hi[i])) return COLLISION_FAR;
+        continue;
+      }
+      float a = (lo[i] - p[i]) * inv[i], c = (hi[i] - p[i]) * inv[i];
+      if (a > c) std::swap(a, c);
+      if (a > tnear) tnear = a;
+      if (c < tfar) tfar = c;
+    }
+    return tnear > 0 && tnear <= tfar && tnear < COLLISION_FAR ? tnear : COLLISION_FAR;
+  }
+};
 }  // namespace
 
 _AABB_BSP* GetCollideLineAABBBSP(_AABB_BSP* root, const __3DCOORD* from, const __3DCOORD* dir, float length,
@@ -193,27 +229,70 @@ _AABB_BSP* GetCollideLineAABBBSP(_AABB_BSP* root, const __3DCOORD* from, const _
   return GetCollideLineAABBBSP2(root, from, dir, length, t, skip ? 1 : 0, list, mask);
 }
 
+// Children are taken nearest first: once a hit is found, farther boxes fall
+// away against it. Of leaves hit at the very same distance the one taken
+// last wins, as in the plain walk; which one that is may differ from it.
 _AABB_BSP* GetCollideLineAABBBSP2(_AABB_BSP* root, const __3DCOORD* from, const __3DCOORD* dir, float length,
                                   float* t, int skipCount, _AABB_BSP** skipList, DWORD mask) {
   float best = length;
   _AABB_BSP* result = nullptr;
   if (root) {
-    Stack s;
     LocalPoint local(from);
-    s.Push(root);
-    while (s.top > 0) {
-      _AABB_BSP* n = s.Pop();
+    const RaySlabs slabs(dir);
+    // The entry distance each pending node was found at (0 when the origin
+    // lies in its box), to drop it when a nearer hit came meanwhile.
+    static float entry[BSP_WALK_STACK];
+    int top = 0;
+    auto consider = [&](_AABB_BSP* n, float* e) {
       const __3DCOORD* o = local.For(n);
-      float e = Entry(o, dir, &n->box);
-      if (!((e >= 0 && e < length && e < best) || IsInBoundBox(o, &n->box))) continue;
+      if (InBox(o, &n->box)) {
+        *e = 0;
+        return true;
+      }
+      *e = slabs.Entry(o, &n->box);
+      return *e >= 0 && *e < length && *e < best;
+    };
+    float e0;
+    if (consider(root, &e0)) {
+      g_stack[top] = root;
+      entry[top++] = e0;
+    }
+    while (top > 0) {
+      --top;
+      _AABB_BSP* n = g_stack[top];
+      if (entry[top] > 0 && !(entry[top] < best)) continue;
       if (!IsLeaf(n)) {
-        s.PushChildren(n);
+        if (n->count == 2 && n->children[0] && n->children[1]) {
+          float ea, eb;
+          bool a = consider(n->children[0], &ea), b = consider(n->children[1], &eb);
+          // The nearer one goes on top; on a tie the last child stays on top.
+          _AABB_BSP* first = n->children[0];
+          _AABB_BSP* second = n->children[1];
+          if (a && b && ea < eb) std::swap(first, second), std::swap(ea, eb);
+          if (!a) first = nullptr;
+          if (!b) second = nullptr;
+          if (a && b) {
+            if (top + 2 > BSP_WALK_STACK) continue;
+            g_stack[top] = first, entry[top++] = std::max(ea, eb);
+            g_stack[top] = second, entry[top++] = std::min(ea, eb);
+          } else if (a || b) {
+            if (top + 1 > BSP_WALK_STACK) continue;
+            g_stack[top] = a ? n->children[0] : n->children[1];
+            entry[top++] = a ? ea : eb;
+          }
+        } else {
+          for (DWORD i = 0; i < n->count && top < BSP_WALK_STACK; ++i) {
+            float e;
+            if (n->children[i] && consider(n->children[i], &e)) g_stack[top] = n->children[i], entry[top++] = e;
+          }
+        }
         continue;
       }
       if (!(n->typeBits & mask)) continue;
       bool skipped = false;
       for (int i = 0; i < skipCount && !skipped; ++i) skipped = skipList[i] == n;
       if (skipped) continue;
+      const __3DCOORD* o = local.For(n);
       if (n->leafKind == BSP_LEAF_FACE && n->face) {
         float ft, u, v;
         if (CollideWithPlane(o, dir, n->face, &ft, &u, &v, nullptr) && ft >= 0 && ft <= best && u >= 0 && v >= 0 &&
@@ -221,9 +300,12 @@ _AABB_BSP* GetCollideLineAABBBSP2(_AABB_BSP* root, const __3DCOORD* from, const 
           best = ft;
           result = n;
         }
-      } else if (n->leafKind == BSP_LEAF_BOX && e >= 0 && e < best) {
-        best = e;
-        result = n;
+      } else if (n->leafKind == BSP_LEAF_BOX) {
+        float e = slabs.Entry(o, &n->box);
+        if (e >= 0 && e < best) {
+          best = e;
+          result = n;
+        }
       }
     }
   }
@@ -236,11 +318,12 @@ bool RayCasting(__3DCOORD* from, __3DCOORD* to, DWORD mask) {
   __3DCOORD dir = {to->x - from->x, to->y - from->y, to->z - from->z};
   Stack s;
   LocalPoint local(from);
+  const RaySlabs slabs(&dir);
   s.Push(pGroundBSP);
   while (s.top > 0) {
     _AABB_BSP* n = s.Pop();
     const __3DCOORD* o = local.For(n);
-    float e = Entry(o, &dir, &n->box);
+    float e = slabs.Entry(o, &n->box);
     if (!((e >= 0 && e < 1) || IsInBoundBox(o, &n->box))) continue;
     if (!IsLeaf(n)) {
       s.PushChildren(n);

@@ -2,6 +2,7 @@
 // eight texture layers of six kinds. SetMaterial turns one pass of layers
 // into device stage state; the object material edits tint and fade objects.
 #pragma once
+#include "Engine/math/boundbox.h"
 #include "Engine/math/matrix.h"
 #include "Engine/math/vector.h"
 #include "platform/d3dtypes.h"
@@ -63,6 +64,18 @@ void AssignShadowTextureCoordZ(const __3DCOORD* origin, const __3DCOORD* size, D
 void AssignProjectedTextureCoord(const D3DMATRIX* m, D3DVERTEX* v);
 void MakeSphereMapping(OBJECT* object, const __3DCOORD* eye);
 void MakeSphereNormal(OBJECT* object, const __3DCOORD* centre, __3DCOORD* out);
+
+// Projected shadows on the ground. For every face entry of the list whose
+// normal . direction < -0.1, its three corners as lit vertices (colour
+// 0xFFFFFFFF, texture coordinates through m); the vertices written. The
+// polygon form gathers the ground faces inside the planes (at most 2,048)
+// and replaces the polygon's vertices with theirs (a triangle list).
+struct _AABB_COLLISION;
+struct PLANE_EQUATION;
+DWORD MakeProjectedShadowVertex(DWORD count, _AABB_COLLISION* list, D3DLVERTEX* out, const __3DCOORD* direction,
+                                const D3DMATRIX* m);
+void MakeProjectedShadowPolygon(int planeCount, PLANE_EQUATION* planes, _BOUNDBOX* box, POLYGON* polygon,
+                                const __3DCOORD* direction, const D3DMATRIX* m);
 
 // One-polygon objects: a ground spot fan and a single-texture mesh.
 int InitShadowObject(OBJECT* object, TEXTURE_PACKAGE* textures, const char* texture);

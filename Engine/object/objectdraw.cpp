@@ -152,7 +152,24 @@ void DrawObject(OBJECT* o, DWORD extra, float) {
     if (deferred == 0 && keep == 0) return;
   }
   o->lastDrawnTick = dwV3DCurrentFrameTick;
-  if (o->type & OBJ_TYPE_CHAIN) return;  // chain members draw through their merged buffer (not built)
+  if (o->type & OBJ_TYPE_CHAIN) {
+    // Each member transforms and lights its share of the mesh into the
+    // merged buffer with its own world matrix; the mesh draws from it.
+    for (WORD i = 0; i < o->polygonCount; ++i) {
+      POLYGON* p = &o->polygons[i];
+      lpD3Ddevice7->SetMaterial(&p->material.material);
+      V3DVERTEX_ARRAY* merged = p->vertices.refer;
+      if (merged && merged->buffer && p->vertices.buffer && p->vertices.count)
+        merged->buffer->ProcessVertices(D3DVOP_TRANSFORM | D3DVOP_CLIP | D3DVOP_LIGHT, p->firstVertex,
+                                        p->vertices.count, p->vertices.buffer, 0, lpD3Ddevice7, 0);
+    }
+    if (o->type != (OBJ_TYPE_CHAIN | OBJ_TYPE_CHAIN_MESH)) return;
+    for (WORD i = 0; i < o->polygonCount; ++i) {
+      POLYGON* p = &o->polygons[i];
+      DrawV3DFace(&p->material, p->meshType, &o->merged, p->indices, p->indexCount);
+    }
+    return;
+  }
   for (WORD i = 0; i < o->polygonCount; ++i) {
     POLYGON* p = &o->polygons[i];
     if (p->blended) {

@@ -44,6 +44,10 @@ void DrawV3DFace(_V3DMATERIAL* material, V3DMESHTYPE type, V3DVERTEX_ARRAY* arra
 void DrawObject(OBJECT* object, DWORD extra, float unused);
 int DrawObjectPackage(OBJECT_PACKAGE* package, float unused);
 void DrawBoundBox(_BOUNDBOX* box);
+// Draws each visible mirror plane's reflection into its texture: the
+// callback (mode 1) draws the scene with the mirrored view. Stops at the
+// first copy that fails.
+void RenderMirrors(D3DMATRIX* view, void (*callback)(int mode, D3DMATRIX* view));
 
 // Blend factors of every polygon of an object, or of one polygon (null is
 // ignored).

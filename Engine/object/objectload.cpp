@@ -303,6 +303,100 @@ struct Loader {
     return true;
   }
 
+  // Chain mesh: the mesh's indices address the vertices of the holders up
+  // its chain and then its own. Each member (root first) gets, per polygon
+  // of the mesh, its own copy of the vertices that polygon takes from it;
+  // the mesh's indices become numbers in one merged buffer that the members
+  // are transformed into each frame.
+  bool DistributeChain() {
+    std::vector<OBJECT*> members;
+    for (OBJECT* m = o->chainParent; m; m = m->chainParent) {
+      if (members.size() > 64 || m == o) return Fail("Damaged vertex chain");
+      members.insert(members.begin(), m);
+    }
+    members.push_back(o);
+    for (OBJECT* m : members)
+      if (m != o && m->polygons) return Fail("Vertex holder already serves a mesh");
+    std::vector<std::vector<bool>> done(polygons.size());
+    for (std::size_t i = 0; i < polygons.size(); ++i) done[i].assign(polygons[i].indexCount, false);
+    DWORD base = 0, running = 0;
+    for (OBJECT* m : members) {
+      V3DVERTEX_ARRAY* src = m == o ? arrays.data() : m->vertexArrays;
+      DWORD n = m == o ? static_cast<DWORD>(arrays.size()) : m->vertexArrayCount;
+      DWORD total = 0;
+      for (DWORD k = 0; k < n; ++k) {
+        if (src[k].format != src[0].format) return Fail("Damaged vertex chain");
+        total += src[k].count;
+      }
+      m->vertexBase = static_cast<WORD>(base);
+      if (m != o && !polygons.empty()) {
+        m->polygonCount = static_cast<WORD>(polygons.size());
+        m->polygons = new POLYGON[polygons.size()]();
+        for (std::size_t i = 0; i < polygons.size(); ++i) {
+          m->polygons[i].blended = polygons[i].blended;
+          m->polygons[i].material.material = polygons[i].material.material;
+          m->polygons[i].material.srcBlend = polygons[i].material.srcBlend;
+          m->polygons[i].material.dstBlend = polygons[i].material.dstBlend;
+        }
+      }
+      for (std::size_t i = 0; i < polygons.size(); ++i) {
+        POLYGON& mesh = polygons[i];
+        POLYGON& mine = m == o ? mesh : m->polygons[i];
+        std::vector<int> number(total, -1);
+        DWORD distinct = 0;
+        for (WORD k = 0; k < mesh.indexCount; ++k) {
+          if (done[i][k] || mesh.indices[k] < base || mesh.indices[k] - base >= total) continue;
+          DWORD local = mesh.indices[k] - base;
+          if (number[local] < 0) number[local] = static_cast<int>(distinct++);
+        }
+        if (n == 0 || distinct == 0) continue;
+        if (running + distinct > 0xFFFF) return Fail("Damaged vertex chain");
+        V3DVERTEX_ARRAY own{};
+        if (!MakeVertexArray(src[0].format, &own, distinct, 1, 1, 0)) return Fail("Unknown vertex format");
+        if (LockVertexArray(&own)) {
+          DWORD at = 0;
+          for (DWORD k = 0; k < n; ++k) {
+            if (LockVertexArray(&src[k])) {
+              for (DWORD v = 0; v < src[k].count; ++v) {
+                int to = number[at + v];
+                if (to < 0) continue;
+                BYTE* dst = static_cast<BYTE*>(VERTEX_ACCESS(&own, to));
+                std::memcpy(dst, VERTEX_ACCESS(&src[k], static_cast<int>(v)), own.size);
+                if (m == o && k + 1 == n && v < motionTable.size() && motionTable[v])
+                  motionTable[v]->vertices.AddTail(reinterpret_cast<float*>(dst + own.positionOffset));
+              }
+              UnlockVertexArray(&src[k]);
+            }
+            at += src[k].count;
+          }
+          UnlockVertexArray(&own);
+        }
+        for (WORD k = 0; k < mesh.indexCount; ++k) {
+          if (done[i][k] || mesh.indices[k] < base || mesh.indices[k] - base >= total) continue;
+          mesh.indices[k] = static_cast<WORD>(running + number[mesh.indices[k] - base]);
+          done[i][k] = true;
+        }
+        if (m == o) ReleaseVertexArray(&mine.vertices);
+        mine.vertices = own;
+        mine.vertices.refer = &o->merged;
+        mine.firstVertex = static_cast<WORD>(running);
+        running += distinct;
+      }
+      base += total;
+      if (m != o) {
+        for (DWORD k = 0; k < m->vertexArrayCount; ++k) ReleaseVertexArray(&m->vertexArrays[k]);
+        delete[] m->vertexArrays;
+        m->vertexArrays = nullptr;
+        m->vertexArrayCount = 0;
+      }
+    }
+    for (const auto& d : done)
+      for (bool t : d)
+        if (!t) return Fail("Polygon index outside its vertex chain");
+    if (!MakeVertexArray(V3DFMT_TLVERTEX, &o->merged, running, 1, 1, 0)) return Fail("Damaged vertex chain");
+    return true;
+  }
+
   bool ReadHandler(CChunk* c) {
     DWORD kind = 0, init = 0, end = 0;
     if (!ReadValue(c, &kind) || !ReadValue(c, &init) || !ReadValue(c, &end)) return Fail("Damaged handler chunk");
@@ -349,8 +443,10 @@ struct Loader {
     }
     if (o->type == 0) {
       if (!DistributePlain()) return false;
+    } else if (o->type == (OBJ_TYPE_CHAIN | OBJ_TYPE_CHAIN_MESH)) {
+      if (!DistributeChain()) return false;
     }
-    if (o->type != 0) KeepArrays();
+    if (o->type != 0 && o->type != (OBJ_TYPE_CHAIN | OBJ_TYPE_CHAIN_MESH)) KeepArrays();
     MovePolygons();
     if (std::unique_ptr<CChunk> c{record->FindChunk(OBJ_CHUNK_BOUNDBOX)}) {
       if (owner && c->IsChunkValid()) {

@@ -16,6 +16,9 @@ constexpr DWORD V3DFMT_XYZRHW = 1u << 20;
 constexpr DWORD V3DFMT_RESERVED1 = 1u << 21;
 // The transformed-and-lit format of merged mesh buffers (code 0x1C4).
 constexpr DWORD V3DFMT_TLVERTEX = 0x100258;
+// Position, a reserved word, diffuse and specular colours and one pair of
+// texture coordinates: lit vertices (code 0x1E2).
+constexpr DWORD V3DFMT_LVERTEX = 0x200259;
 // Position, normal, one pair of texture coordinates (code 0x112).
 constexpr DWORD V3DFMT_VERTEX = 0x243;
 

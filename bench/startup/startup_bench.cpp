@@ -32,7 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/movie/movie.h"
 #include "Engine/render/device.h"
+#include "Engine/sound/sound.h"
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
 #include "game/shell/pending.h"

@@ -8,6 +8,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/handler/eventhandler.h"
 #include "game/input/input.h"
+#include "Engine/cloth/cloth.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "platform/d3dconst.h"

@@ -18,7 +18,7 @@ void COptionItem::SetName(const char* name) {
 }
 
 COptionManager::~COptionManager() {
-  for (COptionItem* item : m_Items) delete item;
+  for (auto* n = m_Items.GetHead(); n; n = n->next) delete n->value;
 }
 
 void COptionManager::RegisterItem(COptionItem* item) {
@@ -26,21 +26,21 @@ void COptionManager::RegisterItem(COptionItem* item) {
   // A name already registered leaves everything as it was: the caller keeps
   // its item (and still owns it).
   if (FindItem(item->GetName())) return;
-  m_Items.push_back(item);
+  m_Items.AddTail(item);
 }
 
 void COptionManager::Read() {
-  for (COptionItem* item : m_Items) item->Read();
+  for (auto* n = m_Items.GetHead(); n; n = n->next) n->value->Read();
 }
 
 void COptionManager::Write() {
-  for (COptionItem* item : m_Items) item->Write();
+  for (auto* n = m_Items.GetHead(); n; n = n->next) n->value->Write();
 }
 
 COptionItem* COptionManager::FindItem(const char* name) {
   if (!name) return nullptr;
-  for (COptionItem* item : m_Items)
-    if (std::strcmp(item->GetName(), name) == 0) return item;
+  for (auto* n = m_Items.GetHead(); n; n = n->next)
+    if (std::strcmp(n->value->GetName(), name) == 0) return n->value;
   return nullptr;
 }
 
@@ -94,7 +94,8 @@ long Side(long v, long lo) { return v < lo ? lo : v > kMaxSide ? kMaxSide : v; }
 COptionResolutionItem::COptionResolutionItem() { SetName("resolution"); }
 
 void COptionResolutionItem::Read() {
-  m_dwWidth = static_cast<DWORD>(Side(plat::GetPrivateProfileIntA("GRAPHICS", "resolution_x", 800, sINIFileName), kMinWidth));
+  m_dwWidth =
+      static_cast<DWORD>(Side(plat::GetPrivateProfileIntA("GRAPHICS", "resolution_x", 800, sINIFileName), kMinWidth));
   m_dwHeight =
       static_cast<DWORD>(Side(plat::GetPrivateProfileIntA("GRAPHICS", "resolution_y", 600, sINIFileName), kMinHeight));
 }

@@ -1,8 +1,7 @@
 // Option items (one key of one section of "velko3d.ini") and the managers
 // that hold one section's items.
 #pragma once
-#include <vector>
-
+#include "Engine/container/list.h"
 #include "platform/types.h"
 
 class COptionItem {
@@ -43,10 +42,10 @@ class COptionManager {
   // Exact names (letter case counts).
   COptionItem* FindItem(const char* name);
   void UpdateItem(const char* name, unsigned long value);
-  int GetCount() const { return static_cast<int>(m_Items.size()); }
+  int GetCount() const { return m_Items.GetCount(); }
 
  private:
-  std::vector<COptionItem*> m_Items;  // in registration order
+  CList<COptionItem*> m_Items;  // in registration order
 };
 
 // One numeric key: reads with a default, may bound the value, applies it.

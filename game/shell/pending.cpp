@@ -19,23 +19,6 @@ namespace {
 void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
 }  // namespace
 
-// ---- Sound front-end: starts the sound device, the sound list and the music
-// streams; stops and releases them; plays the main-menu music.
-QUARN_PENDING void InitSound() { Note("InitSound: no sound system"); }
-QUARN_PENDING void ReleaseSound() { Note("ReleaseSound: no sound system"); }
-QUARN_PENDING void StopAllSound() {}
-QUARN_PENDING void PlayMainBGM() { Note("PlayMainBGM: no sound system"); }
-QUARN_PENDING void StopBGM() {}
-
-// ---- Intro movie player: plays an MPEG file over the whole screen until it
-// ends or the player skips it.
-QUARN_PENDING void InitMovie() {}
-QUARN_PENDING void ReleaseMovie() {}
-QUARN_PENDING void PlayMovie(const char* file) {
-  TolvLog.WriteLog("[pending] PlayMovie %s: no movie player\r\n", file ? file : "");
-}
-QUARN_PENDING int UpdateMovie() { return 1; }
-
 // ---- Global game objects and characters: the 1000 character slots, the
 // camera character, the character directory and the reference characters
 // held for the whole run.
@@ -101,15 +84,7 @@ QUARN_PENDING void ControlCharacterInput() {}
 QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
 QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
 
-// ---- Cloth: resets the cloth force to its fixed value.
-QUARN_PENDING void SetExternalForce(__3DCOORD*) {}
-
 // ---- World switches the graphics options set: bullet marks and the camera's
 // own motion.
 QUARN_PENDING int bBulletMark = 1;
 QUARN_PENDING int CameraWorking = 1;
-
-// ---- Sound volumes the sound options set: without the sound system there
-// is nothing to set.
-QUARN_PENDING void SetBGMVolume(int) {}
-QUARN_PENDING void SetEffectVolume(int) {}

@@ -1,31 +1,16 @@
 // Minimal versions of what the shell, the frame loop and the input code call
-// in subsystems that do not exist in this program yet: sound, movies,
-// characters, effects, special equipment, the event library binding, the
-// network library, missions, the scene pass and the control bindings. Each
-// is defined weak in pending.cpp, so the subsystem's own definition takes its
-// place as soon as it is linked into the program; the network library, which
-// arrives as a shared library, must remove its entries from pending.cpp when
-// it is bound.
+// in subsystems that do not exist in this program yet: characters, effects,
+// special equipment, the event library binding, the network library,
+// missions, the scene pass and the control bindings. Each is defined weak in
+// pending.cpp, so the subsystem's own definition takes its place as soon as
+// it is linked into the program; the network library, which arrives as a
+// shared library, must remove its entries from pending.cpp when it is bound.
 #pragma once
 // The GUI library is real (libquarn_gui.so); its exports come from its header.
 #include "gui/framework/gui.h"
 #include "game/missions/mission.h"
 #include "game/shell/eventlib.h"
 #include "platform/d3dtypes.h"
-
-// ---- Sound front-end -------------------------------------------------------
-void InitSound();
-void ReleaseSound();
-void StopAllSound();
-void PlayMainBGM();
-void StopBGM();
-
-// ---- Intro movie player ----------------------------------------------------
-void InitMovie();
-void ReleaseMovie();
-void PlayMovie(const char* file);
-// 1 when no movie plays (none, finished or skipped).
-int UpdateMovie();
 
 // ---- Global game objects and characters ------------------------------------
 // Clears the 1000 character slots and the network buffer pointer.
@@ -95,6 +80,3 @@ void ControlCharacterInput();
 bool GetControlCharacterStatus(const char** name, int* armour, int* shield);
 extern DWORD dwShowGroundObjectCount;
 
-// ---- Cloth -----------------------------------------------------------------
-struct __3DCOORD;
-void SetExternalForce(__3DCOORD* force);

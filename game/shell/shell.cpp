@@ -9,6 +9,8 @@
 #include "Engine/log/tolvlog.h"
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
+#include "Engine/movie/movie.h"
+#include "Engine/sound/sound.h"
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"

@@ -9,6 +9,7 @@
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
+#include "Engine/sound/sound.h"
 #include "Engine/text/font.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"

@@ -129,7 +129,32 @@ class TESK_LOCAL CGUI_ScriptGrammarDef : public tesk::CStrovGrammarDef {
     return strov_ui::aParseTable;
   }
   tesk::STROV_SYMBOL_NAME_FN GetSymbolNameFn() override { return &strov_ui::SymbolName; }
-  tesk::STROV_SYMBOL_ID_FN GetSymbolIdFn() override { return &strov_ui::SymbolId; }
+  tesk::STROV_SYMBOL_ID_FN GetSymbolIdFn() override { return &SymbolOfToken; }
+
+  // The parser asks for the symbol of every token by its name, the skipped
+  // ones included: those are answered at once, the others with one
+  // comparison after their first two letters; anything else goes to the
+  // full look-up.
+  static int SymbolOfToken(const char* name) {
+    // The skipped tokens (line breaks, blanks, comments) are no symbols.
+    if (!name || (name[0] == 'T' && name[1] == '_')) return -1;
+    static const int kIds[] = {strov_ui::tok::BEGIN,   strov_ui::tok::END,     strov_ui::tok::DIALOG,
+                               strov_ui::tok::PARAM,   strov_ui::tok::COMMA,   strov_ui::tok::OR,
+                               strov_ui::tok::INTEGER, strov_ui::tok::FLOAT,   strov_ui::tok::CHARS,
+                               strov_ui::tok::STRING};
+    static const int* kSymbols = [] {
+      static int symbols[sizeof kIds / sizeof kIds[0]];
+      for (std::size_t i = 0; i < sizeof kIds / sizeof kIds[0]; ++i)
+        symbols[i] = strov_ui::SymbolId(strov_ui::TokenName(kIds[i]));
+      return symbols;
+    }();
+    for (std::size_t i = 0; i < sizeof kIds / sizeof kIds[0]; ++i) {
+      const char* candidate = strov_ui::TokenName(kIds[i]);
+      if (candidate[0] == name[0] && candidate[1] == name[1] && std::strcmp(candidate, name) == 0)
+        return kSymbols[i];
+    }
+    return strov_ui::SymbolId(name);
+  }
   tesk::STROV_EVALUATE_FN GetEvaluateFn() override { return &Evaluate; }
   tesk::STROV_SYNTAX_ERROR_FN GetSyntaxErrorFn() override { return &SyntaxError; }
   void GetSizes(DWORD* states, DWORD* nonterminals, DWORD* terminals, DWORD* endSymbol, DWORD* longest) override {

@@ -86,6 +86,11 @@ bool GUI_PumpDialog();
 // The in-match chat input line (minimal for now: gui/pending.cpp).
 void GUI_EnterChatMode();
 void GUI_LeaveChatMode();
+// The message box (gui/screens/messagebox.h): type bits 0x1 "O K", 0x2
+// "CANCEL", 0x4 YES/NO layout, 0x1000 exclusive; the callback gets 1 or 2
+// and closes the box by returning true (null: any button closes it).
+bool GUI_MessageBox(char* text, char* caption, unsigned long type, bool (*callback)(unsigned long));
+bool GUI_CloseCurrentMessageBox();
 
 // ---- Wrappers: a window behind an opaque handle --------------------------------
 

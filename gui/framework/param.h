@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// A reading target of a PARAM line: the type the value must have and where
+// it goes (INTEGER: int32_t, FLOAT: float, STRING: const char*, pointing into
+// the line).
+struct SGUI_ParamTarget {
+  std::uint32_t dwType;
+  void* pAddress;
+};
+
 class CGUI_Param {
  public:
   enum : std::uint32_t { INTEGER = 0, FLOAT = 1, STRING = 2 };
@@ -24,6 +32,8 @@ class CGUI_Param {
   float GetFloat() const { return m_Value.fFloat; }
   // The text of a STRING value, null for the other types.
   const char* GetString() const { return m_dwType == STRING ? m_Value.pszString : nullptr; }
+  // Copies the value as 32 bits to out (a STRING as its pointer).
+  void GetValue(void* out) const;
 
  private:
   CGUI_Param() = default;
@@ -56,6 +66,17 @@ class CGUI_ParamList {
   // Value i in written order, or null.
   const CGUI_Param* Get(int i) const;
   const NODE* GetHead() const { return m_pHead; }
+
+  // Reads the values in order into targets[0], [1] ...; the values are
+  // numbered from first. A type that differs from its target's sets the
+  // script error "type mismatch : param n" and gives 0; a line that ends
+  // early sets "additional k param(s) needed" and gives the number of the
+  // last value read; a full read gives count (later values are ignored).
+  // (skinparam.cpp)
+  int ReadFrom(const SGUI_ParamTarget* targets, int first, int count) const;
+  // The same from the first value, numbered from 1; count < 1 sets
+  // "len is zero" and gives 0.
+  int Read(const SGUI_ParamTarget* targets, int count) const;
 
  private:
   NODE* m_pHead = nullptr;

@@ -63,6 +63,23 @@ TEST_F(GuiArchive, CompileReadsTheScriptAndReportsItsErrors) {
   EXPECT_TRUE(GUI_PrevDialog(1, true));
 }
 
+// The UI script of the generated data set, read from the game folder's
+// archive as the program reads it.
+TEST_F(GuiTest, TheDataSetsScriptCompilesWithTheMainMenu) {
+  CDVA_Manager* saved = QuarnDataDVA;
+  QuarnDataDVA = new CDVA_Manager;
+  ASSERT_TRUE(QuarnDataDVA->Open(QUARN_GAME_FOLDER "/quarndata.dva", true));
+  bool compiled = GUI_Compile();
+  delete QuarnDataDVA;
+  QuarnDataDVA = saved;
+  ASSERT_TRUE(compiled) << GUI_GetLastError();
+  ASSERT_TRUE(GUI_NextDialog("MAINMENU"));
+  // The menu's buttons are tab stops in script order.
+  auto* menu = static_cast<CGUI_Dialog*>(CGUI_Root::FindChild("MAINMENU"));
+  ASSERT_FALSE(menu->TabStops().empty());
+  EXPECT_EQ(menu->TabStops().front()->IdRef(), "IDC_BUTTON_MAINSINGLE");
+}
+
 TEST(GuiLibrary, ErrorTextAndTexturePathStayInTheirBuffers) {
   GUI_ReportError("%s %d", "code", 7);
   EXPECT_STREQ(GUI_GetLastError(), "code 7");

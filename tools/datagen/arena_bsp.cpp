@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,18 @@ struct Node {
   std::uint32_t typeBits = 0;
   int child[2] = {-1, -1};
   int triangle = -1;
+};
+
+struct Box {
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  void Add(const BspTriangle& t) {
+    for (int k = 0; k < 3; ++k)
+      for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], t.v[k * 3 + a]), hi[a] = std::max(hi[a], t.v[k * 3 + a]);
+  }
+  float Area() const {
+    float d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    return d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
+  }
 };
 
 struct Builder {
@@ -39,18 +52,37 @@ struct Builder {
       n.typeBits = tris[n.triangle].typeBits;
       return me;
     }
-    float lo3[3] = {1e30f, 1e30f, 1e30f}, hi3[3] = {-1e30f, -1e30f, -1e30f};
-    for (int i = lo; i < hi; ++i)
-      for (int a = 0; a < 3; ++a) {
-        float c = Centroid(order[i], a);
-        lo3[a] = std::min(lo3[a], c), hi3[a] = std::max(hi3[a], c);
+    // The split of least surface-area cost: for each axis, the triangles
+    // in centroid order, cut where the two halves' box areas weighted by
+    // their triangle counts add up least. A ray then meets fewer boxes than
+    // with a cut at the median.
+    int count = hi - lo;
+    std::vector<int> sorted[3];
+    float bestCost = 1e30f;
+    int bestAxis = 0, bestCut = count / 2;
+    std::vector<float> leftArea(count);
+    for (int axis = 0; axis < 3; ++axis) {
+      sorted[axis].assign(order.begin() + lo, order.begin() + hi);
+      std::stable_sort(sorted[axis].begin(), sorted[axis].end(),
+                       [&](int x, int y) { return Centroid(x, axis) < Centroid(y, axis); });
+      Box acc;
+      for (int i = 0; i < count; ++i) {
+        acc.Add(tris[sorted[axis][i]]);
+        leftArea[i] = acc.Area();
       }
-    int axis = 0;
-    for (int a = 1; a < 3; ++a)
-      if (hi3[a] - lo3[a] > hi3[axis] - lo3[axis]) axis = a;
-    int mid = (lo + hi) / 2;
-    std::nth_element(order.begin() + lo, order.begin() + mid, order.begin() + hi,
-                     [&](int x, int y) { return Centroid(x, axis) < Centroid(y, axis); });
+      Box right;
+      for (int i = count - 1; i >= 1; --i) {
+        right.Add(tris[sorted[axis][i]]);
+        float cost = leftArea[i - 1] * float(i) + right.Area() * float(count - i);
+        if (cost < bestCost) {
+          bestCost = cost;
+          bestAxis = axis;
+          bestCut = i;
+        }
+      }
+    }
+    std::copy(sorted[bestAxis].begin(), sorted[bestAxis].end(), order.begin() + lo);
+    int mid = lo + bestCut;
     int a = Build(lo, mid);
     int b = Build(mid, hi);
     Node& n = nodes[me];

@@ -1,6 +1,7 @@
-// Our AABB BSP builder: a binary tree over a triangle list, split at the
-// median of the triangles' centroids along the longest axis of their spread,
-// one triangle per leaf. Written as BSP chunk content in its second form.
+// Our AABB BSP builder: a binary tree over a triangle list, each node split
+// where the surface-area cost of its two halves (in centroid order along one
+// axis) is least, one triangle per leaf. Written as BSP chunk content in its
+// second form.
 #pragma once
 #include <cstdint>
 #include <string>

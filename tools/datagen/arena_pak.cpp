@@ -124,8 +124,8 @@ std::string Texture(int kind) {
 
 void GenerateArenas(std::vector<GeneratedFile>& out) {
   std::vector<Arena> arenas = BuildArenas();
-  for (const Arena& a : arenas) out.push_back({"geom/ground/" + a.file, WriteGroundFile(a, ArenaPak(a))});
+  for (const Arena& a : arenas) out.push_back({"data/geom/ground/" + a.file, WriteGroundFile(a, ArenaPak(a))});
   const Arena& first = arenas.front();
   for (std::size_t m = 0; m < first.materials.size(); ++m)
-    out.push_back({"texture/ground/" + first.materials[m].texture, Texture(int(m))});
+    out.push_back({"data/texture/ground/" + first.materials[m].texture, Texture(int(m))});
 }

@@ -21,11 +21,14 @@ bool GenerateFonts(std::vector<GeneratedFile>& out, std::uint8_t textShift, std:
 void GenerateAnimations(std::vector<GeneratedFile>& out);
 // The mouse cursor texture.
 void GenerateCursor(std::vector<GeneratedFile>& out);
+// The pictures of the menus, buttons, lists and overlays named by the UI
+// script (texture/interface/menu/).
+void GenerateInterfaceArt(std::vector<GeneratedFile>& out);
 // The 3D models (robots, weapons, effects, items, ground objects, sky) with
 // their textures and vertex-motion files.
 void GenerateModels(std::vector<GeneratedFile>& out);
 // The UI script from the hand-written sources (sourceData: the source tree's
 // "data" folder), unscrambled. False with a message when it cannot be read.
 bool GenerateUIScript(std::vector<GeneratedFile>& out, const std::string& sourceData, std::string* error);
-// The arenas' ground files (geom/ground/) and their textures (texture/ground/).
+// The arenas' ground files (data/geom/ground/) and their textures (data/texture/ground/).
 void GenerateArenas(std::vector<GeneratedFile>& out);

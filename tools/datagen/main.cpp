@@ -8,7 +8,9 @@
 
 #include "platform/fs.h"
 #include "tools/datagen/datagen.h"
+#include "tools/datagen/movies.h"
 #include "tools/datagen/pack.h"
+#include "tools/datagen/sounds.h"
 
 namespace {
 
@@ -46,17 +48,23 @@ int main(int argc, char** argv) {
   }
   GenerateAnimations(files);
   GenerateCursor(files);
+  GenerateInterfaceArt(files);
   GenerateModels(files);
   if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
     std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
     return 1;
   }
   GenerateArenas(files);
+  GenerateInterfaceArt(files);
+  GenerateModels(files);
 
   if (!loose.empty()) {
     plat::MakeFolder(loose);
-    for (const GeneratedFile& f : files)
-      if (!WriteLoose(loose, f)) {
+    std::vector<const GeneratedFile*> all;
+    for (const auto* set : {&files, &sounds, &music})
+      for (const GeneratedFile& f : *set) all.push_back(&f);
+    for (const GeneratedFile* pf : all)
+      if (const GeneratedFile& f = *pf; !WriteLoose(loose, f)) {
         std::fprintf(stderr, "quarn_datagen: cannot write %s under %s\n", f.path.c_str(), loose.c_str());
         return 1;
       }
@@ -65,8 +73,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarn_datagen: cannot make the folder %s\n", game.c_str());
     return 1;
   }
-  if (!PackArchive(game + "/quarndata.dva", files, &error) || !PackArchive(game + "/quarnsound.dva", {}, &error) ||
-      !PackArchive(game + "/quarnmusic.dva", {}, &error)) {
+  if (!PackArchive(game + "/quarndata.dva", files, &error) || !PackArchive(game + "/quarnsound.dva", sounds, &error) ||
+      !PackArchive(game + "/quarnmusic.dva", music, &error) || !GenerateMovies(game, &error)) {
     std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
     return 1;
   }

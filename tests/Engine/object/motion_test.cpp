@@ -111,3 +111,34 @@ TEST(VertexMotionTest, DamagedFilesGiveNoMotion) {
 }
 
 }  // namespace
+
+#include "Engine/collision/aabbbsp.h"
+#include "Engine/collision/collision.h"
+#include "Engine/material/material.h"
+
+namespace {
+
+TEST(ProjectedShadowTest, OnlyFacesTurnedTowardTheLightGetVertices) {
+  __3DCOORD up[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, wall[3] = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  FACE floor{}, side{};
+  floor.ny = 1;  // faces up, against a light shining down
+  side.nx = 1;   // at right angles to it
+  for (int k = 0; k < 3; ++k) floor.v[k] = &up[k], side.v[k] = &wall[k];
+  _AABB_BSP leaves[3] = {};
+  leaves[0].leafKind = leaves[1].leafKind = BSP_LEAF_FACE;
+  leaves[0].face = &side;
+  leaves[1].face = &floor;
+  leaves[2].leafKind = BSP_LEAF_BOX;  // a box leaf has no face
+  _AABB_COLLISION list[3] = {{&leaves[0]}, {&leaves[1]}, {&leaves[2]}};
+  D3DMATRIX m{};
+  m._11 = 0.5f, m._32 = 0.5f, m._41 = 0.25f, m._42 = 0.75f;  // u from x, v from z
+  __3DCOORD down = {0, -1, 0};
+  D3DLVERTEX out[9];
+  ASSERT_EQ(MakeProjectedShadowVertex(3, list, out, &down, &m), 3u);
+  EXPECT_EQ(out[1].z, 1.0f);
+  EXPECT_EQ(out[1].color, 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(out[1].tv, 0.5f * 1 + 0.75f);
+  EXPECT_FLOAT_EQ(out[2].tu, 0.5f * 1 + 0.25f);
+}
+
+}  // namespace

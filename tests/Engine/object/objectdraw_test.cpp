@@ -10,6 +10,7 @@
 #include "Engine/light/light.h"
 #include "Engine/sprite/alphastack.h"
 #include "Engine/texture/texture.h"
+#include "Engine/view/view.h"
 #include "game/handler/eventhandler.h"
 #include "tests/Engine/render/drawutil.h"
 #include "tests/Engine/render/enginefixture.h"
@@ -274,6 +275,151 @@ TEST_F(ObjectDraw, AnObjectWhoseHandlersAreAllGoneIsHidden) {
   ObjectAppear(&quad);
   EXPECT_EQ(quad.state, 0u);
   EXPECT_EQ(quad.handlers.GetHead()->value->m_nState, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen big enough for the 128 x 128 mirror rectangle.
+class MirrorPass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SCREEN_X = SCREEN_X_OLD = 160;
+    SCREEN_Y = SCREEN_Y_OLD = 128;
+    COLOR = COLOR_OLD = 32;
+    bV3DFullScreen = 0;
+    Brightness = Contrast = 500;
+    window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+  }
+  void TearDown() override {
+    while (pPlaneList) DeletePlaneList(pPlaneList);
+    DestroyVelko3D();
+    plat::DestroyGameWindow(window);
+  }
+  HWND window = nullptr;
+};
+
+int g_mirrorCalls = 0;
+
+void DrawRedScene(int mode, D3DMATRIX* view) {
+  ++g_mirrorCalls;
+  EXPECT_EQ(mode, 1);
+  EXPECT_NE(view, nullptr);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+  EnterBitmapRenderingMode();
+  // The pass culls clockwise faces (a mirrored scene turns its winding):
+  // this flat screen rectangle is drawn from both sides.
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  rendertest::DrawRect(0, 0, 128, 128, 0xFFFF0000);
+}
+
+TEST_F(MirrorPass, VisibleMirrorsGetTheirReflection) {
+  PLANE front{0, 0, -1, 0, 0, 20, {}};  // faces the camera at the origin
+  PLANE back{0, 0, 1, 0, 0, -20, {}};   // behind the camera, seen from behind
+  _PLANE_LIST* seen = AddPlaneList(&front);
+  _PLANE_LIST* hidden = AddPlaneList(&back);
+  g_mirrorCalls = 0;
+  D3DMATRIX view = matrix2;
+  RenderMirrors(&view, DrawRedScene);
+  EXPECT_EQ(g_mirrorCalls, 1);
+  plat::Image img;
+  ASSERT_TRUE(plat::ReadBackSurface(seen->texture.stageSurface[0], img));
+  EXPECT_TRUE(PixelIs(img, 64, 64, 0xFF0000)) << std::hex << img.At(64, 64);
+  ASSERT_TRUE(plat::ReadBackSurface(hidden->texture.stageSurface[0], img));
+  EXPECT_TRUE(PixelIs(img, 64, 64, 0x000000));
+  DWORD cull = 0;
+  lpD3Ddevice7->GetRenderState(D3DRENDERSTATE_CULLMODE, &cull);
+  EXPECT_EQ(cull, DWORD(D3DCULL_CCW));
+  EXPECT_EQ(pCurrentViewport, &viewport);
+}
+
+}  // namespace
+
+#include "Engine/file/chunk.h"
+#include "Engine/object/objectfile.h"
+#include "Engine/text/memwriter.h"
+#include "tests/Engine/archive/dvatestutil.h"
+
+namespace {
+
+// A mesh skinned over a vertex holder: the holder's share follows the
+// holder's world matrix when it is transformed into the merged buffer.
+class ChainDraw : public ObjectDraw {
+ protected:
+  void SetUp() override {
+    dir = dvatest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dva = std::make_unique<CDVA_Manager>();
+    ASSERT_TRUE(dva->Open((dir + "/data.dva").c_str(), false));
+    ASSERT_TRUE(dva->Add("data/", nullptr, 0, false, nullptr));
+    InitV3DFileService(const_cast<char*>("data/"), dva.get());
+    ObjectDraw::SetUp();
+  }
+  void TearDown() override {
+    ReleaseObject(&mesh);
+    ReleaseObject(&holder);
+    ObjectDraw::TearDown();
+    InitV3DFileService(const_cast<char*>(""), nullptr);
+  }
+  static ObjectArrayDesc Corners(std::initializer_list<std::pair<float, float>> xy) {
+    ObjectArrayDesc a;
+    a.format = V3DFMT_VERTEX;
+    for (auto [x, y] : xy) {
+      for (float f : {x, y, 10.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f}) MemPutFloat(a.data, f);
+      ++a.count;
+    }
+    return a;
+  }
+  void Load() {
+    ObjectDesc h, m;
+    h.type = m.type = OBJ_TYPE_CHAIN;
+    h.arrays = {Corners({{-4, 4}, {0, 4}, {0, -4}, {-4, -4}})};
+    m.parentOffset = 0;  // the holder's record is at 16
+    m.arrays = {Corners({{4, 4}, {4, -4}})};
+    ObjectPolygonDesc p;
+    p.indices = {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2};
+    m.polygons = {p};
+    std::string bytes = std::string(16, '\0') + WriteObjectRecord(h) + WriteObjectRecord(m);
+    ASSERT_TRUE(dva->Add("data/chain.bin", bytes.data(), static_cast<int>(bytes.size()), true, nullptr));
+    CChunk file("chain.bin", 0);
+    file.SetFilePointer(16, 0);
+    ClearObject(&holder);
+    ClearObject(&mesh);
+    ASSERT_EQ(LoadObject(&file, 0, &holder, nullptr, nullptr), 1);
+    ASSERT_EQ(LoadObject(&file, 0, &mesh, nullptr, nullptr), 1);
+    ASSERT_EQ(mesh.chainParent, &holder);
+  }
+  plat::Image Draw(const D3DMATRIX& holderWorld) {
+    BeginScene();
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    lpD3Ddevice7->SetTexture(0, nullptr);
+    D3DMATRIX w = holderWorld;
+    lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &w);
+    DrawObject(&holder, 0, 0);
+    lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &EMatrix);
+    DrawObject(&mesh, 0, 0);
+    EndScene();
+    return Back();
+  }
+  std::string dir;
+  std::unique_ptr<CDVA_Manager> dva;
+  OBJECT holder{}, mesh{};
+};
+
+TEST_F(ChainDraw, TheHoldersShareFollowsItsOwnMatrix) {
+  Load();
+  D3DMATRIX w = EMatrix;
+  plat::Image still = Draw(w);
+  // The default material glows white: the whole square is drawn.
+  EXPECT_TRUE(PixelIs(still, 24, 24, 0xFFFFFF));
+  EXPECT_TRUE(PixelIs(still, 40, 24, 0xFFFFFF));
+  w._42 = 40;  // the holder's share lifted far above the screen
+  plat::Image moved = Draw(w);
+  EXPECT_TRUE(PixelIs(moved, 24, 30, 0x000000));  // the left square went with it
+  EXPECT_TRUE(PixelIs(moved, 47, 24, 0xFFFFFF));  // the mesh's own edge stayed
 }
 
 }  // namespace

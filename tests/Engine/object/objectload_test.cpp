@@ -155,6 +155,56 @@ TEST_F(ObjectLoadTest, HandlersComeFromTheFactoryWithTheirBlock) {
   EXPECT_EQ(static_cast<char*>(h->GetInitData())[1], 'x');
 }
 
+TEST_F(ObjectLoadTest, ChainMeshTakesItsVerticesFromTheHolderBeforeIt) {
+  ObjectDesc holder;
+  holder.name = "upper";
+  holder.type = OBJ_TYPE_CHAIN;
+  holder.arrays = {Vertices(4)};
+  ObjectDesc mesh;
+  mesh.name = "skin";
+  mesh.type = OBJ_TYPE_CHAIN;
+  mesh.parentOffset = 16;  // the holder's record lies at 16 + 16
+  mesh.arrays = {Vertices(3)};
+  ObjectPolygonDesc p;
+  p.indices = {3, 0, 5, 0, 1, 4, 2, 3, 6};
+  mesh.polygons = {p};
+  Put("chain.bin", std::string(32, '\0') + WriteObjectRecord(holder) + WriteObjectRecord(mesh));
+  CChunk file("chain.bin", 0);
+  file.SetFilePointer(32, 0);
+  OBJECT h{}, m{};
+  ClearObject(&h);
+  ClearObject(&m);
+  ASSERT_EQ(LoadObject(&file, 0, &h, nullptr, nullptr), 1);
+  EXPECT_EQ(h.type, OBJ_TYPE_CHAIN | OBJ_TYPE_VERTEX_HOLDER);
+  ASSERT_EQ(LoadObject(&file, 0, &m, nullptr, nullptr), 1);
+  EXPECT_EQ(m.type, OBJ_TYPE_CHAIN | OBJ_TYPE_CHAIN_MESH);
+  EXPECT_EQ(m.chainParent, &h);
+  EXPECT_EQ(m.vertexBase, 4);
+  // The holder's vertices numbered by first use (3, 0, 1, 2), then the mesh's (5, 4, 6).
+  const WORD want[] = {0, 1, 4, 1, 2, 5, 3, 0, 6};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(m.polygons[0].indices[i], want[i]) << i;
+  ASSERT_EQ(h.polygonCount, 1);
+  EXPECT_EQ(h.polygons[0].vertices.count, 4u);
+  EXPECT_EQ(h.polygons[0].firstVertex, 0);
+  EXPECT_EQ(h.polygons[0].vertices.refer, &m.merged);
+  EXPECT_EQ(m.polygons[0].vertices.count, 3u);
+  EXPECT_EQ(m.polygons[0].firstVertex, 4);
+  EXPECT_EQ(m.merged.count, 7u);
+  EXPECT_EQ(m.merged.fvf, 0x1C4u);
+  EXPECT_EQ(h.vertexArrayCount, 0u);  // a holder serves one mesh
+  ASSERT_TRUE(LockVertexArray(&h.polygons[0].vertices));
+  EXPECT_EQ(static_cast<float*>(VERTEX_ACCESS(&h.polygons[0].vertices, 0))[0], 3.0f);  // vertex 3 first
+  UnlockVertexArray(&h.polygons[0].vertices);
+  // A chain member naming no holder is refused.
+  file.SetFilePointer(32 + static_cast<int>(WriteObjectRecord(holder).size()), 0);
+  OBJECT orphan{};
+  ClearObject(&orphan);
+  EXPECT_EQ(LoadObject(&file, 0, &orphan, nullptr, nullptr), 0);
+  ReleaseObject(&orphan);
+  ReleaseObject(&m);
+  ReleaseObject(&h);
+}
+
 // Damaged records: each is refused (0) and nothing is read past the file.
 TEST_F(ObjectLoadTest, DamagedRecordsAreRefused) {
   struct Case {

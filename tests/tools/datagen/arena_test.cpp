@@ -191,14 +191,14 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   GenerateArenas(files);
   const GeneratedFile* ground = nullptr;
   for (const GeneratedFile& f : files)
-    if (f.path == "geom/ground/foundry.gnd") ground = &f;
+    if (f.path == "data/geom/ground/foundry.gnd") ground = &f;
   ASSERT_NE(ground, nullptr);
   Folder("geom/");
   Folder("geom/ground/");
-  Put(ground->path, ground->bytes);
+  Put("geom/ground/foundry.gnd", ground->bytes);
   Arena arena = BuildFoundryArena();
 
-  CChunk file(ground->path.c_str(), 0);
+  CChunk file("geom/ground/foundry.gnd", 0);
   ASSERT_EQ(file.IsValid(), 0);
   std::vector<OBJECT_PACKAGE> packages(4);
   {

@@ -11,7 +11,10 @@
 
 #include "Engine/anim2d/animfile.h"
 #include "Engine/archive/dvamanager.h"
+#include "Engine/sound/soundlist.h"
+#include "Engine/sound/wavedata.h"
 #include "Engine/text/fontfile.h"
+#include "platform/movie.h"
 #include "tools/datagen/pack.h"
 
 namespace {
@@ -121,6 +124,56 @@ TEST_F(GeneratedArchive, AnimationsCoverEveryNumberInUseAndNameTheirFrames) {
   }
 }
 
+// Every sound the list names is in the archive it is read from and has a
+// playable header; streams are music under a "bgm/" folder; both music lists
+// have tracks.
+TEST_F(GeneratedArchive, EverySoundOfTheListIsInItsArchiveAndPlayable) {
+  CDVA_Manager sound, music;
+  ASSERT_TRUE(sound.Open(QUARN_GAME_DIR "/quarnsound.dva", true));
+  ASSERT_TRUE(music.Open(QUARN_GAME_DIR "/quarnmusic.dva", true));
+  CWaveData::SetArchives(&sound, &music);
+  std::string list = ReadAll(dva, "data/sound.txt");
+  std::vector<std::string> problems;
+  std::vector<SoundListEntry> entries = ParseSoundList(list.data(), list.size(), &problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_GT(entries.size(), 100u);
+  std::set<int> ids;
+  for (const SoundListEntry& e : entries) {
+    EXPECT_TRUE(ids.insert(e.soundId).second) << "sound id twice: " << e.soundId;
+    CDVA_Manager* archive = CWaveData::ArchiveOf(e.file.c_str());
+    EXPECT_EQ(archive, e.isStatic ? &sound : &music) << e.file;
+    CWaveData w;
+    EXPECT_TRUE(w.Open(e.file.c_str())) << e.file;
+    EXPECT_GT(w.GetDuration(), 50u) << e.file;
+  }
+  for (int id : {10010, 10011, 10020, 10021, 40010, 40020, 40030, 40040, 60010, 30030, 70040, 90001})
+    EXPECT_TRUE(ids.count(id)) << id;
+  CWaveData::SetArchives(nullptr, nullptr);
+}
+
+// The three opening movies decode, with pictures and sound.
+TEST(GeneratedMovies, DecodeWithPicturesAndSound) {
+  for (const char* name : {"wemba.mpg", "duvo.mpeg", "intro.mpg"}) {
+    std::string error;
+    auto d = plat::MovieDecoder::Open(std::string(QUARN_GAME_DIR) + "/movie/" + name, &error);
+    ASSERT_NE(d, nullptr) << name << ": " << error;
+    EXPECT_EQ(d->Width(), 320);
+    EXPECT_EQ(d->Height(), 240);
+    EXPECT_TRUE(d->HasAudio()) << name;
+    std::vector<std::uint32_t> pixels;
+    double at = 0, last = 0;
+    int frames = 0;
+    while (d->NextFrame(pixels, &at)) {
+      ++frames;
+      last = at;
+    }
+    EXPECT_GE(frames, 40) << name;
+    EXPECT_GE(last, 1.9) << name;
+    std::vector<std::int16_t> pcm(2 * 4410);
+    EXPECT_EQ(d->ReadAudio(pcm.data(), 4410), 4410u) << name;
+  }
+}
+
 // The generator is deterministic: the same files, byte for byte, each run.
 TEST(DataGenerator, SameOutputEachRun) {
   std::vector<GeneratedFile> a, b;
@@ -137,3 +190,14 @@ TEST(DataGenerator, SameOutputEachRun) {
 }
 
 }  // namespace
+
+#include "tools/datagen/arena.h"
+
+// Every arena's ground file is in the archive, with the textures its
+// surfaces name.
+TEST_F(GeneratedArchive, ArenasAndTheirTexturesAreThere) {
+  for (const Arena& a : BuildArenas()) {
+    EXPECT_TRUE(files.count("data/geom/ground/" + a.file)) << a.file;
+    for (const ArenaMaterial& m : a.materials) EXPECT_TRUE(files.count("data/texture/ground/" + m.texture)) << m.texture;
+  }
+}

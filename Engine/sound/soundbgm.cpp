@@ -1,0 +1,29 @@
+// The music functions of the sound front-end: a random track of one of the
+// two music lists, and stopping it. They are the only callers of each other,
+// so a program that brings its own (a test's recording versions) does not
+// link these.
+#include "Engine/sound/sound.h"
+#include "Engine/sound/soundmanager.h"
+#include "platform/crand.h"
+
+namespace {
+
+void PlayRandom(const std::vector<int>& list) {
+  StopBGM();
+  if (list.empty() || !pSoundManager) return;
+  int id = list[static_cast<std::size_t>(plat::Rand()) % list.size()];
+  CurrentBGMPlayID = SoundPlayIdOf(id);
+  pSoundManager->PlaySoundA(static_cast<WORD>(CurrentBGMPlayID));
+}
+
+}  // namespace
+
+void PlayMainBGM() { PlayRandom(MainBGMList); }
+
+void PlayCharacterBGM() { PlayRandom(CharacterBGMList); }
+
+void StopBGM() {
+  if (CurrentBGMPlayID == -1) return;
+  if (pSoundManager) pSoundManager->ReleaseSound(static_cast<WORD>(CurrentBGMPlayID));
+  CurrentBGMPlayID = -1;
+}

@@ -1,0 +1,18 @@
+#include "gui/framework/skinsound.h"
+
+// The game program's sound front-end (an export of the program).
+void PlaySoundA(int id);
+
+namespace {
+void (*g_pListener)(int) = nullptr;
+}
+
+void GUI_PlaySound(int id) {
+  if (g_pListener) {
+    g_pListener(id);
+    return;
+  }
+  PlaySoundA(id);
+}
+
+void GUI_SetSoundListener(void (*listener)(int)) { g_pListener = listener; }

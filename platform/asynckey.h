@@ -1,0 +1,16 @@
+// The keyboard as it is right now, outside the buffered input devices: what
+// the movie player asks to see whether the player holds a skip key.
+#pragma once
+
+namespace plat {
+
+// Virtual-key codes asked for here.
+enum : int { VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20 };
+
+// 0x8000 when the key is held now, else 0 (only the keys above are known).
+short GetAsyncKeyState(int virtualKey);
+// Holds or releases a key as if the player did (automation and tests; the
+// real keyboard is read as well).
+void SetHeldKey(int virtualKey, bool held);
+
+}  // namespace plat

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Engine/cloth/cloth.h"
+#include "Engine/math/angle.h"
+#include "Engine/math/floathelp.h"
+#include "Engine/math/matrixops.h"
+#include "Engine/object/object.h"
+
+namespace {
+
+class Cloth : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    build_sqrt_table();
+    sin_ptr = MakeSinTable(8, V3D_ANGLE_TABLE_SIZE);
+    cos_ptr = MakeCosTable(8, V3D_ANGLE_TABLE_SIZE);
+    asin_ptr = MakeASinTable(V3D_ASIN_TABLE_SIZE);
+    InitObjectPackage(&parent);
+    InitObjectPackage(&piece);
+    piece.parent = &parent;
+    piece.cloth = &motion;
+    piece.y = -1;  // hangs one unit below the parent's origin
+    motion = {};
+    motion.axis = 4;  // hangs along the negated second row (down)
+    motion.length = 1;
+    // The local matrix starts at the rest anchor.
+    piece.local._42 = -1;
+  }
+  void TearDown() override {
+    delete[] sin_ptr;
+    delete[] cos_ptr;
+    delete[] asin_ptr;
+    sin_ptr = cos_ptr = asin_ptr = nullptr;
+  }
+  // The angle between the piece's hanging axis and the parent's.
+  float Lag() {
+    const float* p = parent.world.m[1];
+    const float* q = piece.world.m[1];
+    float d = p[0] * q[0] + p[1] * q[1] + p[2] * q[2];
+    return std::acos(std::fmin(1.0f, std::fmax(-1.0f, d))) * 57.29578f;
+  }
+  OBJECT_PACKAGE parent, piece;
+  CLOTH_MOTION motion;
+  __3DCOORD still = {0, 0, 0};
+};
+
+}  // namespace
+
+TEST_F(Cloth, AlignedStiffPieceStaysStill) {
+  motion.stiffness[0] = motion.stiffness[1] = motion.stiffness[2] = 1;
+  SetClothMatrix(&piece, &still);
+  for (float s : motion.swing) EXPECT_FLOAT_EQ(s, 0);
+  EXPECT_FLOAT_EQ(piece.world._42, -1);  // at the anchor below the parent
+  EXPECT_FLOAT_EQ(piece.world._22, 1);
+  EXPECT_FLOAT_EQ(piece.local._22, 1);
+
+  __3DCOORD force;
+  SetExternalForce(&force);
+  EXPECT_FLOAT_EQ(force.y, -0.13f);
+}
+
+TEST_F(Cloth, SwingsBelowADegreeTurnNothing) {
+  // A sideways pull small enough for a swing under one degree.
+  motion.stiffness[0] = motion.stiffness[1] = motion.stiffness[2] = 0.99f;
+  __3DCOORD nudge = {0.5f, 0, 0};
+  SetClothMatrix(&piece, &nudge);
+  EXPECT_NE(motion.swing[2], 0.0f);
+  EXPECT_LT(std::fabs(motion.swing[2]), 1.0f);
+  EXPECT_FLOAT_EQ(piece.world._11, 1);
+  EXPECT_FLOAT_EQ(piece.world._22, 1);
+}
+
+TEST_F(Cloth, SwingsTowardTheParentsOrientation) {
+  // The parent turns 30 degrees about z; the piece follows over the frames.
+  SetMatrix(WORD(V3D_ANGLE_TURN), WORD(V3D_ANGLE_TURN), WORD(V3D_ANGLE_TURN + 30 * 8), &parent.world);
+  motion.stiffness[0] = motion.stiffness[1] = motion.stiffness[2] = 0.5f;
+  motion.damping = 0.3f;
+  SetClothMatrix(&piece, &still);
+  float first = Lag();
+  EXPECT_GT(first, 10.0f);
+  for (int i = 0; i < 40; ++i) SetClothMatrix(&piece, &still);
+  EXPECT_LT(Lag(), first / 2);
+}

@@ -1,0 +1,158 @@
+// A generated robot drawn whole by the engine: its packages from the object
+// cache with their textures, lit by one directional and one point light,
+// the transparent visor and glows from the alpha stack. The picture is saved
+// in build/screenshots/.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Engine/archive/dvamanager.h"
+#include "Engine/cache/objectresource.h"
+#include "Engine/camera/camera.h"
+#include "Engine/light/light.h"
+#include "Engine/object/objectdraw.h"
+#include "Engine/render/device.h"
+#include "Engine/render/engine.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/sprite/alphastack.h"
+#include "Engine/texture/texture.h"
+#include "platform/d3dconst.h"
+#include "platform/gldevice.h"
+#include "platform/video.h"
+#include "tests/Engine/archive/dvatestutil.h"
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/pack.h"
+
+namespace {
+
+void Put32(std::string& s, std::uint32_t v) {
+  for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void PngChunk(std::string& out, const char* type, const std::string& data) {
+  Put32(out, static_cast<std::uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  out += body;
+  Put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+bool SavePng(const plat::Image& img, const std::string& path) {
+  std::string raw;
+  for (int y = 0; y < img.height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < img.width; ++x) {
+      std::uint32_t p = img.At(x, y);
+      raw += {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+    }
+  }
+  uLongf size = compressBound(raw.size());
+  std::string packed(size, '\0');
+  if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+               raw.size()) != Z_OK)
+    return false;
+  packed.resize(size);
+  std::string header;
+  Put32(header, static_cast<std::uint32_t>(img.width));
+  Put32(header, static_cast<std::uint32_t>(img.height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  PngChunk(png, "IHDR", header);
+  PngChunk(png, "IDAT", packed);
+  PngChunk(png, "IEND", "");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+class RobotImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = dvatest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::vector<GeneratedFile> files;
+    GenerateModels(files);
+    std::string error;
+    ASSERT_TRUE(PackArchive(dir + "/models.dva", files, &error)) << error;
+    ASSERT_TRUE(dva.Open((dir + "/models.dva").c_str(), true));
+    InitV3DFileService(const_cast<char*>("data/"), &dva);
+    SCREEN_X = SCREEN_X_OLD = 160;
+    SCREEN_Y = SCREEN_Y_OLD = 120;
+    COLOR = COLOR_OLD = 32;
+    bV3DFullScreen = 0;
+    Brightness = Contrast = 500;
+    dwBGColor = 0x202020;
+    window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+    InitTexturePackage(&textures, "texture/char/");
+    PAK_OBJECTS pak = PAKObjectResource.GetResource(&entry, nullptr, "geom/character/scout.pak", &textures);
+    ASSERT_EQ(pak.count, 7);
+    robot = pak;
+  }
+  void TearDown() override {
+    DeleteAlphaStack();
+    ReleaseLightAll();
+    if (entry) PAKObjectResource.ReleaseResource(entry);
+    ReleaseTexturePackage(&textures);
+    DestroyVelko3D();
+    plat::DestroyGameWindow(window);
+    InitV3DFileService(const_cast<char*>(""), nullptr);
+    dva.Close();
+    dwBGColor = 0;
+  }
+  plat::Image Draw(bool alpha) {
+    __3DCOORD eye = {0.6f, 1.5f, -3.2f}, at = {0, 1.2f, 0}, up = {0, 1, 0};
+    SetCameraLookAt(&eye, &at, &up);
+    BeginScene();
+    for (WORD i = 0; i < robot.count; ++i) DrawObjectPackage(&robot.packages[i], 0);
+    if (alpha) DrawAlphaStack(1);
+    DeleteAlphaStack();
+    EndScene();
+    plat::Image img;
+    plat::ReadBackSurface(lpDDSback, img);
+    return img;
+  }
+  static int Red(const plat::Image& img, int x, int y) { return (img.At(x, y) >> 16) & 0xFF; }
+  std::string dir;
+  CDVA_Manager dva;
+  HWND window = nullptr;
+  TEXTURE_PACKAGE textures;
+  CObjectResource::Entry* entry = nullptr;
+  PAK_OBJECTS robot;
+};
+
+TEST_F(RobotImage, LitByTheSunAndALampWithItsTransparentPartsLast) {
+  CreateAmbientLight(0x20, 0x20, 0x20);
+  D3DLIGHT7 sun{};
+  sun.dltType = D3DLIGHT_DIRECTIONAL;
+  sun.dcvDiffuse = {0.8f, 0.8f, 0.8f, 1};
+  sun.dvDirection = {0.4f, -0.6f, 0.7f};
+  sun.dvRange = 1000;
+  CreateLight(&sun);
+  // The default material of the generated parts does not glow: only light
+  // makes them bright.
+  plat::Image sunOnly = Draw(true);
+  D3DLIGHT7 lamp{};
+  lamp.dltType = D3DLIGHT_POINT;
+  lamp.dcvDiffuse = {1, 0.2f, 0.1f, 1};
+  lamp.dvPosition = {0, 1.2f, -1.5f};
+  lamp.dvRange = 20;
+  CreateLight(&lamp);
+  plat::Image lit = Draw(true);
+  plat::Image opaqueOnly = Draw(false);
+  ASSERT_TRUE(SavePng(lit, std::string(QUARN_SCREENSHOT_DIR) + "/objects_robot_lit.png"));
+  // The body covers the middle of the screen and is no longer background.
+  EXPECT_NE(lit.At(80, 60) & 0xFFFFFF, 0x202020u);
+  // The red lamp in front adds red to the body's front.
+  EXPECT_GT(Red(lit, 80, 60), Red(sunOnly, 80, 60) + 8);
+  // The visor and glows come only from the alpha stack.
+  int differing = 0;
+  for (int y = 0; y < lit.height; ++y)
+    for (int x = 0; x < lit.width; ++x) differing += lit.At(x, y) != opaqueOnly.At(x, y);
+  EXPECT_GT(differing, 20);
+}
+
+}  // namespace

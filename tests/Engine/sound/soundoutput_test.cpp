@@ -1,0 +1,150 @@
+// What comes out of the speakers, through OpenAL Soft's wave-file output:
+// a placed effect is audible and louder on its side; music streams without
+// gaps for longer than its ring; releasing ends the streaming thread.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "platform/fs.h"
+#include "soundfixture.h"
+
+using soundtest::Line;
+using soundtest::Tone;
+
+namespace {
+
+// The output file of this process; OpenAL reads its configuration once, at
+// its first use, so both are set before any test runs.
+std::string g_output;
+
+struct WaveOutput {
+  WaveOutput() {
+    std::string base = "/tmp/quarn_soundout_" + std::to_string(::getpid());
+    std::string conf = base + ".conf";
+    g_output = base + ".wav";
+    std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\nhrtf = false\n"
+                           "[wave]\nfile = " << g_output << "\n";
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+  }
+  ~WaveOutput() {
+    std::remove(g_output.c_str());
+    std::remove((g_output.substr(0, g_output.size() - 4) + ".conf").c_str());
+  }
+} g_waveOutput;
+
+struct Mixed {
+  std::vector<std::int16_t> left, right;
+};
+
+// The 16-bit stereo samples the output file holds.
+bool ReadOutput(Mixed* out) {
+  std::string bytes;
+  if (!plat::ReadWholeFile(g_output, bytes) || bytes.size() < 44) return false;
+  std::size_t pos = 12;
+  while (pos + 8 <= bytes.size()) {
+    std::uint32_t size;
+    std::memcpy(&size, bytes.data() + pos + 4, 4);
+    if (bytes.compare(pos, 4, "data") == 0) {
+      std::size_t n = std::min<std::size_t>(size, bytes.size() - pos - 8) / 4;
+      for (std::size_t i = 0; i < n; ++i) {
+        std::int16_t lr[2];
+        std::memcpy(lr, bytes.data() + pos + 8 + i * 4, 4);
+        out->left.push_back(lr[0]);
+        out->right.push_back(lr[1]);
+      }
+      return true;
+    }
+    pos += 8 + size;
+  }
+  return false;
+}
+
+double Energy(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  double e = 0;
+  for (std::size_t i = from; i < to && i < s.size(); ++i) e += static_cast<double>(s[i]) * s[i];
+  return e;
+}
+
+int ThreadCount() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+// Waits for a condition with a generous time-out (the output runs in real time).
+template <typename F>
+bool WaitFor(F done, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace
+
+class SoundOutputTest : public soundtest::SoundFixture {};
+
+TEST_F(SoundOutputTest, PlacedEffectIsAudibleAndLouderOnItsSide) {
+  AddFile("data/sound/beep.wav", Tone(0.5, 440, 22050));
+  Start(Header() + Line(1, "data/sound/beep.wav", 1));
+  pSoundManager->PlaySoundA(PlayId(1), 3, 0);  // right of the listener
+  ASSERT_TRUE(WaitFor([&] { return !pSoundManager->IsPlaying(PlayId(1)); }, 10));
+  ReleaseSound();  // closes the device, which finishes the file
+  Mixed m;
+  ASSERT_TRUE(ReadOutput(&m));
+  ASSERT_GT(m.left.size(), 22050u / 2);
+  double l = Energy(m.left, 0, m.left.size()), r = Energy(m.right, 0, m.right.size());
+  EXPECT_GT(r, 0.0) << "silent output";
+  EXPECT_GT(r, l * 2) << "left " << l << " right " << r;
+}
+
+TEST_F(SoundOutputTest, MusicStreamsWithoutGapsAcrossRefillsAndStops) {
+  // 4.5 s of a non-looping tone: longer than the 3-second ring.
+  AddFile("data/sound/bgm/tune.wav", Tone(4.5, 330, 22050, 2));
+  int before = ThreadCount();
+  Start(Header() + Line(10010, "data/sound/bgm/tune.wav", 0));
+  PlayMainBGM();
+  ASSERT_EQ(pSoundManager->IsPlaying(PlayId(10010)), 1);
+  ASSERT_TRUE(WaitFor([&] { return !pSoundManager->IsPlaying(PlayId(10010)); }, 20)) << "the stream never ended";
+  ReleaseSound();
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 5)) << "threads left running";
+  Mixed m;
+  ASSERT_TRUE(ReadOutput(&m));
+  // Find where the sound starts, then look at 10 ms windows over its length.
+  std::size_t start = 0;
+  while (start < m.left.size() && std::abs(m.left[start]) < 200) ++start;
+  ASSERT_LT(start, m.left.size()) << "silent output";
+  const std::size_t window = 441;
+  std::size_t quiet = 0, windows = static_cast<std::size_t>(4.4 * 44100) / window;
+  for (std::size_t w = 0; w < windows; ++w)
+    if (Energy(m.left, start + w * window, start + (w + 1) * window) < window * 1000.0 * 1000.0) ++quiet;
+  EXPECT_EQ(quiet, 0u) << "gaps in the stream";
+  // After its end the stream is silent (padded with silence, then stopped).
+  std::size_t end = start + static_cast<std::size_t>(4.6 * 44100);
+  EXPECT_LT(Energy(m.left, end, m.left.size()), 1e6);
+}
+
+TEST_F(SoundOutputTest, ReleaseWhileMusicPlaysEndsTheThread) {
+  AddFile("data/sound/bgm/loop.wav", Tone(1.0, 220, 22050, 2));
+  int before = ThreadCount();
+  Start(Header() + Line(10011, "data/sound/bgm/loop.wav", 0, 0, 0, 1));
+  PlayMainBGM();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let it wrap around the looping file once
+  EXPECT_EQ(pSoundManager->IsPlaying(PlayId(10011)), 1) << "a looping stream goes on";
+  auto released = std::async(std::launch::async, [] { ReleaseSound(); });
+  ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "release hung";
+  released.get();
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 5)) << "threads left running";
+}

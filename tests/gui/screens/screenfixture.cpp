@@ -1,0 +1,221 @@
+#include "tests/gui/screens/screenfixture.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "Engine/archive/dvamanager.h"
+#include "Engine/file/fileservice.h"
+#include "Engine/render/device.h"
+#include "Engine/render/engine.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/text/font.h"
+#include "Engine/texture/texture.h"
+#include "Engine/timing/frameclock.h"
+#include "game/frame/frame.h"
+#include "game/input/input.h"
+#include "game/shell/shell.h"
+#include "game/startup/archives.h"
+#include "game/startup/resdll.h"
+#include "gui/framework/control.h"
+#include "gui/framework/gui.h"
+#include "gui/framework/guistate.h"
+#include "gui/framework/root.h"
+#include "gui/framework/skinsound.h"
+#include "platform/video.h"
+
+namespace screens_test {
+
+std::vector<int>& Sounds() {
+  static std::vector<int> sounds;
+  return sounds;
+}
+
+namespace {
+HWND g_window = nullptr;
+void Record(int id) { Sounds().push_back(id); }
+}  // namespace
+
+void ScreenTest::SetUpTestSuite() {
+  SCREEN_X = SCREEN_X_OLD = 800;
+  SCREEN_Y = SCREEN_Y_OLD = 600;
+  COLOR = COLOR_OLD = 32;
+  bV3DFullScreen = 0;
+  Brightness = Contrast = 500;
+  g_window = plat::CreateGameWindow("screens", SCREEN_X, SCREEN_Y, false);
+  ASSERT_NE(g_window, nullptr);
+  ASSERT_EQ(InitVelko3D(g_window, nullptr, "velko3d.ini"), 1);
+  QuarnDataDVA = new CDVA_Manager;
+  ASSERT_TRUE(QuarnDataDVA->Open(const_cast<char*>(QUARN_GAME_DIR "/quarndata.dva"), true));
+  FileService::m_GlobalDVA = QuarnDataDVA;
+  std::strcpy(FileService::sFS_GlobalFilePath, "data/");
+  InitTexturePackage(&InterfaceTexture, "texture/interface/");
+  ASSERT_EQ(InitFont(), 1);
+  InitResDLL(QUARN_GAME_DIR);
+  GUI_SetSoundListener(&Record);
+}
+
+void ScreenTest::TearDownTestSuite() {
+  GUI_SetSoundListener(nullptr);
+  ReleaseResDLL();
+  for (FONT* f : {&GFontNormal, &GFontBlur, &GFontDigit}) ClearFont(f);
+  DefaultFont = nullptr;
+  UnloadTexture(&InterfaceTexture);
+  ReleaseTexturePackage(&InterfaceTexture);
+  FileService::m_GlobalDVA = nullptr;
+  delete QuarnDataDVA;
+  QuarnDataDVA = nullptr;
+  DestroyVelko3D();
+  plat::DestroyGameWindow(g_window);
+}
+
+void ScreenTest::SetUp() {
+  Sounds().clear();
+  bSystemMenu = 0;
+  bHalt = 0;
+  bInputEvent = 0;
+  nMainState = 7;
+  SetTick(100000);
+  GUI_Initialize();
+}
+
+void ScreenTest::TearDown() {
+  GUI_CloseCurrentMessageBox();
+  GUI_DestroyAllDialog();
+  CGUI_Root::SetFocus(nullptr);
+  GUI_FlushInput();
+  MoveAway();
+  GUI_Release();
+  nMainState = 0;
+  bSystemMenu = 0;
+}
+
+bool ScreenTest::Load(const std::string& script) {
+  GUI_ReleaseDialogSet();
+  GUI_State().pDialogSet = GUI_State().Compiler.Compile(script.c_str());
+  return GUI_State().pDialogSet != nullptr;
+}
+
+bool ScreenTest::LoadGameScript() { return GUI_Compile(); }
+
+CGUI_Window* ScreenTest::Dialog(const char* id) {
+  return GUI_State().Compiler.FindDialog(GUI_State().pDialogSet, id);
+}
+
+CGUI_Window* ScreenTest::Control(const char* dialog, const char* id) {
+  CGUI_Window* d = Dialog(dialog);
+  return d ? d->FindChild(id) : nullptr;
+}
+
+void ScreenTest::SetTick(DWORD tick) { dwV3DCurrentFrameTick = tick; }
+
+void ScreenTest::MoveOnto(CGUI_Window* w) {
+  float pos[2], r[4];
+  if (auto* c = dynamic_cast<CGUI_Control*>(w)) {
+    c->GetAlignedPos(pos, true);
+  } else {
+    w->GetOrigin(pos);
+    w->GetRegion(r);
+    pos[0] += r[0];
+    pos[1] += r[1];
+  }
+  w->GetRegion(r);
+  GUI_MouseMove(pos[0] + r[2] * 0.5f, pos[1] + r[3] * 0.5f);
+}
+
+void ScreenTest::MoveAway() { GUI_MouseMove(-10, -10); }
+
+void ScreenTest::Click(CGUI_Window* w) {
+  MoveOnto(w);
+  GUI_LButtonDown();
+  GUI_LButtonUp();
+  GUI_Update();
+}
+
+plat::Image ScreenTest::DrawFrame() {
+  BeginScene();
+  EnterBitmapRenderingMode();
+  GUI_Draw();
+  EndScene();
+  plat::Image img;
+  plat::ReadBackSurface(lpDDSback, img);
+  return img;
+}
+
+int ScreenTest::Lit(const plat::Image& img, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) n += (img.At(x, y) & 0xFFFFFF) != 0;
+  return n;
+}
+
+std::uint32_t ScreenTest::Mean(const plat::Image& img, int x0, int y0, int x1, int y1) {
+  std::uint64_t r = 0, g = 0, b = 0, n = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) {
+      std::uint32_t p = img.At(x, y);
+      r += p >> 16 & 0xFF, g += p >> 8 & 0xFF, b += p & 0xFF, ++n;
+    }
+  if (!n) return 0;
+  return static_cast<std::uint32_t>(r / n << 16 | g / n << 8 | b / n);
+}
+
+void ScreenTest::PixelRect(CGUI_Window* w, int out[4]) {
+  float pos[2], r[4];
+  static_cast<CGUI_Control*>(w)->GetAlignedPos(pos, true);
+  w->GetRegion(r);
+  out[0] = static_cast<int>(pos[0] * SCREEN_X);
+  out[1] = static_cast<int>(pos[1] * SCREEN_Y);
+  out[2] = static_cast<int>((pos[0] + r[2]) * SCREEN_X);
+  out[3] = static_cast<int>((pos[1] + r[3]) * SCREEN_Y);
+}
+
+namespace {
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  auto be32 = [&](std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<char>(v >> s & 0xFF));
+  };
+  be32(static_cast<std::uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  png += body;
+  be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+}  // namespace
+
+bool ScreenTest::SaveScreenshot(const plat::Image& img, const std::string& name) {
+  std::string raw;
+  raw.reserve(static_cast<std::size_t>(img.height) * (img.width * 3 + 1));
+  for (int y = 0; y < img.height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < img.width; ++x) {
+      std::uint32_t p = img.At(x, y);
+      raw.push_back(static_cast<char>(p >> 16 & 0xFF));
+      raw.push_back(static_cast<char>(p >> 8 & 0xFF));
+      raw.push_back(static_cast<char>(p & 0xFF));
+    }
+  }
+  uLongf size = compressBound(raw.size());
+  std::string packed(size, '\0');
+  if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+               raw.size()) != Z_OK)
+    return false;
+  packed.resize(size);
+  std::string header;
+  for (int v : {img.width, img.height}) {
+    for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<char>(v >> s & 0xFF));
+  }
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", packed);
+  Chunk(png, "IEND", "");
+  std::ofstream out(std::string(QUARN_SCREENSHOT_DIR) + "/" + name, std::ios::binary);
+  out << png;
+  return static_cast<bool>(out);
+}
+
+}  // namespace screens_test

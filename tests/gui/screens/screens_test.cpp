@@ -1,0 +1,382 @@
+// The game screens on the game's own UI script: every binding, every dialog
+// created and drawn, the menu bases, the main menu and the multiplayer
+// choice, the message box and the coloured text lists; screenshots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "game/frame/frame.h"
+#include "game/shell/shell.h"
+#include "gui/framework/compiler.h"
+#include "gui/framework/dialog.h"
+#include "gui/framework/gui.h"
+#include "gui/framework/guistate.h"
+#include "gui/framework/registry.h"
+#include "gui/framework/root.h"
+#include "gui/framework/skinpushbutton.h"
+#include "gui/pending.h"
+#include "gui/screens/colortextlist.h"
+#include "gui/screens/mainmenu.h"
+#include "gui/screens/menubase.h"
+#include "gui/screens/messagebox.h"
+#include "game/input/input.h"
+#include "tests/gui/screens/bindingtable.h"
+#include "tests/gui/screens/screenfixture.h"
+
+namespace screens_test {
+namespace {
+
+using Screens = ScreenTest;
+
+TEST_F(Screens, EveryBindingIsRegisteredUnderItsClassWord) {
+  CGUI_ClassRegistry* r = GUI_GetClassRegistry();
+  std::set<std::string> keys;
+  for (int i = 0; i < kNumScreenBindings; ++i) {
+    const SGUI_BindingEntry& e = kScreenBindings[i];
+    CGUI_WindowFactory* f = r->Find(e.pszClassWord, e.pszId);
+    ASSERT_NE(f, nullptr) << e.pszId;
+    EXPECT_EQ(f->GetId(), e.pszId) << e.pszClass;
+    EXPECT_EQ(f->GetClassName(), e.pszClassWord) << e.pszClass << " reports another class word";
+    keys.insert(std::string(e.pszClassWord) + e.pszId);
+  }
+  EXPECT_EQ(kNumScreenBindings, 397);
+  EXPECT_EQ(keys.size(), 389u);
+  // Types: the drawn classes, the built-in ones for the other words.
+  EXPECT_EQ(r->Find("STATIC", "")->GetId(), "");
+  std::unique_ptr<CGUI_Window> exit(r->CreateWindow("PUSHBUTTON", "IDC_BUTTON_MAINEXIT"));
+  EXPECT_NE(dynamic_cast<CMainExitButton*>(exit.get()), nullptr);
+  std::unique_ptr<CGUI_Window> asBitmap(r->CreateWindow("BITMAP", "IDC_BUTTON_MAINEXIT"));
+  EXPECT_EQ(typeid(*asBitmap), typeid(CGUI_SkinBitmap));
+  std::unique_ptr<CGUI_Window> plain(r->CreateWindow("PUSHBUTTON", "IDC_NOT_BOUND"));
+  EXPECT_EQ(typeid(*plain), typeid(CGUI_SkinPushButton));
+  std::unique_ptr<CGUI_Window> builtin(r->CreateWindow("BUTTON", "IDC_BUTTON_MAINEXIT"));
+  EXPECT_EQ(typeid(*builtin), typeid(CGUI_Button));
+  std::unique_ptr<CGUI_Window> dlg(r->CreateWindow("DIALOG", "GAMETYPEDM"));
+  EXPECT_EQ(typeid(*dlg), typeid(CGUI_SkinDialog));
+  EXPECT_EQ(r->CreateWindow("NOSUCHWORD", "X"), nullptr);
+}
+
+TEST_F(Screens, TheUiScriptHoldsEveryBoundIdUnderItsClassWord) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  // The ids bound although no script line uses them.
+  const std::set<std::string> unused = {"IDC_BUTTON_GRADRIVER", "IDC_BUTTON_CONGESTURE", "IDC_BUTTON_CONCHATWITHALL",
+                                        "IDC_BUTTON_CONCHATWITHTEAM", "IDC_BUTTON_CONCHATWITHTEA"};
+  std::set<std::string> found;
+  for (auto& [id, dialog] : GUI_State().pDialogSet->Dialogs) {
+    found.insert("DIALOG" + id);
+    for (CGUI_Window* c : dialog->Children()) found.insert(c->ClassNameRef() + c->IdRef());
+  }
+  EXPECT_EQ(GUI_State().pDialogSet->Dialogs.size(), 54u);
+  for (int i = 0; i < kNumScreenBindings; ++i) {
+    const SGUI_BindingEntry& e = kScreenBindings[i];
+    if (unused.count(e.pszId)) continue;
+    EXPECT_TRUE(found.count(std::string(e.pszClassWord) + e.pszId)) << e.pszClassWord << " " << e.pszId;
+  }
+  // Bound classes reach the windows of the script.
+  EXPECT_NE(dynamic_cast<CMainMenuDialog*>(Dialog("MAINMENU")), nullptr);
+  EXPECT_NE(dynamic_cast<CColorTextList*>(Control("MBOX_OK", "IDC_LIST_MESSAGE1")), nullptr);
+  EXPECT_NE(dynamic_cast<CExclusiveMenuDialog*>(Dialog("OPTIONMENU")), nullptr);
+}
+
+// Every dialog of the script is created and drawn; each draws something and
+// is destroyed again. Also a second creation (members read their lists again).
+TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  std::vector<std::string> ids;
+  for (auto& [id, dialog] : GUI_State().pDialogSet->Dialogs) ids.push_back(id);
+  for (const std::string& id : ids) {
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(GUI_CreateDialog(id.c_str())) << id << ": " << GUI_GetLastError();
+      plat::Image img = DrawFrame();
+      EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
+      EXPECT_TRUE(GUI_DestroyDialog(id.c_str())) << id;
+      EXPECT_FALSE(GUI_IsDialogCreated(id.c_str())) << id;
+    }
+  }
+  EXPECT_EQ(bSystemMenu, 0);
+  EXPECT_EQ(bMouseCursor, 0) << "every menu gave its cursor back";
+}
+
+TEST_F(Screens, MenuBasesHoldTheMenuModeWhileCreated) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  ASSERT_TRUE(GUI_NextDialog("MAINMENU"));
+  EXPECT_EQ(bSystemMenu, 1);
+  EXPECT_EQ(bMouseCursor, 1);
+  // The first tab stop has the focus.
+  EXPECT_EQ(CGUI_Root::GetFocus(), Control("MAINMENU", "IDC_BUTTON_MAINSINGLEPLAY"));
+  ASSERT_TRUE(GUI_NextDialog("MULTIPLAYSELECTMENU"));
+  EXPECT_EQ(bSystemMenu, 1);
+  EXPECT_EQ(bMouseCursor, 1);
+  // An exclusive menu is drawn alone: the main menu beside it is not.
+  ASSERT_TRUE(GUI_CreateDialog("EXITGAME"));
+  EXPECT_TRUE(Dialog("EXITGAME")->IsExclusive());
+  GUI_DestroyDialog("EXITGAME");
+  EXPECT_FALSE(Dialog("EXITGAME")->IsExclusive());
+  EXPECT_EQ(bSystemMenu, 0) << "a plain flag: any menu's destruction clears it";
+  GUI_DestroyAllDialog();
+  EXPECT_EQ(bMouseCursor, 0);
+}
+
+TEST_F(Screens, MainMenuButtonsLeadWhereTheySay) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  struct Case {
+    const char* button;
+    const char* opens;
+  } cases[] = {{"IDC_BUTTON_MAINSINGLEPLAY", "SELECTIDMENU"},
+               {"IDC_BUTTON_MAINMULTIPALY", "MULTIPLAYSELECTMENU"},
+               {"IDC_BUTTON_MAINOPTION", "OPTIONMENU"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(GUI_NextDialog("MAINMENU"));
+    Click(Control("MAINMENU", c.button));
+    EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog(c.opens)) << c.button;
+    EXPECT_TRUE(GUI_IsDialogCreated(c.opens)) << c.button;
+    MoveAway();
+  }
+  // The version static shows the program's version.
+  ASSERT_TRUE(GUI_NextDialog("MAINMENU"));
+  std::strcpy(QUARN_VERSION, "Ver1.000");
+  GUI_NextDialog("MAINMENU");
+  std::string version;
+  Control("MAINMENU", "IDC_STATIC_VER")->GetCaption(version);
+  EXPECT_EQ(version, "Ver1.000");
+  // Credits: the main menu stays; Exit: the halt flag.
+  Click(Control("MAINMENU", "IDC_BUTTON_MAINVISIT"));
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  EXPECT_EQ(bHalt, 0);
+  MoveAway();
+  Click(Control("MAINMENU", "IDC_BUTTON_MAINEXIT"));
+  EXPECT_EQ(bHalt, 1);
+}
+
+TEST_F(Screens, MultiplayerChoiceButtons) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  GUI_NextDialog("MAINMENU");
+  GUI_NextDialog("MULTIPLAYSELECTMENU");
+  NET_bEnableGLMaker = 1;
+  Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTSKIRMISH"));
+  EXPECT_EQ(NET_bLocalGame, 1);
+  EXPECT_EQ(NET_bEnableGLMaker, 0);
+  EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("CREATEMENU"));
+  MoveAway();
+  GUI_PrevDialog(1, true);
+  Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTLOCAL"));
+  EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("SERVERMENU"));
+  MoveAway();
+  GUI_PrevDialog(1, true);
+  // Back: the menu is popped and a fresh main menu created with a new count.
+  SetTick(555000);
+  Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTBACK"));
+  EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
+  EXPECT_EQ(static_cast<CMainMenuDialog*>(Dialog("MAINMENU"))->m_dwLastActivityTick, 555000u);
+  MoveAway();
+  // Online: the connecting box, the connection fails (no lobby client
+  // here), the client is closed and the main menu comes back.
+  GUI_NextDialog("MULTIPLAYSELECTMENU");
+  Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTQUARNNET"));
+  EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  // The lobby's failure message replaced the connecting box.
+  ASSERT_TRUE(GUI_IsDialogCreated("MBOX_OK"));
+  std::string line;
+  static_cast<CGUI_List*>(Control("MBOX_OK", "IDC_LIST_MESSAGE1"))->GetLineText(0, line);
+  EXPECT_EQ(line, "Fail to connect to Server.");
+  // CANCEL of the connecting box closes the client and reopens the menu.
+  EXPECT_TRUE(QuarnNetConnectAnswer(2));
+  EXPECT_TRUE(QuarnNetConnectAnswer(1));
+}
+
+TEST_F(Screens, MainMenuReplaysTheIntroAfterTenIdleSeconds) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  SetTick(20000);
+  GUI_NextDialog("MAINMENU");
+  auto step = [](DWORD tick, bool input) {
+    SetTick(tick);
+    bInputEvent = input;
+    GUI_Update();
+  };
+  step(25000, true);  // input restarts the count
+  step(35000, false);
+  EXPECT_EQ(nMainState, 7) << "exactly 10000 ms: not yet";
+  step(35001, false);
+  EXPECT_EQ(nMainState, 4) << "the intro movie";
+  // Outside the game loop the count follows the frames.
+  nMainState = 6;
+  step(90000, false);
+  nMainState = 7;
+  step(99999, false);
+  EXPECT_EQ(nMainState, 7);
+  step(100001, false);
+  EXPECT_EQ(nMainState, 4);
+}
+
+bool g_bAnswerResult = true;
+std::vector<unsigned long> g_Answers;
+bool RecordAnswer(unsigned long answer) {
+  g_Answers.push_back(answer);
+  return g_bAnswerResult;
+}
+
+TEST_F(Screens, MessageBoxesAnswerThroughTheirCallbacks) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  g_Answers.clear();
+  char text[] = "Please Enter ID.";
+  struct Case {
+    unsigned long type;
+    const char* layout;
+    const char* button;
+    const char* caption;
+    unsigned long answer;
+  } cases[] = {{1, "MBOX_OK", "IDC_BUTTON_MESSAGEOK", "O K", 1},
+               {2, "MBOX_OK", "IDC_BUTTON_MESSAGEOK", "CANCEL", 2},
+               {3, "MBOX_OK", "IDC_BUTTON_MESSAGEOK", "O K", 1},
+               {0x1004, "MESSAGEBOX2", "IDC_BUTTON_MESSAGEYES", nullptr, 1},
+               {0x1004, "MESSAGEBOX2", "IDC_BUTTON_MESSAGENO", nullptr, 2}};
+  for (const Case& c : cases) {
+    g_Answers.clear();
+    ASSERT_TRUE(GUI_MessageBox(text, nullptr, c.type, RecordAnswer));
+    ASSERT_TRUE(GUI_IsDialogCreated(c.layout));
+    EXPECT_EQ(Dialog(c.layout)->IsExclusive(), (c.type & 0x1000) != 0);
+    if (c.caption) {
+      std::string caption;
+      Control(c.layout, c.button)->GetCaption(caption);
+      EXPECT_EQ(caption, c.caption);
+    }
+    Click(Control(c.layout, c.button));
+    EXPECT_EQ(g_Answers, std::vector<unsigned long>({c.answer})) << c.type;
+    EXPECT_FALSE(GUI_IsDialogCreated(c.layout));
+    MoveAway();
+  }
+  EXPECT_TRUE(GUI_CloseCurrentMessageBox());
+  EXPECT_FALSE(GUI_CloseCurrentMessageBox());
+
+  // A false answer keeps the box; no callback closes on any button.
+  g_bAnswerResult = false;
+  GUI_MessageBox(text, nullptr, 2, RecordAnswer);
+  Click(Control("MBOX_OK", "IDC_BUTTON_MESSAGEOK"));
+  EXPECT_TRUE(GUI_IsDialogCreated("MBOX_OK"));
+  g_bAnswerResult = true;
+  MoveAway();
+  GUI_MessageBox(text, nullptr, 1, nullptr);
+  Click(Control("MBOX_OK", "IDC_BUTTON_MESSAGEOK"));
+  EXPECT_FALSE(GUI_IsDialogCreated("MBOX_OK"));
+  MoveAway();
+
+  // Type 0: five blanks and no mouse; only code closes it. A new box closes
+  // the old one without its callback.
+  g_Answers.clear();
+  GUI_MessageBox(text, nullptr, 0, RecordAnswer);
+  CGUI_Window* ok = Control("MBOX_OK", "IDC_BUTTON_MESSAGEOK");
+  std::string caption;
+  ok->GetCaption(caption);
+  EXPECT_EQ(caption, "     ");
+  EXPECT_FALSE(ok->IsHitTest());
+  GUI_MessageBox(text, nullptr, 4, RecordAnswer);
+  EXPECT_FALSE(GUI_IsDialogCreated("MBOX_OK"));
+  EXPECT_TRUE(GUI_IsDialogCreated("MESSAGEBOX2"));
+  EXPECT_TRUE(g_Answers.empty());
+  EXPECT_TRUE(GUI_CloseCurrentMessageBox());
+  EXPECT_FALSE(GUI_IsDialogCreated("MESSAGEBOX2"));
+}
+
+TEST_F(Screens, LongMessagesShowTheirLastRowsAndTheArrows) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  char text[] = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
+  GUI_MessageBox(text, nullptr, 1, nullptr);
+  auto* list = static_cast<CGUI_List*>(Control("MBOX_OK", "IDC_LIST_MESSAGE1"));
+  EXPECT_EQ(list->GetNumLines(), 10);
+  EXPECT_EQ(list->GetTopLine(), 3);
+  CGUI_Window* up = Control("MBOX_OK", "IDC_BUTTON_MESSAGEUP");
+  EXPECT_FALSE(up->IsHidden());
+  Click(up);
+  EXPECT_EQ(list->GetTopLine(), 2) << "one row up per click";
+  MoveAway();
+  char shortText[] = "short";
+  GUI_MessageBox(shortText, nullptr, 1, nullptr);
+  EXPECT_EQ(list->GetNumLines(), 1);
+  EXPECT_TRUE(up->IsHidden());
+  EXPECT_FALSE(up->IsHitTest());
+}
+
+TEST_F(Screens, WrappedLinesBreakAtLineEndsWidthAndDoubleByteCharacters) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  ASSERT_TRUE(GUI_CreateDialog("MBOX_OK"));
+  auto* list = static_cast<CColorTextList*>(Control("MBOX_OK", "IDC_LIST_MESSAGE1"));
+  auto lines = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->GetNumLines(); ++i) {
+      std::string s;
+      list->GetLineText(i, s);
+      out.push_back(s);
+    }
+    list->ResetContent();
+    return out;
+  };
+  AddWrappedListLine("", "BOB", 0xFF00FF00, list, false);
+  EXPECT_TRUE(lines().empty());
+  AddWrappedListLine("a\r\nb\nc", nullptr, 0xFF00FF00, list, false);
+  unsigned colour = 0;
+  list->GetLineData(0, &colour);
+  EXPECT_EQ(colour, 0xFF00FF00u);
+  EXPECT_EQ(lines(), std::vector<std::string>({"a", "b", "c"}));
+  AddWrappedListLine("a\rb", nullptr, 0xFFFFFFFF, list, false);
+  EXPECT_EQ(lines(), std::vector<std::string>({"a", "b"}));
+  // A long text: each row fits, the sender heads the first row and the
+  // others are indented under it; nothing is lost.
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
+  AddWrappedListLine(words.c_str(), "BOB", 0xFFFFFFFF, list, true);
+  std::vector<std::string> rows = lines();
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_EQ(rows[0].rfind("BOB : ", 0), 0u);
+  EXPECT_EQ(rows[1].rfind("    : ", 0), 0u);
+  std::string joined;
+  for (const std::string& r : rows) joined += r.substr(6);
+  EXPECT_EQ(joined, words);
+  // Double-byte characters stay whole.
+  std::string hangul;
+  for (int i = 0; i < 60; ++i) hangul += "\xB0\xA1";
+  AddWrappedListLine(hangul.c_str(), nullptr, 0xFFFFFFFF, list, false);
+  for (const std::string& r : lines()) EXPECT_EQ(r.size() % 2, 0u) << r.size();
+  // A list too narrow for one character still moves on.
+  float region[4];
+  list->GetRegion(region);
+  const float narrow[4] = {region[0], region[1], 0.001f, region[3]};
+  list->SetRegion(narrow);
+  AddWrappedListLine("abc", "SENDERNAME", 0xFFFFFFFF, list, false);
+  EXPECT_EQ(lines().size(), 3u);
+  list->SetRegion(region);
+}
+
+TEST_F(Screens, ScreenshotsOfTheMainMenuAndAMessageBox) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  std::strcpy(QUARN_VERSION, "Ver1.000");
+  ASSERT_TRUE(GUI_NextDialog("MAINMENU"));
+  auto* single = static_cast<CGUI_SkinPushButton*>(Control("MAINMENU", "IDC_BUTTON_MAINSINGLEPLAY"));
+  MoveOnto(single);
+  plat::Image menu = DrawFrame();
+  int r[4];
+  PixelRect(single, r);
+  // The hovered button is lit; the background is not black anywhere.
+  EXPECT_GT(Lit(menu, r[0], r[1], r[2], r[3]), (r[2] - r[0]) * (r[3] - r[1]) * 9 / 10);
+  EXPECT_EQ(Lit(menu, 0, 0, 800, 600), 800 * 600) << "the backdrop covers the screen";
+  EXPECT_TRUE(SaveScreenshot(menu, "main_menu.png"));
+  MoveAway();
+  char text[] = "Connecting to Server...";
+  GUI_MessageBox(text, nullptr, 2, nullptr);
+  plat::Image box = DrawFrame();
+  // The text shows in white inside the box's list.
+  int l[4];
+  PixelRect(Control("MBOX_OK", "IDC_LIST_MESSAGE1"), l);
+  int white = 0;
+  for (int y = l[1]; y < l[3]; ++y)
+    for (int x = l[0]; x < l[2]; ++x) white += (box.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_GT(white, 60);
+  // The dimmed menu behind the box is darker than the undimmed one.
+  EXPECT_LT(Mean(box, 0, 0, 100, 100) & 0xFF, Mean(menu, 0, 0, 100, 100) & 0xFF);
+  EXPECT_TRUE(SaveScreenshot(box, "message_box.png"));
+}
+
+}  // namespace
+}  // namespace screens_test

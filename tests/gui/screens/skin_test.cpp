@@ -1,0 +1,329 @@
+// The drawn control types: the PARAM reading rules, the colour pulse, the
+// failures of each type's PARAM lines, and the push and rotating buttons'
+// pictures, sounds and clicks, drawn headless.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/framework/compiler.h"
+#include "gui/framework/edit.h"
+#include "gui/framework/gui.h"
+#include "gui/framework/param.h"
+#include "gui/framework/root.h"
+#include "gui/framework/skinanim.h"
+#include "gui/framework/skinpushbutton.h"
+#include "gui/framework/skinrotate.h"
+#include "gui/framework/skinsound.h"
+#include "gui/framework/skinstatic.h"
+#include "tests/gui/screens/screenfixture.h"
+
+namespace screens_test {
+namespace {
+
+CGUI_ParamList* Line(std::initializer_list<CGUI_Param*> values) {
+  auto* list = new CGUI_ParamList;
+  for (CGUI_Param* p : values) list->Append(p);
+  return list;
+}
+CGUI_Param* I(int v) { return CGUI_Param::NewInteger(v); }
+CGUI_Param* F(float v) { return CGUI_Param::NewFloat(v); }
+CGUI_Param* S(const char* v) { return CGUI_Param::NewString(v); }
+
+TEST(ParamReading, ReadFromCountsTypesAndShortLines) {
+  const char* name = nullptr;
+  int a = 0, b = 0;
+  float c = 0;
+  const SGUI_ParamTarget t[4] = {
+      {CGUI_Param::STRING, &name}, {CGUI_Param::INTEGER, &a}, {CGUI_Param::INTEGER, &b}, {CGUI_Param::FLOAT, &c}};
+  struct Case {
+    CGUI_ParamList* line;
+    int result;
+    const char* error;
+  } cases[] = {
+      {Line({S("x"), I(1), I(2), F(0.5f), I(9)}), 4, nullptr},  // values beyond count ignored
+      {Line({S("x"), I(1)}), 2, "additional 2 param(s) needed"},
+      {Line({S("x"), F(1.0f), I(2), F(0.5f)}), 0, "type mismatch : param 2"},
+      {Line({}), 0, "additional 4 param(s) needed"},
+  };
+  for (Case& k : cases) {
+    GUI_SetScriptError("%s", "");
+    EXPECT_EQ(k.line->ReadFrom(t, 1, 4), k.result);
+    if (k.error) {
+      EXPECT_STREQ(GUI_GetScriptError(), k.error);
+    } else {
+      EXPECT_STREQ(name, "x");
+      EXPECT_EQ(a, 1);
+      EXPECT_EQ(b, 2);
+      EXPECT_FLOAT_EQ(c, 0.5f);
+    }
+    delete k.line;
+  }
+
+  CGUI_ParamList one;
+  one.Append(S("only"));
+  EXPECT_EQ(one.Read(t, 0), 0);
+  EXPECT_STREQ(GUI_GetScriptError(), "len is zero");
+  EXPECT_EQ(one.Read(t, 4), 1);
+  EXPECT_STREQ(GUI_GetScriptError(), "additional 3 param(s) needed");
+  CGUI_ParamList wrongFirst;
+  wrongFirst.Append(I(3));
+  EXPECT_EQ(wrongFirst.Read(t, 4), 0);
+  EXPECT_STREQ(GUI_GetScriptError(), "type mismatch : param 1");
+}
+
+TEST(ColourPulse, SweepsBetweenTheColoursOverFrameTime) {
+  CGUI_AnimationInfo a;
+  CGUI_ParamList line;
+  for (int v : {200, 0, 0, 255, 0, 0, 200, 55}) line.Append(I(v));
+  line.Append(F(1.0f));
+  ASSERT_TRUE(a.Read(&line));
+  a.dwLastTick = 1000;
+  a.Update(1000 + 250);  // a quarter of the first sweep from B towards A
+  EXPECT_EQ(a.byCurrent[0], 50);
+  EXPECT_EQ(a.byCurrent[2], 150);
+  a.Update(1000 + 1500);  // late: the phase flips, t = 0.5
+  EXPECT_TRUE(a.bPhase);
+  EXPECT_EQ(a.dwLastTick, 2500u);
+  EXPECT_NEAR(a.byCurrent[0], 100, 1);
+  EXPECT_NEAR(a.byCurrent[3], 155, 1);
+
+  // A period of 0 flips at every update.
+  a.fPeriod = 0;
+  bool before = a.bPhase;
+  a.Update(2501);
+  EXPECT_NE(a.bPhase, before);
+  a.Update(2502);
+  EXPECT_EQ(a.bPhase, before);
+
+  // A short line keeps the values read and reports.
+  CGUI_AnimationInfo b;
+  CGUI_ParamList shortLine;
+  shortLine.Append(I(7));
+  EXPECT_FALSE(b.Read(&shortLine));
+  EXPECT_EQ(b.byA[0], 7);
+  EXPECT_STREQ(GUI_GetLastError(), "invalid animation info : additional 8 param(s) needed");
+}
+
+using SkinTest = ScreenTest;
+
+std::string OneControl(const std::string& line) {
+  return "DIALOG \"t\" TD 0.0, 0.0, 1.0, 1.0\nBEGIN\n" + line + "\nEND\n";
+}
+
+// Each bad PARAM list fails its dialog with its report as the last error.
+TEST_F(SkinTest, BadParamListsFailTheDialogWithTheirReport) {
+  const std::string button7 =
+      " PARAM \"SYSTEM\", 0.01, 0.023 PARAM \"null\" PARAM \"null\" PARAM \"null\" PARAM \"null\" PARAM \"null\" "
+      "PARAM \"null\"";
+  struct Case {
+    std::string control;
+    const char* error;
+  } cases[] = {
+      {"STATIC \"a\" S1 0.1, 0.1, 0.1, 0.1 PARAM \"SYSTEM\"",
+       "error at STATIC 'S1' : additional 7 param(s) needed"},
+      {"STATIC \"a\" S2 0.1, 0.1, 0.1, 0.1", "error at STATIC 'S2' : param list not found"},
+      {"STATIC \"a\" S3 0.1, 0.1, 0.1, 0.1 PARAM \"BOLD\", 0.1, 0.1", "error at STATIC 'S3' : unknown font type 'BOLD'"},
+      {"STATIC \"a\" S4 0.1, 0.1, 0.1, 0.1 PARAM \"system\", 0.01, 0.02, 10",
+       "error at STATIC 'S4' : stroke is out of range"},
+      {"BITMAP \"\" B1 0.1, 0.1, 0.1, 0.1 PARAM 3", "error at BITMAP 'B1' : invalid bitmap info : type mismatch : param 1"},
+      {"BITMAP \"\" B2 0.1, 0.1, 0.1, 0.1 PARAM \"null\" PARAM 1, 2", "error at BITMAP 'B2' : 'additional 7 param(s) needed'"},
+      {"PUSHBUTTON \"\" P1 0.1, 0.1, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.02 PARAM \"null\" PARAM \"null\" PARAM \"null\" "
+       "PARAM \"null\" PARAM \"null\"",
+       "error at PUSHBUTTON 'P1' : invalid num of param lists"},
+      {"PUSHBUTTON \"\" P2 0.1, 0.1, 0.1, 0.1" + button7 + " PARAM \"IDC_NONE\", 1, 9",
+       "error at PUSHBUTTON 'P2' : invalid idIDC_NONE"},
+      {"PUSHBUTTON \"\" P3 0.1, 0.1, 0.1, 0.1" + button7 + " PARAM \"IDC_NONE\", 1",
+       "error at PUSHBUTTON 'P3', PARAM 7: 'additional 1 param(s) needed'"},
+      {"ROTATEBUTTON \"\" R1 0.1, 0.1, 0.1, 0.1 PARAM \"a.tga\" PARAM 5", "error at ROTATEBUTTON 'R1' : invalid param at paramlist2"},
+      {"ROTATEBUTTON \"\" R2 0.1, 0.1, 0.1, 0.1 PARAM \"a.tga\", 1, 1, 1, 1, 2 PARAM \"b.tga\"",
+       "error at ROTATEBUTTON 'R2' : invalid trans id at paramlist1"},
+      {"ROTATETEXTBUTTON \"\" T1 0.1, 0.1, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.02 PARAM \"A\", 1, 1, 1, 1, 3 PARAM \"B\"",
+       "error at ROTATETEXTBUTTON 'T1' : invalid trans id at paramlist1"},
+      {"EDIT \"\" E1 0.1, 0.1, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.02 PARAM \"null\" PARAM \"null\"",
+       "error at EDIT'E1' : invalid num of param lists"},
+      {"LIST \"\" L1 0.1, 0.1, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.02 PARAM \"null\" PARAM 255, 255, 255, 255, 0",
+       "error at LIST 'L1' : invalid num rows(out of range)"},
+      {"LIST \"\" L2 0.1, 0.1, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.02 PARAM \"null\" PARAM 255, 255",
+       "error at LIST 'L2' : invalid list parameters"},
+      {"SLIDER \"\" D1 0.1, 0.1, 0.1, 0.1 PARAM 1, 5, 5, 0.02 PARAM \"null\"",
+       "error at SLIDER 'D1', max value must be larger than min value"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(OneControl(c.control))) << c.control << ": " << GUI_GetScriptError();
+    EXPECT_FALSE(GUI_CreateDialog("TD")) << c.control;
+    EXPECT_STREQ(GUI_GetLastError(), c.error) << c.control;
+  }
+}
+
+TEST_F(SkinTest, GoodParamListsAcceptLetterCaseNullPicturesAndDefaults) {
+  ASSERT_TRUE(Load(OneControl(
+      "STATIC \"a\" S1 0.1, 0.1, 0.1, 0.1 PARAM \"system\", 0.01, 0.023\n"
+      "STATIC \"a\" S2 0.1, 0.2, 0.1, 0.1 PARAM \"Menu\", 0.3, 0.3, 10\n"
+      "BITMAP \"\" B1 0.1, 0.3, 0.1, 0.1 PARAM \"NULL\"\n"
+      "BITMAP \"\" B2 0.1, 0.4, 0.1, 0.1\n"
+      "BITMAP \"\" B3 0.1, 0.5, 0.1, 0.1 PARAM \"no_such_picture.tga\"\n"
+      "ROTATETEXTBUTTON \"\" T1 0.5, 0.1, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.02 PARAM \"A\" PARAM \"B\", 1, 2, 3, 4, 2")));
+  ASSERT_TRUE(GUI_CreateDialog("TD")) << GUI_GetLastError();
+  auto* s1 = static_cast<CGUI_SkinStatic*>(Control("TD", "S1"));
+  EXPECT_EQ(s1->GetFontKind(), 0);
+  EXPECT_EQ(s1->m_nR + s1->m_nG + s1->m_nB + s1->m_nA, 4 * 255);
+  EXPECT_EQ(static_cast<CGUI_SkinBitmap*>(Control("TD", "B1"))->GetTexture(), nullptr);
+  // A picture missing from the archive draws nothing.
+  plat::Image img = DrawFrame();
+  EXPECT_EQ(Lit(img, 80, 300, 160, 360), 0);
+  // A transition of n - 1 (n lists) is accepted and leads to item 0.
+  auto* t = static_cast<CGUI_RotateTextButton*>(Control("TD", "T1"));
+  t->Select(1);
+  EXPECT_EQ(t->Caption().m_nA, 4);
+  t->Select(-1);
+  EXPECT_EQ(t->GetCurSel(), 0);
+  t->Select(5);
+  EXPECT_EQ(t->GetCurSel(), 1);
+}
+
+constexpr char kButtons[] =
+    "DIALOG \"t\" TD 0.0, 0.0, 1.0, 1.0\nBEGIN\n"
+    "  PUSHBUTTON \"GO\" IDC_TEXT 0.1, 0.1, 0.3, 0.1\n"
+    "    PARAM \"NORMAL\", 0.4, 0.4, 0, 255, 230, 167, 255\n"
+    "    PARAM \"button_n.tga\", 255, 255, 255, 255\n    PARAM \"null\"\n"
+    "    PARAM \"button_h.tga\", 255, 255, 255, 255\n    PARAM 255, 255, 255, 255, 255, 255, 255, 255, 1.0\n"
+    "    PARAM \"button_p.tga\", 255, 255, 255, 255\n    PARAM 255, 255, 255, 255, 255, 255, 255, 255, 1.0\n"
+    "  PUSHBUTTON \"\" IDC_IMAGE 0.5, 0.1, 0.1, 0.1\n"
+    "    PARAM \"SYSTEM\", 0.01, 0.02\n"
+    "    PARAM \"arrow_up_n.tga\"\n    PARAM \"null\"\n"
+    "    PARAM \"arrow_up_h.tga\"\n    PARAM 255, 255, 255, 255, 255, 255, 255, 255, 1.0\n"
+    "    PARAM \"arrow_up_p.tga\"\n    PARAM 255, 255, 255, 255, 255, 255, 255, 255, 1.0\n"
+    "  EDIT \"\" IDC_EDIT_YEAR ES_NUMBER 0.1, 0.4, 0.2, 0.05\n"
+    "    PARAM \"SYSTEM\", 0.01, 0.023\n    PARAM \"edit_back.tga\"\n"
+    "  PUSHBUTTON \"+\" IDC_SPIN 0.4, 0.4, 0.05, 0.05\n"
+    "    PARAM \"SYSTEM\", 0.01, 0.02\n    PARAM \"null\"\n    PARAM \"null\"\n    PARAM \"null\"\n"
+    "    PARAM 255, 255, 255, 255, 255, 255, 255, 255, 1.0\n    PARAM \"null\"\n"
+    "    PARAM 255, 255, 255, 255, 255, 255, 255, 255, 1.0\n    PARAM \"IDC_EDIT_YEAR\", 1, 9999\n"
+    "END\n";
+
+// Rest, hover, pressed and disabled of a captioned and an image button:
+// which picture shows, what is drawn over the button and what sounds.
+TEST_F(SkinTest, PushButtonStatesPicturesAndSounds) {
+  ASSERT_TRUE(Load(kButtons)) << GUI_GetScriptError();
+  ASSERT_TRUE(GUI_CreateDialog("TD")) << GUI_GetLastError();
+  auto* text = static_cast<CGUI_SkinPushButton*>(Control("TD", "IDC_TEXT"));
+  auto* image = static_cast<CGUI_SkinPushButton*>(Control("TD", "IDC_IMAGE"));
+  int r[4];
+  PixelRect(text, r);
+  auto visible = [](CGUI_SkinPushButton* b) {
+    std::string s;
+    s += b->NormalImage().IsHidden() ? '-' : 'N';
+    s += b->HoverImage().IsHidden() ? '-' : 'H';
+    s += b->PressedImage().IsHidden() ? '-' : 'P';
+    s += b->SecondImage().IsHidden() ? '-' : 'S';
+    return s;
+  };
+
+  EXPECT_EQ(visible(text), "N---");
+  std::uint32_t rest = Mean(DrawFrame(), r[0], r[1], r[2], r[3]);
+  EXPECT_GT(Lit(DrawFrame(), r[0], r[1], r[2], r[3]), (r[2] - r[0]) * (r[3] - r[1]) / 2);
+
+  MoveOnto(text);
+  EXPECT_EQ(visible(text), "NH--");
+  EXPECT_EQ(Sounds(), std::vector<int>({GUI_SOUND_HOVER_CAPTION}));
+  std::uint32_t hover = Mean(DrawFrame(), r[0], r[1], r[2], r[3]);
+  EXPECT_NE(hover, rest) << "the hover picture lies over the normal one";
+
+  Sounds().clear();
+  GUI_LButtonDown();
+  GUI_Update();
+  EXPECT_EQ(visible(text), "N-P-");
+  EXPECT_NE(Mean(DrawFrame(), r[0], r[1], r[2], r[3]), hover);
+  GUI_LButtonUp();
+  GUI_Update();
+  EXPECT_EQ(visible(text), "NH--");
+  // A captioned button sounds on press only.
+  EXPECT_EQ(Sounds(), std::vector<int>({GUI_SOUND_PRESS}));
+
+  text->SetDisabled(true);
+  EXPECT_EQ(visible(text), "N-P-");
+  MoveAway();
+  Sounds().clear();
+  MoveOnto(text);  // entering a disabled button sounds but keeps the pressed picture
+  EXPECT_EQ(visible(text), "N-P-");
+  EXPECT_EQ(Sounds(), std::vector<int>({GUI_SOUND_HOVER_CAPTION}));
+  text->SetDisabled(false);
+  EXPECT_EQ(visible(text), "NH--");
+
+  // An image button sounds on release only.
+  Sounds().clear();
+  Click(image);
+  EXPECT_EQ(Sounds(), std::vector<int>({GUI_SOUND_HOVER, GUI_SOUND_CLICK}));
+  MoveAway();
+  EXPECT_EQ(visible(image), "N---");
+}
+
+TEST_F(SkinTest, SpinButtonStepsItsEditUpToTheLimitAndAlwaysSounds) {
+  ASSERT_TRUE(Load(kButtons)) << GUI_GetScriptError();
+  ASSERT_TRUE(GUI_CreateDialog("TD")) << GUI_GetLastError();
+  auto* edit = static_cast<CGUI_Edit*>(Control("TD", "IDC_EDIT_YEAR"));
+  auto* spin = static_cast<CGUI_SkinPushButton*>(Control("TD", "IDC_SPIN"));
+  EXPECT_EQ(spin->GetLinkedEdit(), edit);
+  edit->SetCaption("9997");
+  Sounds().clear();
+  for (int i = 0; i < 3; ++i) spin->OnLButtonUp();
+  std::string value;
+  edit->GetCaption(value);
+  EXPECT_EQ(value, "9999");
+  EXPECT_EQ(Sounds(), std::vector<int>(3, GUI_SOUND_CLICK));
+}
+
+TEST_F(SkinTest, RotatingButtonsCycleSoundAndStartAgainAtEachCreation) {
+  ASSERT_TRUE(Load(OneControl(
+      "ROTATEBUTTON \"\" RB 0.1, 0.1, 0.1, 0.1 PARAM \"classicon01.tga\" PARAM \"classicon02.tga\" PARAM "
+      "\"classicon03.tga\"\n"
+      "ROTATETEXTBUTTON \"\" TB 0.5, 0.1, 0.2, 0.1 PARAM \"SYSTEM\", 0.01, 0.02 PARAM \"ONE\" PARAM \"TWO\" PARAM "
+      "\"THREE\"")));
+  ASSERT_TRUE(GUI_CreateDialog("TD")) << GUI_GetLastError();
+  auto* r = static_cast<CGUI_RotateButton*>(Control("TD", "RB"));
+  auto* t = static_cast<CGUI_RotateTextButton*>(Control("TD", "TB"));
+  EXPECT_EQ(r->GetCurSel(), 0);
+  EXPECT_FALSE(r->GetImage(0)->IsHidden());
+  Sounds().clear();
+  std::vector<int> seen;
+  for (int i = 0; i < 3; ++i) {
+    r->OnLButtonUp();
+    t->OnLButtonUp();
+    seen.push_back(r->GetCurSel() * 10 + t->GetCurSel());
+  }
+  EXPECT_EQ(seen, std::vector<int>({11, 22, 0}));
+  EXPECT_EQ(Sounds(), std::vector<int>({GUI_SOUND_ROTATE, GUI_SOUND_CLICK, GUI_SOUND_ROTATE, GUI_SOUND_CLICK,
+                                        GUI_SOUND_ROTATE, GUI_SOUND_CLICK}));
+  std::string caption;
+  t->Select(1);
+  t->GetCaption(caption);
+  EXPECT_EQ(caption, "TWO");
+  r->Select(2);
+  EXPECT_FALSE(r->Select(7));  // out of range: the choice stays
+  EXPECT_EQ(r->GetCurSel(), 2);
+  GUI_DestroyDialog("TD");
+  ASSERT_TRUE(GUI_CreateDialog("TD"));
+  EXPECT_EQ(r->GetCurSel(), 0);
+  EXPECT_FALSE(r->GetImage(0)->IsHidden());
+  EXPECT_TRUE(r->GetImage(2)->IsHidden());
+}
+
+// A NORMAL static glows only while hovered, with the default pulse.
+TEST_F(SkinTest, NormalStaticGlowsWhileHovered) {
+  ASSERT_TRUE(Load(OneControl("STATIC \"QUARN\" SN 0.3, 0.3, 0.4, 0.1 PARAM \"NORMAL\", 1.0, 1.0, 0, 255, 189, 30, 255")));
+  ASSERT_TRUE(GUI_CreateDialog("TD"));
+  auto* s = static_cast<CGUI_SkinStatic*>(Control("TD", "SN"));
+  EXPECT_EQ(s->Animation().byA[3], 200);
+  EXPECT_EQ(s->Animation().byB[3], 100);
+  const int box[4] = {200, 150, 600, 260};
+  int plain = Lit(DrawFrame(), box[0], box[1], box[2], box[3]);
+  EXPECT_GT(plain, 100);
+  s->OnMouseEnter();
+  int glowing = Lit(DrawFrame(), box[0], box[1], box[2], box[3]);
+  EXPECT_GT(glowing, plain) << "the blurred glow widens the text";
+  s->OnMouseLeave();
+  EXPECT_EQ(Lit(DrawFrame(), box[0], box[1], box[2], box[3]), plain);
+}
+
+}  // namespace
+}  // namespace screens_test
