@@ -66,9 +66,8 @@ void ResetAIScript(char* character) {
 }
 const char* GetAIScriptTargetName(void*) { return nullptr; }
 
-// ---- Game program: characters, in-game music.
+// ---- Game program: characters.
 EVT_PENDING CHARACTER* FindCharacterByName(char*) { return nullptr; }
-EVT_PENDING void PlayCharacterBGM() { EventMessage("[pending] PlayCharacterBGM: no sound system"); }
 
 // ---- GUI library: the script console and its panel. The GUI library has
 // the real ones, which take the place of these wherever it is loaded; these

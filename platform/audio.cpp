@@ -89,10 +89,12 @@ struct AudioDevice::Impl {
   ALuint slot = 0;
 };
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* error) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* error, bool* noDevice) {
+  if (noDevice) *noDevice = false;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     if (error) *error = "no sound output device";
+    if (noDevice) *noDevice = true;
     return nullptr;
   }
   ALCcontext* context = alcCreateContext(device, nullptr);

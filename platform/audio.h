@@ -37,8 +37,10 @@ class AudioStream;
 class AudioDevice {
  public:
   // Opens the default output device (ALSOFT_DRIVERS chooses the backend) and
-  // makes its context current. Null with a reason in *error when none opens.
-  static std::unique_ptr<AudioDevice> Open(std::string* error);
+  // makes its context current. Null with a reason in *error when none opens;
+  // *noDevice then tells whether there was no output at all (rather than
+  // one that failed).
+  static std::unique_ptr<AudioDevice> Open(std::string* error, bool* noDevice = nullptr);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

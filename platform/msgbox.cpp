@@ -37,13 +37,20 @@ std::size_t DefaultIndex(unsigned type, std::size_t count) {
 
 }  // namespace
 
-bool IsHeadless() {
+bool HeadlessRequested() {
   const char* h = std::getenv("QUARN_HEADLESS");
   if (h && *h && std::strcmp(h, "0") != 0) return true;
   const char* drv = std::getenv("SDL_VIDEODRIVER");
-  if (drv && (std::strcmp(drv, "offscreen") == 0 || std::strcmp(drv, "dummy") == 0)) return true;
-  return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  return drv && (std::strcmp(drv, "offscreen") == 0 || std::strcmp(drv, "dummy") == 0);
 }
+
+bool DisplayPresent() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+bool IsHeadless() { return HeadlessRequested() || !DisplayPresent(); }
 
 void SetMessageBoxLogSink(MessageLogSink sink) { g_sink.store(sink); }
 

@@ -25,8 +25,14 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 // Shows a box; returns the pressed button's id.
 int MessageBoxA(const char* text, const char* caption, unsigned type);
 
-// True when boxes are not shown but logged.
+// True when boxes are not shown but logged: a headless run was asked for,
+// or there is no display to show them on.
 bool IsHeadless();
+// A headless run was asked for: QUARN_HEADLESS set (not "0"), or SDL's
+// offscreen or dummy video driver chosen.
+bool HeadlessRequested();
+// A display to open windows on is named (DISPLAY or WAYLAND_DISPLAY).
+bool DisplayPresent();
 
 // Where headless boxes are written (besides stderr); nullptr for none.
 using MessageLogSink = void (*)(const char* line);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/msgbox.h"
 
@@ -14,15 +15,35 @@ SDL_GLContext g_context = nullptr;
 HWND g_contextWindow = nullptr;
 unsigned g_contextSerial = 0;
 int g_windows = 0;
+std::string g_error;
 }  // namespace
+
+const std::string& VideoError() { return g_error; }
 
 bool VideoInit() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     ++g_videoUsers;
     return true;
   }
-  if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Offscreen only when asked for: without a display and without the
+  // request the start fails, and the program says why.
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    // SDL would fall back to its offscreen driver by itself.
+    std::string drivers = "offscreen";
+    if (!HeadlessRequested()) {
+      drivers.clear();
+      for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+      }
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    g_error = SDL_GetError();
+    return false;
+  }
   // The OpenGL library stays loaded for the life of the process: windows come
   // and go (engine restarts, tests), the driver is loaded once.
   SDL_GL_LoadLibrary(nullptr);
@@ -45,6 +66,7 @@ HWND CreateGameWindow(const char* title, int width, int height, bool fullScreen)
   SDL_Window* w =
       SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) {
+    g_error = SDL_GetError();
     VideoQuit();
     return nullptr;
   }

@@ -1,6 +1,8 @@
 // The game's window and its OpenGL context, over SDL2. Headless runs use SDL's
 // offscreen video driver, which still gives a real OpenGL context.
 #pragma once
+#include <string>
+
 #include "platform/d3dtypes.h"
 
 namespace plat {
@@ -8,6 +10,8 @@ namespace plat {
 // Starts SDL's video subsystem once (offscreen when QUARN_HEADLESS is set and
 // no driver was chosen). False when no video driver works.
 bool VideoInit();
+// Why the video start or the last window creation failed.
+const std::string& VideoError();
 // Stops it again when no window is left.
 void VideoQuit();
 

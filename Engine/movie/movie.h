@@ -42,6 +42,8 @@ class CMovieStream {
   int IsPlaying() const { return m_bPlaying; }
   const RECT& GetMovieRect() const { return m_MovieRect; }
   const std::string& GetFileName() const { return m_File; }
+  // Whether the movie's sound plays (it has sound and the sound system an output).
+  bool HasSound() const { return m_pSound != nullptr; }
 
  private:
   void FeedSound();

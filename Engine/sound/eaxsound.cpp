@@ -45,10 +45,11 @@ int CEAXSound::Create(bool eax, bool threeD) {
   m_b3D = threeD;
   m_bEAX = false;
   std::string why;
-  m_pDevice = plat::AudioDevice::Open(&why);
+  bool noDevice = false;
+  m_pDevice = plat::AudioDevice::Open(&why, &noDevice);
   if (!m_pDevice) {
     TolvLog.WriteLog("Sound : %s, the game runs silent\r\n", why.c_str());
-    plat::MessageBoxA("No Sound Driver", "DirectSound Error", plat::MB_OK);
+    plat::MessageBoxA(noDevice ? "No Sound Driver" : "Sound Driver Error", "DirectSound Error", plat::MB_OK);
     m_bAvailable = false;
     return 0;
   }

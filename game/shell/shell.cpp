@@ -207,7 +207,15 @@ int WinMain(HINSTANCE instance, char* commandLine, int) {
   hInstance = instance;
   bProcessWindowMessages = true;
   plat::SetMessageBoxLogSink(LogMessageBox);
-  if (!CreateMainWindow()) return 0;
+  if (!CreateMainWindow()) {
+    // The player started it from a terminal: say there why nothing opens.
+    std::fprintf(stderr, "quarn: cannot open the game window: %s\n", plat::VideoError().c_str());
+    if (!plat::DisplayPresent())
+      std::fprintf(stderr,
+                   "quarn: no display found. To run without one, start it with QUARN_HEADLESS=1 "
+                   "(or SDL_VIDEODRIVER=offscreen).\n");
+    return 0;
+  }
   InitResDLL();
   plat::ShowGameWindow(hWnd);
   plat::ShowCursor(false);

@@ -239,3 +239,59 @@ TEST_F(GuiTest, MouseToParentPassesButtonsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing into edits of a compiled dialog through the exported input calls,
+// as the game program's message pump makes them.
+TEST_F(GuiTest, TypedTextReachesTheFocusedEditWholeCharactersAtATime) {
+  ASSERT_TRUE(Load("DIALOG \"\" LOGIN 0.0, 0.0, 1.0, 1.0 BEGIN\n"
+                   "  EDIT \"\" IDC_NAME CF_TABSTOP 0.1, 0.1, 0.3, 0.05\n"
+                   "  EDIT \"\" IDC_AGE CF_TABSTOP|ES_NUMBER 0.1, 0.2, 0.3, 0.05\n"
+                   "END"));
+  ASSERT_TRUE(GUI_CreateDialog("LOGIN"));
+  auto* name = static_cast<CGUI_Edit*>(Control("LOGIN", "IDC_NAME"));
+  auto* age = static_cast<CGUI_Edit*>(Control("LOGIN", "IDC_AGE"));
+  Click(0.2f, 0.12f);
+  ASSERT_EQ(CGUI_Root::GetFocus(), name);
+  GUI_Char('a');
+  // A syllable being composed shows at the caret; the finished one arrives
+  // as its two bytes.
+  GUI_CompositionChar(static_cast<char>(0xB0), static_cast<char>(0xA1));
+  GUI_Update();
+  std::string text;
+  name->GetText(text);
+  EXPECT_EQ(text, "a\xB0\xA1");
+  GUI_CompositionChar(0, 0);
+  GUI_Char(static_cast<char>(0xB0));
+  GUI_Char(static_cast<char>(0xA1));
+  GUI_Char('b');
+  GUI_KeyDown(37);  // Left over b
+  GUI_KeyDown(37);  // Left over the syllable
+  GUI_KeyDown(46);  // Delete it whole
+  GUI_Update();
+  name->GetText(text);
+  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(name->GetCaret(), 1);
+  // Tab to the number field: letters are refused, the value is clamped
+  // when the focus leaves it.
+  GUI_KeyDown(9);
+  GUI_Char('x');
+  GUI_Char('1');
+  GUI_Char('2');
+  GUI_Char('3');
+  GUI_Char('4');
+  GUI_Char('5');
+  GUI_Update();
+  EXPECT_EQ(CGUI_Root::GetFocus(), age);
+  age->GetText(text);
+  EXPECT_EQ(text, "12345");  // the length limit comes with SetMaxValue
+  age->SetMaxValue(99);
+  GUI_KeyDown(9);
+  GUI_Update();
+  EXPECT_EQ(CGUI_Root::GetFocus(), name);
+  age->GetText(text);
+  EXPECT_EQ(text, "99");
+}
+
+}  // namespace

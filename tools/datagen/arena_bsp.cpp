@@ -20,6 +20,9 @@ struct Box {
     for (int k = 0; k < 3; ++k)
       for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], t.v[k * 3 + a]), hi[a] = std::max(hi[a], t.v[k * 3 + a]);
   }
+  void Join(const Box& b) {
+    for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], b.lo[a]), hi[a] = std::max(hi[a], b.hi[a]);
+  }
   float Area() const {
     float d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
     return d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
@@ -28,13 +31,26 @@ struct Box {
 
 struct Builder {
   const std::vector<BspTriangle>& tris;
-  std::vector<Node> nodes;
-  std::vector<int> order;
+  std::vector<Node> nodes = {};
+  std::vector<int> order = {};
 
-  float Centroid(int t, int axis) const {
-    const float* v = tris[t].v;
-    return (v[axis] + v[3 + axis] + v[6 + axis]) / 3.0f;
+  // Per triangle, worked out once: its centroid and its box.
+  std::vector<float> centroid = {};  // 3 per triangle
+  std::vector<Box> boxes = {};
+  // Scratch of the split search, reused by every node.
+  std::vector<int> sorted[3] = {};
+  std::vector<float> leftArea = {};
+
+  void Prepare() {
+    centroid.resize(tris.size() * 3);
+    boxes.resize(tris.size());
+    for (std::size_t t = 0; t < tris.size(); ++t) {
+      const float* v = tris[t].v;
+      for (int a = 0; a < 3; ++a) centroid[t * 3 + a] = (v[a] + v[3 + a] + v[6 + a]) / 3.0f;
+      boxes[t].Add(tris[t]);
+    }
   }
+  float Centroid(int t, int axis) const { return centroid[std::size_t(t) * 3 + axis]; }
 
   // Builds the node over order[lo, hi) and returns its number; nodes are
   // numbered in pre-order, so the root is node 0.
@@ -57,22 +73,24 @@ struct Builder {
     // their triangle counts add up least. A ray then meets fewer boxes than
     // with a cut at the median.
     int count = hi - lo;
-    std::vector<int> sorted[3];
     float bestCost = 1e30f;
     int bestAxis = 0, bestCut = count / 2;
-    std::vector<float> leftArea(count);
+    leftArea.resize(count);
     for (int axis = 0; axis < 3; ++axis) {
       sorted[axis].assign(order.begin() + lo, order.begin() + hi);
-      std::stable_sort(sorted[axis].begin(), sorted[axis].end(),
-                       [&](int x, int y) { return Centroid(x, axis) < Centroid(y, axis); });
+      // Ties go by triangle number, so the tree is the same on every run.
+      std::sort(sorted[axis].begin(), sorted[axis].end(), [&](int x, int y) {
+        float cx = Centroid(x, axis), cy = Centroid(y, axis);
+        return cx < cy || (cx == cy && x < y);
+      });
       Box acc;
       for (int i = 0; i < count; ++i) {
-        acc.Add(tris[sorted[axis][i]]);
+        acc.Join(boxes[sorted[axis][i]]);
         leftArea[i] = acc.Area();
       }
       Box right;
       for (int i = count - 1; i >= 1; --i) {
-        right.Add(tris[sorted[axis][i]]);
+        right.Join(boxes[sorted[axis][i]]);
         float cost = leftArea[i - 1] * float(i) + right.Area() * float(count - i);
         if (cost < bestCost) {
           bestCost = cost;
@@ -104,7 +122,8 @@ void U32(std::string& out, std::uint32_t v) { Put(out, &v, 4); }
 std::string BuildBspChunk(const std::vector<BspTriangle>& triangles) {
   std::string out;
   if (triangles.empty()) return out;
-  Builder b{triangles, {}, {}};
+  Builder b{triangles};
+  b.Prepare();
   b.order.resize(triangles.size());
   for (std::size_t i = 0; i < triangles.size(); ++i) b.order[i] = int(i);
   b.nodes.reserve(triangles.size() * 2);

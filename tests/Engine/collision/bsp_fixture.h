@@ -83,15 +83,15 @@ struct LoadedBsp {
 };
 
 // A tree over a list of leaves (triangles and boxes), split in halves.
-struct LeafSpec {
+struct LeafDesc {
   bool triangle;
   float v[9];       // triangle vertices
   _BOUNDBOX box;    // box leaves
   std::uint32_t type = 0xFFFF;
 };
 
-inline LeafSpec Tri(std::initializer_list<float> v, std::uint32_t type = 0xFFFF) {
-  LeafSpec s{true, {}, {}, type};
+inline LeafDesc Tri(std::initializer_list<float> v, std::uint32_t type = 0xFFFF) {
+  LeafDesc s{true, {}, {}, type};
   int i = 0;
   for (float f : v) s.v[i++] = f;
   s.box = {s.v[0], s.v[0], s.v[1], s.v[1], s.v[2], s.v[2]};
@@ -102,9 +102,9 @@ inline LeafSpec Tri(std::initializer_list<float> v, std::uint32_t type = 0xFFFF)
   }
   return s;
 }
-inline LeafSpec BoxL(_BOUNDBOX b, std::uint32_t type = 0xFFFF) { return LeafSpec{false, {}, b, type}; }
+inline LeafDesc BoxL(_BOUNDBOX b, std::uint32_t type = 0xFFFF) { return LeafDesc{false, {}, b, type}; }
 
-inline BspBytes TreeOf(const std::vector<LeafSpec>& leaves) {
+inline BspBytes TreeOf(const std::vector<LeafDesc>& leaves) {
   struct Node {
     _BOUNDBOX box;
     int a = -1, b = -1, leaf = -1;

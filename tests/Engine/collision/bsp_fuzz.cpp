@@ -2,12 +2,16 @@
 // an accepted tree survives every query without leaving it.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Engine/collision/bspmemory.h"
 #include "Engine/collision/collision.h"
 #include "Engine/collision/sweep.h"
+#include "tests/Engine/collision/bsp_fixture.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+int Run(const std::uint8_t* data, std::size_t size) {
   DWORD count = 0;
   _AABB_BSP* nodes = nullptr;
   if (!LoadAABBBSPFromMemory(data, size, nullptr, nullptr, &count, &nodes)) return 0;
@@ -36,4 +40,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReleaseBSP(count, nodes);
   DeleteBSPNodes(nodes);
   return 0;
+}
+
+}  // namespace
+
+// Each input is tried as it is, and spliced into a valid tree (the first two
+// bytes give where), so that near-valid trees are explored too and the
+// queries get to walk what passes.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Run(data, size);
+  if (size < 3) return 0;
+  static const BspBytes base = SmallArenaBytes();
+  std::vector<std::uint8_t> spliced = base.b;
+  std::size_t at = (data[0] | (data[1] << 8)) % spliced.size();
+  for (std::size_t i = 2; i < size; ++i, ++at) {
+    if (at < spliced.size())
+      spliced[at] = data[i];
+    else
+      spliced.push_back(data[i]);
+  }
+  return Run(spliced.data(), spliced.size());
 }

@@ -9,7 +9,7 @@ struct Move {
   LoadedBsp tree;
   SCollisionParam cp;
   DWORD flags = 0;
-  explicit Move(const std::vector<LeafSpec>& leaves) : tree(TreeOf(leaves)) {
+  explicit Move(const std::vector<LeafDesc>& leaves) : tree(TreeOf(leaves)) {
     cp.root = tree.nodes;
     cp.mask = 0xFFFF;
     cp.resultFlags = &flags;
@@ -25,12 +25,12 @@ struct Move {
 };
 
 // A floor at y = 0 over x, z in [-20, 20] (two triangles facing up).
-std::vector<LeafSpec> Floor() {
+std::vector<LeafDesc> Floor() {
   return {Tri({-20, 0, -20, -20, 0, 20, 20, 0, 20}), Tri({-20, 0, -20, 20, 0, 20, 20, 0, -20})};
 }
 
 // A wall at x = 2 facing -x, from y = -10 to 10 and z = -10 to 10.
-std::vector<LeafSpec> WallX(float x) {
+std::vector<LeafDesc> WallX(float x) {
   return {Tri({x, -10, -10, x, -10, 10, x, 10, 10}), Tri({x, -10, -10, x, 10, 10, x, 10, -10})};
 }
 
@@ -58,7 +58,7 @@ TEST(SweptBox, WallsStopOrSlide) {
 }
 
 TEST(SweptBox, StandsOnGroundAndClimbsRamps) {
-  std::vector<LeafSpec> leaves = Floor();
+  std::vector<LeafDesc> leaves = Floor();
   // A ramp rising 1 in 2 along +x from x = 3.
   leaves.push_back(Tri({3, 0, -5, 3, 0, 5, 9, 3, 5}));
   leaves.push_back(Tri({3, 0, -5, 9, 3, 5, 9, 3, -5}));
@@ -79,7 +79,7 @@ TEST(SweptBox, StandsOnGroundAndClimbsRamps) {
 TEST(SweptBox, StepsUpLowStepsOnly) {
   // The riser at x = 2 up to y = 0.3 (one tall triangle, so that its top
   // edge is what the box touches), the step's top behind it.
-  std::vector<LeafSpec> step = {Tri({2, 0.3f, -5, 2, -20, 0, 2, 0.3f, 5}),
+  std::vector<LeafDesc> step = {Tri({2, 0.3f, -5, 2, -20, 0, 2, 0.3f, 5}),
                                 Tri({2, 0.3f, -5, 2, 0.3f, 5, 6, 0.3f, 5}),
                                 Tri({2, 0.3f, -5, 6, 0.3f, 5, 6, 0.3f, -5})};
   const _BOUNDBOX start = {1, 1.5f, 0, 1, -0.5f, 0.5f};
@@ -101,7 +101,7 @@ TEST(SweptBox, StepsUpLowStepsOnly) {
 }
 
 TEST(SweptBox, CornersAndThinWallsAtSpeed) {
-  std::vector<LeafSpec> corner = WallX(2);
+  std::vector<LeafDesc> corner = WallX(2);
   // A second wall at z = 2 facing -z.
   corner.push_back(Tri({-10, -10, 2, 10, -10, 2, 10, 10, 2}));
   corner.push_back(Tri({-10, -10, 2, 10, 10, 2, -10, 10, 2}));

@@ -12,6 +12,7 @@
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
+#include "Engine/sound/sound.h"
 #include "platform/asynckey.h"
 #include "platform/gldevice.h"
 #include "platform/video.h"
@@ -87,6 +88,19 @@ TEST_F(MovieTest, FramesReachTheBackSurfaceStretchedUntilTheEnd) {
   EXPECT_LE(frames, 30);
   EXPECT_EQ(UpdateMovie(), 1) << "ended stays ended";
   EXPECT_FALSE(MoviePlayer.Stream().IsPlaying());
+}
+
+TEST_F(MovieTest, SoundPlaysOnTheSoundSystemsOutput) {
+  PlayMovie((dir + "/test.mpg").c_str());
+  EXPECT_FALSE(MoviePlayer.Stream().HasSound()) << "no sound system yet";
+  InitSound();  // no archives: no list, but an output
+  PlayMovie((dir + "/test.mpg").c_str());
+  EXPECT_TRUE(MoviePlayer.Stream().HasSound());
+  int passes = 0;
+  while (UpdateMovie() == 0 && passes < 500) ++passes;
+  EXPECT_LT(passes, 500);
+  ReleaseMovie();  // before the output goes, as the program's shutdown does
+  ReleaseSound();
 }
 
 TEST_F(MovieTest, HeldSkipKeyEndsOnTheFirstUpdate) {

@@ -212,3 +212,23 @@ TEST_F(SoundManagerTest, MissingListLeavesNothingToPlay) {
   PlayMainBGM();
   EXPECT_EQ(CurrentBGMPlayID, -1);
 }
+
+TEST_F(SoundManagerTest, ListenerEnvironmentOnlyWithEnvironmentsOn) {
+  AddFile("data/sound/a.wav", Tone(1));
+  AddFile("data/sound/bgm/m.wav", Tone(1, 300, 8000, 2));
+  Start(Header() + Line(1, "data/sound/a.wav", 1) + Line(2, "data/sound/bgm/m.wav", 0));
+  pSoundManager->SetEAXEnvironment(PlayId(1), 8);
+  EXPECT_EQ(pSoundManager->GetItem(PlayId(1))->nEAXEnvironment, 0) << "the game starts without environments";
+  ReleaseSound();
+  char list[] = "data/sound.txt";
+  SoundManager m(nullptr, list, 1, 1, 20, 1);
+  ASSERT_TRUE(m.GetDevice()->IsEAX()) << "OpenAL Soft offers the effects extension on every output";
+  m.SetEAXEnvironment(1, 8);
+  m.SetEAXEnvironment(2, 8);
+  EXPECT_EQ(m.GetItem(1)->nEAXEnvironment, 8);
+  EXPECT_EQ(m.GetItem(2)->nEAXEnvironment, 0) << "streams keep none";
+  m.PlaySoundA(1);
+  EXPECT_EQ(m.IsPlaying(1), 1);
+  EXPECT_TRUE(m.GetDevice()->SetEAXEnvironment(25));
+  EXPECT_FALSE(m.GetDevice()->SetEAXEnvironment(26));
+}

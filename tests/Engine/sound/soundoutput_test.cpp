@@ -148,3 +148,41 @@ TEST_F(SoundOutputTest, ReleaseWhileMusicPlaysEndsTheThread) {
   released.get();
   EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 5)) << "threads left running";
 }
+
+TEST_F(SoundOutputTest, ShortEightBitStreamIsPaddedWithSilenceAndStops) {
+  // One second of 8-bit sound in the 3-second ring.
+  std::string wav = Tone(1.0, 330, 22050, 1);
+  // Turn the 16-bit file into an 8-bit one (unsigned samples around 0x80).
+  std::string eight = wav.substr(0, 44);
+  std::size_t samples = (wav.size() - 44) / 2;
+  for (std::size_t i = 0; i < samples; ++i) {
+    std::int16_t v;
+    std::memcpy(&v, wav.data() + 44 + 2 * i, 2);
+    eight.push_back(static_cast<char>(0x80 + v / 256));
+  }
+  auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(eight.data() + at, &v, 4); };
+  auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(eight.data() + at, &v, 2); };
+  put32(4, static_cast<std::uint32_t>(36 + samples));
+  put32(28, 22050);  // bytes per second
+  put16(32, 1);      // block align
+  put16(34, 8);      // bits
+  put32(40, static_cast<std::uint32_t>(samples));
+  AddFile("data/sound/bgm/short8.wav", eight);
+  Start(Header() + Line(10010, "data/sound/bgm/short8.wav", 0));
+  PlayMainBGM();
+  ASSERT_EQ(pSoundManager->IsPlaying(PlayId(10010)), 1);
+  ASSERT_TRUE(WaitFor([&] { return !pSoundManager->IsPlaying(PlayId(10010)); }, 20));
+  ReleaseSound();
+  Mixed m;
+  ASSERT_TRUE(ReadOutput(&m));
+  std::size_t first = 0, last = 0;
+  for (std::size_t i = 0; i < m.left.size(); ++i)
+    if (std::abs(m.left[i]) > 300) {
+      if (!first) first = i;
+      last = i;
+    }
+  ASSERT_GT(last, first) << "silent output";
+  double heard = static_cast<double>(last - first) / 44100;
+  EXPECT_GT(heard, 0.9);
+  EXPECT_LT(heard, 1.1) << "the padding after the sound is silence";
+}

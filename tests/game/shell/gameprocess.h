@@ -42,6 +42,8 @@ class Game {
   bool Running();
   void Signal(int signal);
   std::string Log() const { return ReadText(folder / "log.txt"); }
+  // What the program wrote to its standard error.
+  std::string Terminal() const { return ReadText(folder / "stderr.txt"); }
 
   fs::path folder;
   pid_t pid = -1;

@@ -89,4 +89,15 @@ TEST(GameProcess, MissingResAndEventLibrariesOnlyLog) {
                       "no event library", "release all game data"});
 }
 
+// Without a display, and without being asked to run headless, the program
+// says so on the terminal and ends.
+TEST(GameProcess, WithoutADisplayItSaysHowToRunHeadless) {
+  Game game("nodisplay");
+  ASSERT_TRUE(game.Start({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"QUARN_HEADLESS", ""}}));
+  EXPECT_EQ(game.WaitExit(), 0);
+  EXPECT_NE(game.Terminal().find("no display found"), std::string::npos) << game.Terminal();
+  EXPECT_NE(game.Terminal().find("QUARN_HEADLESS=1"), std::string::npos) << game.Terminal();
+  EXPECT_FALSE(std::filesystem::exists(game.folder / "velko3d.ini"));
+}
+
 }  // namespace

@@ -183,9 +183,10 @@ namespace {
 using GeneratedGround = filetest::DataArchive;
 }
 
-// The generated ground file read back with the engine's readers: its
-// sections through the package reader (each with its BSP), its dummies and
-// links after the package, and a path across the arena.
+// The generated ground file read back with the engine's readers: its tree of
+// sections through the package reader (each section with its BSP) as the
+// ground's BSP, its dummies and links after the package, the waypoints of
+// the ground's leaves and a path across the arena.
 TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   std::vector<GeneratedFile> files;
   GenerateArenas(files);
@@ -200,27 +201,28 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
 
   CChunk file("geom/ground/foundry.gnd", 0);
   ASSERT_EQ(file.IsValid(), 0);
-  std::vector<OBJECT_PACKAGE> packages(4);
+  OBJECT_PACKAGE* packages = nullptr;
+  unsigned long count = 0;
+  _AABB_BSP* tree = nullptr;
   {
     CPAKFile pak(&file);
     ASSERT_TRUE(pak.IsPAKValid());
     ASSERT_EQ(pak.GetObjectCount(), 4);
-    for (int i = 0; i < 4; ++i) ASSERT_NE(pak.LoadObjectPackage(i, &packages[i], nullptr, 0), nullptr);
+    pak.LoadLODObjectTree(&packages, &count, nullptr, &tree);
   }
-  // Every start point stands over the floor of one section.
+  ASSERT_EQ(count, 5u);  // the root and four sections
+  pGroundBSP = tree;
+  // Every start point stands over the ground's floor.
   for (const ArenaDummy& d : arena.dummies) {
     if (d.name.rfind("start point", 0) != 0) continue;
     SCOPED_TRACE(d.name);
     __3DCOORD p = {d.pos[0], d.pos[1], d.pos[2]}, down = {0, -1, 0};
-    int hits = 0;
-    for (OBJECT_PACKAGE& pkg : packages) {
-      float t;
-      ASSERT_NE(pkg.objects->bsp, nullptr);
-      if (GetCollideLineAABBBSP(pkg.objects->bsp, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT)) ++hits;
-    }
-    EXPECT_EQ(hits, 1);
+    float t = 0;
+    _AABB_BSP* floor = GetCollideLineAABBBSP(pGroundBSP, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_NEAR(t, 1.5f, 1e-4f);
+    EXPECT_EQ(floor->nodeKind, BSP_NODE_FILE);
   }
-  for (OBJECT_PACKAGE& pkg : packages) ReleaseObjectPackage(&pkg, 0);
 
   // The ground chunks follow the package.
   std::uint32_t size = 0;
@@ -244,6 +246,12 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   }
   EXPECT_EQ(links, int(arena.links.size()));
   InitPDummyArray();
+  InitPDummyBSP();
+  // The waypoint of a place: the one assigned to the floor below it.
+  __3DCOORD nearStairs = {6.5f, 1.5f, 0.5f};
+  POINT_DUMMY* here = FindVisiblePDummy(&nearStairs);
+  ASSERT_NE(here, nullptr);
+  EXPECT_EQ(here->flags & ~PDUMMY_VISIT_MARK, 1u);
   PDUMMY_PATH* path = FindShortestPath(FindPointDummyByName(nullptr, "wp_4"), FindPointDummyByName(nullptr, "wp_9"));
   ASSERT_NE(path, nullptr);
   EXPECT_GE(path->count, 4);  // 4 -> 2 -> 1 -> 8 -> 9
@@ -252,4 +260,55 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
   GroundPointDummyList.RemoveAll();
   SetRootPDummy(nullptr);
+  pGroundBSP = nullptr;
+  ReleaseBSP(count, tree);
+  delete[] tree;
+  for (unsigned long i = 0; i < count; ++i) ReleaseObjectPackage(&packages[i], 0);
+  delete[] packages;
+}
+
+#include <random>
+
+// Boxes walked at random through both arenas, with gravity and at speeds up
+// to running pace, never end inside the geometry or outside the walls.
+TEST(Arenas, RandomWalksStayInTheOpen) {
+  for (const Arena& a : BuildArenas()) {
+    SCOPED_TRACE(a.file);
+    ArenaTree tree(a);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1, 1);
+    int moves = 0;
+    float farthest = 0;
+    for (const ArenaDummy& d : a.dummies) {
+      if (d.name.rfind("start point", 0) != 0) continue;
+      _BOUNDBOX box = {d.pos[0] - 0.5f, d.pos[0] + 0.5f, d.pos[1] - 1.45f, d.pos[1] + 0.35f, d.pos[2] - 0.5f,
+                       d.pos[2] + 0.5f};
+      SCollisionParam cp;
+      cp.root = pGroundBSP;
+      cp.mask = 1;
+      cp.mode = SCP_MODE_STEP_UP;
+      cp.stepHeight = 0.5f;
+      DWORD flags = 0;
+      cp.resultFlags = &flags;
+      for (int i = 0; i < 300; ++i, ++moves) {
+        float speed = 2.5f * (u(rng) + 1);
+        cp.box = box;
+        cp.velocity = {u(rng) * speed, -0.3f, u(rng) * speed};
+        flags = 0;
+        DetectCollision(&cp);
+        box = cp.result;
+        // Inside the outer walls and above the lowest floor.
+        ASSERT_GT(box.miny, -0.05f) << "move " << i;
+        _AABB_COLLISION out[64];
+        _BOUNDBOX shrunk = {box.minx + 0.05f, box.maxx - 0.05f, box.miny + 0.05f, box.maxy - 0.05f,
+                            box.minz + 0.05f, box.maxz - 0.05f};
+        DWORD n = GetCollisionList(out, pGroundBSP, &shrunk, nullptr, 64);
+        for (DWORD k = 0; k < n; ++k)
+          ASSERT_FALSE(CheckIntersection(&shrunk, out[k].node->face)) << "move " << i << " inside a face";
+      }
+      farthest = std::max(farthest, std::hypot(box.minx + 0.5f - d.pos[0], box.minz + 0.5f - d.pos[2]));
+    }
+    EXPECT_GE(moves, 8 * 300);
+    EXPECT_GT(farthest, 5.0f);  // they did get about
+  }
 }
