@@ -51,8 +51,10 @@ class CScriptCommandEdit : public CGUI_SkinEdit {
 // when its layout has none) and the number of the last line.
 CGUI_List* GUI_GetScriptConsoleList();
 int GUI_GetScriptConsoleLineCount();
+// Counts one more line and returns its number.
+int GUI_NextScriptConsoleLine();
 
-// Exported. Appends "%4d:<message>" (each part cut at 1023 characters) to
+// Exported (scriptmessage.cpp). Appends "%4d:<message>" (each part cut at 1023 characters) to
 // the console list, selects it and logs "console : <line>" in the process
 // log; nothing before the console was ever created.
 void GUI_ScriptMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

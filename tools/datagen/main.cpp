@@ -55,8 +55,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   GenerateArenas(files);
-  GenerateInterfaceArt(files);
-  GenerateModels(files);
+  // The hand-written sound list goes into the data archive as it is; every
+  // sound it names is synthesised into the sound or the music archive.
+  std::vector<GeneratedFile> sounds, music;
+  {
+    std::string list;
+    if (!plat::ReadWholeFile(QUARN_DATA_SOURCE_DIR "/sound.txt", list)) {
+      std::fprintf(stderr, "quarn_datagen: cannot read %s/sound.txt\n", QUARN_DATA_SOURCE_DIR);
+      return 1;
+    }
+    if (!GenerateSounds(list, &sounds, &music, &error)) {
+      std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
+      return 1;
+    }
+    files.push_back({"data/sound.txt", list});
+  }
 
   if (!loose.empty()) {
     plat::MakeFolder(loose);
