@@ -156,6 +156,18 @@ TEST_F(OptionsTest, EachDialogShowsWritesRereadsAndDefaultsItsItems) {
   }
 }
 
+// The network library keeps its own keys in [NETWORK]: the dialog's OK
+// writes the data rate beside them.
+TEST_F(OptionsTest, NetworkOkKeepsTheNetworkLibrarysKeys) {
+  WriteSettings("[NETWORK]\r\nnet_patch_server_addr=patch.example\r\nnet_bandwidth_level=1\r\n");
+  ASSERT_TRUE(GUI_NextDialog("OPTIONMENU"));
+  ClickControl("OPTIONMENU", "IDC_BUTTON_OPTIONMENUNETWORK");
+  ClickControl("OPTIONNETWORK", "IDC_BUTTON_NETDATARATE");
+  ClickControl("OPTIONNETWORK", "IDC_BUTTON_NETWORKOK");
+  EXPECT_EQ(Setting("NETWORK", "net_bandwidth_level"), "2");
+  EXPECT_EQ(Setting("NETWORK", "net_patch_server_addr"), "patch.example");
+}
+
 TEST_F(OptionsTest, BackLeavesTheHubForTheMenuItCameFrom) {
   ASSERT_TRUE(GUI_NextDialog("MAINMENU"));
   ASSERT_TRUE(GUI_NextDialog("OPTIONMENU"));
