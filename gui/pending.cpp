@@ -4,7 +4,6 @@
 // place.
 // - GUI_EnterChatMode / GUI_LeaveChatMode do nothing: there is no in-match
 //   chat overlay yet.
-// - PlaySoundA (program): plays nothing.
 // - EnterMouseCursorMode / LeaveMouseCursorMode (program): the counted
 //   cursor mode on the program's bMouseCursor flag.
 // - Clt, NET_bLocalGame, NET_bEnableGLMaker (network library): a lobby
@@ -19,8 +18,6 @@
 
 void GUI_EnterChatMode() {}
 void GUI_LeaveChatMode() {}
-
-GUI_PENDING void PlaySoundA(int) {}
 
 namespace {
 int g_nCursorCount = 0;
@@ -48,5 +45,5 @@ QUARN_CLT g_PendingLobbyClient;
 }
 
 GUI_PENDING QUARN_CLT* Clt = &g_PendingLobbyClient;
-GUI_PENDING unsigned char NET_bLocalGame = 0;
-GUI_PENDING unsigned char NET_bEnableGLMaker = 0;
+GUI_PENDING bool NET_bLocalGame = false;
+GUI_PENDING bool NET_bEnableGLMaker = false;

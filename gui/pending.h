@@ -1,6 +1,6 @@
 // Minimal versions of what the GUI library calls or binds but does not have
 // yet (see gui/pending.cpp): screens of later work, the network library's
-// lobby client and flags, and the game program's sound and cursor calls.
+// lobby client and flags, and the game program's cursor calls.
 #pragma once
 
 #include "gui/framework/control.h"
@@ -187,8 +187,8 @@ class QUARN_CLT {
 };
 extern QUARN_CLT* Clt;
 // 1: a game without the online lobby; 1: a hosted game announces itself.
-extern unsigned char NET_bLocalGame;
-extern unsigned char NET_bEnableGLMaker;
+extern bool NET_bLocalGame;
+extern bool NET_bEnableGLMaker;
 
 // ---- Game program -----------------------------------------------------------------
 // The counted mouse-cursor mode: the first enter shows the cursor, the leave

@@ -135,6 +135,8 @@ class CGtkDialogHost : public CPatchDialogHost {
       GtkWidget* box = gtk_message_dialog_new(m_pWindow ? GTK_WINDOW(m_pWindow) : nullptr, GTK_DIALOG_MODAL, kind,
                                               yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", text.c_str());
       gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
+      // The first button is the default, as in the boxes players know.
+      gtk_dialog_set_default_response(GTK_DIALOG(box), yesNo ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
       int r = gtk_dialog_run(GTK_DIALOG(box));
       gtk_widget_destroy(box);
       answer = yesNo ? (r == GTK_RESPONSE_YES ? plat::IDYES : plat::IDNO) : plat::IDOK;
@@ -197,6 +199,7 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
   d.view.Create(width, height, path);
   GtkWidget* dialog = gtk_dialog_new();
   gtk_window_set_title(GTK_WINDOW(dialog), "patch.txt");
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
   d.area = gtk_drawing_area_new();

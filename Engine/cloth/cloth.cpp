@@ -21,8 +21,8 @@ WORD Angle(float degrees) {
 }  // namespace
 
 void SetClothMatrix(OBJECT_PACKAGE* package, __3DCOORD* force) {
-  if (!package || !package->cloth || !package->parent || !force) return;
-  CLOTH_MOTION& c = *package->cloth;
+  if (!package || !package->parent || !force) return;
+  CLOTH_MOTION& c = package->cloth;
   D3DMATRIX& M = package->local;
   OBJECT_PACKAGE* P = package->parent;
 

@@ -9,7 +9,8 @@
 
 struct OBJECT_PACKAGE;
 
-// The cloth parameters of a package (OBJECT_PACKAGE::cloth).
+// The cloth parameters of a package (OBJECT_PACKAGE::cloth), held by value
+// so that every reference copy of a package swings on its own.
 struct CLOTH_MOTION {
   float stiffness[3];  // per axis: how strongly it springs back
   DWORD reserved;      // read with the others, not used
@@ -29,5 +30,5 @@ void SetExternalForce(__3DCOORD* force);
 // Advances the package's cloth by one frame: its world matrix becomes its
 // current orientation turned by this frame's swing, placed at the anchor on
 // its parent; its local matrix keeps that for the next frame. Nothing for a
-// package without cloth parameters or parent.
+// package without a parent.
 void SetClothMatrix(OBJECT_PACKAGE* package, __3DCOORD* force);

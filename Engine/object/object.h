@@ -6,6 +6,7 @@
 // child packages with offsets, and BSPs. Reference copies share the geometry
 // of a loaded object.
 #pragma once
+#include "Engine/cloth/cloth.h"
 #include "Engine/container/list.h"
 #include "Engine/material/material.h"
 #include "Engine/math/boundbox.h"
@@ -22,7 +23,6 @@ struct _AABB_BSP;
 struct POINT_DUMMY;
 struct VERTEX_MOTION_BUFFER;
 struct _ALPHA_STACK;
-struct CLOTH_MOTION;
 
 // Chunk ids of an object record.
 constexpr DWORD OBJ_CHUNK_NAME = 0x101;
@@ -121,7 +121,7 @@ struct OBJECT_PACKAGE {
   CList<OBJECT_PACKAGE*> treeChildren;
   _BOUNDBOX box;
   _BOUNDBOX box2;  // kept as loaded; motion and collision update it
-  CLOTH_MOTION* cloth;
+  CLOTH_MOTION cloth;  // each copy swings on its own
   int clothMode;
   D3DMATRIX local;
   int shared;  // reference copy: the BSPs belong to the source

@@ -1,7 +1,6 @@
 #include "gui/framework/skinsound.h"
 
-// The game program's sound front-end (an export of the program).
-void PlaySoundA(int id);
+#include "Engine/sound/sound.h"
 
 namespace {
 void (*g_pListener)(int) = nullptr;

@@ -37,6 +37,14 @@ void GUI_ScriptMessage(const char* format, ...) {
 
 void GUI_ShowScriptPanel(bool show) { evtest::Calls().push_back(show ? "GUI_ShowScriptPanel 1" : "GUI_ShowScriptPanel 0"); }
 void GUI_NextDialog(const char* name) { evtest::Calls().push_back(std::string("GUI_NextDialog ") + name); }
+// The rest of the GUI's dialog navigation, which the screens linked beside
+// the event library call: defined here too, so the GUI's own navigation is
+// not linked in beside the recording GUI_NextDialog.
+bool GUI_PrevDialog(int n, bool reopen) {
+  evtest::Calls().push_back("GUI_PrevDialog " + std::to_string(n) + (reopen ? " 1" : " 0"));
+  return true;
+}
+bool GUI_PumpDialog() { return true; }
 // One character exists: "Bob".
 CHARACTER* FindCharacterByName(char* name) {
   static int bob;

@@ -77,7 +77,7 @@ TEST_F(GuiTest, TheDataSetsScriptCompilesWithTheMainMenu) {
   // The menu's buttons are tab stops in script order.
   auto* menu = static_cast<CGUI_Dialog*>(CGUI_Root::FindChild("MAINMENU"));
   ASSERT_FALSE(menu->TabStops().empty());
-  EXPECT_EQ(menu->TabStops().front()->IdRef(), "IDC_BUTTON_MAINSINGLE");
+  EXPECT_EQ(menu->TabStops().front()->IdRef(), "IDC_BUTTON_MAINSINGLEPLAY");
 }
 
 TEST(GuiLibrary, ErrorTextAndTexturePathStayInTheirBuffers) {
@@ -94,8 +94,10 @@ TEST(GuiLibrary, ErrorTextAndTexturePathStayInTheirBuffers) {
 }
 
 TEST_F(GuiTest, WrappersWorkOnWindowsBehindHandles) {
+  // The drawn types read their look from PARAM lines.
   ASSERT_TRUE(Load("DIALOG \"\" D1 0.0, 0.0, 1.0, 1.0 BEGIN\n"
-                   " EDIT \"abc\" E1 0.0, 0.0, 0.1, 0.1\n STATIC \"label\" S1 0.0, 0.0, 0.1, 0.1\nEND"));
+                   " EDIT \"abc\" E1 0.0, 0.0, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.023 PARAM \"null\"\n"
+                   " STATIC \"label\" S1 0.0, 0.0, 0.1, 0.1 PARAM \"SYSTEM\", 0.01, 0.023\nEND"));
   ASSERT_TRUE(GUI_CreateDialog("D1"));
   EXPECT_EQ(GUI_GetFocusWindow(), nullptr);
   CGUI_Root::SetFocus(Control("D1", "E1"));

@@ -171,6 +171,28 @@ inline RunResult Run(const std::vector<std::string>& argv, const std::string& fo
   return r;
 }
 
+// One file of a version folder on the patch server.
+struct ServedFile {
+  std::string stored, installed, folder, content;
+  bool sizeKnown = true;
+  bool damaged = false;  // the stored file is not what the index promises
+  bool missing = false;  // listed, but not on the server
+};
+
+inline void MakeVersion(const std::string& root, const std::string& version, const std::vector<ServedFile>& files) {
+  std::string dir = root + "/QUARNAUTO/KR/" + version;
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::string index;
+  for (const ServedFile& f : files) {
+    std::string gz = Gzip(f.content);
+    if (f.damaged) gz[gz.size() - 5] ^= 0x5A;
+    if (!f.missing) WriteBytes(dir + "/" + f.stored, gz);
+    index += "\"" + f.stored + "\", \"" + f.installed + "\", \"" + f.folder + "\", \"" +
+             (f.sizeKnown ? std::to_string(gz.size()) : "0") + "\"\r\n";
+  }
+  WriteBytes(dir + "/index.dat", index);
+}
+
 // The FTP patch server on 127.0.0.1 and a port of its own choice, serving
 // `root` until destroyed.
 class FtpServer {

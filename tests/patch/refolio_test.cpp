@@ -16,27 +16,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-struct ServedFile {
-  std::string stored, installed, folder, content;
-  bool sizeKnown = true;
-  bool damaged = false;  // the stored file is not what the index promises
-  bool missing = false;  // listed, but not on the server
-};
-
-void MakeVersion(const std::string& root, const std::string& version, const std::vector<ServedFile>& files) {
-  std::string dir = root + "/QUARNAUTO/KR/" + version;
-  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-  std::string index;
-  for (const ServedFile& f : files) {
-    std::string gz = Gzip(f.content);
-    if (f.damaged) gz[gz.size() - 5] ^= 0x5A;
-    if (!f.missing) WriteBytes(dir + "/" + f.stored, gz);
-    index += "\"" + f.stored + "\", \"" + f.installed + "\", \"" + f.folder + "\", \"" +
-             (f.sizeKnown ? std::to_string(gz.size()) : "0") + "\"\r\n";
-  }
-  WriteBytes(dir + "/index.dat", index);
-}
-
 // Two versions: 11010 and the newer 11020, which replaces a.txt again.
 void MakeServer(const std::string& root, const std::vector<ServedFile>& extra11020 = {}) {
   MakeVersion(root, "11010",

@@ -20,9 +20,8 @@ class Cloth : public ::testing::Test {
     InitObjectPackage(&parent);
     InitObjectPackage(&piece);
     piece.parent = &parent;
-    piece.cloth = &motion;
     piece.y = -1;  // hangs one unit below the parent's origin
-    motion = {};
+    piece.cloth = {};
     motion.axis = 4;  // hangs along the negated second row (down)
     motion.length = 1;
     // The local matrix starts at the rest anchor.
@@ -42,7 +41,7 @@ class Cloth : public ::testing::Test {
     return std::acos(std::fmin(1.0f, std::fmax(-1.0f, d))) * 57.29578f;
   }
   OBJECT_PACKAGE parent, piece;
-  CLOTH_MOTION motion;
+  CLOTH_MOTION& motion = piece.cloth;
   __3DCOORD still = {0, 0, 0};
 };
 
@@ -82,4 +81,16 @@ TEST_F(Cloth, SwingsTowardTheParentsOrientation) {
   EXPECT_GT(first, 10.0f);
   for (int i = 0; i < 40; ++i) SetClothMatrix(&piece, &still);
   EXPECT_LT(Lag(), first / 2);
+}
+
+TEST_F(Cloth, EachReferenceCopySwingsOnItsOwn) {
+  motion.damping = 0.5f;
+  OBJECT_PACKAGE copy;
+  InitObjectPackage(&copy);
+  MakeReferenceObjectPackage(&piece, &copy);
+  copy.parent = &parent;
+  __3DCOORD wind = {3, 0, 0};
+  SetClothMatrix(&copy, &wind);
+  EXPECT_NE(copy.cloth.swing[2], 0.0f);
+  EXPECT_FLOAT_EQ(piece.cloth.swing[2], 0.0f);
 }

@@ -11,7 +11,6 @@ namespace fs = std::filesystem;
 
 TEST(IntroMovies, PlayInTurnAndAMissingOneGoesOn) {
   gameprocess::Game game("intro");
-  fs::copy(fs::path(QUARN_GAME_FOLDER) / "movie", game.folder / "movie", fs::copy_options::recursive);
   fs::remove(game.folder / "movie" / "duvo.mpeg");
   ASSERT_TRUE(game.Start({{"SDL_VIDEODRIVER", "offscreen"},
                           {"QUARN_HEADLESS", "1"},

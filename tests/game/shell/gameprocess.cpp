@@ -32,8 +32,12 @@ Game::Game(const std::string& name) {
   folder = fs::temp_directory_path() / ("quarn_game_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(QUARN_GAME_FOLDER))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(QUARN_GAME_FOLDER)) {
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), folder / entry.path().filename());
+    else if (entry.is_directory() && entry.path().filename() != "CMakeFiles")
+      fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);  // the movies
+  }
 }
 
 Game::~Game() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/game/shell/gameprocess.h"
@@ -87,6 +88,28 @@ TEST(GameProcess, MissingResAndEventLibrariesOnlyLog) {
   std::string log = game.Log();
   ExpectInOrder(log, {"fail to load resource library : Res.dll", "**** QUARN Ver1.102 *****", "Event Handlers loaded",
                       "no event library", "release all game data"});
+}
+
+// A UI script that does not compile ends start-up with one log line and no
+// message box; nothing is released.
+TEST(GameProcess, UiScriptThatDoesNotCompileEndsStartUp) {
+  Game game("uiscript");
+  std::ofstream(game.folder / "bad_ui.txt") << "DIALOG {\n";
+  std::string command = std::string(std::getenv("QUARN_BIN_DIR")) + "/dva add '" +
+                        (game.folder / "quarndata.dva").string() + "' '" + (game.folder / "bad_ui.txt").string() +
+                        "' data/script/ui/ui_script.txt >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // The program ends here on purpose without releasing what start-up made
+  // (the event library among it): a sanitizer build must not count that
+  // as leaks.
+  auto env = kHeadless;
+  env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+  ASSERT_TRUE(game.Start(env));
+  EXPECT_EQ(game.WaitExit(), 0);
+  std::string log = game.Log();
+  ExpectInOrder(log, {"Event Handlers loaded", "invalid ui script : Compile Error"});
+  EXPECT_EQ(log.find("[message box]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("release all game data"), std::string::npos) << log;
 }
 
 // Without a display, and without being asked to run headless, the program

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <thread>
+
+#include <X11/keysym.h>
 
 #include "platform/window.h"
 #include "tests/game/shell/gameprocess.h"
@@ -48,6 +51,8 @@ TEST(GameWindow, LoadingScreenThenFramesThenClosingTheWindowShutsDown) {
   xscreen::Server x(kScreenW, kScreenH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   Game game("xwindow");
+  // Without the intro: the two company movies, then the frame loop.
+  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n";
   ASSERT_TRUE(game.Start(XEnvironment(x)));
   ASSERT_TRUE(x.WaitForWindow("Quarn", gameprocess::kStartSeconds)) << game.Log();
 
@@ -69,16 +74,51 @@ TEST(GameWindow, LoadingScreenThenFramesThenClosingTheWindowShutsDown) {
   EXPECT_LT(loading.Brightest(0, 0, picture.left, kScreenH), 8);
   EXPECT_LT(loading.Brightest(picture.right, 0, kScreenW, kScreenH), 8);
 
-  // After the movies the frame loop draws: the loading lines are gone.
-  xscreen::Image frame = WaitForScreen(x, game, [&](const xscreen::Image& s) { return !textIn(s, 0, 5); });
+  // After the movies the frame loop draws over the last movie picture.
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\duvo.mpeg ended")) << game.Log();
+  int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+  xscreen::Image frame = WaitForScreen(x, game, [&](const xscreen::Image& s) {
+    return !textIn(s, 0, 5) && s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) < 16;
+  });
   ASSERT_GT(frame.width, 0) << "no frame after the loading screen\n" << game.Log();
   Save(frame, "shell_first_frame.png");
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0);
-  ExpectInOrder(game.Log(), {"**** QUARN Ver1.102 *****", "Initializing game data", "Event Handlers loaded",
-                             "release all game data", "release precache",
-                             "--- Velko3D system has been released successfully ---"});
+  std::string log = game.Log();
+  ExpectInOrder(log, {"**** QUARN Ver1.102 *****", "Initializing game data", "Event Handlers loaded",
+                      "Movie : movie\\wemba.mpg ended", "Movie : movie\\duvo.mpeg ended", "release all game data",
+                      "release precache", "--- Velko3D system has been released successfully ---"});
+  EXPECT_EQ(log.find("intro.mpg"), std::string::npos) << log;
+}
+
+// The company movies and the intro play one after another in the middle of
+// the screen; a held Escape skips them, and the frame loop follows.
+TEST(GameWindow, MoviesPlayAndAHeldKeySkipsThem) {
+  xscreen::Server x(kScreenW, kScreenH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("xmovies");
+  ASSERT_TRUE(game.Start(XEnvironment(x)));
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+  RECT picture = plat::FitPicture(kScreenW, kScreenH, 800, 600);
+  int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+  xscreen::Image movie = WaitForScreen(x, game, [&](const xscreen::Image& s) {
+    return s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) > 100;
+  });
+  ASSERT_GT(movie.width, 0) << "no movie picture\n" << game.Log();
+  Save(movie, "shell_movie.png");
+  EXPECT_LT(movie.Brightest(0, 0, picture.left, kScreenH), 8);  // the bars stay black
+
+  x.KeyDown(XK_Escape, true);
+  bool skipped = game.WaitForLog("Movie : movie\\intro.mpg skipped");
+  x.KeyDown(XK_Escape, false);
+  ASSERT_TRUE(skipped) << game.Log();
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0);
+  ExpectInOrder(game.Log(), {"Movie : movie\\wemba.mpg (", "Movie : movie\\wemba.mpg skipped",
+                             "Movie : movie\\duvo.mpeg (", "Movie : movie\\duvo.mpeg skipped",
+                             "Movie : movie\\intro.mpg (", "Movie : movie\\intro.mpg skipped",
+                             "release all game data"});
 }
 
 }  // namespace

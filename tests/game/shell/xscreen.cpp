@@ -143,6 +143,12 @@ void Server::Key(unsigned long keysym) {
   XFlush(m_display);
 }
 
+void Server::KeyDown(unsigned long keysym, bool down) {
+  if (!m_display) return;
+  XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
+  XFlush(m_display);
+}
+
 void Server::Click(int x, int y) {
   if (!m_display) return;
   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);

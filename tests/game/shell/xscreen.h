@@ -35,8 +35,10 @@ class Server {
   // ":N", for DISPLAY.
   const std::string& Name() const { return m_name; }
   Image Capture();
-  // A key press and release (an X keysym such as XK_Escape).
+  // A key pressed and released, or held down and let go (X keysyms such as
+  // XK_Escape).
   void Key(unsigned long keysym);
+  void KeyDown(unsigned long keysym, bool down);
   // Moves the pointer to the screen point and clicks the left button.
   void Click(int x, int y);
   // Asks the top-level window with that title to close (WM_DELETE_WINDOW);

@@ -30,6 +30,12 @@ namespace {
 
 using Screens = ScreenTest;
 
+// The window is an instance of exactly T (not of a class derived from it).
+template <class T>
+bool IsExactly(CGUI_Window* w) {
+  return w && typeid(*w) == typeid(T);
+}
+
 TEST_F(Screens, EveryBindingIsRegisteredUnderItsClassWord) {
   CGUI_ClassRegistry* r = GUI_GetClassRegistry();
   std::set<std::string> keys;
@@ -48,13 +54,13 @@ TEST_F(Screens, EveryBindingIsRegisteredUnderItsClassWord) {
   std::unique_ptr<CGUI_Window> exit(r->CreateWindow("PUSHBUTTON", "IDC_BUTTON_MAINEXIT"));
   EXPECT_NE(dynamic_cast<CMainExitButton*>(exit.get()), nullptr);
   std::unique_ptr<CGUI_Window> asBitmap(r->CreateWindow("BITMAP", "IDC_BUTTON_MAINEXIT"));
-  EXPECT_EQ(typeid(*asBitmap), typeid(CGUI_SkinBitmap));
+  EXPECT_TRUE(IsExactly<CGUI_SkinBitmap>(asBitmap.get()));
   std::unique_ptr<CGUI_Window> plain(r->CreateWindow("PUSHBUTTON", "IDC_NOT_BOUND"));
-  EXPECT_EQ(typeid(*plain), typeid(CGUI_SkinPushButton));
+  EXPECT_TRUE(IsExactly<CGUI_SkinPushButton>(plain.get()));
   std::unique_ptr<CGUI_Window> builtin(r->CreateWindow("BUTTON", "IDC_BUTTON_MAINEXIT"));
-  EXPECT_EQ(typeid(*builtin), typeid(CGUI_Button));
+  EXPECT_TRUE(IsExactly<CGUI_Button>(builtin.get()));
   std::unique_ptr<CGUI_Window> dlg(r->CreateWindow("DIALOG", "GAMETYPEDM"));
-  EXPECT_EQ(typeid(*dlg), typeid(CGUI_SkinDialog));
+  EXPECT_TRUE(IsExactly<CGUI_SkinDialog>(dlg.get()));
   EXPECT_EQ(r->CreateWindow("NOSUCHWORD", "X"), nullptr);
 }
 
@@ -154,10 +160,10 @@ TEST_F(Screens, MultiplayerChoiceButtons) {
   ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
   GUI_NextDialog("MAINMENU");
   GUI_NextDialog("MULTIPLAYSELECTMENU");
-  NET_bEnableGLMaker = 1;
+  NET_bEnableGLMaker = true;
   Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTSKIRMISH"));
-  EXPECT_EQ(NET_bLocalGame, 1);
-  EXPECT_EQ(NET_bEnableGLMaker, 0);
+  EXPECT_TRUE(NET_bLocalGame);
+  EXPECT_FALSE(NET_bEnableGLMaker);
   EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("CREATEMENU"));
   MoveAway();
   GUI_PrevDialog(1, true);
