@@ -18,6 +18,10 @@ endif()
 # libFuzzer targets need clang.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE)
   set(QUARN_FUZZ ON)
+  # Coverage feedback from every library a fuzz target calls, not only from
+  # the target's own file: without it the fuzzer cannot find its way into
+  # the parsers.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 else()
   set(QUARN_FUZZ OFF)
 endif()
