@@ -165,6 +165,18 @@ TEST_F(ScriptConsole, PanelAsDisplayGivesTheKeyboardBackAndCloseButtonCloses) {
   EXPECT_FALSE(GUI_IsDialogCreated("SCRIPTCONSOLE"));
 }
 
+// The panel takes the top quarter of the screen and nothing below it.
+TEST_F(ScriptConsole, PanelCoversTheTopQuarter) {
+  Open();
+  for (const char* line : {"> s_exe data/script/mission/m01.txt", "Compile 'data/script/mission/m01.txt'...",
+                           "    No Errors"})
+    GUI_ScriptMessage("%s", line);
+  plat::Image shot = DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(shot, "script_console.png"));
+  EXPECT_GT(Lit(shot, 0, 0, shot.width, shot.height / 4), shot.width * shot.height / 8);
+  EXPECT_EQ(Lit(shot, 0, shot.height / 4 + 2, shot.width, shot.height), 0);
+}
+
 // After the dialog set is released the list is gone: a message is dropped.
 TEST_F(ScriptConsole, MessagesAfterTheDialogSetIsReleasedAreDropped) {
   Open();
