@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "gui/framework/gui.h"
 #include "gui/framework/skinedit.h"
 #include "gui/framework/skinpushbutton.h"
 #include "gui/screens/menubase.h"
@@ -54,10 +55,5 @@ int GUI_GetScriptConsoleLineCount();
 // Counts one more line and returns its number.
 int GUI_NextScriptConsoleLine();
 
-// Exported (scriptmessage.cpp). Appends "%4d:<message>" (each part cut at 1023 characters) to
-// the console list, selects it and logs "console : <line>" in the process
-// log; nothing before the console was ever created.
-void GUI_ScriptMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Exported. true keeps (or brings) the panel on screen as an output display
-// and gives the keyboard back to the game; false closes it.
-void GUI_ShowScriptPanel(bool show);
+// The exports GUI_ScriptMessage and GUI_ShowScriptPanel are declared in
+// gui/framework/gui.h (scriptmessage.cpp).
