@@ -66,6 +66,9 @@ class CGtkDialogHost : public CPatchDialogHost {
     gtk_grid_attach(GTK_GRID(grid), m_pCount, 2, 3, 1, 1);
     GtkWidget* cancel = gtk_button_new_with_label("취소");
     gtk_widget_set_halign(cancel, GTK_ALIGN_CENTER);
+    // No keyboard focus: a Return meant for a box that has not come up yet
+    // must not press Cancel. Esc and the close button still cancel.
+    gtk_widget_set_can_focus(cancel, FALSE);
     gtk_grid_attach(GTK_GRID(grid), cancel, 0, 4, 3, 1);
     gtk_container_add(GTK_CONTAINER(m_pWindow), grid);
     g_signal_connect(cancel, "clicked", G_CALLBACK((+[](GtkWidget*, gpointer self) {

@@ -94,6 +94,11 @@ bool MakeFolder(std::string_view path) {
   return errno == EEXIST && FolderExists(p);
 }
 
+bool IsLink(std::string_view path) {
+  struct stat st{};
+  return ::lstat(ResolvePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool RemoveFile(std::string_view path) { return ::unlink(ResolvePath(path).c_str()) == 0; }
 
 std::int64_t FileSize(std::string_view path) {

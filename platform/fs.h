@@ -22,6 +22,7 @@ std::FILE* OpenFile(std::string_view path, const char* mode);
 
 bool FileExists(std::string_view path);    // a regular file
 bool FolderExists(std::string_view path);  // a folder
+bool IsLink(std::string_view path);        // a symbolic link (not followed)
 bool MakeFolder(std::string_view path);    // true when it exists afterwards
 bool RemoveFile(std::string_view path);
 // Size of a regular file, or -1.

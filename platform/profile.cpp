@@ -51,7 +51,20 @@ Line Classify(std::string text) {
   return l;
 }
 
+// The file a CProfileBatch holds in memory (main thread only, as the
+// settings are).
+struct Batch {
+  bool active = false;
+  std::string file;
+  std::vector<Line> lines;
+  bool dirty = false;
+};
+Batch g_batch;
+
+bool InBatch(const char* file) { return g_batch.active && file && g_batch.file == file; }
+
 std::vector<Line> Load(const char* file) {
+  if (InBatch(file)) return g_batch.lines;
   std::vector<Line> lines;
   std::string data;
   if (!file || !ReadWholeFile(file, data)) return lines;
@@ -68,13 +81,20 @@ std::vector<Line> Load(const char* file) {
   return lines;
 }
 
-bool Save(const std::vector<Line>& lines, const char* file) {
+bool SaveNow(const std::vector<Line>& lines, const char* file) {
   std::string out;
   for (const Line& l : lines) {
     out += l.text;
     out += "\r\n";
   }
   return WriteFileAtomic(file, out.data(), out.size());
+}
+
+bool Save(const std::vector<Line>& lines, const char* file) {
+  if (!InBatch(file)) return SaveNow(lines, file);
+  g_batch.lines = lines;
+  g_batch.dirty = true;
+  return true;
 }
 
 // Index of the first header of a section, or -1.
@@ -240,6 +260,26 @@ std::uint32_t GetPrivateProfileSectionA(const char* section, char* out, std::uin
       if (lines[i].isKey) entries.push_back(lines[i].name + "=" + lines[i].value);
   }
   return CopyList(entries, out, size);
+}
+
+CProfileBatch::CProfileBatch(const char* file) {
+  if (g_batch.active || !file) return;
+  g_batch.lines = Load(file);
+  g_batch.file = file;
+  g_batch.dirty = false;
+  g_batch.active = m_bActive = true;
+}
+
+CProfileBatch::~CProfileBatch() {
+  if (!m_bActive) return;
+  Flush();
+  g_batch = Batch{};
+}
+
+bool CProfileBatch::Flush() {
+  if (!m_bActive || !g_batch.dirty) return true;
+  g_batch.dirty = false;
+  return SaveNow(g_batch.lines, g_batch.file.c_str());
 }
 
 }  // namespace plat

@@ -34,4 +34,21 @@ bool WritePrivateProfileSectionA(const char* section, const char* pairs, const c
 // length as GetPrivateProfileStringA does for lists. 0 when it is missing.
 std::uint32_t GetPrivateProfileSectionA(const char* section, char* out, std::uint32_t size, const char* file);
 
+// While one lives, reads and writes of its file go to a copy in memory, and
+// the file is replaced once when it ends (or at Flush): a run of writes costs
+// one flush to disk instead of one each, and a crash in between leaves the
+// old file whole. One at a time; a second one for any file does nothing.
+class CProfileBatch {
+ public:
+  explicit CProfileBatch(const char* file);
+  ~CProfileBatch();
+  CProfileBatch(const CProfileBatch&) = delete;
+  CProfileBatch& operator=(const CProfileBatch&) = delete;
+  // Writes the copy out now when it changed; false on a write error.
+  bool Flush();
+
+ private:
+  bool m_bActive = false;
+};
+
 }  // namespace plat

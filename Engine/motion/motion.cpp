@@ -67,3 +67,35 @@ void SetMotionMatrix(D3DMATRIX* world, OBJECT_PACKAGE* root, MOTION_BUFFER* buff
       stack[top++] = {p->world, {l->x, l->y, l->z}, l->child};
   }
 }
+
+MOTION_CONTAINER* MakeMotionContainer(int count) {
+  if (count < 0) count = 0;
+  MOTION_CONTAINER* c = new MOTION_CONTAINER{};
+  c->items = new MOTION_ITEM[count ? count : 1]();
+  c->capacity = count;
+  return c;
+}
+
+void ReleaseMotionContainer(MOTION_CONTAINER* c) {
+  if (!c) return;
+  delete[] c->items;
+  delete c;
+}
+
+void SetMotionBuffer(MOTION* motion, MOTION_BUFFER* buffer, WORD count, int**, MOTION_CONTAINER* c, int) {
+  if (!motion || !buffer || !c) return;
+  int pairs = 0;
+  WORD e = 0, t = 0;
+  while (e < count && t < motion->trackCount && pairs < c->capacity) {
+    DWORD id = buffer[e].dwUID, track = motion->trackKeys[t];
+    if (id == track) {
+      c->items[pairs++] = MOTION_ITEM{e, t, {0, 0, 0}, {0, 0, 0}};
+      ++e, ++t;
+    } else if (id < track) {
+      ++e;
+    } else {
+      ++t;
+    }
+  }
+  c->count = pairs;
+}

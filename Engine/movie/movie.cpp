@@ -51,10 +51,16 @@ bool CMovieStream::Open(const char* file, IDirectDraw7* dd, IDirectDrawSurface7*
     return false;
   }
   m_MovieRect = RECT{0, 0, m_pDecoder->Width(), m_pDecoder->Height()};
-  // One frame in the target's own pixel format.
+  // One frame in 32-bit RGB: the decoder's pixels go in as they are, and
+  // the copy into the target converts them to its format.
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof desc;
-  target->GetSurfaceDesc(&desc);
+  desc.ddpfPixelFormat.dwSize = sizeof desc.ddpfPixelFormat;
+  desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+  desc.ddpfPixelFormat.dwRGBBitCount = 32;
+  desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
+  desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
+  desc.ddpfPixelFormat.dwBBitMask = 0xFF;
   desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
   desc.ddsCaps = DDSCAPS2{};
   desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;

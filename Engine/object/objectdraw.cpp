@@ -187,8 +187,8 @@ void DrawObject(OBJECT* o, DWORD extra, float) {
 }
 
 int DrawObjectPackage(OBJECT_PACKAGE* p, float f) {
+  // The caller sets the world matrix the packages are drawn with.
   for (; p; p = p->nextDraw) {
-    if (lpD3Ddevice7) lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &p->world);
     for (OBJECT* o = p->objects; o; o = o->next) DrawObject(o, 0, f);
     for (auto* n = p->extraObjects.GetHead(); n && lpD3Ddevice7; n = n->next) {
       SetStage0Addressing(false);

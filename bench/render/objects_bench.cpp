@@ -109,7 +109,10 @@ void BM_RobotsAndSmallObjects(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     BeginScene();
     for (const Placed& p : scene)
-      for (WORD i = 0; i < p.count; ++i) DrawObjectPackage(&p.copies[i], 0);
+      for (WORD i = 0; i < p.count; ++i) {
+        lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &p.copies[i].world);
+        DrawObjectPackage(&p.copies[i], 0);
+      }
     DrawPrimitiveQueue(1);
     DrawAlphaStack(1);
     EndScene();

@@ -122,8 +122,8 @@ void AssignDefaultOptionControls() {
 
 bool RepairOptionControls() {
   if (!CtrlManager) return false;
-  for (SCtrlClient* client : CtrlManager->Clients())
-    if (!client->items.empty()) return false;
+  for (auto* n = CtrlManager->Clients().GetHead(); n; n = n->next)
+    if (n->value->items.GetCount() > 0) return false;
   AssignDefaultBindings();
   return true;
 }

@@ -4,8 +4,8 @@
 // held; everything else reads only the command word.
 #pragma once
 #include <string>
-#include <vector>
 
+#include "Engine/container/list.h"
 #include "platform/d3dtypes.h"
 
 // SCtrlItem::type
@@ -28,7 +28,7 @@ struct SCtrlItem {
 struct SCtrlClient {
   const char* name;
   DWORD bit;
-  std::vector<SCtrlItem*> items;
+  CList<SCtrlItem*> items;
   std::string text;
 };
 
@@ -69,12 +69,12 @@ class CCtrlManager {
   bool ReadINI();
   bool WriteINI();
 
-  const std::vector<SCtrlItem*>& Items() const { return m_Items; }
-  const std::vector<SCtrlClient*>& Clients() const { return m_Clients; }
+  CList<SCtrlItem*>& Items() { return m_Items; }
+  CList<SCtrlClient*>& Clients() { return m_Clients; }
 
  private:
-  std::vector<SCtrlItem*> m_Items;      // registration order
-  std::vector<SCtrlClient*> m_Clients;  // registration order
+  CList<SCtrlItem*> m_Items;      // registration order
+  CList<SCtrlClient*> m_Clients;  // registration order
 };
 
 extern CCtrlManager* CtrlManager;

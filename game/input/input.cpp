@@ -26,7 +26,7 @@ DWORD dwCurrentFrameKey = 0, dwPreviousFrameKey = 0;
 POINT MouseCursorPos = {0, 0};
 int bInputFocus = 1;
 HRESULT hDIResult = DI_OK;
-std::vector<InputEventCallback> InputEventHandlerList;
+CList<InputEventCallback> InputEventHandlerList;
 
 namespace {
 
@@ -121,18 +121,18 @@ LRESULT MainWndProc(const MSG& msg) {
 
 void InvalidateKeyboardState() { std::memset(Key, 0, sizeof Key); }
 
-void InitInputEventHandler() { InputEventHandlerList.clear(); }
+void InitInputEventHandler() { InputEventHandlerList.RemoveAll(); }
 
-void AddInputEventHandler(InputEventCallback callback) { InputEventHandlerList.push_back(callback); }
+void AddInputEventHandler(InputEventCallback callback) { InputEventHandlerList.AddTail(callback); }
 
 void UpdateInputEventHandler(BYTE* keys, DIMOUSESTATE* mouse) {
-  std::vector<InputEventCallback> finished;
-  for (InputEventCallback callback : std::vector<InputEventCallback>(InputEventHandlerList))
-    if (callback && !callback(keys, mouse)) finished.push_back(callback);
-  for (InputEventCallback callback : finished) {
-    auto it = std::find(InputEventHandlerList.begin(), InputEventHandlerList.end(), callback);
-    if (it != InputEventHandlerList.end()) InputEventHandlerList.erase(it);
-  }
+  // Callbacks that are done are removed after the walk, never during it.
+  CList<InputEventCallback> finished;
+  InputEventCallback callback = nullptr;
+  InputEventHandlerList.Begin();
+  while (InputEventHandlerList.Next(&callback))
+    if (callback && !callback(keys, mouse)) finished.AddTail(callback);
+  for (auto* n = finished.GetHead(); n; n = n->next) InputEventHandlerList.Remove(n->value);
 }
 
 void ReleaseInputEventHandler() {}

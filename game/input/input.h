@@ -2,8 +2,7 @@
 // used to follow the window's activation) and the per-frame polling of the
 // buffered keyboard and mouse devices into the key and mouse state.
 #pragma once
-#include <vector>
-
+#include "Engine/container/list.h"
 #include "platform/d3dtypes.h"
 #include "platform/point.h"
 #include "platform/winmsg.h"
@@ -18,7 +17,7 @@ extern int bInputFocus;
 extern HRESULT hDIResult;
 
 using InputEventCallback = bool (*)(BYTE* keys, DIMOUSESTATE* mouse);
-extern std::vector<InputEventCallback> InputEventHandlerList;
+extern CList<InputEventCallback> InputEventHandlerList;
 
 // The window procedure of the main window.
 LRESULT MainWndProc(const MSG& msg);

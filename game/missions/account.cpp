@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/missions/mission.h"
 #include "platform/fs.h"
@@ -70,8 +71,8 @@ CMissionAccount::~CMissionAccount() {
 }
 
 void CMissionAccount::ClearAchievements() {
-  for (SMissionAchievement* a : m_Achievements) delete a;
-  m_Achievements.clear();
+  for (auto* n = m_AchievementList.GetHead(); n; n = n->next) delete n->value;
+  m_AchievementList.RemoveAll();
 }
 
 void CMissionAccount::SetName(const char* name) {
@@ -131,33 +132,35 @@ bool CMissionAccount::Write() {
   PutU32(out, m_dwTotalPlayTime);
   if (m_pPrevMission && m_pPrevMission->GetName()) out += m_pPrevMission->GetName();
   out.push_back('\0');
-  PutU32(out, static_cast<std::uint32_t>(m_Achievements.size()));
-  for (const SMissionAchievement* a : m_Achievements) out.append(reinterpret_cast<const char*>(a), sizeof *a);
+  PutU32(out, static_cast<std::uint32_t>(m_AchievementList.GetCount()));
+  for (auto* n = m_AchievementList.GetHead(); n; n = n->next)
+    out.append(reinterpret_cast<const char*>(n->value), sizeof *n->value);
   return plat::WriteFileAtomic(AccountPath(m_pName), out.data(), out.size());
 }
 
 SMissionAchievement* CMissionAccount::GetMissionAchievement(const char* name) {
   if (!name) return nullptr;
-  for (SMissionAchievement* a : m_Achievements)
-    if (plat::EqualNoCase(a->szMissionName, name)) return a;
+  for (auto* n = m_AchievementList.GetHead(); n; n = n->next)
+    if (plat::EqualNoCase(n->value->szMissionName, name)) return n->value;
   return nullptr;
 }
 
 SMissionAchievement* CMissionAccount::CreateMissionAchievement() {
   auto* a = new SMissionAchievement{};
-  m_Achievements.push_back(a);
+  m_AchievementList.AddTail(a);
   return a;
 }
 
 std::uint32_t CMissionAccount::GetTotalClearTime() {
   std::uint32_t total = 0;
-  for (const SMissionAchievement* a : m_Achievements)
-    if (a->dwSuccessCount > 0) total += a->dwBestTime;
+  for (auto* n = m_AchievementList.GetHead(); n; n = n->next)
+    if (n->value->dwSuccessCount > 0) total += n->value->dwBestTime;
   return total;
 }
 
-SMissionAchievement* CMissionAccount::GetAchievement(int index) const {
-  return index >= 0 && index < GetAchievementCount() ? m_Achievements[static_cast<std::size_t>(index)] : nullptr;
+SMissionAchievement* CMissionAccount::GetAchievement(int index) {
+  auto* n = m_AchievementList.GetAt(index);
+  return n ? n->value : nullptr;
 }
 
 bool IsValidAccountName(const char* name) {

@@ -8,7 +8,8 @@
 // 110 bytes.
 #pragma once
 #include <cstdint>
-#include <vector>
+
+#include "Engine/container/list.h"
 
 class CMission;
 
@@ -59,8 +60,9 @@ class CMissionAccount {
   void SetMission(CMission* mission) { m_pCurMission = mission; }
   std::uint32_t GetTotalPlayTime() const { return m_dwTotalPlayTime; }
   void SetTotalPlayTime(std::uint32_t ms) { m_dwTotalPlayTime = ms; }
-  int GetAchievementCount() const { return static_cast<int>(m_Achievements.size()); }
-  SMissionAchievement* GetAchievement(int index) const;
+  int GetAchievementCount() const { return m_AchievementList.GetCount(); }
+  // The record at that place of the list, null past its end.
+  SMissionAchievement* GetAchievement(int index);
 
  private:
   void ClearAchievements();
@@ -72,7 +74,7 @@ class CMissionAccount {
   CMission* m_pPrevMission = nullptr;
   CMission* m_pCurMission = nullptr;  // never stored
   std::uint32_t m_dwTotalPlayTime = 0;
-  std::vector<SMissionAchievement*> m_Achievements;  // owned, in file order
+  CList<SMissionAchievement*> m_AchievementList;  // owned, in file order
 };
 
 // An account name names one file inside "account/": not empty, at most 240

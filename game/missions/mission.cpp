@@ -60,7 +60,7 @@ void CMission::SetDescriptionFilename(const char* text) { Replace(m_pDescription
 void CMission::SetMissionFilename(const char* text) { Replace(m_pMission, text); }
 
 CMissionManager::~CMissionManager() {
-  for (CMission* mission : m_Missions) delete mission;
+  for (auto* n = m_MissionList.GetHead(); n; n = n->next) delete n->value;
 }
 
 void CMissionManager::Initialize() { Read(); }
@@ -72,17 +72,18 @@ void CMissionManager::Read() {
 
 CMission* CMissionManager::FindMission(const char* name) {
   if (!name) return nullptr;
-  for (CMission* mission : m_Missions)
-    if (mission->GetName() && plat::EqualNoCase(mission->GetName(), name)) return mission;
+  for (auto* n = m_MissionList.GetHead(); n; n = n->next)
+    if (n->value->GetName() && plat::EqualNoCase(n->value->GetName(), name)) return n->value;
   return nullptr;
 }
 
 void CMissionManager::AddMission(CMission* mission) {
-  if (mission) m_Missions.push_back(mission);
+  if (mission) m_MissionList.AddTail(mission);
 }
 
-CMission* CMissionManager::GetMission(int index) const {
-  return index >= 0 && index < GetCount() ? m_Missions[static_cast<std::size_t>(index)] : nullptr;
+CMission* CMissionManager::GetMission(int index) {
+  auto* n = m_MissionList.GetAt(index);
+  return n ? n->value : nullptr;
 }
 
 void InitMission() {

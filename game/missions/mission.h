@@ -1,7 +1,7 @@
 // The campaign's missions: one folder each below "data/script/ms/" in the
 // data archive, found at start-up and kept until shutdown.
 #pragma once
-#include <vector>
+#include "Engine/container/list.h"
 
 class CMission {
  public:
@@ -49,11 +49,11 @@ class CMissionManager {
   CMission* FindMission(const char* name);
   // Appends; the manager owns the mission from then on.
   void AddMission(CMission* mission);
-  int GetCount() const { return static_cast<int>(m_Missions.size()); }
-  CMission* GetMission(int index) const;
+  int GetCount() const { return m_MissionList.GetCount(); }
+  // The mission at that place of the list, null past its end.
+  CMission* GetMission(int index);
 
- private:
-  std::vector<CMission*> m_Missions;  // in the order found
+  CList<CMission*> m_MissionList;  // in the order found; owned
 };
 
 extern CMissionManager* MissionManager;

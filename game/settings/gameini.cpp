@@ -55,6 +55,8 @@ void ApplyGraphicsOptions() {
 }
 
 void WriteGameINI() {
+  // Some fifty keys: written to the file in one go.
+  plat::CProfileBatch batch(sINIFileName);
   char text[64];
   std::snprintf(text, sizeof text, "%6.4f", APPLICATION_VERSION);
   plat::WritePrivateProfileStringA("QUARN", "VERSION", text, sINIFileName);

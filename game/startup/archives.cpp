@@ -1,7 +1,6 @@
 #include "game/startup/archives.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -51,10 +50,9 @@ bool MergeFolder(const std::string& folder) {
   if (!plat::ListFolder(folder, entries)) return true;
   for (const plat::DirEntry& e : entries) {
     std::string path = folder + e.name;
-    struct stat st{};
     if (!e.isFolder) {
       target->AddFile(path.c_str(), true, nullptr);  // a file that cannot be read is skipped
-    } else if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    } else if (plat::IsLink(path)) {
       // A linked folder is not followed: a link back up would walk in a
       // circle and add the archives into themselves.
       continue;

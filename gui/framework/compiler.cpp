@@ -268,6 +268,14 @@ CGUI_Window* BuildControl(CStrovNode* ctrl) {
 CGUI_Window* BuildDialog(CStrovNode* dlg) {
   CStrovNode* keyword = Child(dlg, 0);
   CStrovNode* attr = Child(dlg, 1);
+  // The tree is evaluated bottom-up: the controls (the body) are built
+  // before the dialog window that receives them.
+  std::vector<std::unique_ptr<CGUI_Window>> controls;
+  for (CStrovNode* blk = Child(Child(dlg, 2), 1); IsRule(blk, 21); blk = Child(blk, 1)) {
+    std::unique_ptr<CGUI_Window> control(BuildControl(Child(blk, 0)));
+    if (!control) return nullptr;  // the controls built so far go with the vector
+    controls.push_back(std::move(control));
+  }
   std::string id = TextOf(Child(attr, 1));
   std::unique_ptr<CGUI_Window> dialog(BuildWindow(keyword ? keyword->strText.GetData() : "DIALOG", id, keyword));
   if (!dialog) return nullptr;
@@ -277,11 +285,7 @@ CGUI_Window* BuildDialog(CStrovNode* dlg) {
   dialog->SetId(id);
   dialog->SetRegion(region);
   for (const std::string& word : FlagsOf(Child(attr, 2))) ApplyWindowFlag(dialog.get(), word);
-  for (CStrovNode* blk = Child(Child(dlg, 2), 1); IsRule(blk, 21); blk = Child(blk, 1)) {
-    CGUI_Window* control = BuildControl(Child(blk, 0));
-    if (!control) return nullptr;  // the dialog deletes the controls built so far
-    dialog->AddChild(control);
-  }
+  for (auto& control : controls) dialog->AddChild(control.release());
   return dialog.release();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/framework/edit.h"
 #include "tests/gui/gui_fixture.h"
@@ -110,6 +111,36 @@ TEST_F(GuiTest, ControlsGetTheirDialogsOriginAndOrder) {
   d->Children()[1]->GetOrigin(origin);
   EXPECT_FLOAT_EQ(origin[0], 0.1f);
   EXPECT_FLOAT_EQ(origin[1], 0.2f);
+}
+
+// A type factory that notes the class word of every window it builds.
+class CNotingFactory : public CGUI_WindowFactory {
+ public:
+  CNotingFactory(const std::string& classWord, std::vector<std::string>* built)
+      : CGUI_WindowFactory(classWord, ""), m_pBuilt(built) {}
+  CGUI_Window* Create() override {
+    m_pBuilt->push_back(m_strClassName);
+    if (m_strClassName == "DIALOG") return new CGUI_Dialog;
+    return new CGUI_Custom;
+  }
+
+ private:
+  std::vector<std::string>* m_pBuilt;
+};
+
+TEST_F(GuiTest, ADialogsControlsAreBuiltBeforeTheDialog) {
+  // The script is evaluated bottom-up: each control of a dialog exists
+  // before the dialog that receives them, dialog after dialog.
+  std::vector<std::string> built;
+  GUI_GetClassRegistry()->RegisterType(new CNotingFactory("DIALOG", &built), true);
+  GUI_GetClassRegistry()->RegisterType(new CNotingFactory("CUSTOM", &built), true);
+  ASSERT_TRUE(Load("DIALOG \"d\" D1 0.0, 0.0, 1.0, 1.0 BEGIN\n"
+                   " CUSTOM \"a\" C1 0.1, 0.1, 0.1, 0.1\n CUSTOM \"b\" C2 0.2, 0.2, 0.1, 0.1\nEND\n"
+                   "DIALOG \"e\" D2 0.0, 0.0, 1.0, 1.0 BEGIN CUSTOM \"c\" C3 0.1, 0.1, 0.1, 0.1 END"))
+      << GUI_GetScriptError();
+  EXPECT_EQ(built, (std::vector<std::string>{"CUSTOM", "CUSTOM", "DIALOG", "CUSTOM", "DIALOG"}));
+  EXPECT_EQ(Dialog("D1")->Children().size(), 2u);
+  EXPECT_EQ(Dialog("D2")->Children()[0]->IdRef(), "C3");
 }
 
 struct InvalidCase {

@@ -246,8 +246,9 @@ namespace {
 // as the game program's message pump makes them.
 TEST_F(GuiTest, TypedTextReachesTheFocusedEditWholeCharactersAtATime) {
   ASSERT_TRUE(Load("DIALOG \"\" LOGIN 0.0, 0.0, 1.0, 1.0 BEGIN\n"
-                   "  EDIT \"\" IDC_NAME CF_TABSTOP 0.1, 0.1, 0.3, 0.05\n"
-                   "  EDIT \"\" IDC_AGE CF_TABSTOP|ES_NUMBER 0.1, 0.2, 0.3, 0.05\n"
+                   "  EDIT \"\" IDC_NAME CF_TABSTOP 0.1, 0.1, 0.3, 0.05 PARAM \"SYSTEM\", 0.01, 0.023 PARAM \"null\"\n"
+                   "  EDIT \"\" IDC_AGE CF_TABSTOP|ES_NUMBER 0.1, 0.2, 0.3, 0.05 PARAM \"SYSTEM\", 0.01, 0.023 "
+                   "PARAM \"null\"\n"
                    "END"));
   ASSERT_TRUE(GUI_CreateDialog("LOGIN"));
   auto* name = static_cast<CGUI_Edit*>(Control("LOGIN", "IDC_NAME"));

@@ -106,3 +106,22 @@ TEST_F(ProfileTest, SectionWriteAndRead) {
 }
 
 }  // namespace
+
+// A batch reads its own writes at once and changes the file only when it
+// ends, whole; a second batch while one lives changes nothing.
+TEST_F(ProfileTest, BatchWritesTheFileOnceAtTheEnd) {
+  Write("[A]\nx=1\n");
+  std::string before = Read();
+  {
+    plat::CProfileBatch batch(path_.c_str());
+    plat::CProfileBatch inner(path_.c_str());
+    ASSERT_TRUE(plat::WritePrivateProfileStringA("A", "x", "2", path_.c_str()));
+    ASSERT_TRUE(plat::WritePrivateProfileStringA("B", "y", "3", path_.c_str()));
+    EXPECT_EQ(plat::GetPrivateProfileIntA("A", "x", 0, path_.c_str()), 2);
+    EXPECT_EQ(plat::GetPrivateProfileIntA("B", "y", 0, path_.c_str()), 3);
+    EXPECT_EQ(Read(), before);
+  }
+  EXPECT_EQ(plat::GetPrivateProfileIntA("A", "x", 0, path_.c_str()), 2);
+  EXPECT_EQ(plat::GetPrivateProfileIntA("B", "y", 0, path_.c_str()), 3);
+  EXPECT_NE(Read(), before);
+}

@@ -92,10 +92,11 @@ void Add(std::vector<GeneratedFile>& out, const std::string& name, const Image& 
   out.push_back({"data/texture/interface/menu/" + name, EncodeTga(img)});
 }
 
-// The menu backdrop: deep gradient with a faint grid and an amber horizon.
+// The menu backdrop: one deep colour (a gradient bands in 16-bit textures)
+// with a faint grid and an amber horizon.
 Image Backdrop() {
   Image img(256, 256);
-  FillGradient(img, 0, 0, 256, 256, kDeep, kNavy);
+  FillGradient(img, 0, 0, 256, 256, kDeep, kDeep);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x) {
       if (x % 32 == 0 || y % 32 == 0) Put(img, x, y, Mix(kDeep, kSteel, 0.45f));

@@ -142,3 +142,80 @@ TEST(ProjectedShadowTest, OnlyFacesTurnedTowardTheLightGetVertices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MotionContainerTest, TracksPairWithEntriesOfTheSameId) {
+  OBJECT_PACKAGE a{}, b{}, c{};
+  a.uid = 3, b.uid = 5, c.uid = 7;
+  OBJECT_PACKAGE* list[] = {&c, &a, &b};
+  MOTION_BUFFER* buf = MakeMotionBuffer(list, 3);
+  DWORD tracks[] = {3, 9};
+  MOTION m{};
+  m.trackCount = 2;
+  m.trackKeys = tracks;
+  MOTION_CONTAINER* container = MakeMotionContainer(3);
+  SetMotionBuffer(&m, buf, 3, nullptr, container, 0);
+  ASSERT_EQ(container->count, 1);
+  EXPECT_EQ(container->items[0].entry, 0);
+  EXPECT_EQ(container->items[0].track, 0);
+  DWORD all[] = {3, 5, 7};
+  m.trackCount = 3;
+  m.trackKeys = all;
+  SetMotionBuffer(&m, buf, 3, nullptr, container, 0);
+  EXPECT_EQ(container->count, 3);
+  EXPECT_EQ(container->items[2].entry, 2);
+  ReleaseMotionContainer(container);
+  delete[] buf;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MaterialEditTest, AlphaFadeSavesOnceAndRestores) {
+  OBJECT o{};
+  ClearObject(&o);
+  POLYGON polygons[2] = {};
+  o.polygons = polygons;
+  o.polygonCount = 2;
+  polygons[0].material.srcBlend = 2, polygons[0].material.dstBlend = 1;
+  polygons[0].material.material.dcvDiffuse.a = 1.0f;
+  SetObjectMaterialAlpha(&o, 0.5f);  // not in fade mode: unchanged
+  EXPECT_EQ(polygons[0].material.material.dcvDiffuse.a, 1.0f);
+  SetObjectMaterialAlphaAnimMode(&o, true);
+  SetObjectMaterialAlpha(&o, 0.25f);
+  SetObjectMaterialAlphaAnimMode(&o, true);  // a second switch saves nothing again
+  EXPECT_EQ(polygons[0].material.srcBlend, 5u);
+  EXPECT_EQ(polygons[0].material.dstBlend, 6u);
+  EXPECT_EQ(polygons[0].material.material.dcvDiffuse.a, 0.25f);
+  SetObjectMaterialAlphaAnimMode(&o, false);
+  EXPECT_EQ(polygons[0].material.srcBlend, 2u);
+  EXPECT_EQ(polygons[0].material.dstBlend, 1u);
+  EXPECT_EQ(polygons[0].material.material.dcvDiffuse.a, 1.0f);
+  SetObjectMaterialColor(&o, 0.1f, 0.2f, 0.3f);
+  EXPECT_EQ(polygons[1].material.material.dcvDiffuse.b, 0.3f);
+  o.polygons = nullptr;
+  o.polygonCount = 0;
+}
+
+TEST(MaterialEditTest, OnePolygonObjects) {
+  OBJECT spot{}, single{};
+  InitShadowObject(&spot, nullptr, nullptr);
+  ASSERT_EQ(spot.polygonCount, 1);
+  EXPECT_EQ(spot.polygons[0].meshType, V3DMESH_FAN);
+  EXPECT_EQ(spot.polygons[0].vertices.count, 10u);
+  EXPECT_EQ(spot.polygons[0].vertices.fvf, 0x112u);
+  EXPECT_EQ(spot.polygons[0].material.srcBlend, 5u);
+  ASSERT_TRUE(LockVertexArray(&spot.polygons[0].vertices));
+  EXPECT_EQ(static_cast<D3DVERTEX*>(VERTEX_ACCESS(&spot.polygons[0].vertices, 9))->ny, 1.0f);
+  UnlockVertexArray(&spot.polygons[0].vertices);
+  InitSingleTextureObject(&single, V3DFMT_LVERTEX, 6, 2, 2, nullptr, nullptr);
+  EXPECT_EQ(single.matrix, &single.local);
+  EXPECT_EQ(single.polygons[0].vertices.fvf, 0x1E2u);
+  EXPECT_EQ(single.polygons[0].material.layers[0].kind, V3DTS_MODULATE);
+  ReleaseObject(&spot);
+  ReleaseObject(&single);
+}
+
+}  // namespace

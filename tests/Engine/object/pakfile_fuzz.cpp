@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Engine/archive/dvalog.h"
-#include "Engine/log/tolvlog.h"
 #include "Engine/collision/aabbbsp.h"
 #include "Engine/file/chunk.h"
+#include "Engine/log/tolvlog.h"
 #include "Engine/object/object.h"
 #include "Engine/object/pakfile.h"
 #include "tests/Engine/object/fuzzarchive.h"

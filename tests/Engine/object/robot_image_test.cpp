@@ -107,7 +107,10 @@ class RobotImage : public ::testing::Test {
     __3DCOORD eye = {0.6f, 1.5f, -3.2f}, at = {0, 1.2f, 0}, up = {0, 1, 0};
     SetCameraLookAt(&eye, &at, &up);
     BeginScene();
-    for (WORD i = 0; i < robot.count; ++i) DrawObjectPackage(&robot.packages[i], 0);
+    for (WORD i = 0; i < robot.count; ++i) {
+      lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &robot.packages[i].world);
+      DrawObjectPackage(&robot.packages[i], 0);
+    }
     if (alpha) DrawAlphaStack(1);
     DeleteAlphaStack();
     EndScene();

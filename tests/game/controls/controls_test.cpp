@@ -37,7 +37,7 @@ class Controls : public ::testing::Test {
   std::vector<std::string> Bound(const char* command) {
     std::vector<std::string> names;
     if (SCtrlClient* c = CtrlManager->FindClient(command))
-      for (SCtrlItem* item : c->items) names.push_back(item->name);
+      for (auto* n = c->items.GetHead(); n; n = n->next) names.push_back(n->value->name);
     return names;
   }
   DWORD Word(std::initializer_list<int> keys, DIMOUSESTATE mouse = {}) {
@@ -55,8 +55,8 @@ using Names = std::vector<std::string>;
 
 TEST_F(Controls, DefaultsAreWrittenWholeAndReadBack) {
   InitOptionControls();
-  EXPECT_EQ(CtrlManager->Items().size(), 90u);
-  EXPECT_EQ(CtrlManager->Clients().size(), 20u);
+  EXPECT_EQ(CtrlManager->Items().GetCount(), 90);
+  EXPECT_EQ(CtrlManager->Clients().GetCount(), 20);
   EXPECT_EQ(CtrlManager->FindItem("0"), nullptr);  // the digit 0 cannot be bound
   EXPECT_EQ(CtrlManager->FindItem("w"), nullptr);  // names keep their letter case
   AssignDefaultOptionControls();
@@ -71,7 +71,7 @@ TEST_F(Controls, DefaultsAreWrittenWholeAndReadBack) {
 
   ReleaseOptionControls();
   InitOptionControls();
-  for (const SCtrlClient* c : CtrlManager->Clients()) EXPECT_FALSE(c->items.empty()) << c->name;
+  for (auto* n = CtrlManager->Clients().GetHead(); n; n = n->next) EXPECT_GT(n->value->items.GetCount(), 0) << n->value->name;
   EXPECT_EQ(Bound("FORWARD"), (Names{"UP", "W"}));
   EXPECT_EQ(Bound("JUMP"), (Names{"MOUSE2"}));
   EXPECT_EQ(iMouseSensitivity, 70);

@@ -266,7 +266,7 @@ TEST_F(FrameTest, InputCallbackThatIsDoneIsCalledOnce) {
   for (int i = 0; i < 3; ++i) ProcessInput();
   EXPECT_EQ(g_onceCalls, 1);
   EXPECT_EQ(g_keepCalls, 3);
-  EXPECT_EQ(InputEventHandlerList.size(), 1u);
+  EXPECT_EQ(InputEventHandlerList.GetCount(), 1);
 }
 
 TEST_F(FrameTest, EscapeClosesTheConsoleFirstThenOpensTheEscapeMenu) {

@@ -74,11 +74,13 @@ TEST(GameWindow, LoadingScreenThenFramesThenClosingTheWindowShutsDown) {
   EXPECT_LT(loading.Brightest(0, 0, picture.left, kScreenH), 8);
   EXPECT_LT(loading.Brightest(picture.right, 0, kScreenW, kScreenH), 8);
 
-  // After the movies the frame loop draws over the last movie picture.
+  // After the movies the frame loop draws the main menu over the last movie
+  // picture: its dark backdrop left of the buttons (the movie is green there).
   ASSERT_TRUE(game.WaitForLog("Movie : movie\\duvo.mpeg ended")) << game.Log();
-  int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+  auto px = [&](int x800) { return picture.left + (picture.right - picture.left) * x800 / 800; };
+  auto py = [&](int y600) { return picture.top + (picture.bottom - picture.top) * y600 / 600; };
   xscreen::Image frame = WaitForScreen(x, game, [&](const xscreen::Image& s) {
-    return !textIn(s, 0, 5) && s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) < 16;
+    return !textIn(s, 0, 5) && s.Brightest(px(40), py(250), px(200), py(330)) < 110;
   });
   ASSERT_GT(frame.width, 0) << "no frame after the loading screen\n" << game.Log();
   Save(frame, "shell_first_frame.png");
@@ -119,6 +121,22 @@ TEST(GameWindow, MoviesPlayAndAHeldKeySkipsThem) {
                              "Movie : movie\\duvo.mpeg (", "Movie : movie\\duvo.mpeg skipped",
                              "Movie : movie\\intro.mpg (", "Movie : movie\\intro.mpg skipped",
                              "release all game data"});
+}
+
+// Closing the window while a movie plays ends the program at once, with
+// the whole shutdown.
+TEST(GameWindow, ClosingDuringAMovieEndsAtOnceWithTheWholeShutdown) {
+  xscreen::Server x(kScreenW, kScreenH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("xclose");
+  ASSERT_TRUE(game.Start(XEnvironment(x)));
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0);
+  std::string log = game.Log();
+  ExpectInOrder(log, {"Movie : movie\\wemba.mpg (", "release all game data", "release precache",
+                      "--- Velko3D system has been released successfully ---"});
+  EXPECT_EQ(log.find("duvo.mpeg"), std::string::npos) << log;
 }
 
 }  // namespace

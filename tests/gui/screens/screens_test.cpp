@@ -86,8 +86,9 @@ TEST_F(Screens, TheUiScriptHoldsEveryBoundIdUnderItsClassWord) {
   EXPECT_NE(dynamic_cast<CExclusiveMenuDialog*>(Dialog("OPTIONMENU")), nullptr);
 }
 
-// Every dialog of the script is created and drawn; each draws something and
-// is destroyed again. Also a second creation (members read their lists again).
+// Every dialog of the script is created and drawn (alone, each saved as
+// build/screenshots/ui_<id>.png); each draws something and is destroyed
+// again. Also a second creation (members read their lists again).
 TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
   ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
   std::vector<std::string> ids;
@@ -97,6 +98,7 @@ TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
       ASSERT_TRUE(GUI_CreateDialog(id.c_str())) << id << ": " << GUI_GetLastError();
       plat::Image img = DrawFrame();
       EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
+      if (round == 0) EXPECT_TRUE(SaveScreenshot(img, "ui_" + id + ".png")) << id;
       EXPECT_TRUE(GUI_DestroyDialog(id.c_str())) << id;
       EXPECT_FALSE(GUI_IsDialogCreated(id.c_str())) << id;
     }

@@ -74,6 +74,19 @@ TEST_F(GeneratedModels, EveryPackageLoadsAndNamesOnlyGeneratedTextures) {
   EXPECT_GE(packages, 3 + 12 + 7 + 3 + 3 + 1);
 }
 
+TEST_F(GeneratedModels, GroundObjectsCarryTheirOwnBsp) {
+  for (const char* name : {"crate", "pillar", "barrel"}) {
+    CPAKFile pak(0, (std::string("geom/ground/") + name + ".pak").c_str());
+    OBJECT_PACKAGE package{};
+    OBJECT* o = pak.LoadObjectPackage(0, &package, nullptr, 0);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_NE(o->bsp, nullptr) << name;
+    EXPECT_GT(o->bspCount, 1) << name;
+    EXPECT_EQ(package.box.maxy, o->bsp->box.maxy) << name;  // the box comes from the BSP's root
+    ReleaseObjectPackage(&package, 0);
+  }
+}
+
 TEST_F(GeneratedModels, RobotsAreTreesWithDummiesALoosePartAndAVisorGroup) {
   for (const char* robot : {"scout", "tank", "walker"}) {
     std::string path = std::string("geom/character/") + robot + ".pak";
