@@ -58,9 +58,9 @@ void RefreshControlButtons() {
     std::string caption;
     SCtrlClient* client = CtrlManager ? CtrlManager->FindClient(button->GetCommand()) : nullptr;
     if (client) {
-      for (SCtrlItem* item : client->items) {
+      for (auto* node = client->items.GetHead(); node; node = node->next) {
         if (!caption.empty()) caption += " or ";
-        caption += item->name;
+        caption += node->value->name;
       }
     }
     button->SetCaption(caption);

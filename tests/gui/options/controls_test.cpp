@@ -124,9 +124,9 @@ TEST_F(ControlCapture, EscCancelsWithoutChangeAndAMouseButtonBinds) {
 
   // Closing without OK puts the saved bindings back.
   ClickControl("OPTIONCONTROLS", "IDC_BUTTON_CONTROLCANCEL");
-  EXPECT_EQ(CtrlManager->FindClient("JUMP")->items.size(), 0u);
-  ASSERT_EQ(CtrlManager->FindClient("FIRE")->items.size(), 1u);
-  EXPECT_STREQ(CtrlManager->FindClient("FIRE")->items[0]->name, "MOUSE1");
+  EXPECT_EQ(CtrlManager->FindClient("JUMP")->items.GetCount(), 0);
+  ASSERT_EQ(CtrlManager->FindClient("FIRE")->items.GetCount(), 1);
+  EXPECT_STREQ(CtrlManager->FindClient("FIRE")->items.GetHead()->value->name, "MOUSE1");
 }
 
 TEST_F(ControlCapture, DefaultShowsTheDefaultBindingsAndOkSavesThem) {
