@@ -73,8 +73,13 @@ TEST_F(ControlCapture, CaptionsShowTheBindingsAndCaptureMovesAKeyToItsNewCommand
   EXPECT_EQ(Caption("IDC_BUTTON_CONRIGHTOPTION"), "E");
   EXPECT_EQ(Caption("IDC_BUTTON_CONFIRE"), "MOUSE1");
 
+  MoveAway();
+  EXPECT_TRUE(SaveScreenshot(DrawFrame(), "options_controls.png"));
+
   // E, bound to RIGHTOPTION, moves to FORWARD, whose oldest binding goes.
   ASSERT_TRUE(StartCapture("IDC_BUTTON_CONFORWARD", 200000));
+  MoveAway();
+  EXPECT_TRUE(SaveScreenshot(DrawFrame(), "options_controls_capture.png"));
   Press(SDL_SCANCODE_E);
   EXPECT_FALSE(GUI_IsDialogCreated("OPTIONCONTROLSMESSAGE"));
   EXPECT_EQ(Caption("IDC_BUTTON_CONFORWARD"), "W or E");
