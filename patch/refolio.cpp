@@ -28,7 +28,7 @@ int CRefolio::ReadSettings() {
 
 int CRefolio::PrepareLocalPaths() {
   m_strBase = ".";
-  plat::MakeFolder(GetPatchFolder());
+  MakePatchFolder(GetPatchFolder());
   plat::RemoveFile(GetNotesPath());
   char buf[1024];
   plat::GetPrivateProfileStringA("QUARN", "VERSION", "0.0", buf, sizeof buf, kSettingsFile);
