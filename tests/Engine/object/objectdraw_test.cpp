@@ -474,3 +474,28 @@ TEST_F(LightShadow, CastersSeenFromTheLightDarkenTheShadowTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectDraw, BlendFactorsAndVertexBufferOptimisation) {
+  MakeQuad();
+  SetBlendFactor(&quad, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+  EXPECT_EQ(quad.polygons[0].material.srcBlend, DWORD(D3DBLEND_SRCALPHA));
+  EXPECT_EQ(quad.polygons[0].material.dstBlend, DWORD(D3DBLEND_ONE));
+  SetBlendFactor(static_cast<POLYGON*>(nullptr), 1, 1);  // ignored
+  SetBlendFactor(&quad.polygons[0], D3DBLEND_ONE, D3DBLEND_ZERO);
+  EXPECT_EQ(quad.polygons[0].material.dstBlend, DWORD(D3DBLEND_ZERO));
+  V3DVERTEX_ARRAY& a = quad.polygons[0].vertices;
+  ASSERT_NE(a.buffer, nullptr);
+  D3DVERTEXBUFFERDESC desc{};
+  ASSERT_TRUE(LockVertexArray(&a));
+  OptimizeVB(&a);  // locked: left alone
+  a.buffer->GetVertexBufferDesc(&desc);
+  EXPECT_EQ(desc.dwCaps & D3DVBCAPS_OPTIMIZED, 0u);
+  UnlockVertexArray(&a);
+  OptimizeVB(&a);
+  a.buffer->GetVertexBufferDesc(&desc);
+  EXPECT_NE(desc.dwCaps & D3DVBCAPS_OPTIMIZED, 0u);
+}
+
+}  // namespace

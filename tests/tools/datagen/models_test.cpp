@@ -67,8 +67,8 @@ TEST_F(GeneratedModels, EveryPackageLoadsAndNamesOnlyGeneratedTextures) {
       pak.LoadObjectPackage(i, &package, &textures, 0);
       ReleaseObjectPackage(&package, 0);
     }
-    for (TEXTURE* t : textures.textures)
-      EXPECT_TRUE(names.count(TextureFolder(f.path) + t->name)) << f.path << " names " << t->name;
+    for (auto* n = textures.textures.GetHead(); n; n = n->next)
+      EXPECT_TRUE(names.count(TextureFolder(f.path) + n->value->name)) << f.path << " names " << n->value->name;
     ReleaseTexturePackage(&textures);
   }
   EXPECT_GE(packages, 3 + 12 + 7 + 3 + 3 + 1);
