@@ -69,9 +69,10 @@ const char* GetAIScriptTargetName(void*) { return nullptr; }
 // ---- Game program: characters.
 EVT_PENDING CHARACTER* FindCharacterByName(char*) { return nullptr; }
 
-// ---- GUI library: the script console and its panel. Until the console
-// exists, its lines go to the game's log, numbered as the console numbers
-// them.
+// ---- GUI library: the script console and its panel. The GUI library has
+// the real ones, which take the place of these wherever it is loaded; these
+// remain for the programs that link the library's core without the GUI
+// (tests, benchmarks), where the lines go to the game's log.
 EVT_PENDING void GUI_ScriptMessage(const char* format, ...) {
   static int line = 0;
   char text[1024];

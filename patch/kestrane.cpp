@@ -8,6 +8,7 @@
 #include "patch/package.h"
 #include "patch/patchtexts.h"
 #include "patch/patchwindow.h"
+#include "patch/pathcheck.h"
 #include "patch/version.h"
 #include "platform/fs.h"
 #include "platform/profile.h"
@@ -44,7 +45,7 @@ int CKestrane::LocateGameFolder() {
   if (folder.back() == '\\' || folder.back() == '/') folder.pop_back();
   if (folder.empty()) return -1;
   m_strGameFolder = plat::NormalizePath(folder);
-  plat::MakeFolder(GetPatchFolder());
+  MakePatchFolder(GetPatchFolder());
   plat::RemoveFile(GetNotesPath());
   char buf[1024];
   std::string settings = m_strGameFolder + "/velko3d.ini";

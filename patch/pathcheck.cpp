@@ -1,5 +1,10 @@
 #include "patch/pathcheck.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fs.h"
+
 bool IsSafePatchName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
   for (char c : name)
@@ -17,4 +22,12 @@ bool IsSafePatchFolder(std::string_view folder) {
     start = sep + 1;
   }
   return true;
+}
+
+bool MakePatchFolder(const std::string& path) {
+  std::string p = plat::NormalizePath(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  struct stat st{};
+  if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(p.c_str());
+  return plat::MakeFolder(p);
 }

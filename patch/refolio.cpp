@@ -28,7 +28,7 @@ int CRefolio::ReadSettings() {
 
 int CRefolio::PrepareLocalPaths() {
   m_strBase = ".";
-  plat::MakeFolder(GetPatchFolder());
+  MakePatchFolder(GetPatchFolder());
   plat::RemoveFile(GetNotesPath());
   char buf[1024];
   plat::GetPrivateProfileStringA("QUARN", "VERSION", "0.0", buf, sizeof buf, kSettingsFile);
@@ -94,7 +94,6 @@ int CRefolio::RunProcedure() {
       break;
     }
   }
-  m_Progress.totalSize = m_Lists.totalSize;
   if (ok) ok = DownloadAllFiles() == 1;
   if (m_bCancel.load()) return 0;
   if (ok) ok = InstallFiles() != 0;
@@ -122,7 +121,13 @@ int CRefolio::SelectNewVersions(const std::string& localVersionText) {
 
 int CRefolio::FetchIndexFile(const std::string& version) {
   if (!m_Client.DownloadInto(version, "index.dat", GetPatchFolder())) return 0;
-  return ReadIndexFile(version, GetPatchFolder() + "index.dat", m_Lists);
+  // The sizes an index lists join the total at once: the next index's own
+  // download (of unknown size) is then counted into it as well.
+  std::uint64_t before = m_Lists.totalSize;
+  int r = ReadIndexFile(version, GetPatchFolder() + "index.dat", m_Lists);
+  std::uint64_t added = m_Lists.totalSize - before;
+  m_Progress.totalSize = added > UINT64_MAX - m_Progress.totalSize ? UINT64_MAX : m_Progress.totalSize + added;
+  return r;
 }
 
 int CRefolio::DownloadAllFiles() { return m_Client.DownloadList(m_Lists, GetPatchFolder()); }

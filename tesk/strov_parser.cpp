@@ -1,5 +1,6 @@
 #include "tesk/strov_parser.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tesk {
@@ -12,7 +13,11 @@ constexpr DWORD kStrovFrame = 0x100000;
 
 // ---- records ----
 
-CStrovNode::CStrovNode() : ppChildren(reinterpret_cast<CStrovNode**>(reinterpret_cast<BYTE*>(this) + sizeof(*this))) {}
+// The text starts without a buffer: a token's node takes its lexeme's buffer
+// from the parse, and a reduction's text stays empty.
+CStrovNode::CStrovNode()
+    : strText(CString::Unallocated{}),
+      ppChildren(reinterpret_cast<CStrovNode**>(reinterpret_cast<BYTE*>(this) + sizeof(*this))) {}
 
 void CStrovNode::Set(int symbol, DWORD column, DWORD line, int rule, DWORD childCount, STROV_VALUE value,
                      const char* text, bool terminal) {
@@ -22,7 +27,9 @@ void CStrovNode::Set(int symbol, DWORD column, DWORD line, int rule, DWORD child
   nRule = rule;
   dwChildCount = childCount;
   dwValue = value;
-  strText.Assign(text);
+  // No text on a text that has no buffer yet leaves it so: it reads "" as
+  // well.
+  if (text || strText.GetCapacity() != 0) strText.Assign(text);
   bTerminal = terminal;
 }
 
@@ -134,6 +141,7 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   m_pfnSymbolId = grammar->GetSymbolIdFn();
   m_pfnEvaluate = grammar->GetEvaluateFn();
   m_pfnSyntaxError = grammar->GetSyntaxErrorFn();
+  BuildActions();
   m_bInit = true;
   m_nState = 0;
   m_nStatus = 0;
@@ -162,6 +170,7 @@ bool CStrovParser::Release() {
   m_pfnSymbolId = nullptr;
   m_pfnEvaluate = nullptr;
   m_pfnSyntaxError = nullptr;
+  m_Actions.clear();
   m_StateStack.Clear();
   m_NodeStack.Clear();
   DeleteNodeAllocators();
@@ -180,6 +189,40 @@ void CStrovParser::DeleteNodeAllocators() {
   m_EarlierNodeAllocs.clear();
 }
 
+void CStrovParser::BuildActions() {
+  m_Actions.clear();
+  // As for the scanner's transitions: only a proper tree whose in-order keys
+  // strictly increase answers every key the way the walk does. Keys below 0
+  // are never looked up and stay out of the table.
+  auto valid = [this](LONG i) { return i >= 0 && static_cast<DWORD>(i) < m_dwTable; };
+  LONG largest = -1;
+  for (DWORD i = 0; i < m_dwTable; ++i) largest = std::max(largest, m_pTable[i].lKey);
+  if (largest < 0 || largest >= (1 << 20)) return;
+  std::vector<ACTION> actions(static_cast<std::size_t>(largest) + 1, ACTION{0, 0, false});
+  std::vector<bool> seen(m_dwTable, false);
+  std::vector<LONG> path;
+  bool havePrevious = false;
+  LONG previous = 0;
+  LONG i = m_dwTable ? 0 : -1;
+  while (valid(i) || !path.empty()) {
+    while (valid(i)) {
+      if (seen[i]) return;  // a cycle or a shared node
+      seen[i] = true;
+      path.push_back(i);
+      i = m_pTable[i].lLeft;
+    }
+    i = path.back();
+    path.pop_back();
+    const STROV_PARSE_NODE& n = m_pTable[i];
+    if (havePrevious && n.lKey <= previous) return;
+    havePrevious = true;
+    previous = n.lKey;
+    if (n.lKey >= 0) actions[static_cast<std::size_t>(n.lKey)] = ACTION{n.dwKind, n.dwTarget, true};
+    i = n.lRight;
+  }
+  m_Actions.swap(actions);
+}
+
 bool CStrovParser::Lookup(int symbol, int* kind, DWORD* target) {
   *kind = -1;
   *target = 0;
@@ -187,6 +230,12 @@ bool CStrovParser::Lookup(int symbol, int* kind, DWORD* target) {
   long long key64 = static_cast<long long>(m_nState) * (m_dwNonterminals + m_dwTerminals) + symbol;
   if (key64 > 0x7FFFFFFFLL) return false;
   LONG key = static_cast<LONG>(key64);
+  if (!m_Actions.empty() && key >= 0) {
+    if (static_cast<std::size_t>(key) >= m_Actions.size() || !m_Actions[key].bFound) return false;
+    *kind = static_cast<int>(m_Actions[key].dwKind);
+    *target = m_Actions[key].dwTarget;
+    return true;
+  }
   LONG i = m_dwTable ? 0 : -1;
   for (DWORD guard = 0; i >= 0 && static_cast<DWORD>(i) < m_dwTable && guard <= m_dwTable; ++guard) {
     const STROV_PARSE_NODE& n = m_pTable[i];
@@ -221,7 +270,16 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
           m_nStatus = -1;
           return -1;
         }
-        node->Set(symbol, column, line, -1, 0, value, text, true);
+        // The token that Parse is pushing hands its lexeme's buffer to the
+        // node rather than having it copied.
+        if (m_pPendingText && text == m_pPendingText->GetData() && m_pPendingText->GetCapacity() != 0) {
+          node->Set(symbol, column, line, -1, 0, value, nullptr, true);
+          node->strText.Swap(*m_pPendingText);
+          m_pPendingText = nullptr;
+          m_pTakenBy = node;
+        } else {
+          node->Set(symbol, column, line, -1, 0, value, text, true);
+        }
         m_nState = static_cast<int>(target);
         return 0;
       }
@@ -282,20 +340,28 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
 CStrovResult CStrovParser::Parse() {
   if (!m_bInit || !m_pScanner) return CStrovResult();
   CStrovToken last;
+  // The node that took the last token's lexeme, if one did.
+  CStrovNode* lastTakenBy = nullptr;
   while (!m_pScanner->IsEnd() && !IsError()) {
     CStrovToken token = m_pScanner->NextToken();
     int symbol = GetSymbolId(token.strName.GetData());
+    lastTakenBy = nullptr;
     if (!token.bSkip) {
       STROV_VALUE value = 0;
       token.GetValue(&value);
+      m_pPendingText = &token.strLexeme;
+      m_pTakenBy = nullptr;
       Push(symbol, token.strLexeme.GetData(), token.dwLine + 1, token.dwColumn + 1, value);
+      m_pPendingText = nullptr;
+      lastTakenBy = m_pTakenBy;
     }
     last = std::move(token);
   }
   if (IsError()) {
     CString message;
     if (m_pfnSyntaxError) {
-      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(), last.strLexeme.GetData());
+      const char* lexeme = lastTakenBy ? lastTakenBy->strText.GetData() : last.strLexeme.GetData();
+      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(), lexeme);
     }
     return CStrovResult(this, nullptr, GetRunId(), message.GetData());
   }

@@ -162,6 +162,20 @@ class CStrovParser {
   std::vector<CAllocator<CStrovNode>*> m_EarlierNodeAllocs;
 
   void DeleteNodeAllocators();
+  void BuildActions();
+
+  // The parse table flattened by key when Init sees a well-formed tree (each
+  // parser step then costs one look-up, not a tree walk); empty otherwise.
+  struct ACTION {
+    DWORD dwKind;
+    DWORD dwTarget;
+    bool bFound;
+  };
+  std::vector<ACTION> m_Actions;
+  // While Parse pushes a token: its lexeme, which a shift may take over, and
+  // the node that took it.
+  CString* m_pPendingText = nullptr;
+  CStrovNode* m_pTakenBy = nullptr;
 };
 
 }  // namespace tesk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace tesk {
 
@@ -17,6 +18,10 @@ void CStrovToken::Set(int id, const char* name, const char* lexeme, DWORD line, 
   bSkip = skip;
   pfnValue = value;
 }
+
+CStrovToken::CStrovToken(int id, const char* name, CString&& lexeme, DWORD line, DWORD column, bool skip,
+                         STROV_VALUE_FN value)
+    : strName(name), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
 
 bool CStrovToken::GetValue(STROV_VALUE* out) {
   STROV_VALUE dummy = 0;
@@ -49,44 +54,39 @@ void CStrovDfa::BuildDense() {
   DWORD states = 0;
   for (DWORD i = 0; i < m_dwTransitions; ++i) states = std::max(states, m_pTransitions[i].dwFrom + 1);
   if (states == 0 || states > 4096) return;
-  // Filled by walking the tree from its root as Step does, so a node that
-  // the walk cannot reach (a damaged tree) is not in the table either.
+  // The table answers a look-up the way the tree walk does only when the
+  // nodes the walk can reach form a proper tree whose in-order sequence of
+  // (from state, byte) pairs strictly increases: then the walk finds a pair
+  // exactly when a reachable node holds it. That is checked in one in-order
+  // pass; any other tree (a damaged one) keeps the walk.
+  auto valid = [this](LONG i) { return i >= 0 && static_cast<DWORD>(i) < m_dwTransitions; };
   std::vector<int> dense(static_cast<std::size_t>(states) * 256, -1);
-  std::vector<LONG> stack;
-  if (m_dwTransitions) stack.push_back(0);
   std::vector<bool> seen(m_dwTransitions, false);
-  while (!stack.empty()) {
-    LONG i = stack.back();
-    stack.pop_back();
-    if (i < 0 || static_cast<DWORD>(i) >= m_dwTransitions || seen[i]) continue;
-    seen[i] = true;
+  std::vector<LONG> path;
+  bool havePrevious = false;
+  LONG previousFrom = 0;
+  BYTE previousByte = 0;
+  LONG i = m_dwTransitions ? 0 : -1;
+  while (valid(i) || !path.empty()) {
+    while (valid(i)) {
+      if (seen[i]) return;  // a cycle or a shared node
+      seen[i] = true;
+      path.push_back(i);
+      i = m_pTransitions[i].lLeft;
+    }
+    i = path.back();
+    path.pop_back();
     const STROV_TRANSITION& n = m_pTransitions[i];
-    int& slot = dense[static_cast<std::size_t>(n.dwFrom) * 256 + n.byInput];
-    if (slot == -1) slot = static_cast<int>(n.dwTo);
-    stack.push_back(n.lLeft);
-    stack.push_back(n.lRight);
+    LONG from = static_cast<LONG>(n.dwFrom);
+    if (havePrevious && (from < previousFrom || (from == previousFrom && n.byInput <= previousByte))) return;
+    havePrevious = true;
+    previousFrom = from;
+    previousByte = n.byInput;
+    dense[static_cast<std::size_t>(n.dwFrom) * 256 + n.byInput] = static_cast<int>(n.dwTo);
+    i = n.lRight;
   }
-  // Only a tree whose in-order walk is ordered answers a look-up the way the
-  // walk does for every pair; otherwise the walk stays in use.
   m_Dense.swap(dense);
   m_dwDenseStates = states;
-  for (DWORD s = 0; s < states && !m_Dense.empty(); ++s) {
-    for (int b = 0; b < 256; ++b) {
-      int want = m_Dense[static_cast<std::size_t>(s) * 256 + b];
-      m_nState = static_cast<int>(s);
-      std::vector<int> keep;
-      keep.swap(m_Dense);
-      bool found = Step(static_cast<BYTE>(b));
-      int got = found ? m_nState : -1;
-      keep.swap(m_Dense);
-      if (got != want) {
-        m_Dense.clear();
-        m_dwDenseStates = 0;
-        break;
-      }
-    }
-  }
-  m_nState = 0;
 }
 
 bool CStrovDfa::Reset() {
@@ -166,51 +166,56 @@ void CStrovScanner::BeginToken() {
   m_dwStartColumn = m_dwColumn;
 }
 
+CStrovToken CStrovScanner::MakeToken(int id, const char* name, CString&& lexeme, bool skip) {
+  // The result takes the lexeme's buffer; the current token keeps a copy in
+  // buffers of its own, which it reuses from token to token.
+  m_Token.Set(id, name, lexeme.GetData(), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
+  return CStrovToken(id, name, std::move(lexeme), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
+}
+
 CStrovToken CStrovScanner::NextToken() {
   if (!m_bInit) return CStrovToken();
   // Bytes are gathered in a growing buffer and copied into the lexeme once,
   // so a long token (a string, a comment, a 10 MB line) costs linear time;
   // appending to the string piece by piece measured its whole length and
   // copied it again at every piece.
-  std::string gathered;
+  m_Gathered.clear();
   if (!m_bStarted) {
     Advance(false);
     m_bStarted = true;
   }
   while (!IsEnd()) {
     if (!Step(m_byCurrent)) break;
-    gathered += static_cast<char>(m_byCurrent);
+    m_Gathered += static_cast<char>(m_byCurrent);
     Advance(false);
   }
-  CString lexeme(gathered.c_str());
-  char byte[2] = {0, 0};
+  CString& lexeme = m_strLexeme;
+  lexeme.Assign(m_Gathered.c_str());
   int id = -1;
   bool accepted = GetAcceptToken(&id);
   auto build = [&]() {
     CString text = m_pfnAction ? m_pfnAction(this, id, lexeme) : lexeme;
     const char* name = m_pfnName ? m_pfnName(id) : nullptr;
-    m_Token.Set(id, name, text.GetData(), m_dwStartLine, m_dwStartColumn, m_pfnSkip ? m_pfnSkip(id) : false,
-                m_pfnValue);
+    return MakeToken(id, name, std::move(text), m_pfnSkip ? m_pfnSkip(id) : false);
   };
   if (IsEnd()) {
     // The text ran out inside the walk.
-    if (accepted)
-      build();
-    else
-      m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
-  } else if (accepted) {
-    build();
+    if (accepted) return build();
+    return MakeToken(-1, "failed", CString(lexeme), false);
+  }
+  if (accepted) {
+    CStrovToken token = build();
     // An empty token (the start state accepts) still moves the scanner on.
     if (lexeme.GetLength() == 0) Advance(false);
     BeginToken();
-  } else {
-    byte[0] = static_cast<char>(m_byCurrent);
-    lexeme.Append(byte);
-    m_Token.Set(-1, "failed", lexeme.GetData(), m_dwStartLine, m_dwStartColumn, false, m_pfnValue);
-    Advance(false);
-    BeginToken();
+    return token;
   }
-  return m_Token;
+  char byte[2] = {static_cast<char>(m_byCurrent), 0};
+  lexeme.Append(byte);
+  CStrovToken token = MakeToken(-1, "failed", CString(lexeme), false);
+  Advance(false);
+  BeginToken();
+  return token;
 }
 
 // ---- text scanner ----

@@ -3,6 +3,7 @@
 // A language plugs in by implementing CStrovLexerDef.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -37,6 +38,8 @@ class CStrovLexerDef {
 class CStrovToken {
  public:
   CStrovToken() = default;
+  // A token that takes over `lexeme`'s buffer.
+  CStrovToken(int id, const char* name, CString&& lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
   void Set(int id, const char* name, const char* lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
   // The value function's answer for this token, or false with `out` = 0.
   bool GetValue(STROV_VALUE* out);
@@ -103,6 +106,10 @@ class CStrovScanner : public CStrovDfa {
   DWORD GetLine() const { return m_dwLine; }
   DWORD GetColumn() const { return m_dwColumn; }
 
+ private:
+  // Sets the current token and returns a copy of it.
+  CStrovToken MakeToken(int id, const char* name, CString&& lexeme, bool skip);
+
  protected:
   CStrovToken m_Token;
   bool m_bStarted = false;
@@ -112,6 +119,12 @@ class CStrovScanner : public CStrovDfa {
   DWORD m_dwStartLine = 0;
   DWORD m_dwStartColumn = 0;
   BYTE m_byCurrent = 0;
+
+ private:
+  // The bytes of the token being scanned and its lexeme, kept from token to
+  // token so their buffers are reused.
+  std::string m_Gathered;
+  CString m_strLexeme;
 };
 
 // A scanner over an in-memory text (its own copy).

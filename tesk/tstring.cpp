@@ -65,10 +65,27 @@ DWORD CStringAlloc::GetChunkCount() {
   return n;
 }
 
+CELL_RECORD* CStringAlloc::TakeRun(DWORD cells, CHUNK** chunk) {
+  for (CHUNK* c = m_pChunks; c; c = c->pNext) {
+    if (CELL_RECORD* run = c->pPool->Alloc(cells)) {
+      *chunk = c;
+      return run;
+    }
+  }
+  return nullptr;
+}
+
+void CStringAlloc::ReturnSpares() {
+  while (m_dwSpare > 0) {
+    CELL_RECORD* run = m_aSpare[--m_dwSpare].pRun;
+    run->pPool->Free(run);
+  }
+}
+
 void CStringAlloc::Alloc(DWORD size, CString& s) {
   if (s.m_dwCapacity != 0 && s.m_dwCapacity >= size) return;
-  Free(s);
   if (size > TESK_STRING_LARGE) {
+    Free(s);
     s.m_pBuffer = static_cast<char*>(std::calloc(size, 1));
     if (!s.m_pBuffer) return;
     s.m_dwCapacity = size;
@@ -77,11 +94,23 @@ void CStringAlloc::Alloc(DWORD size, CString& s) {
   }
   DWORD cells = (size + TESK_STRING_CELL - 1) / TESK_STRING_CELL;
   if (cells == 0) cells = 1;
+  if (s.m_bLarge) Free(s);
   std::unique_lock<std::mutex> g(m_Mutex);
-  CELL_RECORD* run = nullptr;
-  CHUNK* chunk = m_pChunks;
-  for (; chunk; chunk = chunk->pNext) {
-    if ((run = chunk->pPool->Alloc(cells))) break;
+  FreeLocked(s);
+  if (cells == 1 && m_dwSpare > 0) {
+    SPARE spare = m_aSpare[--m_dwSpare];
+    g.unlock();
+    s.m_pRun = spare.pRun;
+    s.m_pBuffer = spare.pBuffer;
+    s.m_dwCapacity = TESK_STRING_CELL;
+    std::memset(s.m_pBuffer, 0, TESK_STRING_CELL);
+    return;
+  }
+  CHUNK* chunk = nullptr;
+  CELL_RECORD* run = TakeRun(cells, &chunk);
+  if (!run && m_dwSpare > 0) {
+    ReturnSpares();
+    run = TakeRun(cells, &chunk);
   }
   if (!run) {
     chunk = AddChunk();
@@ -93,6 +122,7 @@ void CStringAlloc::Alloc(DWORD size, CString& s) {
     run = chunk->pPool->Alloc(cells);
     if (!run) return;
   }
+  g.unlock();
   s.m_pRun = run;
   s.m_pBuffer =
       reinterpret_cast<char*>(chunk->pData + static_cast<std::size_t>(TESK_STRING_CELL) * chunk->pPool->GetIndex(run));
@@ -100,18 +130,32 @@ void CStringAlloc::Alloc(DWORD size, CString& s) {
   std::memset(s.m_pBuffer, 0, s.m_dwCapacity);
 }
 
-void CStringAlloc::Free(CString& s) {
-  if (!s.m_pBuffer) return;
-  s.m_dwCapacity = 0;
-  if (s.m_bLarge) {
-    std::free(s.m_pBuffer);
-  } else if (s.m_pRun) {
-    std::lock_guard<std::mutex> g(m_Mutex);
-    s.m_pRun->pPool->Free(s.m_pRun);
+void CStringAlloc::FreeLocked(CString& s) {
+  if (!s.m_pBuffer || s.m_bLarge) return;
+  if (s.m_pRun) {
+    if (s.m_dwCapacity == TESK_STRING_CELL && m_dwSpare < SPARE_CELLS) {
+      m_aSpare[m_dwSpare++] = SPARE{s.m_pRun, s.m_pBuffer};
+    } else {
+      s.m_pRun->pPool->Free(s.m_pRun);
+    }
   }
+  s.m_dwCapacity = 0;
   s.m_pRun = nullptr;
   s.m_pBuffer = nullptr;
-  s.m_bLarge = false;
+}
+
+void CStringAlloc::Free(CString& s) {
+  if (!s.m_pBuffer) return;
+  if (s.m_bLarge) {
+    std::free(s.m_pBuffer);
+    s.m_dwCapacity = 0;
+    s.m_pBuffer = nullptr;
+    s.m_pRun = nullptr;
+    s.m_bLarge = false;
+    return;
+  }
+  std::lock_guard<std::mutex> g(m_Mutex);
+  FreeLocked(s);
 }
 
 // ---- string ----

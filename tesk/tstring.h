@@ -43,9 +43,25 @@ class CStringAlloc {
     CHUNK* pNext;
   };
   CHUNK* AddChunk();
+  // Under the mutex: gives the buffer of `s` back (to the spares when it is
+  // a single pooled cell and there is room).
+  void FreeLocked(CString& s);
+  CELL_RECORD* TakeRun(DWORD cells, CHUNK** chunk);
+  void ReturnSpares();
 
   CHUNK* m_pChunks = nullptr;
   std::mutex m_Mutex;
+  // Single cells given back lately, handed out again first (last in, first
+  // out), so the many short strings of a parse neither walk a pool's free
+  // list nor touch cold cells. They stay taken in their pools until a
+  // request finds no room anywhere, which first gives them all back.
+  struct SPARE {
+    CELL_RECORD* pRun;
+    char* pBuffer;
+  };
+  static constexpr DWORD SPARE_CELLS = 1024;
+  SPARE m_aSpare[SPARE_CELLS];
+  DWORD m_dwSpare = 0;
 };
 
 // The module's string pool (built by the start-up counter below).
@@ -58,6 +74,11 @@ class CString {
   // Takes the other's buffer; the other is left empty (without a buffer).
   CString(CString&& other) noexcept { Swap(other); }
   CString(const char* text);  // NOLINT: converts like the text it holds
+  // A string without a buffer yet, as one left by a move: it reads as "" and
+  // takes a buffer at its first Assign or Append. For records that mostly
+  // receive their text by Swap, so no cell is taken only to be given back.
+  struct Unallocated {};
+  explicit CString(Unallocated) noexcept {}
   ~CString();
   CString& operator=(const CString& other) { return Assign(other.GetData()); }
   CString& operator=(CString&& other) noexcept {
@@ -68,7 +89,7 @@ class CString {
 
   CString& Assign(const char* text);
   CString& Append(const char* text);
-  char GetAt(DWORD index) const { return m_pBuffer[index]; }
+  char GetAt(DWORD index) const { return GetData()[index]; }
   const char* GetData() const { return m_pBuffer ? m_pBuffer : ""; }
   DWORD GetLength() const;
   CString& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));

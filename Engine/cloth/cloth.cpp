@@ -16,7 +16,15 @@ void SetExternalForce(__3DCOORD* force) {
 namespace {
 WORD Angle(float degrees) {
   // Whole degrees only: a swing below one degree turns nothing this frame.
-  return WORD(int(std::trunc(degrees)) * V3D_ANGLE_UNITS_PER_DEGREE + V3D_ANGLE_TURN);
+  float whole = std::trunc(degrees);
+  // Cloth parameters come from character files: a swing that grew beyond
+  // the angle tables (or past any number) is taken modulo whole turns, so
+  // the table look-up stays inside them.
+  if (!std::isfinite(whole)) whole = 0;
+  if (std::fabs(whole) > 360000.0f) whole = std::fmod(whole, 360.0f);
+  int angle = int(whole) * V3D_ANGLE_UNITS_PER_DEGREE + V3D_ANGLE_TURN;
+  if (angle < 0 || angle >= V3D_ANGLE_TABLE_SIZE) angle = AlignV3DDegree(angle);
+  return WORD(angle);
 }
 }  // namespace
 

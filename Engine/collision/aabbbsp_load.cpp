@@ -154,8 +154,8 @@ int LoadBSP(const ReadFn& read, OBJECT* owner, D3DMATRIX* world, DWORD* outCount
   }
 
   // Links: every child number in range, no node a child twice, the root no
-  // child at all; then every node's parent chain must reach the root, which
-  // rules out cycles.
+  // child at all; then no parent chain may go round a cycle. A node that no
+  // other names as a child is kept: no walk reaches it, so it does no harm.
   std::vector<DWORD> parentOf(count, kNoChild);
   for (DWORD i = 0; i < count; ++i) {
     for (int k = 0; k < 2; ++k) {
@@ -166,20 +166,23 @@ int LoadBSP(const ReadFn& read, OBJECT* owner, D3DMATRIX* world, DWORD* outCount
       parentOf[c] = i;
     }
   }
-  std::vector<int> depth(count, -1);
+  // Depth below the root, or below the top of a chain the root does not
+  // reach (kOutside added), for the nodes whose chain is known.
+  constexpr int kUnknown = -1, kOutside = 1 << 30;
+  std::vector<int> depth(count, kUnknown);
   depth[0] = 0;
   for (DWORD i = 1; i < count; ++i) {
-    // Walk up until a node of known depth; a walk longer than the node count
-    // has gone round a cycle.
+    // Walk up until a node of known depth or the top of a chain; a walk
+    // longer than the node count has gone round a cycle.
     DWORD at = i, steps = 0;
-    while (at != kNoChild && depth[at] < 0 && steps <= count) {
+    while (at != kNoChild && depth[at] == kUnknown && steps <= count) {
       at = parentOf[at];
       ++steps;
     }
-    if (at == kNoChild || depth[at] < 0) return fail("node not reachable from the root (cycle)", i);
-    int d = depth[at] + int(steps);
-    if (d >= BSP_WALK_STACK - 2) return fail("tree deeper than the walks hold", i);
-    for (DWORD j = i; depth[j] < 0; j = parentOf[j]) depth[j] = d--;
+    if (at != kNoChild && depth[at] == kUnknown) return fail("nodes form a cycle", i);
+    int d = at == kNoChild ? kOutside + int(steps) - 1 : depth[at] + int(steps);
+    if (d < kOutside && d >= BSP_WALK_STACK - 2) return fail("tree deeper than the walks hold", i);
+    for (DWORD j = i; j != kNoChild && depth[j] == kUnknown; j = parentOf[j]) depth[j] = d--;
   }
 
   auto* nodes = new _AABB_BSP[count];

@@ -364,7 +364,6 @@ SCollisionParam::SCollisionParam() {
   kind = 2;
   inputFlags = 2;
   outputFlags = 2;
-  normal = {0, 1, 0};
   history = new CRing<_BOUNDBOX>(SCP_HISTORY);
   history2 = new CRing<__3DCOORD>(SCP_HISTORY);
 }

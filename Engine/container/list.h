@@ -52,6 +52,17 @@ class CList {
     ClearCache();
     return n;
   }
+  // Inserts a node before at (at the tail when at is null); returns it.
+  Node* InsertBefore(Node* at, T value) {
+    if (!at) return AddTail(value);
+    if (at == m_pHead) return AddHead(value);
+    Node* n = new Node{value, at->prev, at};
+    at->prev->next = n;
+    at->prev = n;
+    ++m_nCount;
+    ClearCache();
+    return n;
+  }
   // The node at index (0 = head), null when out of range. Walks on from the
   // cached position when the index is not below it.
   Node* GetAt(int index) {

@@ -77,6 +77,22 @@ DWORD MakeProjectedShadowVertex(DWORD count, _AABB_COLLISION* list, D3DLVERTEX* 
 void MakeProjectedShadowPolygon(int planeCount, PLANE_EQUATION* planes, _BOUNDBOX* box, POLYGON* polygon,
                                 const __3DCOORD* direction, const D3DMATRIX* m);
 
+// Light shadows: InitShadowFromLight starts a render of the casters seen
+// from the light into the shadow rectangle (view: the scaled view it sets;
+// unscaled: the same before scaling; exact: extents from the box corners
+// rather than its half diagonal); the caller draws the casters, then
+// FinishShadowFromLight copies the picture into the target texture and
+// gives the camera's viewport and matrices back. The 128 x 128 work surface
+// and the orthographic projection are made on first use.
+struct _LIGHT;
+class IDirectDrawSurface7;
+extern D3DMATRIX ShadowProjMatrix;
+extern IDirectDrawSurface7* lpDDSShadow;
+void InitShadowFromLight(_LIGHT* light, _BOUNDBOX* box, D3DMATRIX* view, D3DMATRIX* unscaled, int exact);
+void FinishShadowFromLight(TEXTURE* target);
+// Releases the work surface (before the device goes).
+void ReleaseLightShadow();
+
 // One-polygon objects: a ground spot fan and a single-texture mesh.
 int InitShadowObject(OBJECT* object, TEXTURE_PACKAGE* textures, const char* texture);
 int InitSingleTextureObject(OBJECT* object, DWORD formatCode, DWORD vertexCount, DWORD srcBlend, DWORD dstBlend,

@@ -95,6 +95,12 @@ std::string WriteObjectRecord(const ObjectDesc& o) {
     chunks += WriteChunk(OBJ_CHUNK_BOUNDBOX, d);
   }
   if (!o.bsp.empty()) chunks += WriteChunk(OBJ_CHUNK_BSP, o.bsp);
+  for (const auto& [distance, position] : o.lods) {
+    std::string d;
+    MemPutFloat(d, distance);
+    MemPut32(d, position);
+    chunks += WriteChunk(OBJ_CHUNK_LOD, d);
+  }
   for (const std::string& d : o.dummies) chunks += WriteChunk(OBJ_CHUNK_POINT_DUMMY, d);
   for (const ObjectHandlerDesc& h : o.handlers) {
     std::string d;

@@ -3,6 +3,7 @@
 // records and get the bytes the engine reads. Chunk sizes are back-patched.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/math/boundbox.h"
@@ -68,7 +69,10 @@ struct ObjectDesc {
   std::vector<ObjectMotionGroupDesc> motion;
   bool hasBox = false;
   _BOUNDBOX box{};
-  std::string bsp;                   // content of the BSP chunk, empty for none
+  std::string bsp;  // content of the BSP chunk, empty for none
+  // Lower-detail versions: distance and the file position of the version's
+  // own record (the caller knows where it puts it).
+  std::vector<std::pair<float, DWORD>> lods;
   std::vector<std::string> dummies;  // contents of point-dummy chunks
   std::vector<ObjectHandlerDesc> handlers;
 };

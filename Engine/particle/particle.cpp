@@ -128,8 +128,9 @@ void DeleteParticleTail(_PARTICLE** list) {
 
 void ShowParticle(_PARTICLE* head) {
   if (!head) return;
-  __3DCOORD at = {head->anim.x + head->anim.current.x, head->anim.y + head->anim.current.y,
-                  head->anim.z + head->anim.current.z};
+  // The trail is sorted by its head particle's position; the offsets it
+  // has flown count only when the particles are drawn.
+  __3DCOORD at = {head->anim.x, head->anim.y, head->anim.z};
   TransformSingleVertex(&at);
   float depth = pOvertex->rhw != 0 ? 1.0f / pOvertex->rhw : 0.0f;
   NewAlphaStack(depth, kParticleTrail, reinterpret_cast<std::uintptr_t>(head), 0, 0, 0, 0);

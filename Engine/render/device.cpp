@@ -132,11 +132,13 @@ DDSURFACEDESC2 DescOf(const DDPIXELFORMAT& f) {
 struct ModeList {
   _V3DDISPLAYMODE* out;
   int count;
+  int capacity;  // records the caller has room for; negative: no bound
 };
 
 HRESULT ModeCallback(DDSURFACEDESC2* d, void* ctx) {
   auto* l = static_cast<ModeList*>(ctx);
   if (d->ddpfPixelFormat.dwRGBBitCount < 16) return DDENUMRET_OK;
+  if (l->capacity >= 0 && l->count >= l->capacity) return DDENUMRET_CANCEL;
   _V3DDISPLAYMODE& m = l->out[l->count++];
   m.width = d->dwWidth;
   m.height = d->dwHeight;
@@ -406,9 +408,11 @@ IDirect3DVertexBuffer7* CreateVertexBuffer(DWORD fvf, DWORD count, int systemMem
   return vb;
 }
 
-int GetDisplayModes(_V3DDISPLAYMODE* out) {
+int GetDisplayModes(_V3DDISPLAYMODE* out) { return GetDisplayModes(out, -1); }
+
+int GetDisplayModes(_V3DDISPLAYMODE* out, int capacity) {
   if (!lpDD7 || !out) return 0;
-  ModeList l{out, 0};
+  ModeList l{out, 0, capacity};
   lpDD7->EnumDisplayModes(0, nullptr, &l, ModeCallback);
   return l.count;
 }

@@ -54,6 +54,8 @@ IDirect3DVertexBuffer7* CreateVertexBuffer(DWORD fvf, DWORD vertexCount, int sys
 // Every mode of 16 bits or more, in enumeration order, into out (no bound:
 // the caller's array must hold every mode the layer lists).
 int GetDisplayModes(_V3DDISPLAYMODE* out);
+// The same, stopping after `capacity` records (the options screen's array).
+int GetDisplayModes(_V3DDISPLAYMODE* out, int capacity);
 
 // Scores of the device set-up, exposed for tests.
 int ScoreRGBATextureFormat(const DDPIXELFORMAT& f);

@@ -6,6 +6,7 @@
 
 #include "Engine/log/tolvlog.h"
 #include "platform/msgbox.h"
+#include "platform/winmsg.h"
 
 namespace {
 
@@ -33,10 +34,13 @@ void CEAXSound::ReportError(long code, const char* call, int line) {
   std::snprintf(text, sizeof text, "Error %ld\n%s\nFile:%s\nLine:%d", code, call, "Engine\\sound\\EAXSound", line);
   TolvLog.WriteLog("EAXSound : %s\r\n", call);
   plat::MessageBoxA(text, "EAXSound", plat::MB_OK);
-  // On the streaming thread the error ends the thread (its quit message).
+  // The quit message goes to the calling thread: on the streaming thread it
+  // ends that thread, on the main thread the game.
   if (std::this_thread::get_id() == m_ThreadId) {
     std::lock_guard<std::mutex> g(m_QuitLock);
     m_bQuit = true;
+  } else {
+    plat::PostQuitMessage(0);
   }
 }
 

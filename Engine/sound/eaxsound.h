@@ -122,7 +122,8 @@ class CEAXSound {
   void RefillStream(StreamSlot& s);
   void StreamThreadProc();
   void StopThread();
-  // The device's error box; on the streaming thread it also ends the thread.
+  // The device's error box, then the quit message to the calling thread (the
+  // streaming thread ends; on the main thread the game ends).
   void ReportError(long code, const char* call, int line);
 
   bool m_bEAX = false;

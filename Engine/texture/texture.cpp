@@ -29,15 +29,15 @@ void InitTexturePackage(TEXTURE_PACKAGE* p, const char* folder) {
 void InitTexture(TEXTURE* t) { std::memset(t, 0, sizeof *t); }
 
 TEXTURE* FindTextureInPackage(TEXTURE_PACKAGE* p, const char* name) {
-  for (TEXTURE* t : p->textures)
-    if (t->name && strcasecmp(t->name, name) == 0) return t;
+  for (auto* n = p->textures.GetHead(); n; n = n->next)
+    if (n->value->name && strcasecmp(n->value->name, name) == 0) return n->value;
   return nullptr;
 }
 
 void AddTextureToPackage(TEXTURE_PACKAGE* p, TEXTURE* t) {
-  auto it = p->textures.begin();
-  while (it != p->textures.end() && strcasecmp((*it)->name, t->name) <= 0) ++it;
-  p->textures.insert(it, t);
+  auto* at = p->textures.GetHead();
+  while (at && strcasecmp(at->value->name, t->name) <= 0) at = at->next;
+  p->textures.InsertBefore(at, t);
   ++p->count;
 }
 
@@ -161,7 +161,7 @@ void DropQueued(TEXTURE_PACKAGE* p) {
   int kept = 0;
   for (int i = 0; i < nReleaseTextureCount; ++i) {
     bool mine = false;
-    for (TEXTURE* t : p->textures) mine = mine || t == aReleaseTexture[i];
+    for (auto* n = p->textures.GetHead(); n; n = n->next) mine = mine || n->value == aReleaseTexture[i];
     if (!mine) aReleaseTexture[kept] = aReleaseTexture[i], aReleaseTextureStage[kept++] = aReleaseTextureStage[i];
   }
   nReleaseTextureCount = kept;
@@ -174,14 +174,15 @@ namespace {
 // users, and its pending load requests; the package itself stays.
 void DeleteTextures(TEXTURE_PACKAGE* p) {
   DropQueued(p);
-  for (TEXTURE* t : p->textures) {
+  for (auto* n = p->textures.GetHead(); n; n = n->next) {
+    TEXTURE* t = n->value;
     ReallocateTexture(t);
     for (int s = 0; s < V3D_TEXTURE_STAGES; ++s)
       if (t->stageSurface[s]) t->stageSurface[s]->Release(), t->stageSurface[s] = nullptr;
     delete[] t->name;
     delete t;
   }
-  p->textures.clear();
+  p->textures.RemoveAll();
   p->count = 0;
   while (p->requests) {
     TEXTURE_REQUEST* n = p->requests->next;

@@ -5,8 +5,7 @@
 // format of the device set-up. Giving a texture back is deferred: the release
 // queue is applied once per frame (ProcessReleasedTexture).
 #pragma once
-#include <vector>
-
+#include "Engine/container/list.h"
 #include "platform/d3dtypes.h"
 #include "platform/surface.h"
 
@@ -42,7 +41,7 @@ struct TEXTURE_PACKAGE {
   FileService* file = nullptr;  // null: the global archive
   WORD count = 0;
   TEXTURE_REQUEST* requests = nullptr;  // newest first
-  std::vector<TEXTURE*> textures;       // ascending, names compared without case
+  CList<TEXTURE*> textures;             // ascending, names compared without case
 };
 
 // One decoded image level: bytes blue, green, red (, alpha), rows top first.

@@ -125,7 +125,8 @@ void ReadOptionNetwork() {
 }
 
 void WriteOptionNetwork() {
-  plat::WritePrivateProfileStringA("NETWORK", nullptr, nullptr, sINIFileName);
+  // [NETWORK] is shared with the network library (its server addresses and
+  // rates): only this manager's keys are written, the others stay.
   if (OptionNetworkManager) OptionNetworkManager->Write();
 }
 

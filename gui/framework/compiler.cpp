@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -26,13 +27,43 @@ using tesk::STROV_VALUE;
 
 char g_szScriptError[4096];
 
+// The value a word, string or number token carries into the tree: the
+// compile keeps them (and the texts) in bulk until it ends, and the
+// evaluation makes CGUI_Params only for what a control keeps.
+struct TokenVal {
+  std::uint32_t dwType;  // CGUI_Param::INTEGER, FLOAT or STRING
+  std::int32_t nInteger;
+  float fFloat;
+  const char* pszText;  // STRING: zero-terminated, owned by the compile
+};
+
 // The compile running now (compiles run on the main thread, one at a time):
 // the values the scanner made for the tokens, freed when the compile ends
 // whether or not the parse got through, and the evaluation's own error.
 struct CompileRun {
-  std::vector<std::unique_ptr<CGUI_Param>> TokenValues;
+  std::deque<TokenVal> TokenValues;
+  std::vector<std::unique_ptr<char[]>> TextBlocks;
+  char* pTextFree = nullptr;
+  std::size_t nTextFree = 0;
   bool bFailed = false;
   bool bSyntaxError = false;  // the grammar's syntax error was reported
+
+  // A zero-terminated copy of n bytes, kept until the compile ends.
+  const char* CopyText(const char* text, std::size_t n) {
+    if (n + 1 > nTextFree) {
+      std::size_t size = n + 1 > kTextBlock ? n + 1 : kTextBlock;
+      TextBlocks.emplace_back(new char[size]);
+      pTextFree = TextBlocks.back().get();
+      nTextFree = size;
+    }
+    char* copy = pTextFree;
+    std::memcpy(copy, text, n);
+    copy[n] = 0;
+    pTextFree += n + 1;
+    nTextFree -= n + 1;
+    return copy;
+  }
+  static constexpr std::size_t kTextBlock = 16384;
 };
 CompileRun* g_pRun = nullptr;
 
@@ -59,29 +90,30 @@ bool TokenValue(int id, tesk::CString* lexeme, STROV_VALUE* out) {
   *out = 0;
   if (!g_pRun || !lexeme) return false;
   const char* text = lexeme->GetData();
-  CGUI_Param* p = nullptr;
+  TokenVal v{CGUI_Param::STRING, 0, 0.0f, nullptr};
   switch (id) {
     case strov_ui::tok::INTEGER:
-      p = CGUI_Param::NewInteger(IntegerValue(text));
+      v.dwType = CGUI_Param::INTEGER;
+      v.nInteger = IntegerValue(text);
       break;
     case strov_ui::tok::FLOAT:
-      p = CGUI_Param::NewFloat(FloatValue(text));
+      v.dwType = CGUI_Param::FLOAT;
+      v.fFloat = FloatValue(text);
       break;
     case strov_ui::tok::CHARS:
-      p = CGUI_Param::NewString(text);
+      v.pszText = g_pRun->CopyText(text, std::strlen(text));
       break;
     case strov_ui::tok::STRING: {
       // The text between the quotes.
       std::size_t n = std::strlen(text);
-      std::string inner = n >= 2 ? std::string(text + 1, n - 2) : std::string();
-      p = CGUI_Param::NewString(inner.c_str());
+      v.pszText = n >= 2 ? g_pRun->CopyText(text + 1, n - 2) : g_pRun->CopyText("", 0);
       break;
     }
     default:
       return false;
   }
-  g_pRun->TokenValues.emplace_back(p);
-  *out = reinterpret_cast<STROV_VALUE>(p);
+  g_pRun->TokenValues.push_back(v);
+  *out = reinterpret_cast<STROV_VALUE>(&g_pRun->TokenValues.back());
   return true;
 }
 
@@ -132,26 +164,32 @@ class TESK_LOCAL CGUI_ScriptGrammarDef : public tesk::CStrovGrammarDef {
   tesk::STROV_SYMBOL_ID_FN GetSymbolIdFn() override { return &SymbolOfToken; }
 
   // The parser asks for the symbol of every token by its name, the skipped
-  // ones included: those are answered at once, the others with one
-  // comparison after their first two letters; anything else goes to the
-  // full look-up.
+  // ones included: those are answered at once, the others by comparing with
+  // the few token names that share the first letter; anything else goes to
+  // the full look-up.
   static int SymbolOfToken(const char* name) {
     // The skipped tokens (line breaks, blanks, comments) are no symbols.
     if (!name || (name[0] == 'T' && name[1] == '_')) return -1;
-    static const int kIds[] = {strov_ui::tok::BEGIN,   strov_ui::tok::END,     strov_ui::tok::DIALOG,
-                               strov_ui::tok::PARAM,   strov_ui::tok::COMMA,   strov_ui::tok::OR,
-                               strov_ui::tok::INTEGER, strov_ui::tok::FLOAT,   strov_ui::tok::CHARS,
-                               strov_ui::tok::STRING};
-    static const int* kSymbols = [] {
-      static int symbols[sizeof kIds / sizeof kIds[0]];
-      for (std::size_t i = 0; i < sizeof kIds / sizeof kIds[0]; ++i)
-        symbols[i] = strov_ui::SymbolId(strov_ui::TokenName(kIds[i]));
-      return symbols;
+    struct Entry {
+      const char* name;
+      int symbol;
+    };
+    struct Buckets {
+      std::vector<Entry> byFirst[256];
+    };
+    static const Buckets* kBuckets = [] {
+      static Buckets buckets;
+      for (int id : {strov_ui::tok::BEGIN, strov_ui::tok::END, strov_ui::tok::DIALOG, strov_ui::tok::PARAM,
+                     strov_ui::tok::COMMA, strov_ui::tok::OR, strov_ui::tok::INTEGER, strov_ui::tok::FLOAT,
+                     strov_ui::tok::CHARS, strov_ui::tok::STRING}) {
+        const char* candidate = strov_ui::TokenName(id);
+        buckets.byFirst[static_cast<unsigned char>(candidate[0])].push_back(
+            Entry{candidate, strov_ui::SymbolId(candidate)});
+      }
+      return &buckets;
     }();
-    for (std::size_t i = 0; i < sizeof kIds / sizeof kIds[0]; ++i) {
-      const char* candidate = strov_ui::TokenName(kIds[i]);
-      if (candidate[0] == name[0] && candidate[1] == name[1] && std::strcmp(candidate, name) == 0)
-        return kSymbols[i];
+    for (const Entry& e : kBuckets->byFirst[static_cast<unsigned char>(name[0])]) {
+      if (std::strcmp(e.name, name) == 0) return e.symbol;
     }
     return strov_ui::SymbolId(name);
   }
@@ -182,22 +220,22 @@ CStrovNode* Child(CStrovNode* n, DWORD i) { return n && i < n->dwChildCount ? n-
 
 bool IsRule(CStrovNode* n, int rule) { return n && n->nRule == rule; }
 
-const CGUI_Param* TokenParam(CStrovNode* n) {
-  return n && n->bTerminal ? reinterpret_cast<const CGUI_Param*>(n->dwValue) : nullptr;
+const TokenVal* TokenParam(CStrovNode* n) {
+  return n && n->bTerminal ? reinterpret_cast<const TokenVal*>(n->dwValue) : nullptr;
 }
 
 // The text of a nonterminal that holds one word or string token.
 std::string TextOf(CStrovNode* n) {
-  const CGUI_Param* p = TokenParam(Child(n, 0));
-  return p && p->GetString() ? p->GetString() : "";
+  const TokenVal* p = TokenParam(Child(n, 0));
+  return p && p->dwType == CGUI_Param::STRING ? p->pszText : "";
 }
 
 // A region (DLG_REGION or CTRL_ATTR_REGION -> BOX -> FLOAT , FLOAT , FLOAT , FLOAT).
 void RegionOf(CStrovNode* region, float out[4]) {
   CStrovNode* box = Child(region, 0);
   for (DWORD i = 0; i < 4; ++i) {
-    const CGUI_Param* p = TokenParam(Child(box, i * 2));
-    out[i] = p && p->GetType() == CGUI_Param::FLOAT ? p->GetFloat() : 0.0f;
+    const TokenVal* p = TokenParam(Child(box, i * 2));
+    out[i] = p && p->dwType == CGUI_Param::FLOAT ? p->fFloat : 0.0f;
   }
 }
 
@@ -219,7 +257,18 @@ std::vector<std::unique_ptr<CGUI_ParamList>> ParamListsOf(CStrovNode* blk) {
     auto list = std::make_unique<CGUI_ParamList>();
     for (CStrovNode* values = Child(blk, 1); values && values->nSymbol == strov_ui::sym::PARAM_BLK;
          values = Child(values, 2)) {
-      if (const CGUI_Param* p = TokenParam(Child(Child(values, 0), 0))) list->Append(p->Clone());
+      const TokenVal* p = TokenParam(Child(Child(values, 0), 0));
+      if (!p) continue;
+      switch (p->dwType) {
+        case CGUI_Param::INTEGER:
+          list->Append(CGUI_Param::NewInteger(p->nInteger));
+          break;
+        case CGUI_Param::FLOAT:
+          list->Append(CGUI_Param::NewFloat(p->fFloat));
+          break;
+        default:
+          list->Append(CGUI_Param::NewString(p->pszText));
+      }
     }
     lists.push_back(std::move(list));
     blk = Child(blk, 2);

@@ -86,6 +86,14 @@ bool GUI_PumpDialog();
 // The in-match chat input line (minimal for now: gui/pending.cpp).
 void GUI_EnterChatMode();
 void GUI_LeaveChatMode();
+// The script console (gui/screens/scriptconsole.h). A printf-style line,
+// numbered "%4d:" and cut at 1023 characters, appended to the console's list
+// and logged as "console : <line>" in the process log; dropped before the
+// console was first created.
+void GUI_ScriptMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// true keeps (or brings) the console on screen as an output display and
+// gives the keyboard back to the game; false closes it.
+void GUI_ShowScriptPanel(bool show);
 // The message box (gui/screens/messagebox.h): type bits 0x1 "O K", 0x2
 // "CANCEL", 0x4 YES/NO layout, 0x1000 exclusive; the callback gets 1 or 2
 // and closes the box by returning true (null: any button closes it).

@@ -11,6 +11,10 @@
 #include "gui/screens/mainmenu.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
+#include "gui/screens/optioncontrols.h"
+#include "gui/screens/optionmenu.h"
+#include "gui/screens/optionsound.h"
+#include "gui/screens/scriptconsole.h"
 
 namespace {
 

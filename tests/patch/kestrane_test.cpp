@@ -57,8 +57,15 @@ TEST(Kestrane, AppliesEntriesNotOlderThanTheInstalledVersion) {
                        {11010, "readme.txt", "readme of 11010"},
                        {11020, "data\\old.txt", "old.txt of 11020"},
                        {11020, "patch.txt", "Notes of the package\n"}});
+  // A patch folder that is a link to elsewhere is replaced by a real one:
+  // nothing is written or deleted where the link pointed.
+  ::mkdir((s.dir + "/outside").c_str(), 0755);
+  WriteBytes(s.dir + "/outside/keep.txt", "keep");
+  ASSERT_EQ(::symlink((s.dir + "/outside").c_str(), (s.game + "/patch").c_str()), 0);
   RunResult r = RunPackage(s);
   EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadBytes(s.dir + "/outside/keep.txt"), "keep");
+  EXPECT_FALSE(Exists(s.dir + "/outside/readme.txt"));
   // The skipped first entry still counts: the first applied one is 2 of 5.
   EXPECT_NE(r.output.find("2 / 5"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("1 / 5"), std::string::npos) << r.output;

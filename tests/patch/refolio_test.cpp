@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/patch/patchtestutil.h"
@@ -60,8 +61,28 @@ TEST(Refolio, FullRunFromVersionZero) {
   FtpServer server(d + "/srv");
   ASSERT_GT(server.Port(), 0);
   MakeGameFolder(d + "/game", "0.0", server.Address());
+  // Leftovers of an earlier run: files go before the worker starts, folders
+  // stay; old notes are deleted so that only this patch's notes show.
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "/game/patch/keep'").c_str()), 0);
+  WriteBytes(d + "/game/patch/stale.gz", "stale");
+  WriteBytes(d + "/game/patch.txt", "old notes");
+  // A stand-in game program that notes where it was started.
+  WriteBytes(d + "/game/quarn", "#!/bin/sh\npwd > started.txt\n");
+  ::chmod((d + "/game/quarn").c_str(), 0755);
   Outcome o = RunRefolio(d + "/game");
   EXPECT_EQ(o.run.status, 0) << o.run.output;
+  EXPECT_TRUE(Exists(d + "/game/patch/keep"));
+  for (int i = 0; i < 500 && ReadBytes(d + "/game/started.txt").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  char real[4096];
+  ASSERT_NE(::realpath((d + "/game").c_str(), real), nullptr);
+  EXPECT_EQ(ReadBytes(d + "/game/started.txt"), std::string(real) + "\n");  // the game started in its folder
+  ::unlink((d + "/game/started.txt").c_str());
+  ::unlink((d + "/game/quarn").c_str());
+  o.gameFiles.erase(std::remove_if(o.gameFiles.begin(), o.gameFiles.end(),
+                                   [](const std::string& f) { return f == "quarn" || f == "started.txt"; }),
+                    o.gameFiles.end());
+  EXPECT_EQ(o.gameFiles, (std::vector<std::string>{"patch.txt", "quarndata.dva", "quarnsound.dva", "velko3d.ini"}));
   Files data = OldData();
   data["data/a.txt"] = "a of 11020";  // the newest version wins
   EXPECT_EQ(o.data, data);

@@ -110,7 +110,7 @@ TEST(RefolioWindow, ProgressDialogAndCancelQuestion) {
   xscreen::Server x(800, 600);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   std::string d = FreshDir("refolio_window_cancel");
-  MakeVersion(d + "/srv", "11020", {{"w.gz", "w.wav", "\\data\\sound\\", Noise(400000, 9)}});
+  MakeVersion(d + "/srv", "11020", {{"w.gz", "w.wav", "\\data\\sound\\", Noise(1200000, 9)}});
   FtpServer server(d + "/srv", "", "w.gz");
   MakeGameFolder(d + "/game", "1.1000", server.Address());
   Process refolio(Program("refolio"), d + "/game", x.Name());

@@ -1,6 +1,7 @@
 // The index file, the version numbers and the checks on outside names.
 #include <gtest/gtest.h>
 
+#include "patch/ftpclient.h"
 #include "patch/indexfile.h"
 #include "patch/pathcheck.h"
 #include "patch/version.h"
@@ -109,6 +110,44 @@ TEST(PatchIndex, HostileLinesAreRefused) {
   CIndexLists lists;
   EXPECT_EQ(ReadIndexFile("1", d + "/i", lists), 1);
   EXPECT_EQ(IndexSizeNumber(lists.sizes[0]), UINT64_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+// Server listings in both forms; sizes play no part, however large.
+TEST(PatchListing, LinesOfBothForms) {
+  struct Case {
+    const char* line;
+    bool entry;
+    const char* name;
+    bool dir;
+  } cases[] = {
+      {"drwxr-xr-x   2 ftp ftp     4096 Jan 01 00:00 11020\r", true, "11020", true},
+      {"-rw-r--r--   1 ftp ftp 99999999999999999999 Jan 01 00:00 index.dat", true, "index.dat", false},
+      {"drwxr-xr-x   2 ftp ftp     4096 Jan 01 00:00 name with blanks", true, "name with blanks", true},
+      {"lrwxrwxrwx   1 ftp ftp        4 Jan 01 00:00 link -> ../../etc", true, "link", false},
+      {"01-01-20  10:00AM       <DIR>          11010", true, "11010", true},
+      {"01-01-20  10:00AM              1234    a.gz", true, "a.gz", false},
+      {"total 12", false, "", false},
+      {"drwxr-xr-x   2 ftp ftp     4096 Jan 01 00:00 ..", false, "", false},
+      {"", false, "", false},
+      {"garbage", false, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    bool dir = false;
+    EXPECT_EQ(ParseListLine(c.line, name, dir), c.entry) << c.line;
+    if (c.entry) {
+      EXPECT_EQ(name, c.name) << c.line;
+      EXPECT_EQ(dir, c.dir) << c.line;
+    }
+  }
+  // A listed name is used only when it is a plain name.
+  EXPECT_FALSE(IsSafePatchName("../11030"));
+  EXPECT_FALSE(IsSafePatchName("11030/.."));
+  EXPECT_TRUE(IsSafePatchName("11030"));
 }
 
 }  // namespace

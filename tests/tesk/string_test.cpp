@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tesk/tstring.h"
 
@@ -40,6 +41,27 @@ TEST(CString, OneMegabyteIsPooledAndAnythingLargerIsNot) {
   EXPECT_EQ(big.GetCapacity(), 1048577u);
   big.Assign("still usable");
   EXPECT_STREQ(big.GetData(), "still usable");
+}
+
+// Single cells given back are kept aside for the next short strings; a
+// request that finds no room must get them back into their chunks before it
+// takes a new chunk.
+TEST(CString, CellsGivenBackAreFoundAgainBeforeANewChunk) {
+  CString keep("the first chunk is in use");
+  DWORD chunks = 0;
+  {
+    CString whole;
+    StringAlloc().Alloc(1048576, whole);  // a fresh chunk, given back whole below
+    chunks = StringAlloc().GetChunkCount();
+  }
+  {
+    std::vector<CString> singles(16384);  // as many cells as a chunk holds
+    for (CString& s : singles) ASSERT_EQ(s.GetCapacity(), 64u);
+  }
+  CString again;
+  StringAlloc().Alloc(1048576, again);
+  EXPECT_EQ(again.GetCapacity(), 1048576u);
+  EXPECT_EQ(StringAlloc().GetChunkCount(), chunks);
 }
 
 TEST(CString, AllocKeepsALargeEnoughBufferAndOtherwiseLosesTheText) {

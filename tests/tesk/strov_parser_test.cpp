@@ -141,6 +141,40 @@ TEST_F(StrovParserTest, ALongRightRecursiveListParses) {
   EXPECT_EQ(parser.GetNodeStack().GetBlockCount(), 1u);
 }
 
+// The parse table is searched as it stands: with the root's subtrees swapped
+// or a child pointing back at the root, actions on the wrong side are never
+// found (and the search ends), so the parse fails where the intact table
+// parses.
+TEST_F(StrovParserTest, DamagedParseTablesAreSearchedAsTheyStand) {
+  std::vector<tesk::STROV_PARSE_NODE> table(lang.View().table, lang.View().table + lang.View().tableCount);
+  ASSERT_GE(table.size(), 3u);
+  ASSERT_TRUE(table[0].lLeft >= 0 && table[0].lRight >= 0);
+  std::vector<tesk::STROV_PARSE_NODE> swapped = table;
+  std::swap(swapped[0].lLeft, swapped[0].lRight);
+  std::vector<tesk::STROV_PARSE_NODE> cycle = table;
+  cycle[cycle[0].lLeft].lLeft = 0;
+  cycle[cycle[0].lLeft].lRight = 0;
+  struct Case {
+    const char* what;
+    const std::vector<tesk::STROV_PARSE_NODE>* table;
+    bool parses;
+  } cases[] = {{"intact", &table, true}, {"swapped", &swapped, false}, {"cycle", &cycle, false}};
+  for (const Case& c : cases) {
+    tesk_test::TablesView view = lang.View();
+    view.table = c.table->data();
+    TestLanguage damaged;
+    damaged.Use(view);
+    CStrovTextScanner scanner(&damaged, "1, (2, 3), 4");
+    CStrovParser parser(&damaged, &scanner);
+    CStrovResult r = parser.Parse();
+    EXPECT_EQ(r.IsValid(), c.parses) << c.what;
+    if (c.parses) {
+      EXPECT_EQ(r.Evaluate(), 10u);
+    }
+  }
+  lang.Activate();
+}
+
 TEST_F(StrovParserTest, AResultOfAnEarlierRunIsNotEvaluated) {
   CStrovTextScanner scanner(&lang, "5");
   CStrovParser parser(&lang, &scanner);

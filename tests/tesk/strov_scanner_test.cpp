@@ -107,4 +107,39 @@ TEST(StrovScanner, AcceptingStartStateGivesAnEmptyTokenAndDropsAByte) {
   EXPECT_EQ(got[1].column, 2u);
 }
 
+// The scanner searches the transition tree as it stands: a node on the wrong
+// side of its parent is never found, and a cycle ends the search. (The
+// scanner steps through a flattened copy of a well-formed tree, which must
+// not take in such nodes.)
+TEST(StrovScanner, DamagedTransitionTreesAreSearchedAsTheyStand) {
+  // State 0 goes to 1 on 'a' and to 2 on 'b'; 1 accepts A, 2 accepts B.
+  const tesk::STROV_ACCEPT accepts[] = {{1, 0}, {2, 1}};
+  struct Case {
+    const char* what;
+    LONG rootLeft, rootRight, bRight;
+    std::vector<std::string> names;  // of the tokens of "ab"
+  } cases[] = {
+      {"well formed", -1, 1, -1, {"A", "B"}},
+      {"'b' left of 'a'", 1, -1, -1, {"A", "failed"}},
+      {"cycle back to the root", -1, 1, 0, {"A", "B"}},
+  };
+  for (const Case& c : cases) {
+    const tesk::STROV_TRANSITION tree[] = {{0, 1, 'a', {0, 0, 0}, c.rootLeft, c.rootRight},
+                                           {0, 2, 'b', {0, 0, 0}, -1, c.bRight}};
+    tesk_test::TablesView view;
+    view.transitions = tree;
+    view.transitionCount = 2;
+    view.accepts = accepts;
+    view.acceptCount = 2;
+    view.tokenNames = {"A", "B"};
+    TestLanguage lang;
+    lang.Use(view);
+    std::vector<Tok> got = ScanAll(&lang, "abc", true);
+    ASSERT_EQ(got.size(), c.names.size() + 1) << c.what;
+    for (std::size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(got[i].name, c.names[i]) << c.what << " #" << i;
+    EXPECT_EQ(got.back().name, "failed") << c.what;  // no 'c' anywhere, even round the cycle
+    EXPECT_EQ(got.back().text, "c") << c.what;
+  }
+}
+
 }  // namespace

@@ -142,3 +142,17 @@ ObjectDesc MeshBuilder::Build(const std::string& name) const {
   o.box = Box();
   return o;
 }
+
+std::vector<std::vector<float>> MeshBuilder::Triangles() const {
+  std::vector<std::vector<float>> out;
+  for (const ObjectPolygonDesc& p : m_polygons)
+    for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+      std::vector<float> t;
+      for (int k = 0; k < 3; ++k) {
+        const MeshVertex& v = m_vertices[p.indices[i + k]];
+        t.insert(t.end(), {v.x, v.y, v.z});
+      }
+      out.push_back(t);
+    }
+  return out;
+}

@@ -25,6 +25,8 @@ class MeshBuilder {
   // Vertex numbers added from here on (for vertex-motion groups).
   WORD VertexCount() const { return static_cast<WORD>(m_vertices.size()); }
   _BOUNDBOX Box() const;
+  // Every triangle's three corners (x, y, z each), for building a BSP.
+  std::vector<std::vector<float>> Triangles() const;
   // The object record description: one vertex array and the polygons.
   ObjectDesc Build(const std::string& name) const;
 

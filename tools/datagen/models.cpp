@@ -10,6 +10,8 @@
 
 #include "Engine/object/objectfile.h"
 #include "Engine/text/memwriter.h"
+#include "tools/datagen/arena.h"
+#include "tools/datagen/arena_bsp.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/image.h"
 #include "tools/datagen/meshbuild.h"
@@ -285,7 +287,17 @@ void GroundObject(const char* file, int shape, std::vector<GeneratedFile>& out) 
   if (shape == 0) m.Box(0, 0.5f, 0, 1, 1, 1);
   if (shape == 1) m.Cylinder(0, 2, 0, 0.4f, 4, 12);
   if (shape == 2) m.Cylinder(0, 0.45f, 0, 0.3f, 0.9f, 12);
-  out.push_back({"data/geom/ground/" + std::string(file) + ".pak", WritePAKFile({m.Build(file)})});
+  ObjectDesc o = m.Build(file);
+  // Ground objects block movement and sight like the arena's walls.
+  std::vector<BspTriangle> bsp;
+  for (const std::vector<float>& t : m.Triangles()) {
+    BspTriangle b;
+    std::copy(t.begin(), t.end(), b.v);
+    b.typeBits = kArenaSolidBits;
+    bsp.push_back(b);
+  }
+  o.bsp = BuildBspChunk(bsp);
+  out.push_back({"data/geom/ground/" + std::string(file) + ".pak", WritePAKFile({o})});
 }
 
 }  // namespace

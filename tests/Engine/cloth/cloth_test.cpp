@@ -94,3 +94,21 @@ TEST_F(Cloth, EachReferenceCopySwingsOnItsOwn) {
   EXPECT_NE(copy.cloth.swing[2], 0.0f);
   EXPECT_FLOAT_EQ(piece.cloth.swing[2], 0.0f);
 }
+
+TEST_F(Cloth, SwingsOfWholeTurnsTurnLikeTheirRest) {
+  // Stiffness 1 and damping 1 keep a swing as it stands. A swing of -765 or
+  // 1035 degrees about x is the turn of -45 (two or three whole turns more).
+  motion.stiffness[0] = motion.stiffness[1] = motion.stiffness[2] = 1;
+  motion.damping = 1;
+  const WORD minus45 = WORD(V3D_ANGLE_TURN - 45 * 8);
+  for (float swing : {-765.0f, 1035.0f, -45.0f}) {
+    SCOPED_TRACE(swing);
+    motion.swing[0] = swing, motion.swing[1] = motion.swing[2] = 0;
+    InitializeMatrix(&piece.local);
+    piece.local._42 = -1;
+    SetClothMatrix(&piece, &still);
+    EXPECT_FLOAT_EQ(motion.swing[0], swing);
+    EXPECT_FLOAT_EQ(piece.world._22, cos_ptr[minus45]);
+    EXPECT_FLOAT_EQ(piece.world._23, sin_ptr[minus45]);
+  }
+}

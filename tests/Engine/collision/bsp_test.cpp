@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Engine/collision/collision.h"
 #include "tests/Engine/collision/bsp_fixture.h"
 
 TEST(AabbBsp, ReadsBothFormsAndLinksChildren) {
@@ -39,6 +40,26 @@ TEST(AabbBsp, ReadsBothFormsAndLinksChildren) {
   EXPECT_EQ(b.nodes[1].face->type, 1u);
   EXPECT_FLOAT_EQ(b.nodes[1].face->ny, 1.0f);
   EXPECT_FLOAT_EQ(b.nodes[1].face->cx, 0.33333334f);
+}
+
+TEST(AabbBsp, KeepsNodesNoWalkReaches) {
+  // Node 2 is no node's child, and node 3 hangs below it: the tree reads
+  // whole, and the walks from the root see only nodes 0 and 1.
+  BspBytes w;
+  w.U32(4);
+  w.Inner({-1, 1, -1, 1, -1, 1}, 0x20, 1, 0xFFFFFFFF, 1);
+  w.BoxLeaf({-1, 0, -1, 1, -1, 1}, 0x20);
+  w.Inner({5, 6, 5, 6, 5, 6}, 0x20, 3, 0xFFFFFFFF, 1);
+  w.BoxLeaf({5, 6, 5, 6, 5, 6}, 0x20);
+  LoadedBsp t(w);
+  ASSERT_EQ(t.ok, 1);
+  ASSERT_EQ(t.count, 4u);
+  EXPECT_EQ(t.nodes[2].parent, nullptr);
+  EXPECT_EQ(t.nodes[3].parent, &t.nodes[2]);
+  _AABB_COLLISION out[4];
+  _BOUNDBOX all = {-10, 10, -10, 10, -10, 10};
+  ASSERT_EQ(GetCollisionList(out, t.nodes, &all, nullptr), 1u);
+  EXPECT_EQ(out[0].node, &t.nodes[1]);
 }
 
 TEST(AabbBsp, ReadsOutlines) {

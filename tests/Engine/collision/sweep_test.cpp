@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/camera/camera.h"
 #include "Engine/collision/sweep.h"
 #include "tests/Engine/collision/bsp_fixture.h"
 
@@ -169,4 +170,31 @@ TEST(SweptBox, RefusedRecordsAndDegenerateInput) {
   m.cp.root = nullptr;
   r = m.Run({0, 1, 0.1f, 1, 0, 1}, {0, -1, 0}, 1);
   EXPECT_FLOAT_EQ(r.miny, 0.1f - 0.975f);
+}
+
+TEST(SweptBox, ANewRecordAndTheCameraRecord) {
+  // Construction: no mode bits, kind 2, both flag words 2, two rings of
+  // 128, and every counter and result field 0 (the contact normal too).
+  SCollisionParam cp;
+  EXPECT_EQ(cp.mode, 0u);
+  EXPECT_EQ(cp.kind, 2u);
+  EXPECT_EQ(cp.inputFlags, 2u);
+  EXPECT_EQ(cp.outputFlags, 2u);
+  ASSERT_NE(cp.history, nullptr);
+  ASSERT_NE(cp.history2, nullptr);
+  EXPECT_EQ(cp.history->GetCapacity(), 128);
+  EXPECT_EQ(cp.history2->GetCapacity(), 128);
+  EXPECT_EQ(cp.normal.x, 0.0f);
+  EXPECT_EQ(cp.normal.y, 0.0f);
+  EXPECT_EQ(cp.normal.z, 0.0f);
+  EXPECT_EQ(cp.result.maxy, 0.0f);
+  EXPECT_EQ(cp.stepHeight, 0.0f);
+  EXPECT_EQ(cp.hitCount + cp.leafCount + cp.candidateCount + cp.hitIndex, 0);
+  EXPECT_EQ(cp.hitLeaf, nullptr);
+
+  // The camera's record stops at contacts with camera geometry.
+  InitCameraCP();
+  EXPECT_EQ(CameraCP.kind, 0u);
+  EXPECT_EQ(CameraCP.mask, 0x100u);
+  EXPECT_EQ(CameraCP.inputFlags, 2u);
 }

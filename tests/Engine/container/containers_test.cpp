@@ -33,6 +33,11 @@ TEST(CListTest, AddsRemovesAndIndexes) {
   EXPECT_EQ(Values(l), (std::vector<int>{1, 3}));
   EXPECT_EQ(l.GetAt(1)->value, 3);  // the cache was cleared by the removal
   EXPECT_EQ(l.GetTail()->value, 3);
+  l.InsertBefore(l.GetHead(), 0);
+  l.InsertBefore(l.GetTail(), 2);
+  l.InsertBefore(nullptr, 4);
+  EXPECT_EQ(Values(l), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(l.GetCount(), 5);
 }
 
 TEST(CListTest, WalkSurvivesRemovingTheCurrentNode) {

@@ -219,3 +219,43 @@ TEST(MaterialEditTest, OnePolygonObjects) {
 }
 
 }  // namespace
+
+#include "Engine/camera/camera.h"
+#include "Engine/object/objectdraw.h"
+
+namespace {
+
+TEST(FrustumTest, BoxesOnAPlaneAreInsideAndFaceVerticesOnItAreOutside) {
+  PLANE_EQUATION right = {1, 0, 0, 2};  // in front: x > 2
+  _BOUNDBOX touching = {0, 2, 0, 1, 0, 1}, beyond = {2.5f, 3, 0, 1, 0, 1};
+  EXPECT_EQ(IsBoundBoxInFrustum(&touching, 1, &right), 1);
+  EXPECT_EQ(IsBoundBoxInFrustum(&beyond, 1, &right), 0);
+  EXPECT_EQ(IsBoundBoxUnderPlane(&touching, &right), 1);
+  EXPECT_EQ(IsBoundBoxUnderPlane(&beyond, &right), 0);
+  __3DCOORD on[3] = {{2, 0, 0}, {2, 1, 0}, {2, 0, 1}}, across[3] = {{1.9f, 0, 0}, {2, 1, 0}, {3, 0, 1}};
+  FACE f{};
+  for (int k = 0; k < 3; ++k) f.v[k] = &on[k];
+  EXPECT_EQ(IsFaceInFrustum(&f, 1, &right), 0);  // no vertex strictly behind
+  EXPECT_EQ(IsFaceUnderPlane(&f, &right), 0);
+  EXPECT_EQ(IsFaceInFrustum(&f, 0, &right), 1);  // no planes: inside
+  for (int k = 0; k < 3; ++k) f.v[k] = &across[k];
+  EXPECT_EQ(IsFaceInFrustum(&f, 1, &right), 1);
+  EXPECT_EQ(IsFaceUnderPlane(&f, &right), 1);
+  // The view test: inside the box, distance 0; else the distance to it.
+  PLANE_EQUATION far4[4] = {{1, 0, 0, 100}, {-1, 0, 0, 100}, {0, 1, 0, 100}, {0, -1, 0, 100}};
+  __3DCOORD saved = Camera;
+  Camera = {0.5f, 0.5f, 0.5f};
+  float distance = -1;
+  EXPECT_EQ(IsBoundBoxInViewFrustum(&touching, far4, &distance), 1);
+  EXPECT_EQ(distance, 0.0f);
+  Camera = {-3, 0.5f, 0.5f};
+  EXPECT_EQ(IsBoundBoxInViewFrustum(&touching, far4, &distance), 1);
+  EXPECT_FLOAT_EQ(distance, 3.0f);
+  PLANE_EQUATION left4[4] = {{-1, 0, 0, 1}, far4[1], far4[2], far4[3]};  // in front: x < -1
+  EXPECT_EQ(IsBoundBoxInViewFrustum(&touching, left4, &distance), 1);
+  _BOUNDBOX leftBox = {-3, -2, 0, 1, 0, 1};
+  EXPECT_EQ(IsBoundBoxInViewFrustum(&leftBox, left4, &distance), 0);
+  Camera = saved;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Engine/light/light.h"
@@ -420,6 +421,81 @@ TEST_F(ChainDraw, TheHoldersShareFollowsItsOwnMatrix) {
   plat::Image moved = Draw(w);
   EXPECT_TRUE(PixelIs(moved, 24, 30, 0x000000));  // the left square went with it
   EXPECT_TRUE(PixelIs(moved, 47, 24, 0xFFFFFF));  // the mesh's own edge stayed
+}
+
+}  // namespace
+
+#include "Engine/light/light.h"
+#include "Engine/material/material.h"
+
+namespace {
+
+using LightShadow = MirrorPass;
+
+TEST_F(LightShadow, CastersSeenFromTheLightDarkenTheShadowTexture) {
+  std::vector<BYTE> white(128 * 128 * 3, 0xFF);
+  V3DBITMAP level{0, 128, 128, white.data()};
+  TEXTURE target;
+  InitTexture(&target);
+  AllocateTexture(0, &target, 1, &level, 0, 0);
+  D3DLIGHT7 overhead{};
+  overhead.dltType = D3DLIGHT_POINT;
+  overhead.dvPosition = {0, 10, 0};
+  overhead.dvRange = 100;
+  LIGHT_NODE* l = CreateLight(&overhead);
+  _BOUNDBOX box = {-1, 1, 0, 2, -1, 1};
+  D3DMATRIX view, unscaled;
+  InitShadowFromLight(l->value, &box, &view, &unscaled, 0);
+  EXPECT_NE(lpDDSShadow, nullptr);
+  // Scaled by the half diagonal, sqrt(3), across the picture.
+  EXPECT_NEAR(view._11 * std::sqrt(3.0f), unscaled._11, 1e-4f);
+  // A dark square around the box centre, facing the light.
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &EMatrix);
+  D3DLVERTEX q[4] = {{-0.5f, 1, -0.5f, 0, 0xFF000000, 0, 0, 0},
+                     {0.5f, 1, -0.5f, 0, 0xFF000000, 0, 0, 0},
+                     {0.5f, 1, 0.5f, 0, 0xFF000000, 0, 0, 0},
+                     {-0.5f, 1, 0.5f, 0, 0xFF000000, 0, 0, 0}};
+  lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_LVERTEX, q, 4, 0);
+  FinishShadowFromLight(&target);
+  plat::Image img;
+  ASSERT_TRUE(plat::ReadBackSurface(target.surface, img));
+  EXPECT_TRUE(PixelIs(img, 64, 64, 0x000000)) << std::hex << img.At(64, 64);  // under the caster
+  EXPECT_TRUE(PixelIs(img, 12, 12, 0xFFFFFF)) << std::hex << img.At(12, 12);  // lit
+  D3DVIEWPORT7 vp;
+  lpD3Ddevice7->GetViewport(&vp);
+  EXPECT_EQ(vp.dwWidth, viewport.dwWidth);  // the camera's viewport again
+  ReleaseLightShadow();
+  ReleaseLightAll();
+  for (auto* s : target.stageSurface)
+    if (s) s->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectDraw, BlendFactorsAndVertexBufferOptimisation) {
+  MakeQuad();
+  SetBlendFactor(&quad, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+  EXPECT_EQ(quad.polygons[0].material.srcBlend, DWORD(D3DBLEND_SRCALPHA));
+  EXPECT_EQ(quad.polygons[0].material.dstBlend, DWORD(D3DBLEND_ONE));
+  SetBlendFactor(static_cast<POLYGON*>(nullptr), 1, 1);  // ignored
+  SetBlendFactor(&quad.polygons[0], D3DBLEND_ONE, D3DBLEND_ZERO);
+  EXPECT_EQ(quad.polygons[0].material.dstBlend, DWORD(D3DBLEND_ZERO));
+  V3DVERTEX_ARRAY& a = quad.polygons[0].vertices;
+  ASSERT_NE(a.buffer, nullptr);
+  D3DVERTEXBUFFERDESC desc{};
+  ASSERT_TRUE(LockVertexArray(&a));
+  OptimizeVB(&a);  // locked: left alone
+  a.buffer->GetVertexBufferDesc(&desc);
+  EXPECT_EQ(desc.dwCaps & D3DVBCAPS_OPTIMIZED, 0u);
+  UnlockVertexArray(&a);
+  OptimizeVB(&a);
+  a.buffer->GetVertexBufferDesc(&desc);
+  EXPECT_NE(desc.dwCaps & D3DVBCAPS_OPTIMIZED, 0u);
 }
 
 }  // namespace

@@ -121,6 +121,40 @@ TEST_F(ObjectLoadTest, VertexMotionGroupsPointAtTheCopiedVertices) {
   EXPECT_EQ(g9->vertices.GetHead()->value[1], 2.0f);  // vertex 1's y
 }
 
+TEST_F(ObjectLoadTest, LowerDetailVersionsAndEmbeddedTextures) {
+  ObjectDesc near = Quad("near"), far = Quad("far"), farther = Quad("farther");
+  near.lods = {{50, 0}, {20, 0}};  // positions filled in below
+  near.textures = {{0, 4, 4, std::string(48, '\x7f')}};
+  ObjectStageDesc embedded;
+  embedded.embeddedId = 0;
+  near.polygons[0].stages = {embedded};
+  std::size_t nearSize = WriteObjectRecord(near).size();
+  std::size_t farSize = WriteObjectRecord(far).size();
+  near.lods = {{50, static_cast<DWORD>(nearSize)}, {20, static_cast<DWORD>(nearSize + farSize)}};
+  Put("lod.bin", WriteObjectRecord(near) + WriteObjectRecord(far) + WriteObjectRecord(farther));
+  CChunk file("lod.bin", 0);
+  OBJECT o{};
+  ClearObject(&o);
+  ASSERT_EQ(LoadObject(&file, 0, &o, nullptr, nullptr), 1);
+  EXPECT_EQ(file.GetPosition(), nearSize);  // after the record, not after the versions
+  ASSERT_NE(o.lod, nullptr);
+  EXPECT_STREQ(o.lod->name, "farther");  // ascending distance: 20 first
+  EXPECT_EQ(o.lod->lodDistance, 20.0f);
+  ASSERT_NE(o.lod->lod, nullptr);
+  EXPECT_STREQ(o.lod->lod->name, "far");
+  ASSERT_EQ(o.textures.GetCount(), 1);
+  EXPECT_EQ(o.polygons[0].material.layers[0].texture, o.textures.GetHead()->value);
+  ReleaseObject(&o);
+  // A version that names its own record is refused, not read forever.
+  near.lods = {{10, 0}};
+  Put("loop.bin", WriteObjectRecord(near));
+  CChunk loop("loop.bin", 0);
+  OBJECT l{};
+  ClearObject(&l);
+  EXPECT_EQ(LoadObject(&loop, 0, &l, nullptr, nullptr), 0);
+  ReleaseObject(&l);
+}
+
 TEST_F(ObjectLoadTest, BoxIsReadOnlyWithAnOwner) {
   ObjectDesc d = Quad("q");
   d.hasBox = true;

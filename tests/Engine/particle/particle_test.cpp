@@ -124,6 +124,22 @@ TEST_F(Particles, TextureTrailsFadeOut) {
   }
 }
 
+TEST_F(Particles, ATrailIsQueuedAtItsHeadsPosition) {
+  // A projection with w = z: the depth of a queued element is its z. The
+  // texture trail's particle sits at z 4 and has flown 1 further by its
+  // offset; the trail is sorted by the position, not by the offset.
+  matrix1._34 = 1, matrix1._44 = 0;
+  __2DTEXTURE tex = {};
+  tex.alpha = 1, tex.width = 1, tex.height = 1;
+  __3DCOORD at = {0, 0, 4}, away = {0, 0, 1};
+  ShowParticleTail(&list, &at, &away, 0, -0.1f, 1, &tex);
+  DeleteAlphaStack();
+  ShowParticleTail(&list, &at, &away, 0, -0.1f, 0, &tex);
+  ASSERT_EQ(Queued(), 1);
+  EXPECT_FLOAT_EQ(list->anim.current.z, 1.0f);
+  EXPECT_FLOAT_EQ(pAlphaStack->depth, 4.0f);
+}
+
 TEST_F(Particles, RibbonGeometry) {
   V3DTLVERTEX path[3] = {};
   const float xs[3] = {0, 0.5f, 1};

@@ -6,14 +6,16 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <iterator>
+#include <thread>
 
 #include "Engine/camera/camera.h"
 #include "Engine/math/matrixops.h"
 #include "Engine/render/renderstate.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/winmsg.h"
 #include "soundfixture.h"
 
 using soundtest::Line;
@@ -248,4 +250,30 @@ TEST_F(SoundManagerTest, MusicStreamsOnAfterItsArchiveCloses) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));
   EXPECT_EQ(pSoundManager->IsPlaying(PlayId(10010)), 1);
   ReleaseSound();
+}
+
+// When the output has no source left for the music, the device reports it
+// in its box and posts the quit message (the game then ends).
+TEST_F(SoundManagerTest, NoSourceLeftForTheMusicIsReported) {
+  std::string list = Header();
+  for (int i = 0; i < 20; ++i) {
+    std::string file = "data/sound/s" + std::to_string(i) + ".wav";
+    AddFile(file, Tone(2, 200 + i * 10));
+    list += Line(1000 + i, file, 1, 15);  // 20 x 16 sources: more than the output offers
+  }
+  AddFile("data/sound/bgm/m.wav", Tone(2, 300, 8000, 2));
+  list += Line(10010, "data/sound/bgm/m.wav", 0);
+  Start(list);
+  for (int i = 0; i < 20; ++i) PlaySoundA(1000 + i);
+  static std::vector<std::string> boxes;
+  boxes.clear();
+  plat::SetMessageBoxLogSink([](const char* line) { boxes.push_back(line); });
+  PlayMainBGM();
+  plat::SetMessageBoxLogSink(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Stream Buffer is NULL!"), std::string::npos) << boxes[0];
+  MSG msg{};
+  bool quit = false;
+  while (plat::PeekMessage(&msg)) quit = quit || msg.message == WM_QUIT;
+  EXPECT_TRUE(quit);
 }

@@ -62,8 +62,8 @@ TEST_F(Textures, NamesCompareWithoutCaseAndEachRegistrationQueuesARequest) {
   EXPECT_EQ(requests, 2);
   TEXTURE* c = nullptr;
   EXPECT_EQ(RegisterNewTexture(&package, "apple.bmp", &c, 1), 1u);
-  ASSERT_EQ(package.textures.size(), 2u);
-  EXPECT_EQ(package.textures[0], c);  // kept in name order
+  ASSERT_EQ(package.textures.GetCount(), 2);
+  EXPECT_EQ(package.textures.GetHead()->value, c);  // kept in name order
   EXPECT_EQ(FindTextureInPackage(&package, "APPLE.bmp"), c);
   EXPECT_EQ(FindTextureInPackage(&package, "pear.bmp"), nullptr);
 }

@@ -113,7 +113,7 @@ TEST_F(Settings, ValuesTheEngineDividesByAreBounded) {
   EXPECT_EQ(TEXTURE_COMPRESS, 4);
 }
 
-TEST_F(Settings, WritingSectionsEmptiesThemFirst) {
+TEST_F(Settings, WritingSectionsEmptiesThemFirstExceptTheSharedNetworkSection) {
   Ini("[GRAPHICS]\r\nresolution_x=1024\r\nresolution_y=768\r\nstray=1\r\n"
       "[NETWORK]\r\nnet_server_port=16969\r\nnet_bandwidth_level=3\r\n");
   ReadGameINI();
@@ -127,8 +127,10 @@ TEST_F(Settings, WritingSectionsEmptiesThemFirst) {
   OptionNetworkManager->UpdateItem("net_bandwidth_level", 1);  // written at once
   EXPECT_EQ(Get("NETWORK", "net_bandwidth_level"), "1");
   EXPECT_EQ(Get("NETWORK", "net_server_port"), "16969");
+  // The network library's own keys of the shared section stay.
   WriteOptionNetwork();
-  EXPECT_EQ(Get("NETWORK", "net_server_port"), "<none>");
+  EXPECT_EQ(Get("NETWORK", "net_server_port"), "16969");
+  EXPECT_EQ(Get("NETWORK", "net_bandwidth_level"), "1");
 }
 
 TEST_F(Settings, ManagerRegistrationAndNames) {

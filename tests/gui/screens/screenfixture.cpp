@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "Engine/anim2d/anim2d.h"
 #include "Engine/archive/dvamanager.h"
 #include "Engine/file/fileservice.h"
 #include "Engine/render/device.h"
@@ -52,7 +53,10 @@ void ScreenTest::SetUpTestSuite() {
   FileService::m_GlobalDVA = QuarnDataDVA;
   std::strcpy(FileService::sFS_GlobalFilePath, "data/");
   InitTexturePackage(&InterfaceTexture, "texture/interface/");
+  InitTexturePackage(&EffectTexture, "texture/effect/");
   ASSERT_EQ(InitFont(), 1);
+  // The global 2D animations (the edit's caret is one of them).
+  ASSERT_NE(Load2DTexture("tolv.2DT", &EffectTexture), 0);
   InitResDLL(QUARN_GAME_DIR);
   GUI_SetSoundListener(&Record);
 }
@@ -62,8 +66,11 @@ void ScreenTest::TearDownTestSuite() {
   ReleaseResDLL();
   for (FONT* f : {&GFontNormal, &GFontBlur, &GFontDigit}) ClearFont(f);
   DefaultFont = nullptr;
-  UnloadTexture(&InterfaceTexture);
-  ReleaseTexturePackage(&InterfaceTexture);
+  ReleaseAll2DAnimate();
+  for (TEXTURE_PACKAGE* p : {&InterfaceTexture, &EffectTexture}) {
+    UnloadTexture(p);
+    ReleaseTexturePackage(p);
+  }
   FileService::m_GlobalDVA = nullptr;
   delete QuarnDataDVA;
   QuarnDataDVA = nullptr;

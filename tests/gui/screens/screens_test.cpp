@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "Engine/text/v3dtext.h"
 #include "game/frame/frame.h"
 #include "game/shell/shell.h"
 #include "gui/framework/compiler.h"
@@ -86,8 +87,9 @@ TEST_F(Screens, TheUiScriptHoldsEveryBoundIdUnderItsClassWord) {
   EXPECT_NE(dynamic_cast<CExclusiveMenuDialog*>(Dialog("OPTIONMENU")), nullptr);
 }
 
-// Every dialog of the script is created and drawn; each draws something and
-// is destroyed again. Also a second creation (members read their lists again).
+// Every dialog of the script is created and drawn (alone, each saved as
+// build/screenshots/ui_<id>.png); each draws something and is destroyed
+// again. Also a second creation (members read their lists again).
 TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
   ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
   std::vector<std::string> ids;
@@ -97,6 +99,7 @@ TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
       ASSERT_TRUE(GUI_CreateDialog(id.c_str())) << id << ": " << GUI_GetLastError();
       plat::Image img = DrawFrame();
       EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
+      if (round == 0) EXPECT_TRUE(SaveScreenshot(img, "ui_" + id + ".png")) << id;
       EXPECT_TRUE(GUI_DestroyDialog(id.c_str())) << id;
       EXPECT_FALSE(GUI_IsDialogCreated(id.c_str())) << id;
     }
@@ -345,9 +348,26 @@ TEST_F(Screens, WrappedLinesBreakAtLineEndsWidthAndDoubleByteCharacters) {
   for (int i = 0; i < 60; ++i) hangul += "\xB0\xA1";
   AddWrappedListLine(hangul.c_str(), nullptr, 0xFFFFFFFF, list, false);
   for (const std::string& r : lines()) EXPECT_EQ(r.size() % 2, 0u) << r.size();
-  // A list too narrow for one character still moves on.
+  // The cut: a row ends at the first byte at which the text taken is wider
+  // than the list; a cut fewer than five bytes after a blank goes back to it.
   float region[4];
   list->GetRegion(region);
+  CV3DText* font = list->LineStatic().GetText();
+  auto width = [&](const char* t, int n) {
+    int w = 0, h = 0;
+    std::string copy(t, static_cast<std::size_t>(n));
+    font->GetTextMetric(copy.data(), n, &w, &h);
+    return static_cast<float>(w) / 800.0f;
+  };
+  const char* word = "ABCDEFGHIJKL";
+  const float between[4] = {region[0], region[1], (width(word, 8) + width(word, 9)) / 2, region[3]};
+  list->SetRegion(between);
+  AddWrappedListLine(word, nullptr, 0xFFFFFFFF, list, false);
+  EXPECT_EQ(lines(), std::vector<std::string>({"ABCDEFGHI", "JKL"}));
+  AddWrappedListLine("ABCDEF GHIJKLMN", nullptr, 0xFFFFFFFF, list, false);
+  EXPECT_EQ(lines(), std::vector<std::string>({"ABCDEF", " GHIJKLMN"}));
+  list->SetRegion(region);
+  // A list too narrow for one character still moves on.
   const float narrow[4] = {region[0], region[1], 0.001f, region[3]};
   list->SetRegion(narrow);
   AddWrappedListLine("abc", "SENDERNAME", 0xFFFFFFFF, list, false);

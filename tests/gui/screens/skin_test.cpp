@@ -11,6 +11,9 @@
 #include "gui/framework/param.h"
 #include "gui/framework/root.h"
 #include "gui/framework/skinanim.h"
+#include "gui/framework/skinedit.h"
+#include "gui/framework/skinlist.h"
+#include "gui/framework/skinslider.h"
 #include "gui/framework/skinpushbutton.h"
 #include "gui/framework/skinrotate.h"
 #include "gui/framework/skinsound.h"
@@ -323,6 +326,91 @@ TEST_F(SkinTest, NormalStaticGlowsWhileHovered) {
   EXPECT_GT(glowing, plain) << "the blurred glow widens the text";
   s->OnMouseLeave();
   EXPECT_EQ(Lit(DrawFrame(), box[0], box[1], box[2], box[3]), plain);
+}
+
+
+// The edit: colour codes never reach its own text, a bitmap font takes no
+// double-byte input, and the caret is drawn only while it has the focus.
+TEST_F(SkinTest, EditKeepsCodesOutAndDrawsItsCaretWhenFocused) {
+  ASSERT_TRUE(Load(OneControl(
+      "EDIT \"\" E1 CF_TABSTOP 0.1, 0.1, 0.4, 0.05 PARAM \"SYSTEM\", 0.01, 0.023 PARAM \"null\"\n"
+      "EDIT \"\" E2 0.1, 0.3, 0.4, 0.05 PARAM \"MENU\", 0.4, 0.4 PARAM \"edit_back.tga\"")));
+  ASSERT_TRUE(GUI_CreateDialog("TD")) << GUI_GetLastError();
+  auto* plain = static_cast<CGUI_SkinEdit*>(Control("TD", "E1"));
+  auto* bitmapFont = static_cast<CGUI_SkinEdit*>(Control("TD", "E2"));
+  plain->SetCaption("#c 02 red #r back");
+  std::string text;
+  plain->GetText(text);
+  EXPECT_EQ(text, "red back");
+  EXPECT_EQ(bitmapFont->GetTextFontKind(), 1);
+  bitmapFont->OnChar(static_cast<char>(0xB0));
+  bitmapFont->OnComposition(static_cast<char>(0xB0), static_cast<char>(0xA1));
+  bitmapFont->OnChar('x');
+  bitmapFont->GetText(text);
+  EXPECT_EQ(text, "x");
+
+  plain->SetCaption("");
+  const int caret[4] = {70, 55, 110, 95};  // the start of the empty edit at (80, 60)
+  int unfocused = Lit(DrawFrame(), caret[0], caret[1], caret[2], caret[3]);
+  CGUI_Root::SetFocus(plain);
+  EXPECT_TRUE(plain->IsFocused());
+  EXPECT_GT(Lit(DrawFrame(), caret[0], caret[1], caret[2], caret[3]), unfocused);
+  CGUI_Root::SetFocus(nullptr);
+  EXPECT_FALSE(plain->IsFocused());
+}
+
+// A list draws its selected row in the selected colour, the others in the
+// rows' colour; a slider's thumb sits at its value's share of the length; a
+// pulsing picture changes with frame time.
+TEST_F(SkinTest, ListRowsSliderThumbAndPulsingPictureDraw) {
+  ASSERT_TRUE(Load(OneControl(
+      "LIST \"\" L1 0.1, 0.1, 0.5, 0.2 PARAM \"SYSTEM\", 0.012, 0.03, 4, 0, 255, 0, 255 PARAM \"null\" "
+      "PARAM 255, 0, 0, 255, 4\n"
+      "SLIDER \"\" D1 0.1, 0.5, 0.5, 0.05 PARAM 1, 0, 9, 0.02 PARAM \"slider_thumb.tga\"\n"
+      "BITMAP \"\" B1 0.7, 0.7, 0.2, 0.2 PARAM \"dim.tga\", 255, 255, 255, 255 "
+      "PARAM 255, 255, 255, 255, 255, 255, 255, 0, 1.0")));
+  ASSERT_TRUE(GUI_CreateDialog("TD")) << GUI_GetLastError();
+  auto* list = static_cast<CGUI_SkinList*>(Control("TD", "L1"));
+  EXPECT_EQ(list->GetNumVisibleLines(), 4);
+  list->AddLine("first row");
+  list->AddLine("second row");
+  list->SetCurSel(1);
+  plat::Image img = DrawFrame();
+  auto count = [&](std::uint32_t rgb, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 80; x < 480; ++x) n += (img.At(x, y) & 0xFFFFFF) == rgb;
+    return n;
+  };
+  // Rows are 30 pixels high from y 60.
+  EXPECT_GT(count(0x00FF00, 60, 90), 20);
+  EXPECT_EQ(count(0xFF0000, 60, 90), 0);
+  EXPECT_GT(count(0xFF0000, 90, 120), 20);
+  EXPECT_EQ(count(0x00FF00, 90, 120), 0);
+
+  auto* slider = static_cast<CGUI_SkinSlider*>(Control("TD", "D1"));
+  float thumb[4];
+  slider->SetPos(9);
+  slider->Thumb().GetRegion(thumb);
+  EXPECT_NEAR(thumb[0], 0.5f * 9.5f / 10, 0.001f);
+  slider->SetPos(0);
+  slider->Thumb().GetRegion(thumb);
+  EXPECT_NEAR(thumb[0], 0.5f * 0.5f / 10, 0.001f);
+
+  // The dimming picture pulses from opaque towards clear over a second.
+  auto* pulse = static_cast<CGUI_SkinBitmap*>(Control("TD", "B1"));
+  pulse->Animation().dwLastTick = 100000;
+  pulse->Animation().bPhase = true;
+  SetTick(100000 + 100);
+  EXPECT_EQ(pulse->IsAnimated(), true);
+  DrawFrame();
+  DWORD early = pulse->GetColor() >> 24;
+  SetTick(100000 + 900);
+  DrawFrame();
+  DWORD late = pulse->GetColor() >> 24;
+  EXPECT_GT(early, late);
+  EXPECT_NEAR(static_cast<int>(early), 229, 2);
+  EXPECT_NEAR(static_cast<int>(late), 25, 2);
 }
 
 }  // namespace

@@ -67,11 +67,24 @@ TEST_F(GeneratedModels, EveryPackageLoadsAndNamesOnlyGeneratedTextures) {
       pak.LoadObjectPackage(i, &package, &textures, 0);
       ReleaseObjectPackage(&package, 0);
     }
-    for (TEXTURE* t : textures.textures)
-      EXPECT_TRUE(names.count(TextureFolder(f.path) + t->name)) << f.path << " names " << t->name;
+    for (auto* n = textures.textures.GetHead(); n; n = n->next)
+      EXPECT_TRUE(names.count(TextureFolder(f.path) + n->value->name)) << f.path << " names " << n->value->name;
     ReleaseTexturePackage(&textures);
   }
   EXPECT_GE(packages, 3 + 12 + 7 + 3 + 3 + 1);
+}
+
+TEST_F(GeneratedModels, GroundObjectsCarryTheirOwnBsp) {
+  for (const char* name : {"crate", "pillar", "barrel"}) {
+    CPAKFile pak(0, (std::string("geom/ground/") + name + ".pak").c_str());
+    OBJECT_PACKAGE package{};
+    OBJECT* o = pak.LoadObjectPackage(0, &package, nullptr, 0);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_NE(o->bsp, nullptr) << name;
+    EXPECT_GT(o->bspCount, 1) << name;
+    EXPECT_EQ(package.box.maxy, o->bsp->box.maxy) << name;  // the box comes from the BSP's root
+    ReleaseObjectPackage(&package, 0);
+  }
 }
 
 TEST_F(GeneratedModels, RobotsAreTreesWithDummiesALoosePartAndAVisorGroup) {
