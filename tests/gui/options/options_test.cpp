@@ -340,15 +340,29 @@ TEST_F(OptionsTest, GraphicsOkAfterASizeChangeRestartsIntoTheGraphicsOptions) {
   EXPECT_EQ(g_launches[0], plat::ProgramFile("QUARN") + " option_graphic");
   bHalt = bRestart = 0;
 
-  // The restarted program's command line opens the hub and the graphics
-  // options again.
+  // The restarted program: its command line is read before the movies;
+  // when the main menu step comes the player sees the graphics options, and
+  // backing out of them leads to the hub and on to the main menu.
   GUI_DestroyAllDialog();
   GUI_PumpDialog();
-  char commandLine[] = "OPTION_GRAPHIC";
+  char commandLine[] = "x OPTION_GRAPHIC";
   ParseCommandLine(commandLine);
+  nMainState = 6;
+  RunMainState();
+  EXPECT_EQ(nMainState, 7);
   EXPECT_TRUE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
-  GUI_PrevDialog(1, true);
+  EXPECT_FALSE(GUI_IsDialogCreated("MAINMENU"));
+  ClickControl("OPTIONGRAPHIC", "IDC_BUTTON_GRAPHICCANCEL");
   EXPECT_TRUE(GUI_IsDialogCreated("OPTIONMENU"));
+  ClickControl("OPTIONMENU", "IDC_BUTTON_OPTIONMENUBACK");
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  // Only the first main menu of the run: after the intro movie it is the
+  // main menu alone.
+  nMainState = 6;
+  RunMainState();
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  EXPECT_FALSE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
+  nMainState = 0;
 }
 
 TEST_F(OptionsTest, GraphicsOkDuringAMatchOnlyNotesTheNextGameAndNoOnlyReturns) {
