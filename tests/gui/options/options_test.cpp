@@ -413,4 +413,34 @@ TEST_F(OptionsTest, ScreenshotsOfTheHubAndTheGraphicsOptions) {
   EXPECT_NE(hub.pixels, graphics.pixels);
 }
 
+TEST_F(OptionsTest, ScreenshotsOfTheSoundNetworkAndMacroOptions) {
+  WriteSettings("[MACRO]\r\nmacro0=Cover me!\r\n");
+  struct SShot {
+    const char* hubButton;
+    const char* dialog;
+    const char* control;  // drawn with something in it
+    const char* back;
+    const char* file;
+  } shots[] = {
+      {"IDC_BUTTON_OPTIONMENUSOUND", "OPTIONSOUND", "IDC_SLIDER_SOUMUSICVOLUME", "IDC_BUTTON_SOUNDCANCEL",
+       "options_sound.png"},
+      {"IDC_BUTTON_OPTIONMENUNETWORK", "OPTIONNETWORK", "IDC_BUTTON_NETDATARATE", "IDC_BUTTON_NETWORKCANCEL",
+       "options_network.png"},
+      {"IDC_BUTTON_OPTIONMENUMACRO", "OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1", "IDC_BUTTON_OPTIONMECROCANCEL",
+       "options_macros.png"},
+  };
+  ASSERT_TRUE(GUI_NextDialog("OPTIONMENU"));
+  for (const SShot& shot : shots) {
+    SCOPED_TRACE(shot.dialog);
+    ClickControl("OPTIONMENU", shot.hubButton);
+    MoveAway();
+    plat::Image image = DrawFrame();
+    EXPECT_TRUE(SaveScreenshot(image, shot.file));
+    int r[4];
+    PixelRect(Created(shot.dialog, shot.control), r);
+    EXPECT_GT(Lit(image, r[0], r[1], r[2], r[3]), 0);
+    ClickControl(shot.dialog, shot.back);
+  }
+}
+
 }  // namespace options_test
