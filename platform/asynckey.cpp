@@ -12,10 +12,14 @@ std::atomic<bool> g_held[3];
 
 int IndexOf(int vk) {
   switch (vk) {
-    case VK_RETURN: return 0;
-    case VK_ESCAPE: return 1;
-    case VK_SPACE: return 2;
-    default: return -1;
+    case VK_RETURN:
+      return 0;
+    case VK_ESCAPE:
+      return 1;
+    case VK_SPACE:
+      return 2;
+    default:
+      return -1;
   }
 }
 

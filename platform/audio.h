@@ -63,8 +63,7 @@ class AudioDevice {
   // position, others by their pan only. Null when OpenAL has no more sources.
   std::unique_ptr<AudioSource> CreateSource(bool threeD);
   // A stream of `count` buffers of `segmentBytes` each.
-  std::unique_ptr<AudioStream> CreateStream(const PcmFormat& format, std::size_t segmentBytes, int count,
-                                            bool threeD);
+  std::unique_ptr<AudioStream> CreateStream(const PcmFormat& format, std::size_t segmentBytes, int count, bool threeD);
 
   const std::string& Name() const { return m_name; }
 

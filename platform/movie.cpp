@@ -93,8 +93,8 @@ struct MovieDecoder::Impl {
       if (outMax > 0) {
         std::vector<std::int16_t> out(static_cast<std::size_t>(outMax) * 2);
         std::uint8_t* planes[1] = {reinterpret_cast<std::uint8_t*>(out.data())};
-        int got = swr_convert(swr, planes, outMax, const_cast<const std::uint8_t**>(frame->extended_data),
-                              frame->nb_samples);
+        int got =
+            swr_convert(swr, planes, outMax, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
         if (got > 0) pcm.insert(pcm.end(), out.begin(), out.begin() + got * 2);
       }
       av_frame_unref(frame);

@@ -27,8 +27,8 @@ class MovieDecoder {
   bool HasAudio() const { return m_hasAudio; }
 
   // The next frame into pixels (Width() x Height()) and its time in seconds
-  // from the start (one frame after the last when the file gives none); false at the end of the video or on a decoding error
-  // that ends it.
+  // from the start (one frame after the last when the file gives none); false at the end of the video or on a decoding
+  // error that ends it.
   bool NextFrame(std::vector<std::uint32_t>& pixels, double* seconds);
   // Fills `frames` stereo sample frames (2 x int16 each); what the file does
   // not (yet) hold is silence. Returns the frames of real sound written.

@@ -6,8 +6,8 @@
 
 #include "Engine/log/tolvlog.h"
 #include "Engine/render/device.h"
-#include "Engine/sound/soundmanager.h"
 #include "Engine/sound/sound.h"
+#include "Engine/sound/soundmanager.h"
 #include "platform/asynckey.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -105,7 +105,8 @@ void CMovieStream::Play(int fullScreen) {
   m_dwStartTick = plat::TimeGetTime();
   if (m_pSound) {
     plat::MovieDecoder* d = m_pDecoder.get();
-    m_pSound->Start([d](unsigned char* seg) { d->ReadAudio(reinterpret_cast<std::int16_t*>(seg), kSoundSegmentFrames); });
+    m_pSound->Start(
+        [d](unsigned char* seg) { d->ReadAudio(reinterpret_cast<std::int16_t*>(seg), kSoundSegmentFrames); });
   }
 }
 

@@ -78,10 +78,9 @@ std::vector<SoundListEntry> ParseSoundList(const char* text, std::size_t size, s
       continue;
     }
     SoundListEntry e;
-    if (!Int(f[1], &e.soundId) || !Int(f[3], &e.isStatic) || !Int(f[4], &e.duplicates) ||
-        !Float(f[5], &e.minimumGap) || !Int(f[6], &e.eaxEnvironment) || !Int(f[7], &e.loop) ||
-        !Int(f[8], &e.volume) || !Int(f[9], &e.pan) || !Int(f[10], &e.x) || !Int(f[11], &e.y) ||
-        !Int(f[12], &e.stop)) {
+    if (!Int(f[1], &e.soundId) || !Int(f[3], &e.isStatic) || !Int(f[4], &e.duplicates) || !Float(f[5], &e.minimumGap) ||
+        !Int(f[6], &e.eaxEnvironment) || !Int(f[7], &e.loop) || !Int(f[8], &e.volume) || !Int(f[9], &e.pan) ||
+        !Int(f[10], &e.x) || !Int(f[11], &e.y) || !Int(f[12], &e.stop)) {
       problem("a field is not a number");
       continue;
     }

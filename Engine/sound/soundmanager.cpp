@@ -41,8 +41,10 @@ float SoundManager::DXUtil_Timer(TIMER_COMMAND command) {
       m_llLastElapsedTime = time;
       return static_cast<float>(elapsed);
     }
-    case TIMER_GETAPPTIME: return static_cast<float>(static_cast<double>(time - m_llBaseTime) / frequency);
-    case TIMER_GETABSOLUTETIME: return static_cast<float>(static_cast<double>(time) / frequency);
+    case TIMER_GETAPPTIME:
+      return static_cast<float>(static_cast<double>(time - m_llBaseTime) / frequency);
+    case TIMER_GETABSOLUTETIME:
+      return static_cast<float>(static_cast<double>(time) / frequency);
     case TIMER_RESET:
       m_llBaseTime = m_llLastElapsedTime = time;
       m_llStopTime = 0;
@@ -60,7 +62,9 @@ float SoundManager::DXUtil_Timer(TIMER_COMMAND command) {
         m_bTimerStopped = true;
       }
       return 0.0f;
-    case TIMER_ADVANCE: m_llStopTime += plat::QueryPerformanceFrequency() / 10; return 0.0f;
+    case TIMER_ADVANCE:
+      m_llStopTime += plat::QueryPerformanceFrequency() / 10;
+      return 0.0f;
   }
   return -1.0f;
 }
@@ -395,7 +399,7 @@ int SoundManager::IsPlaying(WORD playId) {
   }
   if (m_InStatic[playId])
     return CEAXSound::IsBufferPlaying(m_pDevice->GetStaticBuffer(static_cast<WORD>(m_StaticSlotOf[playId] - 1))) ? 1
-                                                                                                                  : 0;
+                                                                                                                 : 0;
   if (m_InStream[playId]) return m_pDevice->IsStreamPlaying(static_cast<WORD>(m_StreamSlotOf[playId] - 1)) ? 1 : 0;
   return 0;
 }

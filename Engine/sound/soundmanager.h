@@ -13,8 +13,8 @@ struct SOUND_ITEM {
   int bInUse;
   WORD wPlayID;
   char szFileName[256];
-  int bStatic;        // 1: static effect (sound archive); 0: stream (music archive)
-  int nDuplicates;    // used as a byte: 1 + this many instances at once
+  int bStatic;          // 1: static effect (sound archive); 0: stream (music archive)
+  int nDuplicates;      // used as a byte: 1 + this many instances at once
   float fLastPlayTime;  // seconds of the manager's timer
   float fMinimumGap;    // seconds between two starts
   int bLoop;
@@ -23,7 +23,7 @@ struct SOUND_ITEM {
   int nX, nY;
   int nRelX, nRelY;  // position minus the listener
   int nEAXEnvironment;
-  int bStop;  // stop and rewind the buffers before playing again
+  int bStop;             // stop and rewind the buffers before playing again
   DWORD dwLastPlayTick;  // milliseconds (timeGetTime)
   DWORD dwDuration;      // milliseconds; set only without a device
   int bPresent;          // the file is in its archive
@@ -58,8 +58,8 @@ class SoundManager {
   // soundlist file").
   int LoadPlayList(char* file);
   // A new play id after the list's entries, or 0 when none is free.
-  WORD AddPlayID(char* file, int isStatic, int loop, int stop, BYTE duplicates, float minimumGap,
-                 long eaxEnvironment, long volume, long pan, long x, long y);
+  WORD AddPlayID(char* file, int isStatic, int loop, int stop, BYTE duplicates, float minimumGap, long eaxEnvironment,
+                 long volume, long pan, long x, long y);
   // Stops and clears an added entry; ids of the list itself are refused.
   void DelPlayID(WORD playId);
 

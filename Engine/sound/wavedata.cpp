@@ -154,9 +154,12 @@ WaveKind WaveKindOfName(const char* name) {
 bool ParseWaveHeader(WaveKind kind, CWaveSource& src, WaveHeader* out) {
   *out = WaveHeader{};
   switch (kind) {
-    case WaveKind::Wav: return ParseWav(src, out);
-    case WaveKind::Yav: return ParseYav(src, out);
-    default: return false;
+    case WaveKind::Wav:
+      return ParseWav(src, out);
+    case WaveKind::Yav:
+      return ParseYav(src, out);
+    default:
+      return false;
   }
 }
 

@@ -1,9 +1,10 @@
 // Frames per second of a lit model scene at 800 x 600 on the headless
 // device: 8 generated robots (every package, transparent visors and glows
-// on the alpha stack) and 1,000 small objects (crates, barrels and items as
-// reference copies), one directional and one point light. "submit_ms" is
-// the time of our layer per frame (object walk, state, draw calls) before
-// the frame is finished on the device.
+// on the alpha stack) and a number of small objects (crates, barrels and
+// items as reference copies; 1,000, or 0 for the robots alone), one
+// directional and one point light. "submit_ms" is the time of our layer per
+// frame (object walk, state, draw calls) before the frame is finished on the
+// device.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -85,7 +86,8 @@ void BM_RobotsAndSmallObjects(benchmark::State& state) {
     scene.push_back(Place(robots[i % 3], &chars, -14.0f + 4.0f * i, 0, 30.0f + 3.0f * (i % 2), held));
   const char* small[] = {"geom/ground/crate.pak", "geom/ground/barrel.pak", "geom/item/armor.pak",
                          "geom/item/energy.pak"};
-  for (int i = 0; i < 1000; ++i) {
+  const int smallCount = static_cast<int>(state.range(0));
+  for (int i = 0; i < smallCount; ++i) {
     float x = -60.0f + 3.0f * (i % 40), z = 40.0f + 4.0f * (i / 40);
     scene.push_back(Place(small[i % 4], i % 4 < 2 ? &ground : &items, x, -0.5f * (i % 3), z, held));
   }
@@ -136,6 +138,6 @@ void BM_RobotsAndSmallObjects(benchmark::State& state) {
   dva.Close();
   std::remove(archive.c_str());
 }
-BENCHMARK(BM_RobotsAndSmallObjects)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RobotsAndSmallObjects)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

@@ -156,8 +156,8 @@ std::string MakeWaveFile(int rate, int channels, const std::vector<std::int16_t>
   return s;
 }
 
-bool GenerateSounds(const std::string& listText, std::vector<GeneratedFile>* effects,
-                    std::vector<GeneratedFile>* music, std::string* error) {
+bool GenerateSounds(const std::string& listText, std::vector<GeneratedFile>* effects, std::vector<GeneratedFile>* music,
+                    std::string* error) {
   std::vector<std::string> problems;
   std::vector<SoundListEntry> entries = ParseSoundList(listText.data(), listText.size(), &problems);
   if (!problems.empty()) {

@@ -17,5 +17,5 @@ std::string MakeWaveFile(int samplesPerSecond, int channels, const std::vector<s
 // the sound archive), streams into *music (for the music archive), each with
 // its path as the list gives it. False with a message when the list has a
 // bad line or names a file twice with different kinds.
-bool GenerateSounds(const std::string& listText, std::vector<GeneratedFile>* effects,
-                    std::vector<GeneratedFile>* music, std::string* error);
+bool GenerateSounds(const std::string& listText, std::vector<GeneratedFile>* effects, std::vector<GeneratedFile>* music,
+                    std::string* error);

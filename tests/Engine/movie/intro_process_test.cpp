@@ -20,9 +20,9 @@ TEST(IntroMovies, PlayInTurnAndAMissingOneGoesOn) {
   game.Signal(SIGTERM);
   EXPECT_EQ(game.WaitExit(), 0);
   std::string log = game.Log();
-  gameprocess::ExpectInOrder(log, {"Sound : device", "Movie : movie\\wemba.mpg (320 x 240)",
-                                   "Movie : movie\\wemba.mpg ended", "Movie Error : movie\\duvo.mpeg",
-                                   "Movie : movie\\intro.mpg (320 x 240)", "Movie : movie\\intro.mpg ended",
-                                   "--- Velko3D system has been released successfully ---"});
+  gameprocess::ExpectInOrder(
+      log, {"Sound : device", "Movie : movie\\wemba.mpg (320 x 240)", "Movie : movie\\wemba.mpg ended",
+            "Movie Error : movie\\duvo.mpeg", "Movie : movie\\intro.mpg (320 x 240)", "Movie : movie\\intro.mpg ended",
+            "--- Velko3D system has been released successfully ---"});
   EXPECT_EQ(log.find("Sound list"), std::string::npos) << "the generated sound list has no bad line\n" << log;
 }

@@ -1,6 +1,8 @@
 // The intro movie player on a started engine: a generated movie's frames
 // reach the back surface stretched over it, it ends by itself or when a skip
 // key is held, and a file that is missing or cannot be decoded ends at once.
+#include "Engine/movie/movie.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,7 +10,6 @@
 #include <fstream>
 
 #include "Engine/log/tolvlog.h"
-#include "Engine/movie/movie.h"
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"

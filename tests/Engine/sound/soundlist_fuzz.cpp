@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto entries = ParseSoundList(reinterpret_cast<const char*>(data), size, &problems);
   if (entries.size() > kSoundListMaxEntries) std::abort();
   for (const SoundListEntry& e : entries)
-    if (e.soundId < 0 || e.soundId >= kSoundIdCount || e.file.size() > kSoundFileNameMax || e.file.empty()) std::abort();
+    if (e.soundId < 0 || e.soundId >= kSoundIdCount || e.file.size() > kSoundFileNameMax || e.file.empty())
+      std::abort();
   return 0;
 }

@@ -1,10 +1,10 @@
 // The sound list: which lines become entries, with which fields, and which
 // are dropped.
+#include "Engine/sound/soundlist.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "Engine/sound/soundlist.h"
 
 namespace {
 
@@ -42,17 +42,21 @@ TEST(SoundList, WhichLinesBecomeEntries) {
     std::size_t problems;
   } cases[] = {
       {"header only", kHeader, 0, 0},
-      {"blank lines before the header and between entries", "\r\n\r\n" + std::string(kHeader) + good + "\n\n" + good, 2, 0},
+      {"blank lines before the header and between entries", "\r\n\r\n" + std::string(kHeader) + good + "\n\n" + good, 2,
+       0},
       {"first non-blank line is the header even when it looks like an entry", good + "\n" + good, 1, 0},
       {"LF only, no final line end", std::string(kHeader) + good + "\n" + good, 2, 0},
-      {"runs of TABs count as one separator", std::string(kHeader) + "a\t\t1\tf.wav\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 1, 0},
+      {"runs of TABs count as one separator", std::string(kHeader) + "a\t\t1\tf.wav\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 1,
+       0},
       {"twelve fields", std::string(kHeader) + "a\t1\tf.wav\t1\t0\t0\t0\t0\t0\t0\t0\t0\n" + good, 1, 1},
       {"a word where a number belongs", std::string(kHeader) + "a\tone\tf.wav\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 0, 1},
       {"sound id 100000", std::string(kHeader) + "a\t100000\tf.wav\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 0, 1},
       {"negative sound id", std::string(kHeader) + "a\t-1\tf.wav\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 0, 1},
       {"sound id 99999", std::string(kHeader) + "a\t99999\tf.wav\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 1, 0},
-      {"file name of 256 characters", std::string(kHeader) + "a\t1\t" + std::string(256, 'f') + "\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 0, 1},
-      {"number too large for an int", std::string(kHeader) + "a\t1\tf.wav\t1\t99999999999\t0\t0\t0\t0\t0\t0\t0\t0\n", 0, 1},
+      {"file name of 256 characters",
+       std::string(kHeader) + "a\t1\t" + std::string(256, 'f') + "\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\n", 0, 1},
+      {"number too large for an int", std::string(kHeader) + "a\t1\tf.wav\t1\t99999999999\t0\t0\t0\t0\t0\t0\t0\t0\n", 0,
+       1},
       {"text ends at a NUL", std::string(kHeader) + good + "\n" + std::string(1, '\0') + good, 1, 0},
   };
   for (const Case& c : cases) {

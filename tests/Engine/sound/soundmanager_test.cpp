@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <iterator>
+#include <thread>
 
 #include "Engine/camera/camera.h"
 #include "Engine/math/matrixops.h"

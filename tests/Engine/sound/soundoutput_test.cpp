@@ -1,8 +1,8 @@
 // What comes out of the speakers, through OpenAL Soft's wave-file output:
 // a placed effect is audible and louder on its side; music streams without
 // gaps for longer than its ring; releasing ends the streaming thread.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,7 +28,8 @@ struct WaveOutput {
     std::string conf = base + ".conf";
     g_output = base + ".wav";
     std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\nhrtf = false\n"
-                           "[wave]\nfile = " << g_output << "\n";
+                           "[wave]\nfile = "
+                        << g_output << "\n";
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
     ::setenv("ALSOFT_CONF", conf.c_str(), 1);
   }

@@ -1,11 +1,11 @@
 // The sound-file reader: accepted and refused headers, and reading the
 // samples in pieces.
+#include "Engine/sound/wavedata.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "Engine/sound/wavedata.h"
 
 namespace {
 

@@ -42,12 +42,30 @@ xscreen::Image WaitForScreen(xscreen::Server& x, Game& game, const std::function
   return image;
 }
 
+// The main menu is on the screen: each of its five buttons (0.3 wide, 0.07
+// high, from y = 0.40 of the picture) shows its caption in the menu's cream
+// text colour.
+bool MainMenuShown(const xscreen::Image& s, const RECT& picture) {
+  double w = picture.right - picture.left, h = picture.bottom - picture.top;
+  for (double top : {0.40, 0.49, 0.58, 0.67, 0.76}) {
+    int n = 0;
+    for (int y = picture.top + static_cast<int>((top + 0.01) * h); y < picture.top + static_cast<int>((top + 0.06) * h); ++y)
+      for (int x = picture.left + static_cast<int>(0.36 * w); x < picture.left + static_cast<int>(0.64 * w); ++x) {
+        std::uint32_t c = s.At(x, y);
+        int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        n += r > 200 && g > 170 && b > 110 && b < 200;
+      }
+    if (n < 10) return false;
+  }
+  return true;
+}
+
 void Save(const xscreen::Image& image, const char* name) {
   std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
   EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
 }
 
-TEST(GameWindow, LoadingScreenThenFramesThenClosingTheWindowShutsDown) {
+TEST(GameWindow, LoadingScreenThenMainMenuThenClosingTheWindowShutsDown) {
   xscreen::Server x(kScreenW, kScreenH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   Game game("xwindow");
@@ -137,6 +155,39 @@ TEST(GameWindow, ClosingDuringAMovieEndsAtOnceWithTheWholeShutdown) {
   ExpectInOrder(log, {"Movie : movie\\wemba.mpg (", "release all game data", "release precache",
                       "--- Velko3D system has been released successfully ---"});
   EXPECT_EQ(log.find("duvo.mpeg"), std::string::npos) << log;
+}
+
+// The main menu's first picture, and a click on its Exit button. The screen
+// is taller than the picture (bars above and below), so a click mapped over
+// the whole window instead of the picture would land on OPTIONS, not EXIT.
+TEST(GameWindow, MainMenuIsDrawnAndItsExitButtonEndsTheProgram) {
+  constexpr int kTallW = 800, kTallH = 1000;
+  xscreen::Server x(kTallW, kTallH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("xmainmenu");
+  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n";
+  ASSERT_TRUE(game.Start(XEnvironment(x)));
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\duvo.mpeg ended")) << game.Log();
+
+  RECT picture = plat::FitPicture(kTallW, kTallH, 800, 600);
+  ASSERT_EQ(picture.top, 200);
+  // A control's place on the screen from its fractions of the picture.
+  auto at = [&](double fx, double fy) {
+    return std::pair<int, int>{picture.left + static_cast<int>(fx * 800), picture.top + static_cast<int>(fy * 600)};
+  };
+  ASSERT_TRUE(game.WaitForLog("menu/button_n.tga")) << game.Log();
+  xscreen::Image menu = WaitForScreen(x, game, [&](const xscreen::Image& s) { return MainMenuShown(s, picture); });
+  ASSERT_GT(menu.width, 0) << "no main menu\n" << game.Log();
+  Save(menu, "shell_main_menu.png");
+  EXPECT_LT(menu.Brightest(0, 0, kTallW, picture.top), 8);  // the bars stay black
+  EXPECT_LT(menu.Brightest(0, picture.bottom, kTallW, kTallH), 8);
+
+  auto [ex, ey] = at(0.50, 0.795);
+  x.Click(ex, ey);
+  EXPECT_EQ(game.WaitExit(), 0) << game.Log();
+  std::string log = game.Log();
+  ExpectInOrder(log, {"Movie : movie\\duvo.mpeg ended", "release all game data", "release precache",
+                      "--- Velko3D system has been released successfully ---"});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -86,6 +87,8 @@ Server::Server(int width, int height) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
+  // No output of ours is held open by the server: ctest waits for it.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -106,6 +109,9 @@ Server::Server(int width, int height) {
   ::close(fds[0]);
   if (number.empty()) return;
   m_name = ":" + number;
+  // A window that goes away between two requests gives an X error, which
+  // must not end the test program (Xlib's default handler exits).
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   m_display = XOpenDisplay(m_name.c_str());
 }
 
@@ -129,8 +135,14 @@ Image Server::Capture() {
   image.height = a.height;
   image.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
   for (int y = 0; y < a.height; ++y)
-    for (int xx = 0; xx < a.width; ++xx)
-      image.pixels[static_cast<std::size_t>(y) * a.width + xx] = static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
+    for (int xx = 0; xx < a.width; ++xx) {
+      std::uint32_t p;
+      if (x->bits_per_pixel == 32)  // the usual 24-bit depth: read the row directly
+        std::memcpy(&p, x->data + static_cast<std::size_t>(y) * x->bytes_per_line + xx * 4u, 4);
+      else
+        p = static_cast<std::uint32_t>(XGetPixel(x, xx, y));
+      image.pixels[static_cast<std::size_t>(y) * a.width + xx] = p & 0xFFFFFF;
+    }
   XDestroyImage(x);
   return image;
 }
