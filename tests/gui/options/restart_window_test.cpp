@@ -10,6 +10,9 @@
 #include <functional>
 #include <thread>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 #include "platform/window.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/xscreen.h"
@@ -55,6 +58,34 @@ bool HubShown(const xscreen::Image& s) {
          s.Brightest(60, 250, 200, 330) < 40;
 }
 
+std::uint64_t Checksum(const xscreen::Image& s, int x0, int y0, int x1, int y1) {
+  std::uint64_t sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) sum = sum * 31 + s.At(x, y);
+  return sum;
+}
+
+// The game hands button presses to its GUI at the pointer position of the
+// last frame, as a player's pointer rests on a button before the click: the
+// pointer goes there first, and the click follows once the button shows
+// that the pointer is over it.
+bool ClickButton(xscreen::Server& x, Game& game, int cx, int cy) {
+  const int x0 = cx - 60, y0 = cy - 15, x1 = cx + 60, y1 = cy + 15;
+  xscreen::Image before = x.Capture();
+  if (before.width == 0) return false;
+  std::uint64_t resting = Checksum(before, x0, y0, x1, y1);
+  Display* d = XOpenDisplay(x.Name().c_str());
+  if (!d) return false;
+  XTestFakeMotionEvent(d, -1, cx, cy, CurrentTime);
+  XFlush(d);
+  XCloseDisplay(d);
+  xscreen::Image hover =
+      WaitForScreen(x, game, [&](const xscreen::Image& s) { return Checksum(s, x0, y0, x1, y1) != resting; }, 30);
+  if (hover.width == 0) return false;
+  x.Click(cx, cy);
+  return true;
+}
+
 void Save(const xscreen::Image& image, const char* name) {
   std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
   EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
@@ -77,11 +108,11 @@ TEST(GraphicsRestart, TheRestartedProgramShowsTheGraphicsOptionsOverTheMainMenu)
   ASSERT_GT(graphics.width, 0) << "no graphics options after the movies\n" << game.Log();
   Save(graphics, "restart_graphics_options.png");
 
-  x.Click(560, 536);  // CANCEL
+  ASSERT_TRUE(ClickButton(x, game, 560, 536));  // CANCEL
   xscreen::Image hub = WaitForScreen(x, game, HubShown, 30);
   ASSERT_GT(hub.width, 0) << "CANCEL did not lead to the options hub";
   Save(hub, "restart_options_hub.png");
-  x.Click(400, 458);  // BACK
+  ASSERT_TRUE(ClickButton(x, game, 400, 458));  // BACK
   xscreen::Image menu =
       WaitForScreen(x, game, [](const xscreen::Image& s) { return !HubShown(s) && !GraphicsOptionsShown(s); }, 30);
   ASSERT_GT(menu.width, 0) << "BACK did not leave the hub";
