@@ -17,7 +17,7 @@ class CMainMenuDialog : public CSystemMenuDialog {
   // the last one with input (or the creation) replays the intro movie.
   bool OnUpdate() override;
 
-  DWORD m_dwLastActivityTick = 0;
+  DWORD dwLastActivityTick = 0;
 };
 
 // Each acts after a true base click and returns true.

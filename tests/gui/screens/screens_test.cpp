@@ -180,7 +180,7 @@ TEST_F(Screens, MultiplayerChoiceButtons) {
   SetTick(555000);
   Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTBACK"));
   EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
-  EXPECT_EQ(static_cast<CMainMenuDialog*>(Dialog("MAINMENU"))->m_dwLastActivityTick, 555000u);
+  EXPECT_EQ(static_cast<CMainMenuDialog*>(Dialog("MAINMENU"))->dwLastActivityTick, 555000u);
   MoveAway();
   // Online: the connecting box, the connection fails (no lobby client
   // here), the client is closed and the main menu comes back.
