@@ -17,6 +17,7 @@ class CMainMenuDialog : public CSystemMenuDialog {
   // the last one with input (or the creation) replays the intro movie.
   bool OnUpdate() override;
 
+  // Frame tick (ms) of the last frame with input, or of the creation.
   DWORD dwLastActivityTick = 0;
 };
 
