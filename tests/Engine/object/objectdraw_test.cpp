@@ -257,6 +257,26 @@ TEST_F(ObjectDraw, BlendedPolygonsWaitOnTheAlphaStack) {
   EXPECT_EQ(quad.polygons[0].backRef, nullptr);
 }
 
+TEST_F(ObjectDraw, AnObjectFlushedFromTheAlphaStackQueuesAndDrawsItsBlendedPolygons) {
+  // An effect queues a whole object; drawing it queues the object's blended
+  // polygon while the flush runs, and the same flush draws and frees it.
+  MakeQuad();
+  SetLayers({});
+  SetBlendFactor(&quad, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  quad.polygons[0].blended = 1;
+  D3DMATRIX world = EMatrix;
+  NewAlphaStack(5, STACK_OBJECT, reinterpret_cast<std::uintptr_t>(&quad), reinterpret_cast<std::uintptr_t>(&world), 0,
+                0, 0);
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  DrawAlphaStack(1);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 32, 24, 0xFFFFFF)) << std::hex << Back().At(32, 24);
+  EXPECT_EQ(pAlphaStack, nullptr);
+  EXPECT_EQ(quad.polygons[0].backRef, nullptr);
+}
+
 class Gone : public CObjectHandler {
  public:
   explicit Gone(OBJECT* o) : CObjectHandler(o, 1, 0) { m_nState = 3; }
