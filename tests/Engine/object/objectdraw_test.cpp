@@ -277,6 +277,22 @@ TEST_F(ObjectDraw, AnObjectFlushedFromTheAlphaStackQueuesAndDrawsItsBlendedPolyg
   EXPECT_EQ(quad.polygons[0].backRef, nullptr);
 }
 
+TEST_F(ObjectDraw, OnePolygonObjectsDrawInPlaceWhateverTheirBlend) {
+  // Spots and single-texture effect objects are drawn where their owner
+  // draws them (effects queue the whole object themselves); only loaded
+  // meshes send blended polygons to the alpha stack.
+  OBJECT spot{};
+  InitShadowObject(&spot, nullptr, nullptr);
+  InitSingleTextureObject(&quad, V3DFMT_VERTEX, 4, D3DBLEND_ONE, D3DBLEND_ONE, nullptr, nullptr);
+  BeginScene();
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &EMatrix);
+  DrawObject(&spot, 0, 0);
+  DrawObject(&quad, 0, 0);
+  EndScene();
+  EXPECT_EQ(pAlphaStack, nullptr);
+  ReleaseObject(&spot);
+}
+
 class Gone : public CObjectHandler {
  public:
   explicit Gone(OBJECT* o) : CObjectHandler(o, 1, 0) { m_nState = 3; }
