@@ -364,6 +364,8 @@ SCollisionParam::SCollisionParam() {
   kind = 2;
   inputFlags = 2;
   outputFlags = 2;
+  candidates = g_candidates;
+  leaves = g_leaves;
   history = new CRing<_BOUNDBOX>(SCP_HISTORY);
   history2 = new CRing<__3DCOORD>(SCP_HISTORY);
 }

@@ -191,6 +191,13 @@ TEST(SweptBox, ANewRecordAndTheCameraRecord) {
   EXPECT_EQ(cp.stepHeight, 0.0f);
   EXPECT_EQ(cp.hitCount + cp.leafCount + cp.candidateCount + cp.hitIndex, 0);
   EXPECT_EQ(cp.hitLeaf, nullptr);
+  // Its lists point into the tables every record shares, from the start
+  // (a caller that fills them itself, mode bit 1, writes there).
+  SCollisionParam other;
+  EXPECT_NE(cp.candidates, nullptr);
+  EXPECT_NE(cp.leaves, nullptr);
+  EXPECT_EQ(cp.candidates, other.candidates);
+  EXPECT_EQ(cp.leaves, other.leaves);
 
   // The camera's record stops at contacts with camera geometry.
   InitCameraCP();
