@@ -216,13 +216,17 @@ void CAllocator<_D>::DeleteAll() {
   Lock();
   for (FRAME_NODE* f = m_pFrames; f; f = f->pNext) {
     if (!f->pAlloc) continue;
+    bool any = false;
     for (DWORD i = 0; i < f->dwCells; ++i) {
       CELL_RECORD* run = f->pAlloc[i];
       if (!run) continue;
       DestroyRun(f, i, run->wLength);
-      f->pPool->Free(run);
       f->pAlloc[i] = nullptr;
+      any = true;
     }
+    // Every run goes back, so the pool is reset in one pass rather than
+    // given each run with its merges.
+    if (any) f->pPool->FreeAll();
   }
   Unlock();
 }

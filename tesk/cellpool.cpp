@@ -14,6 +14,13 @@ CCellPool::CCellPool(DWORD count) {
   m_wFreeHead = 0;
 }
 
+void CCellPool::FreeAll() {
+  if (!m_pRecords) return;
+  for (DWORD i = 0; i < m_dwCount; ++i) m_pRecords[i] = CELL_RECORD{this, TESK_NO_CELL, TESK_NO_CELL, 0};
+  m_pRecords[0].wLength = static_cast<WORD>(m_dwCount);
+  m_wFreeHead = 0;
+}
+
 CCellPool::~CCellPool() {
   if (m_pFrame) MemMgr().ReleaseFrame(m_pFrame);
 }

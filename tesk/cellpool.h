@@ -36,6 +36,9 @@ class CCellPool {
 
   CELL_RECORD* Alloc(DWORD count);
   bool Free(CELL_RECORD* run);
+  // Every run given back at once: the pool is one free run of all its cells
+  // again, exactly as Free of each run would leave it.
+  void FreeAll();
   DWORD GetIndex(const CELL_RECORD* run) const { return static_cast<DWORD>(run - m_pRecords); }
   DWORD GetCellCount() const { return m_dwCount; }
 

@@ -117,17 +117,18 @@ namespace {
 bool HoldsAtLeast(const CStack& stack, DWORD n) { return stack.GetCountUpTo(n) >= n; }
 }  // namespace
 
-CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
-  m_pValueAlloc =
-      new CAllocator<CStrovValue>("Strov", "Strov Evaluated", kStrovFrame, sizeof(CStrovValue), true, true, false);
-  Init(grammar, scanner);
-}
+// The value allocator is built at the first NewValue: a parse whose
+// evaluation takes no working records (the UI script's) then costs no frame,
+// record table or sweep for them.
+CStrovParser::CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner) { Init(grammar, scanner); }
 
 CStrovParser::~CStrovParser() {
   Release();
   DeleteNodeAllocators();
-  m_pValueAlloc->DeleteAll();
-  delete m_pValueAlloc;
+  if (m_pValueAlloc) {
+    m_pValueAlloc->DeleteAll();
+    delete m_pValueAlloc;
+  }
 }
 
 void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
@@ -174,11 +175,17 @@ bool CStrovParser::Release() {
   m_StateStack.Clear();
   m_NodeStack.Clear();
   DeleteNodeAllocators();
-  m_pValueAlloc->DeleteAll();
+  if (m_pValueAlloc) m_pValueAlloc->DeleteAll();
   return was;
 }
 
+void CStrovParser::FreeNodeTexts() {
+  StringAlloc().FreeAll(m_NodeTexts.data(), m_NodeTexts.size());
+  m_NodeTexts.clear();
+}
+
 void CStrovParser::DeleteNodeAllocators() {
+  FreeNodeTexts();
   m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
   m_pNodeAlloc = nullptr;
   for (CAllocator<CStrovNode>* a : m_EarlierNodeAllocs) {
@@ -280,6 +287,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
         } else {
           node->Set(symbol, column, line, -1, 0, value, text, true);
         }
+        m_NodeTexts.push_back(&node->strText);
         m_nState = static_cast<int>(target);
         return 0;
       }
@@ -355,6 +363,7 @@ CStrovResult CStrovParser::Parse() {
       m_pPendingText = nullptr;
       lastTakenBy = m_pTakenBy;
     }
+    m_pScanner->ReuseName(last);
     last = std::move(token);
   }
   if (IsError()) {
@@ -387,10 +396,16 @@ int CStrovParser::GetSymbolId(const char* name) {
 
 CStrovNode* CStrovParser::NewNode() { return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->New(1) : nullptr; }
 
-CStrovValue* CStrovParser::NewValue(DWORD count) { return m_pValueAlloc->New(count); }
+CStrovValue* CStrovParser::NewValue(DWORD count) {
+  if (!m_pValueAlloc) {
+    m_pValueAlloc =
+        new CAllocator<CStrovValue>("Strov", "Strov Evaluated", kStrovFrame, sizeof(CStrovValue), true, true, false);
+  }
+  return m_pValueAlloc->New(count);
+}
 
 void CStrovParser::DeleteValue(CStrovValue* value) {
-  if (value) m_pValueAlloc->Delete(value);
+  if (value && m_pValueAlloc) m_pValueAlloc->Delete(value);
 }
 
 }  // namespace tesk

@@ -176,6 +176,10 @@ class CStrovParser {
   // the node that took it.
   CString* m_pPendingText = nullptr;
   CStrovNode* m_pTakenBy = nullptr;
+  // The texts of the token nodes made since the last Release, given back to
+  // the string pool together when the nodes go.
+  std::vector<CString*> m_NodeTexts;
+  void FreeNodeTexts();
 };
 
 }  // namespace tesk

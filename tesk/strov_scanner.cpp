@@ -1,6 +1,7 @@
 #include "tesk/strov_scanner.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -19,9 +20,9 @@ void CStrovToken::Set(int id, const char* name, const char* lexeme, DWORD line, 
   pfnValue = value;
 }
 
-CStrovToken::CStrovToken(int id, const char* name, CString&& lexeme, DWORD line, DWORD column, bool skip,
+CStrovToken::CStrovToken(int id, CString&& name, CString&& lexeme, DWORD line, DWORD column, bool skip,
                          STROV_VALUE_FN value)
-    : strName(name), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
+    : strName(std::move(name)), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
 
 bool CStrovToken::GetValue(STROV_VALUE* out) {
   STROV_VALUE dummy = 0;
@@ -46,6 +47,20 @@ void CStrovDfa::Init(CStrovLexerDef* def) {
   m_nState = 0;
   m_bInit = true;
   BuildDense();
+  BuildAcceptTable();
+}
+
+void CStrovDfa::BuildAcceptTable() {
+  m_AcceptOf.clear();
+  DWORD states = 0;
+  for (DWORD i = 0; i < m_dwAccepts; ++i) {
+    if (m_pAccepts[i].dwState >= 0x10000) return;
+    states = std::max(states, m_pAccepts[i].dwState + 1);
+  }
+  // Entry index + 1 (0: none); the first entry of a state wins.
+  std::vector<DWORD> table(states, 0);
+  for (DWORD i = m_dwAccepts; i-- > 0;) table[m_pAccepts[i].dwState] = i + 1;
+  m_AcceptOf.swap(table);
 }
 
 void CStrovDfa::BuildDense() {
@@ -82,11 +97,31 @@ void CStrovDfa::BuildDense() {
     havePrevious = true;
     previousFrom = from;
     previousByte = n.byInput;
+    if (n.dwTo > 0x7FFF) return;  // beyond what the table's entries hold
     dense[static_cast<std::size_t>(n.dwFrom) * 256 + n.byInput] = static_cast<int>(n.dwTo);
     i = n.lRight;
   }
-  m_Dense.swap(dense);
+  // Bytes whose columns are equal share a class.
+  std::map<std::vector<int>, BYTE> classes;
+  std::vector<int> column(states);
+  BYTE classOf[256];
+  for (int b = 0; b < 256; ++b) {
+    for (DWORD st = 0; st < states; ++st) column[st] = dense[static_cast<std::size_t>(st) * 256 + b];
+    auto found = classes.emplace(column, static_cast<BYTE>(classes.size()));
+    classOf[b] = found.first->second;
+  }
+  DWORD count = static_cast<DWORD>(classes.size());
+  std::vector<std::int16_t> table(static_cast<std::size_t>(states) * count, -1);
+  for (DWORD st = 0; st < states; ++st) {
+    for (int b = 0; b < 256; ++b) {
+      table[static_cast<std::size_t>(st) * count + classOf[b]] =
+          static_cast<std::int16_t>(dense[static_cast<std::size_t>(st) * 256 + b]);
+    }
+  }
+  m_Dense.swap(table);
   m_dwDenseStates = states;
+  m_dwByteClasses = count;
+  std::copy(classOf, classOf + 256, m_abyByteClass);
 }
 
 bool CStrovDfa::Reset() {
@@ -100,20 +135,15 @@ bool CStrovDfa::Reset() {
   m_pfnAction = nullptr;
   m_Dense.clear();
   m_dwDenseStates = 0;
+  m_dwByteClasses = 0;
+  m_AcceptOf.clear();
   m_nState = 0;
   m_bInit = false;
   return was;
 }
 
-bool CStrovDfa::Step(BYTE input) {
+bool CStrovDfa::StepTree(BYTE input) {
   if (!m_bInit) return false;
-  if (!m_Dense.empty()) {
-    if (m_nState < 0 || static_cast<DWORD>(m_nState) >= m_dwDenseStates) return false;
-    int to = m_Dense[static_cast<std::size_t>(m_nState) * 256 + input];
-    if (to < 0) return false;
-    m_nState = to;
-    return true;
-  }
   LONG i = m_dwTransitions ? 0 : -1;
   // A well-formed tree is never deeper than its node count.
   for (DWORD guard = 0; i >= 0 && static_cast<DWORD>(i) < m_dwTransitions && guard <= m_dwTransitions; ++guard) {
@@ -140,6 +170,11 @@ bool CStrovDfa::GetAcceptToken(int* out) {
   if (!out) out = &dummy;
   *out = -1;
   if (!m_bInit) return false;
+  if (!m_AcceptOf.empty() || m_dwAccepts == 0) {
+    if (m_nState < 0 || static_cast<std::size_t>(m_nState) >= m_AcceptOf.size() || !m_AcceptOf[m_nState]) return false;
+    *out = static_cast<int>(m_pAccepts[m_AcceptOf[m_nState] - 1].dwToken);
+    return true;
+  }
   for (DWORD i = 0; i < m_dwAccepts; ++i) {
     if (static_cast<LONG>(m_pAccepts[i].dwState) == m_nState) {
       *out = static_cast<int>(m_pAccepts[i].dwToken);
@@ -170,53 +205,64 @@ CStrovToken CStrovScanner::MakeToken(int id, const char* name, CString&& lexeme,
   // The result takes the lexeme's buffer; the current token keeps a copy in
   // buffers of its own, which it reuses from token to token.
   m_Token.Set(id, name, lexeme.GetData(), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
-  return CStrovToken(id, name, std::move(lexeme), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
+  CString copy(std::move(m_strSpareName));
+  copy.Assign(name);
+  return CStrovToken(id, std::move(copy), std::move(lexeme), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
 }
 
-CStrovToken CStrovScanner::NextToken() {
-  if (!m_bInit) return CStrovToken();
+template <class S>
+CStrovToken CStrovScanner::ScanToken(S* scanner) {
+  CStrovScanner& self = *scanner;
+  if (!self.m_bInit) return CStrovToken();
   // Bytes are gathered in a growing buffer and copied into the lexeme once,
   // so a long token (a string, a comment, a 10 MB line) costs linear time;
   // appending to the string piece by piece measured its whole length and
   // copied it again at every piece.
-  m_Gathered.clear();
-  if (!m_bStarted) {
-    Advance(false);
-    m_bStarted = true;
+  std::string& gathered = self.m_Gathered;
+  gathered.clear();
+  if (!self.m_bStarted) {
+    scanner->Advance(false);
+    self.m_bStarted = true;
   }
-  while (!IsEnd()) {
-    if (!Step(m_byCurrent)) break;
-    m_Gathered += static_cast<char>(m_byCurrent);
-    Advance(false);
-  }
-  CString& lexeme = m_strLexeme;
-  lexeme.Assign(m_Gathered.c_str());
+  scanner->Walk(gathered);
+  CString& lexeme = self.m_strLexeme;
+  lexeme.Assign(gathered.c_str());
   int id = -1;
-  bool accepted = GetAcceptToken(&id);
+  bool accepted = self.GetAcceptToken(&id);
   auto build = [&]() {
-    CString text = m_pfnAction ? m_pfnAction(this, id, lexeme) : lexeme;
-    const char* name = m_pfnName ? m_pfnName(id) : nullptr;
-    return MakeToken(id, name, std::move(text), m_pfnSkip ? m_pfnSkip(id) : false);
+    CString text = self.m_pfnAction ? self.m_pfnAction(&self, id, lexeme) : lexeme;
+    const char* name = self.m_pfnName ? self.m_pfnName(id) : nullptr;
+    return self.MakeToken(id, name, std::move(text), self.m_pfnSkip ? self.m_pfnSkip(id) : false);
   };
-  if (IsEnd()) {
+  if (scanner->IsEnd()) {
     // The text ran out inside the walk.
     if (accepted) return build();
-    return MakeToken(-1, "failed", CString(lexeme), false);
+    return self.MakeToken(-1, "failed", CString(lexeme), false);
   }
   if (accepted) {
     CStrovToken token = build();
     // An empty token (the start state accepts) still moves the scanner on.
-    if (lexeme.GetLength() == 0) Advance(false);
-    BeginToken();
+    if (lexeme.GetLength() == 0) scanner->Advance(false);
+    scanner->BeginToken();
     return token;
   }
-  char byte[2] = {static_cast<char>(m_byCurrent), 0};
+  char byte[2] = {static_cast<char>(self.m_byCurrent), 0};
   lexeme.Append(byte);
-  CStrovToken token = MakeToken(-1, "failed", CString(lexeme), false);
-  Advance(false);
-  BeginToken();
+  CStrovToken token = self.MakeToken(-1, "failed", CString(lexeme), false);
+  scanner->Advance(false);
+  scanner->BeginToken();
   return token;
 }
+
+void CStrovScanner::Walk(std::string& out) {
+  while (!IsEnd()) {
+    if (!Step(m_byCurrent)) break;
+    out += static_cast<char>(m_byCurrent);
+    Advance(false);
+  }
+}
+
+CStrovToken CStrovScanner::NextToken() { return ScanToken(this); }
 
 // ---- text scanner ----
 
@@ -229,6 +275,47 @@ CStrovTextScanner::CStrovTextScanner(CStrovLexerDef* def, const char* text) {
   else
     SetEnd();
   m_bStarted = true;
+}
+
+CStrovToken CStrovTextScanner::NextToken() { return ScanToken(this); }
+
+void CStrovTextScanner::Walk(std::string& out) {
+  if (m_Dense.empty() || !m_bInit) {
+    CStrovScanner::Walk(out);
+    return;
+  }
+  // The same steps as the general walk (Step, then Advance without the
+  // silent flag), on locals: the current byte is always the one before the
+  // read position, so the gathered bytes are one run of the text.
+  if (IsEnd()) return;
+  const char* text = m_strText.GetData();
+  const DWORD first = m_dwPosition - 1;
+  DWORD position = m_dwPosition;
+  BYTE current = m_byCurrent;
+  int state = m_nState;
+  bool end = false;
+  for (;;) {
+    if (state < 0 || static_cast<DWORD>(state) >= m_dwDenseStates) break;
+    int to = m_Dense[static_cast<std::size_t>(state) * m_dwByteClasses + m_abyByteClass[current]];
+    if (to < 0) break;
+    state = to;
+    char c = text[position];
+    if (c == '\0') {
+      end = true;
+      ++position;  // counts the gathered byte below; the position itself stays
+      break;
+    }
+    current = static_cast<BYTE>(c);
+    ++position;
+  }
+  DWORD taken = position - 1 - first;
+  if (end) --position;
+  out.append(text + first, taken);
+  m_nState = state;
+  m_byCurrent = current;
+  m_dwColumn += position - m_dwPosition;
+  m_dwPosition = position;
+  if (end) SetEnd();
 }
 
 void CStrovTextScanner::Advance(bool silent) {

@@ -3,6 +3,7 @@
 // A language plugs in by implementing CStrovLexerDef.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ class CStrovLexerDef {
 class CStrovToken {
  public:
   CStrovToken() = default;
-  // A token that takes over `lexeme`'s buffer.
-  CStrovToken(int id, const char* name, CString&& lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
+  // A token that takes over the buffers of `name` and `lexeme`.
+  CStrovToken(int id, CString&& name, CString&& lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
   void Set(int id, const char* name, const char* lexeme, DWORD line, DWORD column, bool skip, STROV_VALUE_FN value);
   // The value function's answer for this token, or false with `out` = 0.
   bool GetValue(STROV_VALUE* out);
@@ -61,13 +62,24 @@ class CStrovDfa {
   virtual bool Reset();
   virtual void Restart() { m_nState = 0; }
 
-  bool Step(BYTE input);
+  bool Step(BYTE input) {
+    if (!m_Dense.empty()) {
+      if (m_nState < 0 || static_cast<DWORD>(m_nState) >= m_dwDenseStates) return false;
+      int to = m_Dense[static_cast<std::size_t>(m_nState) * m_dwByteClasses + m_abyByteClass[input]];
+      if (to < 0) return false;
+      m_nState = to;
+      return true;
+    }
+    return StepTree(input);
+  }
   bool GetAcceptToken(int* out);
   int GetState() const { return m_nState; }
   bool IsInitialised() const { return m_bInit; }
 
  private:
   void BuildDense();
+  void BuildAcceptTable();
+  bool StepTree(BYTE input);
 
  protected:
   int m_nState = 0;
@@ -80,11 +92,18 @@ class CStrovDfa {
   STROV_NAME_FN m_pfnName = nullptr;
   STROV_VALUE_FN m_pfnValue = nullptr;
   STROV_ACTION_FN m_pfnAction = nullptr;
-  // The transition tree flattened into a state x byte table when Init sees
-  // one (each byte of the text then costs one look-up, not a tree walk);
-  // -1 where the tree has no transition. Empty for a tree too large for it.
-  std::vector<int> m_Dense;
+  // The transition tree flattened into a state x byte-class table when Init
+  // sees a well-formed one (each byte of the text then costs one look-up,
+  // not a tree walk); -1 where the tree has no transition. Bytes that every
+  // state treats alike share a class, which keeps the table small enough to
+  // stay in the nearest cache. Empty for a tree it cannot hold.
+  std::vector<std::int16_t> m_Dense;
   DWORD m_dwDenseStates = 0;
+  DWORD m_dwByteClasses = 0;
+  BYTE m_abyByteClass[256] = {};
+  // Each state's first accept entry (its index + 1; 0: none), when every
+  // accepting state is small enough to index; empty otherwise.
+  std::vector<DWORD> m_AcceptOf;
 };
 
 class CStrovScanner : public CStrovDfa {
@@ -106,9 +125,21 @@ class CStrovScanner : public CStrovDfa {
   DWORD GetLine() const { return m_dwLine; }
   DWORD GetColumn() const { return m_dwColumn; }
 
+  // Takes the name buffer of a token its user is done with, to hold the
+  // next token's name: a name then costs the string pool nothing.
+  void ReuseName(CStrovToken& done) { m_strSpareName.Swap(done.strName); }
+
  private:
   // Sets the current token and returns a copy of it.
   CStrovToken MakeToken(int id, const char* name, CString&& lexeme, bool skip);
+
+ protected:
+  // NextToken for a scanner of type S: on a final class the byte source's
+  // calls are bound at compile time, and S's Walk is used.
+  template <class S>
+  static CStrovToken ScanToken(S* scanner);
+  // The automaton's walk over the bytes of one token, gathered in `out`.
+  void Walk(std::string& out);
 
  protected:
   CStrovToken m_Token;
@@ -125,15 +156,21 @@ class CStrovScanner : public CStrovDfa {
   // token so their buffers are reused.
   std::string m_Gathered;
   CString m_strLexeme;
+  CString m_strSpareName{CString::Unallocated{}};
 };
 
 // A scanner over an in-memory text (its own copy).
-class CStrovTextScanner : public CStrovScanner {
+class CStrovTextScanner final : public CStrovScanner {
  public:
   CStrovTextScanner(CStrovLexerDef* def, const char* text);
   void Advance(bool silent) override;
+  CStrovToken NextToken() override;
 
  private:
+  friend class CStrovScanner;
+  // The walk straight over the text, with the state in a register.
+  void Walk(std::string& out);
+
   CString m_strText;
   DWORD m_dwPosition = 0;
 };

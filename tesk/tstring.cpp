@@ -76,8 +76,9 @@ CELL_RECORD* CStringAlloc::TakeRun(DWORD cells, CHUNK** chunk) {
 }
 
 void CStringAlloc::ReturnSpares() {
-  while (m_dwSpare > 0) {
-    CELL_RECORD* run = m_aSpare[--m_dwSpare].pRun;
+  while (!m_Spares.empty()) {
+    CELL_RECORD* run = m_Spares.back().pRun;
+    m_Spares.pop_back();
     run->pPool->Free(run);
   }
 }
@@ -97,8 +98,9 @@ void CStringAlloc::Alloc(DWORD size, CString& s) {
   if (s.m_bLarge) Free(s);
   std::unique_lock<std::mutex> g(m_Mutex);
   FreeLocked(s);
-  if (cells == 1 && m_dwSpare > 0) {
-    SPARE spare = m_aSpare[--m_dwSpare];
+  if (cells == 1 && !m_Spares.empty()) {
+    SPARE spare = m_Spares.back();
+    m_Spares.pop_back();
     g.unlock();
     s.m_pRun = spare.pRun;
     s.m_pBuffer = spare.pBuffer;
@@ -108,7 +110,7 @@ void CStringAlloc::Alloc(DWORD size, CString& s) {
   }
   CHUNK* chunk = nullptr;
   CELL_RECORD* run = TakeRun(cells, &chunk);
-  if (!run && m_dwSpare > 0) {
+  if (!run && !m_Spares.empty()) {
     ReturnSpares();
     run = TakeRun(cells, &chunk);
   }
@@ -133,8 +135,8 @@ void CStringAlloc::Alloc(DWORD size, CString& s) {
 void CStringAlloc::FreeLocked(CString& s) {
   if (!s.m_pBuffer || s.m_bLarge) return;
   if (s.m_pRun) {
-    if (s.m_dwCapacity == TESK_STRING_CELL && m_dwSpare < SPARE_CELLS) {
-      m_aSpare[m_dwSpare++] = SPARE{s.m_pRun, s.m_pBuffer};
+    if (s.m_dwCapacity == TESK_STRING_CELL && m_Spares.size() < SPARE_CELLS) {
+      m_Spares.push_back(SPARE{s.m_pRun, s.m_pBuffer});
     } else {
       s.m_pRun->pPool->Free(s.m_pRun);
     }
@@ -158,30 +160,36 @@ void CStringAlloc::Free(CString& s) {
   FreeLocked(s);
 }
 
+void CStringAlloc::FreeAll(CString* const* strings, std::size_t count) {
+  std::lock_guard<std::mutex> g(m_Mutex);
+  for (std::size_t i = 0; i < count; ++i) {
+    CString& s = *strings[i];
+    if (!s.m_pBuffer) continue;
+    if (s.m_bLarge) {
+      std::free(s.m_pBuffer);
+      s.m_dwCapacity = 0;
+      s.m_pBuffer = nullptr;
+      s.m_pRun = nullptr;
+      s.m_bLarge = false;
+    } else {
+      FreeLocked(s);
+    }
+  }
+}
+
 // ---- string ----
 
 CString::CString() { StringAlloc().Alloc(1, *this); }
 
-CString::CString(const CString& other) { Assign(other.GetData()); }
+CString::CString(const CString& other) {
+  // As Assign on a string without a buffer, with one request of the size
+  // the text needs (Assign would take one cell first).
+  std::size_t len = std::strlen(other.GetData());
+  StringAlloc().Alloc(static_cast<DWORD>(len + 1), *this);
+  if (m_pBuffer) std::memcpy(m_pBuffer, other.GetData(), len + 1);
+}
 
 CString::CString(const char* text) { Assign(text); }
-
-CString::~CString() { StringAlloc().Free(*this); }
-
-void CString::Swap(CString& other) {
-  CELL_RECORD* run = m_pRun;
-  char* buf = m_pBuffer;
-  DWORD cap = m_dwCapacity;
-  bool large = m_bLarge;
-  m_pRun = other.m_pRun;
-  m_pBuffer = other.m_pBuffer;
-  m_dwCapacity = other.m_dwCapacity;
-  m_bLarge = other.m_bLarge;
-  other.m_pRun = run;
-  other.m_pBuffer = buf;
-  other.m_dwCapacity = cap;
-  other.m_bLarge = large;
-}
 
 DWORD CString::GetLength() const { return m_pBuffer ? static_cast<DWORD>(std::strlen(m_pBuffer)) : 0; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <mutex>
+#include <vector>
 
 #include "platform/types.h"
 #include "tesk/cellpool.h"
@@ -32,6 +33,9 @@ class CStringAlloc {
   // already large enough stays with its text; otherwise the old text is lost.
   void Alloc(DWORD size, CString& s);
   void Free(CString& s);
+  // Free for many strings under one lock (a parse gives back a string per
+  // token at once).
+  void FreeAll(CString* const* strings, std::size_t count);
 
   DWORD GetChunkCount();
 
@@ -59,9 +63,8 @@ class CStringAlloc {
     CELL_RECORD* pRun;
     char* pBuffer;
   };
-  static constexpr DWORD SPARE_CELLS = 1024;
-  SPARE m_aSpare[SPARE_CELLS];
-  DWORD m_dwSpare = 0;
+  static constexpr DWORD SPARE_CELLS = TESK_STRING_CHUNK_CELLS;
+  std::vector<SPARE> m_Spares;
 };
 
 // The module's string pool (built by the start-up counter below).
@@ -79,7 +82,9 @@ class CString {
   // receive their text by Swap, so no cell is taken only to be given back.
   struct Unallocated {};
   explicit CString(Unallocated) noexcept {}
-  ~CString();
+  ~CString() {
+    if (m_pBuffer) StringAlloc().Free(*this);
+  }
   CString& operator=(const CString& other) { return Assign(other.GetData()); }
   CString& operator=(CString&& other) noexcept {
     Swap(other);
@@ -96,7 +101,20 @@ class CString {
 
   DWORD GetCapacity() const { return m_dwCapacity; }
   bool IsLarge() const { return m_bLarge; }
-  void Swap(CString& other);
+  void Swap(CString& other) noexcept {
+    CELL_RECORD* run = m_pRun;
+    char* buf = m_pBuffer;
+    DWORD cap = m_dwCapacity;
+    bool large = m_bLarge;
+    m_pRun = other.m_pRun;
+    m_pBuffer = other.m_pBuffer;
+    m_dwCapacity = other.m_dwCapacity;
+    m_bLarge = other.m_bLarge;
+    other.m_pRun = run;
+    other.m_pBuffer = buf;
+    other.m_dwCapacity = cap;
+    other.m_bLarge = large;
+  }
 
  private:
   friend class CStringAlloc;

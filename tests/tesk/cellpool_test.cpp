@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,6 +84,73 @@ TEST(CCellPool, LargestPoolIsIndexable) {
   for (int i = 0; i < 65535; ++i) last = pool.Alloc(1);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(pool.GetIndex(last), 65534u);
+}
+
+// Random requests and gives-back against a plain model of first fit over
+// merged free runs: every run handed out, every refusal and every double give
+// back must match, in pools of many cells, before and after FreeAll.
+TEST(CCellPool, AgreesWithAFirstFitModel) {
+  for (DWORD size : {300u, 5000u}) {
+    CCellPool pool(size);
+    std::vector<bool> used(size, false);
+    std::vector<std::pair<CELL_RECORD*, DWORD>> live;  // run, length
+    std::mt19937 rng(size);
+    auto modelAlloc = [&](DWORD n) -> long {
+      for (DWORD s = 0; s < size;) {
+        if (used[s]) {
+          ++s;
+          continue;
+        }
+        DWORD e = s;
+        while (e < size && !used[e]) ++e;
+        if (e - s >= n) return static_cast<long>(s);
+        s = e;
+      }
+      return -1;
+    };
+    for (int step = 0; step < 20000; ++step) {
+      if (step == 10000) {
+        // Everything back at once, then on as with a fresh pool; a handle of
+        // before is no run any more, even inside a run handed out since.
+        ASSERT_FALSE(live.empty());
+        CELL_RECORD* stale = live.back().first;
+        pool.FreeAll();
+        CELL_RECORD* whole = pool.Alloc(size);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(pool.GetIndex(whole), 0u);
+        if (stale != whole) EXPECT_FALSE(pool.Free(stale));
+        ASSERT_TRUE(pool.Free(whole));
+        used.assign(size, false);
+        live.clear();
+      }
+      DWORD r = rng() % 100;
+      if (r < 55 || live.empty()) {
+        DWORD n = 1 + rng() % (r < 5 ? 200 : 6);
+        long want = modelAlloc(n);
+        CELL_RECORD* got = pool.Alloc(n);
+        ASSERT_EQ(got ? static_cast<long>(pool.GetIndex(got)) : -1L, want) << "step " << step << " n " << n;
+        if (!got) continue;
+        for (DWORD i = 0; i < n; ++i) used[want + i] = true;
+        live.emplace_back(got, n);
+      } else if (r < 97) {
+        std::size_t k = rng() % live.size();
+        auto [run, n] = live[k];
+        DWORD at = pool.GetIndex(run);
+        ASSERT_TRUE(pool.Free(run)) << "step " << step;
+        for (DWORD i = 0; i < n; ++i) used[at + i] = false;
+        live.erase(live.begin() + static_cast<long>(k));
+      } else {
+        // A run given back twice: the second time is refused.
+        std::size_t k = rng() % live.size();
+        auto [run, n] = live[k];
+        DWORD at = pool.GetIndex(run);
+        ASSERT_TRUE(pool.Free(run));
+        for (DWORD i = 0; i < n; ++i) used[at + i] = false;
+        live.erase(live.begin() + static_cast<long>(k));
+        EXPECT_FALSE(pool.Free(run)) << "step " << step;
+      }
+    }
+  }
 }
 
 }  // namespace
