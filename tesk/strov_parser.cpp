@@ -62,7 +62,7 @@ CStack::~CStack() {
   delete m_pAlloc;
 }
 
-bool CStack::Push(STROV_VALUE v) {
+bool CStack::PushBlock(STROV_VALUE v) {
   if (!m_pTop || m_pTop->dwCount == BLOCK_ENTRIES) {
     BLOCK* b = m_pAlloc->New(1);
     if (!b) return false;
@@ -73,7 +73,7 @@ bool CStack::Push(STROV_VALUE v) {
   return true;
 }
 
-bool CStack::Pop(STROV_VALUE* out) {
+bool CStack::PopBlock(STROV_VALUE* out) {
   if (!m_pTop || m_pTop->dwCount == 0) return false;
   *out = m_pTop->aEntries[--m_pTop->dwCount];
   if (m_pTop->dwCount == 0 && m_pTop->pNext) {

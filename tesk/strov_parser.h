@@ -95,8 +95,20 @@ class CStack {
   CStack(const CStack&) = delete;
   CStack& operator=(const CStack&) = delete;
 
-  bool Push(STROV_VALUE v);
-  bool Pop(STROV_VALUE* out);
+  bool Push(STROV_VALUE v) {
+    if (m_pTop && m_pTop->dwCount < BLOCK_ENTRIES) {
+      m_pTop->aEntries[m_pTop->dwCount++] = v;
+      return true;
+    }
+    return PushBlock(v);
+  }
+  bool Pop(STROV_VALUE* out) {
+    if (m_pTop && m_pTop->dwCount > 1) {
+      *out = m_pTop->aEntries[--m_pTop->dwCount];
+      return true;
+    }
+    return PopBlock(out);
+  }
   void Clear();
   DWORD GetCount() const;
   // The count, or a number of at least `limit` once that many are found.
@@ -104,6 +116,10 @@ class CStack {
   DWORD GetBlockCount() const;
 
  private:
+  // Push and Pop where a block is taken or given back.
+  bool PushBlock(STROV_VALUE v);
+  bool PopBlock(STROV_VALUE* out);
+
   CAllocator<BLOCK>* m_pAlloc;
   BLOCK* m_pTop;
 };

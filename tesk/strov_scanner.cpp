@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace tesk {
@@ -201,10 +202,10 @@ void CStrovScanner::BeginToken() {
   m_dwStartColumn = m_dwColumn;
 }
 
-CStrovToken CStrovScanner::MakeToken(int id, const char* name, CString&& lexeme, bool skip) {
+CStrovToken CStrovScanner::MakeToken(int id, const char* name, CString&& lexeme, bool skip, bool keepCurrent) {
   // The result takes the lexeme's buffer; the current token keeps a copy in
   // buffers of its own, which it reuses from token to token.
-  m_Token.Set(id, name, lexeme.GetData(), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
+  if (keepCurrent) m_Token.Set(id, name, lexeme.GetData(), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
   CString copy(std::move(m_strSpareName));
   copy.Assign(name);
   return CStrovToken(id, std::move(copy), std::move(lexeme), m_dwStartLine, m_dwStartColumn, skip, m_pfnValue);
@@ -214,6 +215,9 @@ template <class S>
 CStrovToken CStrovScanner::ScanToken(S* scanner) {
   CStrovScanner& self = *scanner;
   if (!self.m_bInit) return CStrovToken();
+  // The current token is kept for classes derived from the scanner; the
+  // text scanner is final and never reads it, so it is spared the copies.
+  constexpr bool keep = !std::is_same_v<S, CStrovTextScanner>;
   // Bytes are gathered in a growing buffer and copied into the lexeme once,
   // so a long token (a string, a comment, a 10 MB line) costs linear time;
   // appending to the string piece by piece measured its whole length and
@@ -232,12 +236,12 @@ CStrovToken CStrovScanner::ScanToken(S* scanner) {
   auto build = [&]() {
     CString text = self.m_pfnAction ? self.m_pfnAction(&self, id, lexeme) : lexeme;
     const char* name = self.m_pfnName ? self.m_pfnName(id) : nullptr;
-    return self.MakeToken(id, name, std::move(text), self.m_pfnSkip ? self.m_pfnSkip(id) : false);
+    return self.MakeToken(id, name, std::move(text), self.m_pfnSkip ? self.m_pfnSkip(id) : false, keep);
   };
   if (scanner->IsEnd()) {
     // The text ran out inside the walk.
     if (accepted) return build();
-    return self.MakeToken(-1, "failed", CString(lexeme), false);
+    return self.MakeToken(-1, "failed", CString(lexeme), false, keep);
   }
   if (accepted) {
     CStrovToken token = build();
@@ -248,7 +252,7 @@ CStrovToken CStrovScanner::ScanToken(S* scanner) {
   }
   char byte[2] = {static_cast<char>(self.m_byCurrent), 0};
   lexeme.Append(byte);
-  CStrovToken token = self.MakeToken(-1, "failed", CString(lexeme), false);
+  CStrovToken token = self.MakeToken(-1, "failed", CString(lexeme), false, keep);
   scanner->Advance(false);
   scanner->BeginToken();
   return token;

@@ -130,8 +130,8 @@ class CStrovScanner : public CStrovDfa {
   void ReuseName(CStrovToken& done) { m_strSpareName.Swap(done.strName); }
 
  private:
-  // Sets the current token and returns a copy of it.
-  CStrovToken MakeToken(int id, const char* name, CString&& lexeme, bool skip);
+  // Returns the token (and sets the current token to a copy when asked).
+  CStrovToken MakeToken(int id, const char* name, CString&& lexeme, bool skip, bool keepCurrent);
 
  protected:
   // NextToken for a scanner of type S: on a final class the byte source's
@@ -142,7 +142,7 @@ class CStrovScanner : public CStrovDfa {
   void Walk(std::string& out);
 
  protected:
-  CStrovToken m_Token;
+  CStrovToken m_Token;  // the last token made (not kept by the final text scanner)
   bool m_bStarted = false;
   bool m_bEnd = false;
   DWORD m_dwLine = 0;

@@ -18,16 +18,16 @@ bool CMainMenuDialog::OnCreate() {
   if (!CSystemMenuDialog::OnCreate()) return false;
   // A script without the version static shows no version.
   if (CGUI_Window* version = FindControl("IDC_STATIC_VER")) version->SetCaption(QUARN_VERSION);
-  m_dwLastActivityTick = dwV3DCurrentFrameTick;
+  dwLastActivityTick = dwV3DCurrentFrameTick;
   return true;
 }
 
 bool CMainMenuDialog::OnUpdate() {
   CSystemMenuDialog::OnUpdate();
   if (IsInGameLoop() && !bInputEvent) {
-    if (static_cast<DWORD>(m_dwLastActivityTick + kIdleBeforeIntro) < dwV3DCurrentFrameTick) PlayIntroMovie();
+    if (static_cast<DWORD>(dwLastActivityTick + kIdleBeforeIntro) < dwV3DCurrentFrameTick) PlayIntroMovie();
   } else {
-    m_dwLastActivityTick = dwV3DCurrentFrameTick;
+    dwLastActivityTick = dwV3DCurrentFrameTick;
   }
   return true;
 }

@@ -17,7 +17,8 @@ class CMainMenuDialog : public CSystemMenuDialog {
   // the last one with input (or the creation) replays the intro movie.
   bool OnUpdate() override;
 
-  DWORD m_dwLastActivityTick = 0;
+  // Frame tick (ms) of the last frame with input, or of the creation.
+  DWORD dwLastActivityTick = 0;
 };
 
 // Each acts after a true base click and returns true.

@@ -92,16 +92,13 @@ TEST(GameWindow, LoadingScreenThenMainMenuThenClosingTheWindowShutsDown) {
   EXPECT_LT(loading.Brightest(0, 0, picture.left, kScreenH), 8);
   EXPECT_LT(loading.Brightest(picture.right, 0, kScreenW, kScreenH), 8);
 
-  // After the movies the frame loop draws the main menu over the last movie
-  // picture: its dark backdrop left of the buttons (the movie is green there).
+  // After the movies the frame loop draws the main menu, letterboxed.
   ASSERT_TRUE(game.WaitForLog("Movie : movie\\duvo.mpeg ended")) << game.Log();
-  auto px = [&](int x800) { return picture.left + (picture.right - picture.left) * x800 / 800; };
-  auto py = [&](int y600) { return picture.top + (picture.bottom - picture.top) * y600 / 600; };
-  xscreen::Image frame = WaitForScreen(x, game, [&](const xscreen::Image& s) {
-    return !textIn(s, 0, 5) && s.Brightest(px(40), py(250), px(200), py(330)) < 110;
-  });
-  ASSERT_GT(frame.width, 0) << "no frame after the loading screen\n" << game.Log();
-  Save(frame, "shell_first_frame.png");
+  xscreen::Image frame = WaitForScreen(x, game, [&](const xscreen::Image& s) { return MainMenuShown(s, picture); });
+  ASSERT_GT(frame.width, 0) << "no main menu after the loading screen\n" << game.Log();
+  Save(frame, "shell_main_menu_16x9.png");
+  EXPECT_LT(frame.Brightest(0, 0, picture.left, kScreenH), 8);
+  EXPECT_LT(frame.Brightest(picture.right, 0, kScreenW, kScreenH), 8);
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0);

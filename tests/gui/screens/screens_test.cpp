@@ -99,7 +99,9 @@ TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
       ASSERT_TRUE(GUI_CreateDialog(id.c_str())) << id << ": " << GUI_GetLastError();
       plat::Image img = DrawFrame();
       EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
-      if (round == 0) EXPECT_TRUE(SaveScreenshot(img, "ui_" + id + ".png")) << id;
+      if (round == 0) {
+        EXPECT_TRUE(SaveScreenshot(img, "ui_" + id + ".png")) << id;
+      }
       EXPECT_TRUE(GUI_DestroyDialog(id.c_str())) << id;
       EXPECT_FALSE(GUI_IsDialogCreated(id.c_str())) << id;
     }
@@ -178,7 +180,7 @@ TEST_F(Screens, MultiplayerChoiceButtons) {
   SetTick(555000);
   Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTBACK"));
   EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
-  EXPECT_EQ(static_cast<CMainMenuDialog*>(Dialog("MAINMENU"))->m_dwLastActivityTick, 555000u);
+  EXPECT_EQ(static_cast<CMainMenuDialog*>(Dialog("MAINMENU"))->dwLastActivityTick, 555000u);
   MoveAway();
   // Online: the connecting box, the connection fails (no lobby client
   // here), the client is closed and the main menu comes back.
@@ -191,9 +193,48 @@ TEST_F(Screens, MultiplayerChoiceButtons) {
   std::string line;
   static_cast<CGUI_List*>(Control("MBOX_OK", "IDC_LIST_MESSAGE1"))->GetLineText(0, line);
   EXPECT_EQ(line, "Fail to connect to Server.");
-  // CANCEL of the connecting box closes the client and reopens the menu.
-  EXPECT_TRUE(QuarnNetConnectAnswer(2));
+}
+
+// A lobby client whose connection is under way, in place of Clt while it
+// lives: the calls are counted.
+class PendingConnection : public QUARN_CLT {
+ public:
+  PendingConnection() : m_pBefore(Clt) { Clt = this; }
+  ~PendingConnection() override { Clt = m_pBefore; }
+  int SendConnect(short) override { return ++nConnects; }
+  void Close() override { ++nCloses; }
+  int nConnects = 0, nCloses = 0;
+
+ private:
+  QUARN_CLT* m_pBefore;
+};
+
+// While the connection is pending the box reads "CANCEL" over the choice;
+// CANCEL closes the client, brings the main menu back and closes the box.
+TEST_F(Screens, CancelWhileTheLobbyConnectionIsPending) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  PendingConnection client;
+  GUI_NextDialog("MAINMENU");
+  GUI_NextDialog("MULTIPLAYSELECTMENU");
+  Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTQUARNNET"));
+  MoveAway();
+  EXPECT_EQ(client.nConnects, 1);
+  EXPECT_EQ(client.nCloses, 0);
+  EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MULTIPLAYSELECTMENU"));
+  ASSERT_TRUE(GUI_IsDialogCreated("MBOX_OK"));
+  CGUI_Window* cancel = Control("MBOX_OK", "IDC_BUTTON_MESSAGEOK");
+  std::string caption;
+  cancel->GetCaption(caption);
+  EXPECT_EQ(caption, "CANCEL");
+  Click(cancel);
+  MoveAway();
+  EXPECT_EQ(client.nCloses, 1);
+  EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  EXPECT_FALSE(GUI_IsDialogCreated("MBOX_OK"));
+  // Any other answer leaves the client alone and still closes the box.
   EXPECT_TRUE(QuarnNetConnectAnswer(1));
+  EXPECT_EQ(client.nCloses, 1);
 }
 
 TEST_F(Screens, MainMenuReplaysTheIntroAfterTenIdleSeconds) {
@@ -225,6 +266,18 @@ std::vector<unsigned long> g_Answers;
 bool RecordAnswer(unsigned long answer) {
   g_Answers.push_back(answer);
   return g_bAnswerResult;
+}
+
+// Callbacks that open a follow-up box and return true.
+bool OpenSameLayout(unsigned long) {
+  char text[] = "again";
+  GUI_MessageBox(text, nullptr, 1, nullptr);
+  return true;
+}
+bool OpenOtherLayout(unsigned long) {
+  char text[] = "other";
+  GUI_MessageBox(text, nullptr, 4, nullptr);
+  return true;
 }
 
 TEST_F(Screens, MessageBoxesAnswerThroughTheirCallbacks) {
@@ -287,6 +340,22 @@ TEST_F(Screens, MessageBoxesAnswerThroughTheirCallbacks) {
   EXPECT_TRUE(g_Answers.empty());
   EXPECT_TRUE(GUI_CloseCurrentMessageBox());
   EXPECT_FALSE(GUI_IsDialogCreated("MESSAGEBOX2"));
+
+  // A follow-up box in the same layout is closed by the click that opened
+  // it; one in the other layout stays.
+  GUI_MessageBox(text, nullptr, 1, OpenSameLayout);
+  Click(Control("MBOX_OK", "IDC_BUTTON_MESSAGEOK"));
+  MoveAway();
+  EXPECT_FALSE(GUI_IsDialogCreated("MBOX_OK"));
+  GUI_MessageBox(text, nullptr, 1, OpenOtherLayout);
+  Click(Control("MBOX_OK", "IDC_BUTTON_MESSAGEOK"));
+  MoveAway();
+  EXPECT_FALSE(GUI_IsDialogCreated("MBOX_OK"));
+  EXPECT_TRUE(GUI_IsDialogCreated("MESSAGEBOX2"));
+  std::string line;
+  static_cast<CGUI_List*>(Control("MESSAGEBOX2", "IDC_LIST_MESSAGE2"))->GetLineText(0, line);
+  EXPECT_EQ(line, "other");
+  EXPECT_TRUE(GUI_CloseCurrentMessageBox());
 }
 
 TEST_F(Screens, LongMessagesShowTheirLastRowsAndTheArrows) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Engine/text/v3dtext.h"
 #include "gui/framework/compiler.h"
 #include "gui/framework/edit.h"
 #include "gui/framework/gui.h"
@@ -156,6 +157,12 @@ TEST_F(SkinTest, BadParamListsFailTheDialogWithTheirReport) {
     EXPECT_FALSE(GUI_CreateDialog("TD")) << c.control;
     EXPECT_STREQ(GUI_GetLastError(), c.error) << c.control;
   }
+  // A button reads its lists at its first creation only: the next one fails
+  // at the caption, which never received a list.
+  ASSERT_TRUE(Load(OneControl(cases[6].control)));  // the button with six lists
+  EXPECT_FALSE(GUI_CreateDialog("TD"));
+  EXPECT_FALSE(GUI_CreateDialog("TD"));
+  EXPECT_STREQ(GUI_GetLastError(), "error at STATIC '' : param list not found");
 }
 
 TEST_F(SkinTest, GoodParamListsAcceptLetterCaseNullPicturesAndDefaults) {
@@ -170,6 +177,15 @@ TEST_F(SkinTest, GoodParamListsAcceptLetterCaseNullPicturesAndDefaults) {
   auto* s1 = static_cast<CGUI_SkinStatic*>(Control("TD", "S1"));
   EXPECT_EQ(s1->GetFontKind(), 0);
   EXPECT_EQ(s1->m_nR + s1->m_nG + s1->m_nB + s1->m_nA, 4 * 255);
+  // Password style: one '*' per character, the colour codes not applied.
+  s1->SetPasswordStyle(true);
+  s1->SetCaption("#c 02 abc");
+  EXPECT_STREQ(s1->GetText()->m_pText, "***");
+  EXPECT_EQ(s1->GetText()->m_nColorCount, 0);
+  s1->SetPasswordStyle(false);
+  s1->SetCaption("#c 02 abc");
+  EXPECT_STREQ(s1->GetText()->m_pText, "abc");
+  EXPECT_GT(s1->GetText()->m_nColorCount, 0);
   EXPECT_EQ(static_cast<CGUI_SkinBitmap*>(Control("TD", "B1"))->GetTexture(), nullptr);
   // A picture missing from the archive draws nothing.
   plat::Image img = DrawFrame();
