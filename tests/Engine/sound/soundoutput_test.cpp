@@ -146,7 +146,8 @@ TEST_F(SoundOutputTest, ReleaseWhileMusicPlaysEndsTheThread) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let it wrap around the looping file once
   EXPECT_EQ(pSoundManager->IsPlaying(PlayId(10011)), 1) << "a looping stream goes on";
   auto released = std::async(std::launch::async, [] { ReleaseSound(); });
-  ASSERT_EQ(released.wait_for(std::chrono::duration<double>(quarntest::Patience(30))), std::future_status::ready) << "release hung";
+  ASSERT_EQ(released.wait_for(std::chrono::duration<double>(quarntest::Patience(30))), std::future_status::ready)
+      << "release hung";
   released.get();
   EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 30)) << "threads left running";
 }

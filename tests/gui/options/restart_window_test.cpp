@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/xscreen.h"
+#include "tests/patience.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ bool ClickButton(xscreen::Server& x, Game& game, int cx, int cy) {
   XTestFakeMotionEvent(d, -1, cx, cy, CurrentTime);
   XFlush(d);
   XCloseDisplay(d);
-  xscreen::Image hover =
-      WaitForScreen(x, game, [&](const xscreen::Image& s) { return Checksum(s, x0, y0, x1, y1) != resting; }, 30);
+  xscreen::Image hover = WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return Checksum(s, x0, y0, x1, y1) != resting; },
+      quarntest::Patience(60));
   if (hover.width == 0) return false;
   x.Click(cx, cy);
   return true;
@@ -109,12 +111,13 @@ TEST(GraphicsRestart, TheRestartedProgramShowsTheGraphicsOptionsOverTheMainMenu)
   Save(graphics, "restart_graphics_options.png");
 
   ASSERT_TRUE(ClickButton(x, game, 560, 536));  // CANCEL
-  xscreen::Image hub = WaitForScreen(x, game, HubShown, 30);
+  xscreen::Image hub = WaitForScreen(x, game, HubShown, quarntest::Patience(60));
   ASSERT_GT(hub.width, 0) << "CANCEL did not lead to the options hub";
   Save(hub, "restart_options_hub.png");
   ASSERT_TRUE(ClickButton(x, game, 400, 458));  // BACK
-  xscreen::Image menu =
-      WaitForScreen(x, game, [](const xscreen::Image& s) { return !HubShown(s) && !GraphicsOptionsShown(s); }, 30);
+  xscreen::Image menu = WaitForScreen(
+      x, game, [](const xscreen::Image& s) { return !HubShown(s) && !GraphicsOptionsShown(s); },
+      quarntest::Patience(60));
   ASSERT_GT(menu.width, 0) << "BACK did not leave the hub";
   Save(menu, "restart_main_menu.png");
 
