@@ -131,7 +131,7 @@ TEST(GameWindow, MoviesPlayAndAHeldKeySkipsThem) {
   x.KeyDown(XK_Escape, false);
   ASSERT_TRUE(skipped) << game.Log();
   ASSERT_TRUE(x.Close("Quarn"));
-  EXPECT_EQ(game.WaitExit(), 0);
+  EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
   ExpectInOrder(game.Log(), {"Movie : movie\\wemba.mpg (", "Movie : movie\\wemba.mpg skipped",
                              "Movie : movie\\duvo.mpeg (", "Movie : movie\\duvo.mpeg skipped",
                              "Movie : movie\\intro.mpg (", "Movie : movie\\intro.mpg skipped",
