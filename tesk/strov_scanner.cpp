@@ -23,7 +23,13 @@ void CStrovToken::Set(int id, const char* name, const char* lexeme, DWORD line, 
 
 CStrovToken::CStrovToken(int id, CString&& name, CString&& lexeme, DWORD line, DWORD column, bool skip,
                          STROV_VALUE_FN value)
-    : strName(std::move(name)), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
+    : strName(std::move(name)),
+      strLexeme(std::move(lexeme)),
+      nId(id),
+      dwLine(line),
+      dwColumn(column),
+      bSkip(skip),
+      pfnValue(value) {}
 
 bool CStrovToken::GetValue(STROV_VALUE* out) {
   STROV_VALUE dummy = 0;
