@@ -249,7 +249,11 @@ CStrovToken CStrovScanner::ScanToken(S* scanner) {
   }
   scanner->Walk(gathered);
   CString& lexeme = self.m_strLexeme;
-  lexeme.Assign(gathered.c_str());
+  if constexpr (std::is_same_v<S, CStrovTextScanner>) {
+    lexeme.Assign(gathered.data(), static_cast<DWORD>(gathered.size()));  // a text holds no NUL
+  } else {
+    lexeme.Assign(gathered.c_str());
+  }
   int id = -1;
   bool accepted = self.GetAcceptToken(&id);
   auto build = [&]() {
