@@ -245,7 +245,8 @@ int InitOnePolygon(OBJECT* o, DWORD meshType, DWORD format, DWORD count, DWORD s
   p.material.material = DefaultMaterial;
   p.material.srcBlend = src;
   p.material.dstBlend = dst;
-  p.blended = !(src == D3DBLEND_ONE && dst == D3DBLEND_ZERO);
+  // Not marked blended whatever the factors: the object is drawn where its
+  // owner draws it (an effect queues the whole object on the alpha stack).
   p.material.layerCount = 1;
   p.material.layers = new V3DTEXTURESTAGE[1]();
   p.material.layers[0].kind = V3DTS_MODULATE;

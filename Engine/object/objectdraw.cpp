@@ -291,13 +291,22 @@ void DrawAlphaStack(int flush) {
   lpD3Ddevice7->SetMaterial(&DefaultMaterial);
   RS(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
   RS(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
-  for (_ALPHA_STACK* e = pAlphaStack; e;) {
-    _ALPHA_STACK* next = e->next;
-    DrawAlphaStackElement(e, flush);
-    if (flush) delete e;
-    e = next;
+  if (flush) {
+    // Each element leaves the list before it is drawn: drawing an object
+    // element queues the object's blended polygons, which then land in the
+    // live list (never behind a freed element) and are drawn by this flush.
+    while (_ALPHA_STACK* e = pAlphaStack) {
+      pAlphaStack = e->next;
+      DrawAlphaStackElement(e, 1);
+      delete e;
+    }
+  } else {
+    for (_ALPHA_STACK* e = pAlphaStack; e;) {
+      _ALPHA_STACK* next = e->next;
+      DrawAlphaStackElement(e, 0);
+      e = next;
+    }
   }
-  if (flush) pAlphaStack = nullptr;
   RS(D3DRENDERSTATE_ZFUNC, ZBufferBitDepth <= 16 ? D3DCMP_LESS : D3DCMP_LESSEQUAL);
   RS(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
 }

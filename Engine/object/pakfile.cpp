@@ -156,8 +156,9 @@ void CPAKFile::LoadLODObjectTree(OBJECT_PACKAGE** packages, unsigned long* count
     b[i].box = t.box;
     b[i].nodeKind = BSP_NODE_PACKAGE;
     b[i].owner = &p[i];
+    // Each loaded object makes the package box the union of its objects'
+    // boxes; a node without objects keeps the box of the tree.
     for (DWORD o : t.objects) LoadObjectPackage(static_cast<int>(o), &p[i], textures, 1);
-    p[i].box = t.box;
     p[i].box2 = p[i].box;
   }
   for (DWORD i = 0; i < n; ++i) {

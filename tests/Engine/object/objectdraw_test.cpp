@@ -257,6 +257,42 @@ TEST_F(ObjectDraw, BlendedPolygonsWaitOnTheAlphaStack) {
   EXPECT_EQ(quad.polygons[0].backRef, nullptr);
 }
 
+TEST_F(ObjectDraw, AnObjectFlushedFromTheAlphaStackQueuesAndDrawsItsBlendedPolygons) {
+  // An effect queues a whole object; drawing it queues the object's blended
+  // polygon while the flush runs, and the same flush draws and frees it.
+  MakeQuad();
+  SetLayers({});
+  SetBlendFactor(&quad, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  quad.polygons[0].blended = 1;
+  D3DMATRIX world = EMatrix;
+  NewAlphaStack(5, STACK_OBJECT, reinterpret_cast<std::uintptr_t>(&quad), reinterpret_cast<std::uintptr_t>(&world), 0,
+                0, 0);
+  BeginScene();
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  DrawAlphaStack(1);
+  EndScene();
+  EXPECT_TRUE(PixelIs(Back(), 32, 24, 0xFFFFFF)) << std::hex << Back().At(32, 24);
+  EXPECT_EQ(pAlphaStack, nullptr);
+  EXPECT_EQ(quad.polygons[0].backRef, nullptr);
+}
+
+TEST_F(ObjectDraw, OnePolygonObjectsDrawInPlaceWhateverTheirBlend) {
+  // Spots and single-texture effect objects are drawn where their owner
+  // draws them (effects queue the whole object themselves); only loaded
+  // meshes send blended polygons to the alpha stack.
+  OBJECT spot{};
+  InitShadowObject(&spot, nullptr, nullptr);
+  InitSingleTextureObject(&quad, V3DFMT_VERTEX, 4, D3DBLEND_ONE, D3DBLEND_ONE, nullptr, nullptr);
+  BeginScene();
+  lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_WORLD, &EMatrix);
+  DrawObject(&spot, 0, 0);
+  DrawObject(&quad, 0, 0);
+  EndScene();
+  EXPECT_EQ(pAlphaStack, nullptr);
+  ReleaseObject(&spot);
+}
+
 class Gone : public CObjectHandler {
  public:
   explicit Gone(OBJECT* o) : CObjectHandler(o, 1, 0) { m_nState = 3; }

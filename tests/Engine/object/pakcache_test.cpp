@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Engine/cache/objectresource.h"
 #include "Engine/collision/aabbbsp.h"
 #include "Engine/object/object.h"
@@ -39,7 +41,13 @@ TEST_F(PakTest, LodTreeBuildsPackagesAndNodes) {
   tree[0] = {{-10, 10, -10, 10, -10, 10}, 7, {}, {2, 1}};
   tree[1] = {{0, 1, 0, 1, 0, 1}, 8, {0, 1}, {}};
   tree[2] = {{-1, 0, -1, 0, -1, 0}, 9, {2}, {}};
-  Put("g.pak", WritePAKFile({Quad("a"), Quad("b"), Quad("c")}, tree));
+  // The objects carry boxes other than their nodes' boxes.
+  ObjectDesc a = Quad("a"), b = Quad("b"), c = Quad("c");
+  a.hasBox = b.hasBox = c.hasBox = true;
+  a.box = {0, 2, 0, 1, 0, 1};
+  b.box = {-3, 0.5f, 0, 4, 0, 1};
+  c.box = {-2, -1, -2, -1, -2, -1};
+  Put("g.pak", WritePAKFile({a, b, c}, tree));
   CPAKFile pak(0, "g.pak");
   OBJECT_PACKAGE* packages = nullptr;
   _AABB_BSP* nodes = nullptr;
@@ -57,7 +65,14 @@ TEST_F(PakTest, LodTreeBuildsPackagesAndNodes) {
   EXPECT_EQ(nodes[0].nodeKind, BSP_NODE_PACKAGE);
   EXPECT_EQ(nodes[1].leafKind, BSP_LEAF_PACKAGE);  // no BSP of its own
   EXPECT_EQ(nodes[1].owner, &packages[1]);
-  EXPECT_EQ(packages[2].box2.minx, -1.0f);
+  // A package's boxes are the union of its objects' boxes; its node keeps
+  // the tree's box, and a package without objects keeps the tree's box too.
+  const _BOUNDBOX both = {-3, 2, 0, 4, 0, 1};
+  for (const _BOUNDBOX* got : {&packages[1].box, &packages[1].box2})
+    EXPECT_EQ(std::memcmp(got, &both, sizeof both), 0);
+  EXPECT_EQ(packages[2].box2.minx, -2.0f);
+  EXPECT_EQ(nodes[2].box.minx, -1.0f);
+  EXPECT_EQ(packages[0].box2.minx, -10.0f);
   for (unsigned long i = 0; i < count; ++i) {
     ReleaseObjectPackage(&packages[i], 0);
     delete[] nodes[i].children;
