@@ -97,6 +97,21 @@ TEST(Decal, ClippedToOneCornerAndDegenerateRays) {
   EXPECT_FLOAT_EQ(u.z, -1.0f);
 }
 
+TEST(Decal, AVertexOutThroughOneSideAddsNoCorner) {
+  // Vertex 1 pokes out through side 2 (s = 0.5, z = 1): the polygon leaves
+  // and re-enters by that side and runs straight along it, so the clipped
+  // polygon is the exit, the entry, vertex 2 and vertex 0.
+  Tri tip({-0.5f, 0, -0.5f}, {0, 0, 3}, {0.5f, 0, -0.5f});
+  __3DCOORD c = {0, 5, 0};
+  V3DVERTEX out[DECAL_MAX_LIST_VERTICES];
+  ASSERT_EQ(MakeDecal(&c, &kDown, 2, 2, &kAlongZ, &tip.f, out, DECAL_FORM_FAN), 4u);
+  EXPECT_TRUE(Near(out[0], -2.0f / 7, 0.01f, 1));
+  EXPECT_TRUE(Near(out[1], 2.0f / 7, 0.01f, 1));
+  EXPECT_TRUE(Near(out[2], 0.5f, 0.01f, -0.5f));
+  EXPECT_TRUE(Near(out[3], -0.5f, 0.01f, -0.5f));
+  EXPECT_EQ(MakeDecal(&c, &kDown, 2, 2, &kAlongZ, &tip.f, out, DECAL_FORM_LIST), 6u);
+}
+
 TEST(Decal, Shadows) {
   build_sqrt_table();
   Tri floor = Floor();
