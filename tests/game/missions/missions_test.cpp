@@ -161,7 +161,9 @@ TEST_F(Accounts, DamagedFilesAreRefusedAndOddCountsReadNoRecords) {
     EXPECT_EQ(a.GetAchievementCount(), c.records);
     EXPECT_EQ(a.GetChrID(), 1);
     EXPECT_EQ(a.GetTotalPlayTime(), 4u);
-    if (c.records) EXPECT_LT(std::strlen(a.GetAchievement(0)->szMissionName), 64u);
+    if (c.records) {
+      EXPECT_LT(std::strlen(a.GetAchievement(0)->szMissionName), 64u);
+    }
   }
 }
 
