@@ -130,10 +130,12 @@ class CGtkDialogHost : public CPatchDialogHost {
     int answer = plat::IDOK;
     Invoke([&] {
       unsigned icon = type & 0xF0;
-      GtkMessageType kind = icon == plat::MB_ICONERROR     ? GTK_MESSAGE_ERROR
-                            : icon == plat::MB_ICONWARNING ? GTK_MESSAGE_WARNING
-                            : icon == plat::MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
-                                                            : GTK_MESSAGE_INFO;
+      // A box asked for without an icon (the notes question) shows none.
+      GtkMessageType kind = icon == plat::MB_ICONERROR         ? GTK_MESSAGE_ERROR
+                            : icon == plat::MB_ICONWARNING     ? GTK_MESSAGE_WARNING
+                            : icon == plat::MB_ICONQUESTION    ? GTK_MESSAGE_QUESTION
+                            : icon == plat::MB_ICONINFORMATION ? GTK_MESSAGE_INFO
+                                                               : GTK_MESSAGE_OTHER;
       bool yesNo = (type & 0xF) == plat::MB_YESNO;
       GtkWidget* box = gtk_message_dialog_new(m_pWindow ? GTK_WINDOW(m_pWindow) : nullptr, GTK_DIALOG_MODAL, kind,
                                               yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", text.c_str());
@@ -249,7 +251,8 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
                      nd->Sync();
                      return TRUE;
                    })), &d);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+  // Like its template, the dialog has no buttons: it is closed by its frame
+  // (or Esc).
   gtk_widget_show_all(dialog);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
