@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tests/patch/patchtestutil.h"
+#include "tests/patience.h"
 
 using namespace patchtest;
 
@@ -72,7 +73,8 @@ TEST(Refolio, FullRunFromVersionZero) {
   Outcome o = RunRefolio(d + "/game");
   EXPECT_EQ(o.run.status, 0) << o.run.output;
   EXPECT_TRUE(Exists(d + "/game/patch/keep"));
-  for (int i = 0; i < 500 && ReadBytes(d + "/game/started.txt").empty(); ++i)
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
+  while (ReadBytes(d + "/game/started.txt").empty() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   char real[4096];
   ASSERT_NE(::realpath((d + "/game").c_str(), real), nullptr);
