@@ -39,38 +39,41 @@ class CGtkDialogHost : public CPatchDialogHost {
     m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_pWindow), caption.c_str());
     gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
+    // A caption without a window menu or close box: the Cancel button (or
+    // Esc) ends a patch.
+    gtk_window_set_deletable(GTK_WINDOW(m_pWindow), FALSE);
     gtk_window_set_position(GTK_WINDOW(m_pWindow), GTK_WIN_POS_CENTER);
-    GtkWidget* grid = gtk_grid_new();
-    gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    // The controls stand where the dialog template puts them, in dialog
+    // units of the template's 9-point font (about 1.75 pixels each).
+    GtkWidget* fixed = gtk_fixed_new();
+    auto put = [fixed](GtkWidget* w, int x, int y, int cx, int cy) {
+      auto px = [](int units) { return units * 7 / 4; };
+      gtk_widget_set_size_request(w, px(cx), px(cy));
+      gtk_fixed_put(GTK_FIXED(fixed), w, px(x), px(y));
+      return w;
+    };
     auto label = [](const char* text) {
       GtkWidget* l = gtk_label_new(text);
       gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
       return l;
     };
-    m_pStatus = label("");
-    gtk_widget_set_size_request(m_pStatus, 420, -1);
-    m_pTotalText = label("");
-    m_pFileSize = label("");
-    m_pCount = label("");
-    m_pFileBar = gtk_progress_bar_new();
-    m_pTotalBar = gtk_progress_bar_new();
-    gtk_grid_attach(GTK_GRID(grid), m_pStatus, 0, 0, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pTotalText, 2, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), label("File Download"), 0, 1, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pFileBar, 1, 1, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), label("Total"), 0, 2, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pTotalBar, 1, 2, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pFileSize, 0, 3, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pCount, 2, 3, 1, 1);
-    GtkWidget* cancel = gtk_button_new_with_label("취소");
-    gtk_widget_set_halign(cancel, GTK_ALIGN_CENTER);
+    put(gtk_frame_new(nullptr), 7, 26, 56, 40);
+    put(gtk_frame_new(nullptr), 7, 65, 307, 34);
+    m_pStatus = put(label(""), 7, 8, 227, 18);
+    m_pTotalText = put(label(""), 239, 8, 75, 18);
+    put(label("File Download"), 12, 37, 47, 8);
+    put(label("Total"), 42, 52, 17, 8);
+    m_pFileBar = put(gtk_progress_bar_new(), 66, 38, 248, 6);
+    m_pTotalBar = put(gtk_progress_bar_new(), 66, 53, 248, 6);
+    m_pFileSize = put(label(""), 12, 76, 222, 18);
+    m_pCount = put(label(""), 240, 76, 68, 18);
+    GtkWidget* cancel = put(gtk_button_new_with_label("취소"), 137, 104, 47, 13);
     // No keyboard focus: a Return meant for a box that has not come up yet
-    // must not press Cancel. Esc and the close button still cancel.
+    // must not press Cancel. Esc still cancels.
     gtk_widget_set_can_focus(cancel, FALSE);
-    gtk_grid_attach(GTK_GRID(grid), cancel, 0, 4, 3, 1);
-    gtk_container_add(GTK_CONTAINER(m_pWindow), grid);
+    // The template's size: 321 x 123 units.
+    gtk_widget_set_size_request(fixed, 321 * 7 / 4, 123 * 7 / 4);
+    gtk_container_add(GTK_CONTAINER(m_pWindow), fixed);
     g_signal_connect(cancel, "clicked", G_CALLBACK((+[](GtkWidget*, gpointer self) {
                        static_cast<CGtkDialogHost*>(self)->m_pHandler->OnCancel();
                      })), this);
