@@ -202,14 +202,20 @@ struct NotesDialog {
 };
 
 void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
-  const int width = 486, height = 280;
+  // Template 162 in dialog units (about 1.75 pixels each): the group box
+  // at 7,3 (305 x 174) marks the view, its edges moved 2 right, 8 down, 3
+  // left and 3 up; the scroll bar at 312,7 (10 x 169).
+  auto px = [](int units) { return units * 7 / 4; };
+  const int left = px(7) + 2, top = px(3) + 8;
+  const int width = px(7 + 305) - 3 - left, height = px(3 + 174) - 3 - top;
   NotesDialog d;
   d.view.Create(width, height, path);
   GtkWidget* dialog = gtk_dialog_new();
   gtk_window_set_title(GTK_WINDOW(dialog), "patch.txt");
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_widget_set_size_request(fixed, px(330), px(183));
   d.area = gtk_drawing_area_new();
   gtk_widget_set_size_request(d.area, width, height);
   gtk_widget_add_events(d.area, GDK_SCROLL_MASK);
@@ -220,9 +226,13 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
                                     std::max(last / 5, 1));
   GtkWidget* bar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, d.adjustment);
   gtk_widget_set_sensitive(bar, last > 0);
-  gtk_box_pack_start(GTK_BOX(box), d.area, TRUE, TRUE, 0);
-  gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), box);
+  GtkWidget* frame = gtk_frame_new(nullptr);
+  gtk_widget_set_size_request(frame, px(305), px(174));
+  gtk_fixed_put(GTK_FIXED(fixed), frame, px(7), px(3));
+  gtk_fixed_put(GTK_FIXED(fixed), d.area, left, top);
+  gtk_widget_set_size_request(bar, px(10), px(169));
+  gtk_fixed_put(GTK_FIXED(fixed), bar, px(312), px(7));
+  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), fixed);
   g_signal_connect(d.area, "draw", G_CALLBACK((+[](GtkWidget*, cairo_t* cr, gpointer p) -> gboolean {
                      auto* nd = static_cast<NotesDialog*>(p);
                      nd->view.OnPaint();
