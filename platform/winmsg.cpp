@@ -55,6 +55,11 @@ bool Translate(const SDL_Event& e, MSG* msg) {
       msg->hwnd = WindowOf(e.key.windowID);
       msg->message = e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
       msg->wParam = vk;
+      // The window system sends no text for these keys, yet edits take their
+      // character (a command line runs on '\r'): the key's character follows
+      // its WM_KEYDOWN as it does on the original platform.
+      if (e.type == SDL_KEYDOWN && (vk == 0x08 || vk == 0x09 || vk == 0x0D || vk == 0x1B))
+        g_posted.push_back(MSG{msg->hwnd, WM_CHAR, vk, 1});
       return true;
     }
     case SDL_TEXTINPUT: {
