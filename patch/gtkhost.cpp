@@ -130,10 +130,12 @@ class CGtkDialogHost : public CPatchDialogHost {
     int answer = plat::IDOK;
     Invoke([&] {
       unsigned icon = type & 0xF0;
-      GtkMessageType kind = icon == plat::MB_ICONERROR     ? GTK_MESSAGE_ERROR
-                            : icon == plat::MB_ICONWARNING ? GTK_MESSAGE_WARNING
-                            : icon == plat::MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
-                                                            : GTK_MESSAGE_INFO;
+      // A box asked for without an icon (the notes question) shows none.
+      GtkMessageType kind = icon == plat::MB_ICONERROR         ? GTK_MESSAGE_ERROR
+                            : icon == plat::MB_ICONWARNING     ? GTK_MESSAGE_WARNING
+                            : icon == plat::MB_ICONQUESTION    ? GTK_MESSAGE_QUESTION
+                            : icon == plat::MB_ICONINFORMATION ? GTK_MESSAGE_INFO
+                                                               : GTK_MESSAGE_OTHER;
       bool yesNo = (type & 0xF) == plat::MB_YESNO;
       GtkWidget* box = gtk_message_dialog_new(m_pWindow ? GTK_WINDOW(m_pWindow) : nullptr, GTK_DIALOG_MODAL, kind,
                                               yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", text.c_str());
@@ -209,7 +211,9 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
   gtk_widget_set_size_request(d.area, width, height);
   gtk_widget_add_events(d.area, GDK_SCROLL_MASK);
   int last = d.view.Last();
-  d.adjustment = gtk_adjustment_new(0, 0, std::max(last, 0) + std::max(last / 5, 1), 1, std::max(last / 5, 1),
+  // Range 0 .. last (GTK's upper bound counts the thumb), a thumb of
+  // last / 5, and a page step of five lines as the view pages.
+  d.adjustment = gtk_adjustment_new(0, 0, std::max(last, 0) + std::max(last / 5, 1), 1, CPatchNotesView::kPageLines,
                                     std::max(last / 5, 1));
   GtkWidget* bar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, d.adjustment);
   gtk_widget_set_sensitive(bar, last > 0);
@@ -241,15 +245,19 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
                      nd->view.OnVScroll(CPatchNotesView::THUMB_TRACK, static_cast<int>(gtk_adjustment_get_value(a)));
                      nd->Sync();
                    })), &d);
-  g_signal_connect(d.area, "scroll-event", G_CALLBACK((+[](GtkWidget*, GdkEventScroll* e, gpointer p) -> gboolean {
-                     auto* nd = static_cast<NotesDialog*>(p);
-                     if (e->direction == GDK_SCROLL_UP) nd->view.OnMouseWheel(120);
-                     else if (e->direction == GDK_SCROLL_DOWN) nd->view.OnMouseWheel(-120);
-                     else return FALSE;
-                     nd->Sync();
-                     return TRUE;
-                   })), &d);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+  // The wheel moves one line per notch, over the view and over the bar.
+  auto wheel = +[](GtkWidget*, GdkEventScroll* e, gpointer p) -> gboolean {
+    auto* nd = static_cast<NotesDialog*>(p);
+    if (e->direction == GDK_SCROLL_UP) nd->view.OnMouseWheel(120);
+    else if (e->direction == GDK_SCROLL_DOWN) nd->view.OnMouseWheel(-120);
+    else return FALSE;
+    nd->Sync();
+    return TRUE;
+  };
+  g_signal_connect(d.area, "scroll-event", G_CALLBACK(wheel), &d);
+  g_signal_connect(bar, "scroll-event", G_CALLBACK(wheel), &d);
+  // Like its template, the dialog has no buttons: it is closed by its frame
+  // (or Esc).
   gtk_widget_show_all(dialog);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);

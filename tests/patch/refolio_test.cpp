@@ -103,6 +103,17 @@ TEST(Refolio, FromAMiddleVersionAndUpToDate) {
   MakeGameFolder(d + "/game", "1.1010", server.Address());
   Outcome o = RunRefolio(d + "/game");
   EXPECT_EQ(o.run.status, 0) << o.run.output;
+  // The status and count texts as they changed (bars, boxes and notes aside).
+  std::vector<std::string> texts;
+  for (std::size_t at = 0, end; at < o.run.output.size(); at = end + 1) {
+    end = std::min(o.run.output.find('\n', at), o.run.output.size());
+    std::string line = o.run.output.substr(at, end - at);
+    if (!line.empty() && line[0] != '[' && line.compare(0, 2, "  ") != 0) texts.push_back(line);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "QUARN Refolio", " 서버에 접속중입니다. ...", " 파일을 검색하고 있습니다. ...",
+                       " 내려받기 :  a.txt", " 1 / 3", " 내려받기 :  patch.txt", " 2 / 3", " 내려받기 :  w.wav", " 3 / 3",
+                       "복사중 :  a.txt", "1 / 3", "복사중 :  patch.txt", "2 / 3", "복사중 :  w.wav", "3 / 3"}));
   Files data = OldData();
   data["data/a.txt"] = "a of 11020";
   EXPECT_EQ(o.data, data);
