@@ -1,6 +1,7 @@
 #include "patch/package.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -68,6 +69,9 @@ int CPatchPackage::Open(const std::string& path, bool create, bool readOnly) {
   // The whole file is read at once: the package is held in memory while open.
   std::string file;
   if (!plat::FileExists(path) || !plat::ReadWholeFile(path, file)) return -1;
+  // A writable package is opened for reading and writing: a file that may
+  // not be written is not opened.
+  if (!readOnly && ::access(plat::NormalizePath(path).c_str(), W_OK) != 0) return -1;
   if (create) {
     CreateFromProgram(file);
   } else if (ReadPackage(file) < 0) {
