@@ -94,4 +94,5 @@ include(GoogleTest)
 add_library(quarn_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
 target_link_libraries(quarn_test_main PUBLIC GTest::gtest)
 target_compile_definitions(quarn_test_main PRIVATE
-  QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUARN_BIN_DIR="${QUARN_BIN_DIR}")
+  QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUARN_BIN_DIR="${QUARN_BIN_DIR}"
+  QUARN_TEST_RUN_DIR="${CMAKE_BINARY_DIR}/tests/run")

@@ -55,6 +55,12 @@ bool Translate(const SDL_Event& e, MSG* msg) {
       msg->hwnd = WindowOf(e.key.windowID);
       msg->message = e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
       msg->wParam = vk;
+      // The keys that type a control character follow their key-down with
+      // it, as the window system's character translation does; the text
+      // input of the window system gives none for them. Edits send a line
+      // on character 13 and clear on 27.
+      if (e.type == SDL_KEYDOWN && (vk == 0x0D || vk == 0x1B || vk == 0x08 || vk == 0x09))
+        g_posted.push_back(MSG{msg->hwnd, WM_CHAR, vk, 1});
       return true;
     }
     case SDL_TEXTINPUT: {

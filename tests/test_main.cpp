@@ -1,11 +1,46 @@
 // Test programs run headless: SDL's offscreen video driver, OpenAL's null
 // output, message boxes written to the log. QUARN_SOURCE_DIR and QUARN_BIN_DIR
 // tell tests where the sources and the built programs and modules are.
+//
+// ctest starts many test programs at once in the same folder, and the game's
+// log ("log.txt"), its settings file and the network log are opened in the
+// current folder (the log before main runs). So every test program runs in a
+// folder of its own under build/tests/run/: it makes the folder, moves into it
+// and starts itself again there, so that even what opens before main lands in
+// it. ::testing::TempDir() is that folder too. The folder is removed when every test passed and kept for reading when
+// one failed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* kFolderVariable = "QUARN_TEST_FOLDER";
+
+// Moves this process into a fresh folder of its own and starts the program
+// again there. Returns when it is already in its folder (the variable is set)
+// or when that cannot be done, in which case the tests run where they are.
+void EnterOwnFolder(char** argv) {
+  if (std::getenv(kFolderVariable)) return;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder = fs::path(QUARN_TEST_RUN_DIR) /
+                    (fs::path(argv[0]).filename().string() + "-" + std::to_string(::getpid()));
+  fs::remove_all(folder, ec);
+  if (!fs::create_directories(folder, ec) || ::chdir(folder.c_str()) != 0) return;
+  ::setenv(kFolderVariable, folder.c_str(), 1);
+  ::setenv("TEST_TMPDIR", folder.c_str(), 1);  // ::testing::TempDir()
+  ::execv("/proc/self/exe", argv);
+  ::unsetenv(kFolderVariable);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  EnterOwnFolder(argv);
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   ::setenv("ALSOFT_DRIVERS", "null", 0);
@@ -13,5 +48,14 @@ int main(int argc, char** argv) {
   ::setenv("QUARN_SOURCE_DIR", QUARN_SOURCE_DIR, 0);
   ::setenv("QUARN_BIN_DIR", QUARN_BIN_DIR, 0);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  // Only the program that made the folder removes it (a program it starts
+  // inherits the variable).
+  const char* folder = std::getenv(kFolderVariable);
+  std::string own = "-" + std::to_string(::getpid());
+  if (result == 0 && folder && std::string(folder).ends_with(own) && ::chdir(QUARN_TEST_RUN_DIR) == 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  return result;
 }

@@ -46,6 +46,10 @@ namespace {
 constexpr char kSettingsName[] = "/velko3d.ini";
 constexpr int kCommandLineSize = 1024;
 
+// The command line asked for the graphics options; they open with the main
+// menu, once.
+bool bOpenGraphicOptions = false;
+
 void LogMessageBox(const char* line) { TolvLog.WriteLog("%s\r\n", line); }
 
 void SleepOneSecond() { plat::SleepMs(1000); }
@@ -147,13 +151,19 @@ void GetWindowPlacementRect(RECT* rect) {
 void ParseCommandLine(char* text) {
   char work[kCommandLineSize];
   std::snprintf(work, sizeof work, "%s", text ? text : "");
-  for (const std::string& word : plat::SplitCommandLine(work)) {
-    if (plat::EqualNoCase(word, "option_graphic")) {
-      GUI_NextDialog("OPTIONMENU");
-      ReadOptionGraphics();
-      GUI_NextDialog("OPTIONGRAPHIC");
-    }
-  }
+  for (const std::string& word : plat::SplitCommandLine(work))
+    if (plat::EqualNoCase(word, "option_graphic")) bOpenGraphicOptions = true;
+}
+
+void OpenStartDialogs() {
+  // The graphics options open over the first main menu, not under it: the
+  // player who restarted to apply a new mode lands in them, and backing out
+  // leads through the hub to the main menu.
+  if (!bOpenGraphicOptions) return;
+  bOpenGraphicOptions = false;
+  GUI_NextDialog("OPTIONMENU");
+  ReadOptionGraphics();
+  GUI_NextDialog("OPTIONGRAPHIC");
 }
 
 bool RunMainState() {
@@ -195,6 +205,7 @@ bool RunMainState() {
       if (lpDIKeyboard) lpDIKeyboard->Acquire();
       dwCurrentTime = GetRealTime();
       GUI_NextDialog("MAINMENU");
+      OpenStartDialogs();
       nMainState = 7;
       break;
     default:

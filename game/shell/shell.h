@@ -40,7 +40,10 @@ int WinMain(HINSTANCE instance, char* commandLine, int showCommand);
 bool CreateMainWindow();
 int InitGame();
 void ReleaseGame();
+// The word "option_graphic" (any case) asks for the hub and the graphics
+// options; they open over the first main menu (OpenStartDialogs).
 void ParseCommandLine(char* text);
+void OpenStartDialogs();
 void ShowLoadingText(const char* text);
 void ShowLoadingProgress();
 void PrecacheGameData();

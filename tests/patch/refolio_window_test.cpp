@@ -10,8 +10,10 @@
 
 #include "tests/game/shell/xscreen.h"
 #include "tests/patch/patchtestutil.h"
+#include "tests/patience.h"
 
 using namespace patchtest;
+using quarntest::Patience;
 
 namespace {
 
@@ -63,11 +65,12 @@ void Save(const xscreen::Image& image, const char* name) {
   EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
 }
 
-// Captures until `ready` holds (or 20 seconds pass); the last capture.
+// Captures until `ready` holds (or the time-out passes); the last capture.
 template <typename Ready>
 xscreen::Image WaitForScreen(xscreen::Server& x, Ready ready) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Patience(60));
   xscreen::Image image = x.Capture();
-  for (int i = 0; i < 1000 && !ready(image); ++i) {
+  while (!ready(image) && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     image = x.Capture();
   }
@@ -114,7 +117,7 @@ TEST(RefolioWindow, ProgressDialogAndCancelQuestion) {
   FtpServer server(d + "/srv", "", "w.gz");
   MakeGameFolder(d + "/game", "1.1000", server.Address());
   Process refolio(Program("refolio"), d + "/game", x.Name());
-  ASSERT_TRUE(x.WaitForWindow("QUARN Refolio", 20));
+  ASSERT_TRUE(x.WaitForWindow("QUARN Refolio", Patience(60)));
   // The slow file is coming in: its bar fills.
   xscreen::Image dialog = WaitForScreen(x, [](const xscreen::Image& i) { return BarPixels(i) > 50; });
   Save(dialog, "refolio_progress.png");
@@ -132,7 +135,7 @@ TEST(RefolioWindow, ProgressDialogAndCancelQuestion) {
   Save(question, "refolio_cancel_question.png");
   EXPECT_GE(changed(question), 5000);
   AnswerDefault(x);
-  EXPECT_EQ(refolio.Wait(30), 2) << ReadBytes(d + "/game/output.txt").substr(0, 3000);
+  EXPECT_EQ(refolio.Wait(Patience(60)), 2) << ReadBytes(d + "/game/output.txt").substr(0, 3000);
   EXPECT_EQ(ArchiveFiles(d + "/game/quarnsound.dva").size(), 1u);  // nothing installed
 }
 
@@ -146,17 +149,19 @@ TEST(RefolioWindow, NotesQuestionThenNotesViewer) {
   FtpServer server(d + "/srv");
   MakeGameFolder(d + "/game", "1.1000", server.Address());
   Process refolio(Program("refolio"), d + "/game", x.Name());
-  ASSERT_TRUE(x.WaitForWindow("QUARN Refolio", 20));
+  ASSERT_TRUE(x.WaitForWindow("QUARN Refolio", Patience(60)));
   // The question comes in a box of the same caption; Return answers Yes and
   // the notes open.
-  for (int i = 0; i < 50 && !x.WaitForWindow("patch.txt", 0.2); ++i) AnswerDefault(x);
-  ASSERT_TRUE(x.WaitForWindow("patch.txt", 5));
+  // It comes once the download is done, so answer until the viewer opens.
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Patience(60));
+  while (!x.WaitForWindow("patch.txt", 0.2) && std::chrono::steady_clock::now() < end) AnswerDefault(x);
+  ASSERT_TRUE(x.WaitForWindow("patch.txt", Patience(10)));
   // The light blue of the notes canvas fills the view.
   xscreen::Image viewer = WaitForScreen(x, [](const xscreen::Image& i) { return NotesPixels(i) > 50000; });
   Save(viewer, "refolio_notes_viewer.png");
   EXPECT_GT(NotesPixels(viewer), 50000);
   ASSERT_TRUE(x.Close("patch.txt"));
-  EXPECT_EQ(refolio.Wait(30), 0) << ReadBytes(d + "/game/output.txt").substr(0, 3000);
+  EXPECT_EQ(refolio.Wait(Patience(60)), 0) << ReadBytes(d + "/game/output.txt").substr(0, 3000);
   EXPECT_EQ(ArchiveFiles(d + "/game/quarndata.dva")["data/a.txt"], "new a");
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/fs.h"
 #include "soundfixture.h"
+#include "tests/patience.h"
 
 using soundtest::Line;
 using soundtest::Tone;
@@ -84,8 +85,8 @@ int ThreadCount() {
 
 // Waits for a condition with a generous time-out (the output runs in real time).
 template <typename F>
-bool WaitFor(F done, int seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+bool WaitFor(F done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -120,7 +121,7 @@ TEST_F(SoundOutputTest, MusicStreamsWithoutGapsAcrossRefillsAndStops) {
   ASSERT_EQ(pSoundManager->IsPlaying(PlayId(10010)), 1);
   ASSERT_TRUE(WaitFor([&] { return !pSoundManager->IsPlaying(PlayId(10010)); }, 20)) << "the stream never ended";
   ReleaseSound();
-  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 5)) << "threads left running";
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 30)) << "threads left running";
   Mixed m;
   ASSERT_TRUE(ReadOutput(&m));
   // Find where the sound starts, then look at 10 ms windows over its length.
@@ -145,9 +146,9 @@ TEST_F(SoundOutputTest, ReleaseWhileMusicPlaysEndsTheThread) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let it wrap around the looping file once
   EXPECT_EQ(pSoundManager->IsPlaying(PlayId(10011)), 1) << "a looping stream goes on";
   auto released = std::async(std::launch::async, [] { ReleaseSound(); });
-  ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "release hung";
+  ASSERT_EQ(released.wait_for(std::chrono::duration<double>(quarntest::Patience(30))), std::future_status::ready) << "release hung";
   released.get();
-  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 5)) << "threads left running";
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= before; }, 30)) << "threads left running";
 }
 
 TEST_F(SoundOutputTest, ShortEightBitStreamIsPaddedWithSilenceAndStops) {

@@ -96,16 +96,21 @@ TEST(Shell, RestartStartsTheProgramWithItsNameAndTheStoredArguments) {
 }
 
 // The word option_graphic, in any letter case and among other words, opens
-// the options menu and then the graphics options; other words do nothing.
+// the options menu and then the graphics options, once, when the first main
+// menu opens (so they come over it); other words do nothing.
 TEST(Shell, OptionGraphicWordOpensTheGraphicsOptions) {
   recorder::Reset();
   char words[] = "-x\tOPTION_Graphic  y";
   ParseCommandLine(words);
+  EXPECT_TRUE(recorder::calls.empty());
+  OpenStartDialogs();
   EXPECT_EQ(recorder::calls, (std::vector<std::string>{"GUI_NextDialog OPTIONMENU", "GUI_NextDialog OPTIONGRAPHIC"}));
   recorder::Reset();
+  OpenStartDialogs();
   char others[] = "option_graphics option graphic";
   ParseCommandLine(others);
   std::string longLine(3000, 'a');  // beyond the 1024-byte work buffer: cut, no harm
   ParseCommandLine(longLine.data());
+  OpenStartDialogs();
   EXPECT_TRUE(recorder::calls.empty());
 }

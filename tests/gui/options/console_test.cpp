@@ -2,17 +2,23 @@
 // the process log, typed lines sent to the game program's ExecuteCommand,
 // the last command recalled, and the panel handed to the game as a display.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "game/frame/frame.h"
+#include "game/input/input.h"
 #include "game/shell/eventlib.h"
+#include "game/shell/shell.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/list.h"
 #include "gui/framework/root.h"
 #include "gui/screens/scriptconsole.h"
+#include "platform/winmsg.h"
 #include "tavrix/tavrix.h"
 #include "tests/gui/options/optionsfixture.h"
 
@@ -122,6 +128,36 @@ TEST_F(ScriptConsole, TypedLinesReachExecuteCommandAndUpRecallsTheLast) {
   Type("\r");
   ReleaseEventHandler();
   EXPECT_EQ(g_executed, (std::vector<std::string>{"s_exe data/x.txt", "", "ai bot1 default", "ai bot1 default"}));
+}
+
+// From the keyboard as the player types: the window system's text and keys
+// become the program's messages; Enter sends the line.
+TEST_F(ScriptConsole, ALineTypedOnTheKeyboardIsSentByEnter) {
+  g_executed.clear();
+  ASSERT_EQ(LoadEventHandler("eventfake.dll"), 1);
+  Open();
+  MSG msg;
+  while (plat::PeekMessage(&msg)) {
+  }
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "s_list");
+  SDL_PushEvent(&text);
+  for (SDL_Keycode key : {SDLK_RETURN, SDLK_KP_ENTER}) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = key;
+    SDL_PushEvent(&down);
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    SDL_PushEvent(&up);
+  }
+  bProcessWindowMessages = true;
+  while (plat::PeekMessage(&msg)) MainWndProc(msg);
+  bProcessWindowMessages = false;
+  GUI_Update();
+  ReleaseEventHandler();
+  EXPECT_EQ(g_executed, (std::vector<std::string>{"s_list", ""}));
 }
 
 TEST_F(ScriptConsole, ShowTogglesACreatedRoomAndIsExecutedToo) {

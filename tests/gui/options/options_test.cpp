@@ -340,15 +340,29 @@ TEST_F(OptionsTest, GraphicsOkAfterASizeChangeRestartsIntoTheGraphicsOptions) {
   EXPECT_EQ(g_launches[0], plat::ProgramFile("QUARN") + " option_graphic");
   bHalt = bRestart = 0;
 
-  // The restarted program's command line opens the hub and the graphics
-  // options again.
+  // The restarted program: its command line is read before the movies;
+  // when the main menu step comes the player sees the graphics options, and
+  // backing out of them leads to the hub and on to the main menu.
   GUI_DestroyAllDialog();
   GUI_PumpDialog();
-  char commandLine[] = "OPTION_GRAPHIC";
+  char commandLine[] = "x OPTION_GRAPHIC";
   ParseCommandLine(commandLine);
+  nMainState = 6;
+  RunMainState();
+  EXPECT_EQ(nMainState, 7);
   EXPECT_TRUE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
-  GUI_PrevDialog(1, true);
+  EXPECT_FALSE(GUI_IsDialogCreated("MAINMENU"));
+  ClickControl("OPTIONGRAPHIC", "IDC_BUTTON_GRAPHICCANCEL");
   EXPECT_TRUE(GUI_IsDialogCreated("OPTIONMENU"));
+  ClickControl("OPTIONMENU", "IDC_BUTTON_OPTIONMENUBACK");
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  // Only the first main menu of the run: after the intro movie it is the
+  // main menu alone.
+  nMainState = 6;
+  RunMainState();
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  EXPECT_FALSE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
+  nMainState = 0;
 }
 
 TEST_F(OptionsTest, GraphicsOkDuringAMatchOnlyNotesTheNextGameAndNoOnlyReturns) {
@@ -397,6 +411,36 @@ TEST_F(OptionsTest, ScreenshotsOfTheHubAndTheGraphicsOptions) {
   PixelRect(Created("OPTIONGRAPHIC", "IDC_BUTTON_GRAVIDEOMODE"), r);
   EXPECT_GT(Lit(graphics, r[0], r[1], r[2], r[3]), 0);
   EXPECT_NE(hub.pixels, graphics.pixels);
+}
+
+TEST_F(OptionsTest, ScreenshotsOfTheSoundNetworkAndMacroOptions) {
+  WriteSettings("[MACRO]\r\nmacro0=Cover me!\r\n");
+  struct SShot {
+    const char* hubButton;
+    const char* dialog;
+    const char* control;  // drawn with something in it
+    const char* back;
+    const char* file;
+  } shots[] = {
+      {"IDC_BUTTON_OPTIONMENUSOUND", "OPTIONSOUND", "IDC_SLIDER_SOUMUSICVOLUME", "IDC_BUTTON_SOUNDCANCEL",
+       "options_sound.png"},
+      {"IDC_BUTTON_OPTIONMENUNETWORK", "OPTIONNETWORK", "IDC_BUTTON_NETDATARATE", "IDC_BUTTON_NETWORKCANCEL",
+       "options_network.png"},
+      {"IDC_BUTTON_OPTIONMENUMACRO", "OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1", "IDC_BUTTON_OPTIONMECROCANCEL",
+       "options_macros.png"},
+  };
+  ASSERT_TRUE(GUI_NextDialog("OPTIONMENU"));
+  for (const SShot& shot : shots) {
+    SCOPED_TRACE(shot.dialog);
+    ClickControl("OPTIONMENU", shot.hubButton);
+    MoveAway();
+    plat::Image image = DrawFrame();
+    EXPECT_TRUE(SaveScreenshot(image, shot.file));
+    int r[4];
+    PixelRect(Created(shot.dialog, shot.control), r);
+    EXPECT_GT(Lit(image, r[0], r[1], r[2], r[3]), 0);
+    ClickControl(shot.dialog, shot.back);
+  }
 }
 
 }  // namespace options_test

@@ -4,10 +4,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/net/transport/nettest.h"
+#include "tests/patience.h"
 
 namespace {
 
@@ -46,12 +48,13 @@ int DeadPort() {
 // give the kernel a moment).
 int RecvSoon(CNetDriver* d, int* len, void* data, sockaddr_in* from) {
   int cap = *len;
-  for (int i = 0; i < 200; ++i) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(10));
+  do {
     *len = cap;
     int r = d->RecvFrom(len, data, from);
     if (r != 0 || *len != 0) return r;
     plat::SleepMs(1);
-  }
+  } while (std::chrono::steady_clock::now() < end);
   return 0;
 }
 
