@@ -48,6 +48,8 @@ case "$mode" in
     install_missing
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF
     if [ -x build/game/quarn ]; then
+      # Where the game is installed, for the patch package program.
+      build/bin/gamepath build/game
       cd build/game && exec ./quarn "${@:2}"
     fi
     echo "build/game/quarn was not built; see the build output above." >&2

@@ -39,38 +39,41 @@ class CGtkDialogHost : public CPatchDialogHost {
     m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_pWindow), caption.c_str());
     gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
+    // A caption without a window menu or close box: the Cancel button (or
+    // Esc) ends a patch.
+    gtk_window_set_deletable(GTK_WINDOW(m_pWindow), FALSE);
     gtk_window_set_position(GTK_WINDOW(m_pWindow), GTK_WIN_POS_CENTER);
-    GtkWidget* grid = gtk_grid_new();
-    gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    // The controls stand where the dialog template puts them, in dialog
+    // units of the template's 9-point font (about 1.75 pixels each).
+    GtkWidget* fixed = gtk_fixed_new();
+    auto put = [fixed](GtkWidget* w, int x, int y, int cx, int cy) {
+      auto px = [](int units) { return units * 7 / 4; };
+      gtk_widget_set_size_request(w, px(cx), px(cy));
+      gtk_fixed_put(GTK_FIXED(fixed), w, px(x), px(y));
+      return w;
+    };
     auto label = [](const char* text) {
       GtkWidget* l = gtk_label_new(text);
       gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
       return l;
     };
-    m_pStatus = label("");
-    gtk_widget_set_size_request(m_pStatus, 420, -1);
-    m_pTotalText = label("");
-    m_pFileSize = label("");
-    m_pCount = label("");
-    m_pFileBar = gtk_progress_bar_new();
-    m_pTotalBar = gtk_progress_bar_new();
-    gtk_grid_attach(GTK_GRID(grid), m_pStatus, 0, 0, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pTotalText, 2, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), label("File Download"), 0, 1, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pFileBar, 1, 1, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), label("Total"), 0, 2, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pTotalBar, 1, 2, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pFileSize, 0, 3, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), m_pCount, 2, 3, 1, 1);
-    GtkWidget* cancel = gtk_button_new_with_label("취소");
-    gtk_widget_set_halign(cancel, GTK_ALIGN_CENTER);
+    put(gtk_frame_new(nullptr), 7, 26, 56, 40);
+    put(gtk_frame_new(nullptr), 7, 65, 307, 34);
+    m_pStatus = put(label(""), 7, 8, 227, 18);
+    m_pTotalText = put(label(""), 239, 8, 75, 18);
+    put(label("File Download"), 12, 37, 47, 8);
+    put(label("Total"), 42, 52, 17, 8);
+    m_pFileBar = put(gtk_progress_bar_new(), 66, 38, 248, 6);
+    m_pTotalBar = put(gtk_progress_bar_new(), 66, 53, 248, 6);
+    m_pFileSize = put(label(""), 12, 76, 222, 18);
+    m_pCount = put(label(""), 240, 76, 68, 18);
+    GtkWidget* cancel = put(gtk_button_new_with_label("취소"), 137, 104, 47, 13);
     // No keyboard focus: a Return meant for a box that has not come up yet
-    // must not press Cancel. Esc and the close button still cancel.
+    // must not press Cancel. Esc still cancels.
     gtk_widget_set_can_focus(cancel, FALSE);
-    gtk_grid_attach(GTK_GRID(grid), cancel, 0, 4, 3, 1);
-    gtk_container_add(GTK_CONTAINER(m_pWindow), grid);
+    // The template's size: 321 x 123 units.
+    gtk_widget_set_size_request(fixed, 321 * 7 / 4, 123 * 7 / 4);
+    gtk_container_add(GTK_CONTAINER(m_pWindow), fixed);
     g_signal_connect(cancel, "clicked", G_CALLBACK((+[](GtkWidget*, gpointer self) {
                        static_cast<CGtkDialogHost*>(self)->m_pHandler->OnCancel();
                      })), this);
@@ -130,10 +133,12 @@ class CGtkDialogHost : public CPatchDialogHost {
     int answer = plat::IDOK;
     Invoke([&] {
       unsigned icon = type & 0xF0;
-      GtkMessageType kind = icon == plat::MB_ICONERROR     ? GTK_MESSAGE_ERROR
-                            : icon == plat::MB_ICONWARNING ? GTK_MESSAGE_WARNING
-                            : icon == plat::MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
-                                                            : GTK_MESSAGE_INFO;
+      // A box asked for without an icon (the notes question) shows none.
+      GtkMessageType kind = icon == plat::MB_ICONERROR         ? GTK_MESSAGE_ERROR
+                            : icon == plat::MB_ICONWARNING     ? GTK_MESSAGE_WARNING
+                            : icon == plat::MB_ICONQUESTION    ? GTK_MESSAGE_QUESTION
+                            : icon == plat::MB_ICONINFORMATION ? GTK_MESSAGE_INFO
+                                                               : GTK_MESSAGE_OTHER;
       bool yesNo = (type & 0xF) == plat::MB_YESNO;
       GtkWidget* box = gtk_message_dialog_new(m_pWindow ? GTK_WINDOW(m_pWindow) : nullptr, GTK_DIALOG_MODAL, kind,
                                               yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", text.c_str());
@@ -197,25 +202,37 @@ struct NotesDialog {
 };
 
 void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
-  const int width = 486, height = 280;
+  // Template 162 in dialog units (about 1.75 pixels each): the group box
+  // at 7,3 (305 x 174) marks the view, its edges moved 2 right, 8 down, 3
+  // left and 3 up; the scroll bar at 312,7 (10 x 169).
+  auto px = [](int units) { return units * 7 / 4; };
+  const int left = px(7) + 2, top = px(3) + 8;
+  const int width = px(7 + 305) - 3 - left, height = px(3 + 174) - 3 - top;
   NotesDialog d;
   d.view.Create(width, height, path);
   GtkWidget* dialog = gtk_dialog_new();
   gtk_window_set_title(GTK_WINDOW(dialog), "patch.txt");
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_widget_set_size_request(fixed, px(330), px(183));
   d.area = gtk_drawing_area_new();
   gtk_widget_set_size_request(d.area, width, height);
   gtk_widget_add_events(d.area, GDK_SCROLL_MASK);
   int last = d.view.Last();
-  d.adjustment = gtk_adjustment_new(0, 0, std::max(last, 0) + std::max(last / 5, 1), 1, std::max(last / 5, 1),
+  // Range 0 .. last (GTK's upper bound counts the thumb), a thumb of
+  // last / 5, and a page step of five lines as the view pages.
+  d.adjustment = gtk_adjustment_new(0, 0, std::max(last, 0) + std::max(last / 5, 1), 1, CPatchNotesView::kPageLines,
                                     std::max(last / 5, 1));
   GtkWidget* bar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, d.adjustment);
   gtk_widget_set_sensitive(bar, last > 0);
-  gtk_box_pack_start(GTK_BOX(box), d.area, TRUE, TRUE, 0);
-  gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), box);
+  GtkWidget* frame = gtk_frame_new(nullptr);
+  gtk_widget_set_size_request(frame, px(305), px(174));
+  gtk_fixed_put(GTK_FIXED(fixed), frame, px(7), px(3));
+  gtk_fixed_put(GTK_FIXED(fixed), d.area, left, top);
+  gtk_widget_set_size_request(bar, px(10), px(169));
+  gtk_fixed_put(GTK_FIXED(fixed), bar, px(312), px(7));
+  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), fixed);
   g_signal_connect(d.area, "draw", G_CALLBACK((+[](GtkWidget*, cairo_t* cr, gpointer p) -> gboolean {
                      auto* nd = static_cast<NotesDialog*>(p);
                      nd->view.OnPaint();
@@ -241,15 +258,19 @@ void CGtkDialogHost::ShowPatchNotes(const std::string& path) {
                      nd->view.OnVScroll(CPatchNotesView::THUMB_TRACK, static_cast<int>(gtk_adjustment_get_value(a)));
                      nd->Sync();
                    })), &d);
-  g_signal_connect(d.area, "scroll-event", G_CALLBACK((+[](GtkWidget*, GdkEventScroll* e, gpointer p) -> gboolean {
-                     auto* nd = static_cast<NotesDialog*>(p);
-                     if (e->direction == GDK_SCROLL_UP) nd->view.OnMouseWheel(120);
-                     else if (e->direction == GDK_SCROLL_DOWN) nd->view.OnMouseWheel(-120);
-                     else return FALSE;
-                     nd->Sync();
-                     return TRUE;
-                   })), &d);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+  // The wheel moves one line per notch, over the view and over the bar.
+  auto wheel = +[](GtkWidget*, GdkEventScroll* e, gpointer p) -> gboolean {
+    auto* nd = static_cast<NotesDialog*>(p);
+    if (e->direction == GDK_SCROLL_UP) nd->view.OnMouseWheel(120);
+    else if (e->direction == GDK_SCROLL_DOWN) nd->view.OnMouseWheel(-120);
+    else return FALSE;
+    nd->Sync();
+    return TRUE;
+  };
+  g_signal_connect(d.area, "scroll-event", G_CALLBACK(wheel), &d);
+  g_signal_connect(bar, "scroll-event", G_CALLBACK(wheel), &d);
+  // Like its template, the dialog has no buttons: it is closed by its frame
+  // (or Esc).
   gtk_widget_show_all(dialog);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);

@@ -18,7 +18,7 @@ CZipException::CZipException(const char* format, ...) {
 }
 
 CGzFileOp::CGzFileOp(const char* source, const char* operation)
-    : m_strSource(std::string(source ? source : "").substr(0, 259)), m_strOperation(operation) {}
+    : m_strSource(source ? source : ""), m_strOperation(operation) {}
 
 void CGzFileOp::Run(const char* target) {
   if (!target || m_strSource == target) throw CZipException("target name must be different than source name");

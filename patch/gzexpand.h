@@ -30,7 +30,8 @@ class CGzFileOp {
   virtual int Operate(std::FILE* in, std::FILE* out) = 0;
 
  private:
-  std::string m_strSource;  // at most 259 characters
+  // Kept whole: a name cut short could name another file.
+  std::string m_strSource;
   std::string m_strOperation;
 };
 

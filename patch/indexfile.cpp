@@ -13,7 +13,7 @@ int ParseIndexLine(std::FILE* file, std::string fields[4]) {
   if (!std::fgets(line, sizeof line, file)) return -1;
   static const std::size_t kLimit[4] = {255, 255, 1023, 255};
   int k = 1;
-  bool inside = false, tooLong = false;
+  bool inside = false, tooLong = false, stored[4] = {};
   for (const char* c = line; *c; ++c) {
     if (*c == '"') {
       if (inside) {
@@ -21,9 +21,11 @@ int ParseIndexLine(std::FILE* file, std::string fields[4]) {
         ++k;
       } else {
         inside = true;
-        if (k <= 4) fields[k - 1].clear();  // a fourth field replaces the preset "0"
       }
     } else if (inside && k <= 4) {
+      // The first character of the size replaces the preset "0"; an empty
+      // size field keeps it.
+      if (!stored[k - 1]) fields[k - 1].clear(), stored[k - 1] = true;
       if (fields[k - 1].size() >= kLimit[k - 1])
         tooLong = true;
       else
@@ -43,9 +45,11 @@ bool IsIndexEntryListed(const CIndexLists& lists, const std::string& installed, 
 
 std::uint64_t IndexSizeNumber(const std::string& text) {
   std::uint64_t v = 0;
-  if (text.empty()) return 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9') break;
     unsigned d = static_cast<unsigned>(c - '0');
     if (v > (UINT64_MAX - d) / 10) return UINT64_MAX;
     v = v * 10 + d;
@@ -76,7 +80,7 @@ int ReadIndexFile(const std::string& version, const std::string& path, CIndexLis
     lists.installed.push_back(fields[1]);
     lists.versions.push_back(version);
     lists.folders.push_back(folder);
-    // A size that is not a plain number counts as unknown.
+    // A size without a number counts as unknown.
     lists.sizes.push_back(size ? fields[3] : "0");
     lists.totalSize = size > UINT64_MAX - lists.totalSize ? UINT64_MAX : lists.totalSize + size;
   }

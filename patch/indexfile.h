@@ -33,6 +33,7 @@ bool IsIndexEntryListed(const CIndexLists& lists, const std::string& installed, 
 // index itself, and names an earlier (newer) version listed, are skipped.
 int ReadIndexFile(const std::string& version, const std::string& path, CIndexLists& lists);
 
-// The number of a size field: digits only. Anything else, and "0", is an
-// unknown size (0); values past 64 bits are held at the largest.
+// The number of a size field: its leading decimal digits (after blanks). A
+// field without any, a sign, and "0" are an unknown size (0); values past 64
+// bits are held at the largest.
 std::uint64_t IndexSizeNumber(const std::string& text);

@@ -1,6 +1,7 @@
 #include "patch/package.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -63,10 +64,14 @@ void CPatchPackage::Reset() {
 int CPatchPackage::Open(const std::string& path, bool create, bool readOnly) {
   if (m_bOpen) return -1;
   Reset();
-  m_strPath = path.substr(0, 255);
+  // Kept whole: Close writes back to exactly the file that was read.
+  m_strPath = path;
   // The whole file is read at once: the package is held in memory while open.
   std::string file;
   if (!plat::FileExists(path) || !plat::ReadWholeFile(path, file)) return -1;
+  // A writable package is opened for reading and writing: a file that may
+  // not be written is not opened.
+  if (!readOnly && ::access(plat::NormalizePath(path).c_str(), W_OK) != 0) return -1;
   if (create) {
     CreateFromProgram(file);
   } else if (ReadPackage(file) < 0) {
@@ -152,14 +157,12 @@ int CPatchPackage::AddEntry(const CPatchEntry& e) {
   auto copy = std::make_unique<CPatchEntry>();
   copy->SetVersion(e.version);
   if (f & CPatchEntry::SET_PATH) {
-    std::string path = e.path;
-    while (!path.empty() && IsSep(path.back())) path.pop_back();
-    copy->path = NormalizePackagePath(path, false);
+    // A path ending in a separator leaves an empty name, which the checks
+    // below refuse.
+    copy->path = NormalizePackagePath(e.path, false);
     SplitPackagePath(copy->path, copy->folder, copy->name);
   } else {
-    std::string name = e.name;
-    while (!name.empty() && IsSep(name.back())) name.pop_back();
-    copy->name = NormalizePackagePath(name, false);
+    copy->name = NormalizePackagePath(e.name, false);
     copy->folder = NormalizePackagePath(e.folder, true);
     // A joined path past 255 characters is refused, not cut.
     if (copy->folder.size() + copy->name.size() > 255) return -1;

@@ -38,8 +38,10 @@ bool RegQueryString(const char* root, const char* key, const char* name, std::st
 
 bool RegSetString(const char* root, const char* key, const char* name, const char* value) {
   std::string file = RegistryFile();
-  std::size_t slash = file.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) MakeFolder(file.substr(0, slash));
+  // Every missing folder on the way is made: on a fresh account even
+  // ~/.config may not exist yet.
+  for (std::size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1))
+    MakeFolder(file.substr(0, slash));
   return WritePrivateProfileStringA(Section(root, key).c_str(), name, value, file.c_str());
 }
 

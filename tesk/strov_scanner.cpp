@@ -23,7 +23,13 @@ void CStrovToken::Set(int id, const char* name, const char* lexeme, DWORD line, 
 
 CStrovToken::CStrovToken(int id, CString&& name, CString&& lexeme, DWORD line, DWORD column, bool skip,
                          STROV_VALUE_FN value)
-    : strName(std::move(name)), strLexeme(std::move(lexeme)), nId(id), dwLine(line), dwColumn(column), bSkip(skip), pfnValue(value) {}
+    : strName(std::move(name)),
+      strLexeme(std::move(lexeme)),
+      nId(id),
+      dwLine(line),
+      dwColumn(column),
+      bSkip(skip),
+      pfnValue(value) {}
 
 bool CStrovToken::GetValue(STROV_VALUE* out) {
   STROV_VALUE dummy = 0;
@@ -119,8 +125,19 @@ void CStrovDfa::BuildDense() {
           static_cast<std::int16_t>(dense[static_cast<std::size_t>(st) * 256 + b]);
     }
   }
+  // The same table with each entry as the offset of the next state's row,
+  // and rows (of no transitions) for the states that are only entered, so
+  // a walk needs neither a multiplication nor a range check per byte.
+  DWORD rows = states;
+  for (std::int16_t to : table) rows = std::max(rows, static_cast<DWORD>(to + 1));
+  std::vector<std::int32_t> offsets(static_cast<std::size_t>(rows) * count, -1);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    if (table[k] >= 0) offsets[k] = static_cast<std::int32_t>(table[k]) * static_cast<std::int32_t>(count);
+  }
   m_Dense.swap(table);
+  m_RowOffsets.swap(offsets);
   m_dwDenseStates = states;
+  m_dwRowStates = rows;
   m_dwByteClasses = count;
   std::copy(classOf, classOf + 256, m_abyByteClass);
 }
@@ -137,6 +154,8 @@ bool CStrovDfa::Reset() {
   m_Dense.clear();
   m_dwDenseStates = 0;
   m_dwByteClasses = 0;
+  m_RowOffsets.clear();
+  m_dwRowStates = 0;
   m_AcceptOf.clear();
   m_nState = 0;
   m_bInit = false;
@@ -230,7 +249,11 @@ CStrovToken CStrovScanner::ScanToken(S* scanner) {
   }
   scanner->Walk(gathered);
   CString& lexeme = self.m_strLexeme;
-  lexeme.Assign(gathered.c_str());
+  if constexpr (std::is_same_v<S, CStrovTextScanner>) {
+    lexeme.Assign(gathered.data(), static_cast<DWORD>(gathered.size()));  // a text holds no NUL
+  } else {
+    lexeme.Assign(gathered.c_str());
+  }
   int id = -1;
   bool accepted = self.GetAcceptToken(&id);
   auto build = [&]() {
@@ -246,7 +269,7 @@ CStrovToken CStrovScanner::ScanToken(S* scanner) {
   if (accepted) {
     CStrovToken token = build();
     // An empty token (the start state accepts) still moves the scanner on.
-    if (lexeme.GetLength() == 0) scanner->Advance(false);
+    if (lexeme.GetData()[0] == '\0') scanner->Advance(false);
     scanner->BeginToken();
     return token;
   }
@@ -296,26 +319,29 @@ void CStrovTextScanner::Walk(std::string& out) {
   const DWORD first = m_dwPosition - 1;
   DWORD position = m_dwPosition;
   BYTE current = m_byCurrent;
-  int state = m_nState;
   bool end = false;
-  for (;;) {
-    if (state < 0 || static_cast<DWORD>(state) >= m_dwDenseStates) break;
-    int to = m_Dense[static_cast<std::size_t>(state) * m_dwByteClasses + m_abyByteClass[current]];
-    if (to < 0) break;
-    state = to;
-    char c = text[position];
-    if (c == '\0') {
-      end = true;
-      ++position;  // counts the gathered byte below; the position itself stays
-      break;
+  if (m_nState >= 0 && static_cast<DWORD>(m_nState) < m_dwRowStates) {
+    const std::int32_t* offsets = m_RowOffsets.data();
+    const BYTE* classOf = m_abyByteClass;
+    std::int32_t at = m_nState * static_cast<std::int32_t>(m_dwByteClasses);
+    for (;;) {
+      std::int32_t to = offsets[at + classOf[current]];
+      if (to < 0) break;
+      at = to;
+      char c = text[position];
+      if (c == '\0') {
+        end = true;
+        ++position;  // counts the gathered byte below; the position itself stays
+        break;
+      }
+      current = static_cast<BYTE>(c);
+      ++position;
     }
-    current = static_cast<BYTE>(c);
-    ++position;
+    m_nState = at / static_cast<std::int32_t>(m_dwByteClasses);
   }
   DWORD taken = position - 1 - first;
   if (end) --position;
   out.append(text + first, taken);
-  m_nState = state;
   m_byCurrent = current;
   m_dwColumn += position - m_dwPosition;
   m_dwPosition = position;

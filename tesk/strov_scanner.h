@@ -100,6 +100,11 @@ class CStrovDfa {
   std::vector<std::int16_t> m_Dense;
   DWORD m_dwDenseStates = 0;
   DWORD m_dwByteClasses = 0;
+  // The table again with each entry as the offset of the next state's row
+  // (-1: none), with rows for every state an entry leads to: the text
+  // scanner's walk.
+  std::vector<std::int32_t> m_RowOffsets;
+  DWORD m_dwRowStates = 0;
   BYTE m_abyByteClass[256] = {};
   // Each state's first accept entry (its index + 1; 0: none), when every
   // accepting state is small enough to index; empty otherwise.

@@ -211,6 +211,19 @@ CString& CString::Assign(const char* text) {
   return *this;
 }
 
+CString& CString::Assign(const char* text, DWORD length) {
+  if (!text) return Assign(nullptr);
+  if (!m_pBuffer) StringAlloc().Alloc(1, *this);
+  if (!m_pBuffer) return *this;
+  if (static_cast<std::size_t>(length) + 1 >= m_dwCapacity) {
+    StringAlloc().Alloc(length + 1, *this);
+    if (!m_pBuffer) return *this;
+  }
+  std::memmove(m_pBuffer, text, length);
+  m_pBuffer[length] = '\0';
+  return *this;
+}
+
 CString& CString::Append(const char* text) {
   if (!text) return *this;
   if (!m_pBuffer) return Assign(text);

@@ -93,6 +93,9 @@ class CString {
   CString& operator=(const char* text) { return Assign(text); }
 
   CString& Assign(const char* text);
+  // Assign of a text whose length is known: `length` bytes, none of them
+  // NUL, then the terminator.
+  CString& Assign(const char* text, DWORD length);
   CString& Append(const char* text);
   char GetAt(DWORD index) const { return GetData()[index]; }
   const char* GetData() const { return m_pBuffer ? m_pBuffer : ""; }

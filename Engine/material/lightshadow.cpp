@@ -11,6 +11,7 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
+#include "Engine/view/view.h"
 #include "platform/d3dconst.h"
 
 D3DMATRIX ShadowProjMatrix;
@@ -39,6 +40,7 @@ void InitShadowFromLight(_LIGHT* light, _BOUNDBOX* box, D3DMATRIX* view, D3DMATR
     ShadowProjMatrix._44 = 1;
   }
   d->SetViewport(&Sviewport);
+  pCurrentViewport = &Sviewport;
   d->BeginScene();
   D3DRECT r = {D3DShadowRect.left, D3DShadowRect.top, D3DShadowRect.right, D3DShadowRect.bottom};
   d->Clear(1, &r, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 0.7f, 0);
@@ -90,6 +92,7 @@ void FinishShadowFromLight(TEXTURE* target) {
     target->surface->BltFast(1, 1, lpDDSShadow, &all, DDBLTFAST_WAIT);
   }
   d->SetViewport(&viewport);
+  pCurrentViewport = &viewport;
   d->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &matrix1);
   d->SetTransform(D3DTRANSFORMSTATE_VIEW, &matrix2);
 }

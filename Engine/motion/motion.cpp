@@ -54,9 +54,12 @@ void SetMotionMatrix(D3DMATRIX* world, OBJECT_PACKAGE* root, MOTION_BUFFER* buff
       }
     } else {
       D3DMATRIX local;
-      if (e->dwFlags & MB_BUILD_LOCAL)
+      if (e->dwFlags & MB_BUILD_LOCAL) {
+        // The angles and position set the rotation and translation only:
+        // the fourth column starts as the identity's.
+        InitializeMatrix(&local);
         SetMatrix(&local, e);
-      else
+      } else
         local = e->LocalMatrix;
       if (e->dwFlags & MB_LOCAL_TIMES_PARENT)
         MultiplyMatrix(&local, &cur.parent, &p->world);

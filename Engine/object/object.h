@@ -167,8 +167,9 @@ void MakeObjectReference(OBJECT_PACKAGE*** cursor, OBJECT_PACKAGE* package);
 void MakeReferenceObject(OBJECT* source, OBJECT* copy);
 void MakeReferencePolygon(POLYGON* source, POLYGON* copy);
 void MakeReferenceObjectPackage(OBJECT_PACKAGE* source, OBJECT_PACKAGE* copy);
-// A new reference copy of source and, recursively, of its linked children;
-// returns counter plus the number of packages made.
+// A new reference copy of source and, recursively, of its linked children
+// (each copied child names its copied parent); returns counter plus the
+// number of packages made.
 int MakeHierarchyReferenceObjectPackage(int counter, OBJECT_PACKAGE* source, OBJECT_PACKAGE** out);
 OBJECT_PACKAGE* FindObjectUID(OBJECT_PACKAGE* package, DWORD uid);
 void EnableObjectTransformable(OBJECT_PACKAGE* package, int on);

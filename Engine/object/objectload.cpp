@@ -51,6 +51,19 @@ bool ReadValue(CChunk* c, T* v) {
   return Read(c, v, sizeof *v);
 }
 
+// What every object read starts with: shown, not a copy, its own local
+// matrix identity, and with an owner the owner's world matrix and
+// transformable flag.
+void BeginObject(OBJECT* object, OBJECT_PACKAGE* owner) {
+  object->state = 0;
+  object->transformable = 0;
+  object->reference = 0;
+  InitializeMatrix(&object->local);
+  object->owner = owner;
+  object->matrix = owner ? &owner->world : &object->local;
+  if (owner) object->transformable = owner->transformable;
+}
+
 struct Embedded {
   TEXTURE* texture;
   V3DBITMAP bitmap;
@@ -473,6 +486,7 @@ struct Loader {
       OBJECT* version = new OBJECT;
       ClearObject(version);
       version->lodDistance = distance;
+      BeginObject(version, owner);
       file->SetFilePointer(static_cast<int>(pos), 0);
       Loader inner{file, version, textures, owner, depth + 1, {}, {}, {}, {}};
       if (!inner.Load()) {
@@ -529,13 +543,7 @@ struct Loader {
 }  // namespace
 
 int LoadObjectRecord(FileService* file, OBJECT* object, TEXTURE_PACKAGE* textures, OBJECT_PACKAGE* owner) {
-  object->state = 0;
-  object->transformable = 0;
-  object->reference = 0;
-  InitializeMatrix(&object->local);
-  object->owner = owner;
-  object->matrix = owner ? &owner->world : &object->local;
-  if (owner) object->transformable = owner->transformable;
+  BeginObject(object, owner);
   Loader l{file, object, textures, owner, 0, {}, {}, {}, {}};
   return l.Load() ? 1 : 0;
 }

@@ -330,6 +330,9 @@ int MakeHierarchyReferenceObjectPackage(int counter, OBJECT_PACKAGE* source, OBJ
   for (OBJECT_LINK* l = source->links; l; l = l->next) {
     OBJECT_LINK* nl = new OBJECT_LINK{nullptr, l->x, l->y, l->z, nullptr};
     counter = MakeHierarchyReferenceObjectPackage(counter, l->child, &nl->child);
+    // The copied child names its copied parent: cloth motion follows the
+    // parent's world matrix, which must be this copy's, not the source's.
+    nl->child->parent = copy;
     *tail = nl;
     tail = &nl->next;
     ++copy->linkCount;

@@ -16,10 +16,14 @@
 namespace {
 
 const char* const kClasses[] = {"STATIC", "PUSHBUTTON", "EDIT", "LIST", "BITMAP", "SLIDER", "ROTATEBUTTON", "CUSTOM"};
+// The framework's own control types (no drawn look, no PARAM checks;
+// BUTTON twice to fill the eight).
+const char* const kBuiltinClasses[] = {"BUTTON", "PUSHBUTTON", "EDIT", "LIST", "BITMAP", "SLIDER", "CUSTOM", "BUTTON"};
 
 // Dialogs of `perDialog` controls each, with the flags and PARAM lines the
-// game's script uses (up to `total` controls in all).
-std::string MakeScript(int dialogs, int total) {
+// game's script uses (up to `total` controls in all), of the class words
+// given (eight).
+std::string MakeScript(int dialogs, int total, const char* const (&classes)[8] = kClasses) {
   std::string s = "// generated for the benchmark\n";
   int made = 0;
   for (int d = 0; d < dialogs; ++d) {
@@ -27,7 +31,7 @@ std::string MakeScript(int dialogs, int total) {
          " WF_FOREGROUND 0.0, 0.0, 1.0, 1.0\nBEGIN\n";
     int here = (total - made) / (dialogs - d);
     for (int c = 0; c < here; ++c, ++made) {
-      const char* cls = kClasses[made % 8];
+      const char* cls = classes[made % 8];
       s += std::string("  ") + cls + " \"Caption " + std::to_string(c) + "\" IDC_" + cls + "_" + std::to_string(made) +
            " CF_TABSTOP|CF_ALIGN_HCENTER 0." + std::to_string(10 + c % 80) + ", 0." + std::to_string(10 + c % 70) +
            ", 0.2, 0.05\n    PARAM \"menu/button_normal.tga\", \"menu/button_over.tga\", 0, 0, 255, 255\n"
@@ -39,9 +43,11 @@ std::string MakeScript(int dialogs, int total) {
 }
 
 struct Library {
-  Library() {
+  // With the game's bindings (drawn controls), or the framework's own types
+  // only.
+  explicit Library(bool bindings = true) {
     RegisterBuiltinClasses();
-    RegisterAllBindings();
+    if (bindings) RegisterAllBindings();
   }
   ~Library() {
     GUI_DestroyAllDialog();
@@ -63,9 +69,11 @@ void BM_CompileUIScript(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileUIScript)->Unit(benchmark::kMillisecond);
 
+// The framework's work of a frame: the drawn controls need the engine and
+// their art, so the dialog is made of the framework's own control types.
 void BM_GuiFrame40Controls(benchmark::State& state) {
-  Library lib;
-  GUI_State().pDialogSet = GUI_State().Compiler.Compile(MakeScript(1, 40).c_str());
+  Library lib(false);
+  GUI_State().pDialogSet = GUI_State().Compiler.Compile(MakeScript(1, 40, kBuiltinClasses).c_str());
   if (!GUI_CreateDialog("IDD_DIALOG_0")) state.SkipWithError(GUI_GetLastError());
   float x = 0;
   for (auto _ : state) {

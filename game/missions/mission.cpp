@@ -23,8 +23,24 @@ void Replace(char*& slot, const char* text) {
   std::memcpy(slot, text, n + 1);
 }
 
+}  // namespace
+
+CMission::~CMission() {
+  for (char* text : {m_pName, m_pBriefing, m_pObjective, m_pDescription, m_pMission}) delete[] text;
+}
+
+void CMission::SetName(const char* text) { Replace(m_pName, text); }
+void CMission::SetBriefingFilename(const char* text) { Replace(m_pBriefing, text); }
+void CMission::SetObjectiveFilename(const char* text) { Replace(m_pObjective, text); }
+void CMission::SetDescriptionFilename(const char* text) { Replace(m_pDescription, text); }
+void CMission::SetMissionFilename(const char* text) { Replace(m_pMission, text); }
+
+CMissionManager::~CMissionManager() {
+  for (auto* n = m_MissionList.GetHead(); n; n = n->next) delete n->value;
+}
+
 // One folder met in the walk: a mission.
-DVA_TRAVERSE ReadMissionProc(CDVA_EntityNode* node, unsigned long user) {
+DVA_TRAVERSE CMissionManager::ReadMissionProc(CDVA_EntityNode* node, unsigned long user) {
   auto* manager = reinterpret_cast<CMissionManager*>(user);
   if (!node || !node->IsDirectory()) return DVA_TRAVERSE_CONTINUE;
   char path[1024];
@@ -45,22 +61,6 @@ DVA_TRAVERSE ReadMissionProc(CDVA_EntityNode* node, unsigned long user) {
   }
   manager->AddMission(mission);
   return DVA_TRAVERSE_CONTINUE;
-}
-
-}  // namespace
-
-CMission::~CMission() {
-  for (char* text : {m_pName, m_pBriefing, m_pObjective, m_pDescription, m_pMission}) delete[] text;
-}
-
-void CMission::SetName(const char* text) { Replace(m_pName, text); }
-void CMission::SetBriefingFilename(const char* text) { Replace(m_pBriefing, text); }
-void CMission::SetObjectiveFilename(const char* text) { Replace(m_pObjective, text); }
-void CMission::SetDescriptionFilename(const char* text) { Replace(m_pDescription, text); }
-void CMission::SetMissionFilename(const char* text) { Replace(m_pMission, text); }
-
-CMissionManager::~CMissionManager() {
-  for (auto* n = m_MissionList.GetHead(); n; n = n->next) delete n->value;
 }
 
 void CMissionManager::Initialize() { Read(); }

@@ -1,6 +1,7 @@
 // The campaign's missions: one folder each below "data/script/ms/" in the
 // data archive, found at start-up and kept until shutdown.
 #pragma once
+#include "Engine/archive/dvamanager.h"
 #include "Engine/container/list.h"
 
 class CMission {
@@ -45,6 +46,9 @@ class CMissionManager {
   // "<folder path>/briefing.txt", "objective.txt", "description.txt" and
   // "mission.txt". Nothing when the data archive is not open.
   void Read();
+  // The walk's callback: a folder becomes a mission appended to the manager
+  // passed as `user`; files are skipped. The walk always goes on.
+  static DVA_TRAVERSE ReadMissionProc(CDVA_EntityNode* node, unsigned long user);
   // Names compared without letter case; null when there is none.
   CMission* FindMission(const char* name);
   // Appends; the manager owns the mission from then on.

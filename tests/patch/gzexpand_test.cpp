@@ -66,6 +66,14 @@ TEST(GzExpand, NamesAndOpenFailures) {
   WriteBytes(d + "/a.gz", Gzip("x"));
   EXPECT_EQ(RunExpand(d + "/a.gz", d + "/A.GZ"), "ok");
   EXPECT_EQ(RunExpand(d + "/a.gz", d + "/no/such/folder/out"), "unable to create target file");
+  // A source name past 259 characters is the file of that whole name, never
+  // the file that its first 259 characters happen to name.
+  std::string prefix = d + "/" + std::string(259 - d.size() - 1, 'p');
+  ASSERT_EQ(prefix.size(), 259u);
+  WriteBytes(prefix, Gzip("the other file"));
+  WriteBytes(prefix + ".gz", Gzip("the long name"));
+  EXPECT_EQ(RunExpand(prefix + ".gz", d + "/long_out"), "ok");
+  EXPECT_EQ(ReadBytes(d + "/long_out"), "the long name");
 }
 
 TEST(GzExpand, MemoryFormLimitsItsOutput) {

@@ -115,6 +115,24 @@ TEST(Kestrane, NotInstalledAndDamagedPackages) {
   EXPECT_EQ(r.status, 1) << r.output;
 }
 
+// The installation step records the game folder with `gamepath`, in a
+// registry file whose folders do not exist yet; the package finds the game
+// through what it wrote, even when named by a relative path.
+TEST(Kestrane, FindsTheGameTheInstallStepRecorded) {
+  Install s = MakeSetup("kestrane_gamepath", "1.1000", {{11020, "data\\n.txt", "new"}});
+  s.registry = s.dir + "/fresh/config/quarn/registry.ini";
+  std::string gamepath = std::string(std::getenv("QUARN_BIN_DIR")) + "/gamepath";
+  RunResult r = patchtest::Run({gamepath, "game"}, s.dir, {"QUARN_REGISTRY=" + s.registry});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(ReadBytes(s.registry).find("Game Path=" + s.game), std::string::npos) << ReadBytes(s.registry);
+  r = RunPackage(s);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ArchiveFiles(s.game + "/quarndata.dva")["data/n.txt"], "new");
+
+  r = patchtest::Run({gamepath, "no_such_folder"}, s.dir, {"QUARN_REGISTRY=" + s.registry});
+  EXPECT_EQ(r.status, 1) << r.output;
+}
+
 // Killed right after its n-th write, for every n until a run completes: the
 // archives always open, and each entry holds its old or its new content.
 TEST(Kestrane, KilledAfterAnyWriteLeavesOldOrNewContent) {

@@ -71,7 +71,43 @@ TEST(PatchPackage, PathsAreNormalizedAndSplit) {
   CPatchEntry missingFile;
   missingFile.SetVersion(1);
   missingFile.SetPath(d + "/none");
-  for (const CPatchEntry* bad : {&noVersion, &both, &nothing, &tooLong, &missingFile}) EXPECT_EQ(p.AddEntry(*bad), -1);
+  // A path or name ending in a separator names a folder, not a file.
+  CPatchEntry folderPath;
+  folderPath.SetVersion(1);
+  folderPath.SetPath("data//sound/");
+  folderPath.SetData("x");
+  CPatchEntry folderName;
+  folderName.SetVersion(1);
+  folderName.SetNameAndFolder("sound/", "data");
+  folderName.SetData("x");
+  for (const CPatchEntry* bad : {&noVersion, &both, &nothing, &tooLong, &missingFile, &folderPath, &folderName})
+    EXPECT_EQ(p.AddEntry(*bad), -1);
+}
+
+// A writable package is written back to the file it was read from, however
+// long its path.
+TEST(PatchPackage, LongPathIsWrittenBackInPlace) {
+  std::string dir = FreshDir("pkglong") + "/" + std::string(200, 'p');
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  std::string path = dir + "/" + std::string(100, 'q');
+  ASSERT_GT(path.size(), 255u);
+  const std::string program(100, 'P');
+  WriteBytes(path, program);
+  {
+    CPatchPackage p;
+    ASSERT_EQ(p.Open(path, false, false), 1);
+    CPatchEntry e;
+    e.SetVersion(11020);
+    e.SetPath("QUARN.exe");
+    e.SetData("new game");
+    ASSERT_EQ(p.AddEntry(e), 1);
+    ASSERT_EQ(p.Close(), 1);
+  }
+  CPatchPackage p;
+  ASSERT_EQ(p.Open(path, false, true), 1);
+  EXPECT_EQ(p.GetStub(), program);
+  ASSERT_EQ(p.GetEntryCount(), 1u);
+  EXPECT_EQ(p.Entries()[0]->data, "new game");
 }
 
 TEST(PatchPackage, SavedPackageReadsBack) {

@@ -103,6 +103,17 @@ TEST(Refolio, FromAMiddleVersionAndUpToDate) {
   MakeGameFolder(d + "/game", "1.1010", server.Address());
   Outcome o = RunRefolio(d + "/game");
   EXPECT_EQ(o.run.status, 0) << o.run.output;
+  // The status and count texts as they changed (bars, boxes and notes aside).
+  std::vector<std::string> texts;
+  for (std::size_t at = 0, end; at < o.run.output.size(); at = end + 1) {
+    end = std::min(o.run.output.find('\n', at), o.run.output.size());
+    std::string line = o.run.output.substr(at, end - at);
+    if (!line.empty() && line[0] != '[' && line.compare(0, 2, "  ") != 0) texts.push_back(line);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "QUARN Refolio", " 서버에 접속중입니다. ...", " 파일을 검색하고 있습니다. ...",
+                       " 내려받기 :  a.txt", " 1 / 3", " 내려받기 :  patch.txt", " 2 / 3", " 내려받기 :  w.wav", " 3 / 3",
+                       "복사중 :  a.txt", "1 / 3", "복사중 :  patch.txt", "2 / 3", "복사중 :  w.wav", "3 / 3"}));
   Files data = OldData();
   data["data/a.txt"] = "a of 11020";
   EXPECT_EQ(o.data, data);
@@ -116,6 +127,37 @@ TEST(Refolio, FromAMiddleVersionAndUpToDate) {
   EXPECT_EQ(o.data, OldData());
   EXPECT_EQ(o.sound, OldSound());
   EXPECT_EQ(o.gameFiles, kUntouchedFolder);
+}
+
+// The server's layout: without "QUARNAUTO" the region folder is looked for
+// in the log-in folder; a missing or empty region folder is an error.
+TEST(Refolio, ServerLayouts) {
+  std::string d = FreshDir("refolio_layouts");
+  struct Case {
+    const char* what;
+    const char* shell;  // turns the layout made in srv into the case's
+    int status;
+    const char* says;
+  } cases[] = {
+      {"region folder in the log-in folder", "mv srv/QUARNAUTO/KR srv/KR && rmdir srv/QUARNAUTO", 0,
+       "패치 내용을 보시겠습니까?"},
+      {"no region folder", "rm -r srv/QUARNAUTO/KR", 3, "[에러] 다운로드중 에러가 발생했습니다."},
+      {"empty region folder", "rm -r srv/QUARNAUTO/KR/11020", 3, "[에러] 다운로드중 에러가 발생했습니다."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::system(("cd '" + d + "' && rm -rf srv game").c_str()), 0);
+    MakeVersion(d + "/srv", "11020", {{"a20.gz", "a.txt", "\\data\\", "a of 11020"}});
+    ASSERT_EQ(std::system(("cd '" + d + "' && " + c.shell).c_str()), 0);
+    FtpServer server(d + "/srv");
+    MakeGameFolder(d + "/game", "1.1000", server.Address());
+    Outcome o = RunRefolio(d + "/game");
+    EXPECT_EQ(o.run.status, c.status) << o.run.output;
+    EXPECT_NE(o.run.output.find(c.says), std::string::npos) << o.run.output;
+    Files data = OldData();
+    if (c.status == 0) data["data/a.txt"] = "a of 11020";
+    EXPECT_EQ(o.data, data);
+  }
 }
 
 TEST(Refolio, ConnectionRefused) {

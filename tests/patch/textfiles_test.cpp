@@ -34,7 +34,7 @@ TEST(PatchIndex, LinesAndFields) {
   } cases[] = {
       {"four fields", "\"a.gz\", \"a.txt\", \"\\data\\\", \"123\"\n", 3, {"a.gz", "a.txt", "\\data\\", "123"}},
       {"three fields: unknown size", "\"a.gz\" \"a.txt\" \"\\\"\n", 3, {"a.gz", "a.txt", "\\", "0"}},
-      {"empty size", "\"a\"\"b\"\"\\\"\"\"\n", 3, {"a", "b", "\\", ""}},
+      {"empty size: unknown", "\"a\"\"b\"\"\\\"\"\"\n", 3, {"a", "b", "\\", "0"}},
       {"fifth field ignored", "\"a\"\"b\"\"c\"\"4\"\"five\"\n", 3, {"a", "b", "c", "4"}},
       {"two fields", "\"a\" \"b\"\n", 2, {"a", "b", "", "0"}},
       {"blank line", "\n", 0, {"", "", "", "0"}},
@@ -61,6 +61,14 @@ TEST(PatchIndex, LinesAndFields) {
   EXPECT_EQ(ParseIndexLine(f, fields), 3);
   EXPECT_EQ(ParseIndexLine(f, fields), 0);  // the rest of the long line
   std::fclose(f);
+  // A size field counts by its leading decimal digits; without any it is an
+  // unknown size.
+  struct SizeCase {
+    const char* text;
+    std::uint64_t number;
+  } sizes[] = {{"123", 123}, {"12abc", 12}, {" 7", 7}, {"0", 0}, {"00", 0}, {"x9", 0}, {"-5", 0}, {"", 0},
+               {"99999999999999999999999", UINT64_MAX}};
+  for (const SizeCase& c : sizes) EXPECT_EQ(IndexSizeNumber(c.text), c.number) << c.text;
 }
 
 TEST(PatchIndex, NewestVersionWinsAndSelfIsSkipped) {

@@ -97,6 +97,22 @@ TEST(CString, AssignAndAppendEdgeCases) {
   EXPECT_EQ(t.GetAt(2), 'c');
 }
 
+// Assign with a known length leaves the same text and capacity as Assign.
+TEST(CString, AssignOfAKnownLengthMatchesAssign) {
+  for (std::size_t n : {0u, 1u, 62u, 63u, 64u, 200u}) {
+    std::string text(n, 'x');
+    CString measured("seed");
+    CString known("seed");
+    measured.Assign(text.c_str());
+    known.Assign(text.data(), static_cast<DWORD>(n));
+    EXPECT_STREQ(known.GetData(), measured.GetData()) << n;
+    EXPECT_EQ(known.GetCapacity(), measured.GetCapacity()) << n;
+  }
+  CString s("keep");
+  s.Assign("abcdef", 3);  // only the first three bytes
+  EXPECT_STREQ(s.GetData(), "abc");
+}
+
 TEST(CString, CopiesOwnTheirBuffers) {
   CString a("one");
   CString b(a);

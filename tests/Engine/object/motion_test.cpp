@@ -74,6 +74,29 @@ TEST_F(MotionTest, WorldMatricesFollowEachEntrysOrder) {
   ReleaseObjectPackage(&pl, 0);
 }
 
+// Leaves non-zero values on the stack below the caller, where the next
+// call's locals will lie.
+[[gnu::noinline]] void DirtyStack() {
+  volatile float junk[1024];
+  for (int i = 0; i < 1024; ++i) junk[i] = 7.0f;
+  (void)junk[0];
+}
+
+// A matrix built from the entry's angles and position is a whole matrix:
+// multiplied under its parent it leaves the fourth column (0, 0, 0, 1).
+TEST_F(MotionTest, AMatrixBuiltFromTheEntryIsWhole) {
+  OBJECT_PACKAGE root{};
+  InitObjectPackage(&root);
+  OBJECT_PACKAGE* list[] = {&root};
+  MOTION_BUFFER* buf = MakeMotionBuffer(list, 1);
+  buf[0].dwFlags = MB_BUILD_LOCAL | MB_PARENT_TIMES_LOCAL, buf[0].Position = {3, 0, 0};
+  D3DMATRIX world = Translation(100, 0, 0);
+  DirtyStack();
+  SetMotionMatrix(&world, &root, buf);
+  ExpectMatrix(root.world, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 103, 0, 0, 1}, "built, parent x local");
+  delete[] buf;
+}
+
 TEST(VertexMotionTest, FramesAreReachedAfterTheirStepsAndHeld) {
   std::string file = WriteVertexMotionFile({{{4, 8}, {{4, {1, 0, 0, 0, 0, 0}}, {6, {5, 0, 0, 0, 0, 0}}}}});
   VERTEX_MOTION* motions = nullptr;

@@ -483,6 +483,7 @@ TEST_F(LightShadow, CastersSeenFromTheLightDarkenTheShadowTexture) {
   D3DMATRIX view, unscaled;
   InitShadowFromLight(l->value, &box, &view, &unscaled, 0);
   EXPECT_NE(lpDDSShadow, nullptr);
+  EXPECT_EQ(pCurrentViewport, &Sviewport);  // screen fractions refer to the shadow picture
   // Scaled by the half diagonal, sqrt(3), across the picture.
   EXPECT_NEAR(view._11 * std::sqrt(3.0f), unscaled._11, 1e-4f);
   // A dark square around the box centre, facing the light.
@@ -503,6 +504,7 @@ TEST_F(LightShadow, CastersSeenFromTheLightDarkenTheShadowTexture) {
   D3DVIEWPORT7 vp;
   lpD3Ddevice7->GetViewport(&vp);
   EXPECT_EQ(vp.dwWidth, viewport.dwWidth);  // the camera's viewport again
+  EXPECT_EQ(pCurrentViewport, &viewport);
   ReleaseLightShadow();
   ReleaseLightAll();
   for (auto* s : target.stageSurface)

@@ -155,6 +155,24 @@ TEST_F(ObjectLoadTest, LowerDetailVersionsAndEmbeddedTextures) {
   ReleaseObject(&l);
 }
 
+TEST_F(ObjectLoadTest, LowerDetailVersionsBelongToTheOwnerPackage) {
+  ObjectDesc near = Quad("near"), far = Quad("far");
+  near.lods = {{30, 0}};  // the position, filled in below, keeps the size
+  near.lods[0].second = static_cast<DWORD>(WriteObjectRecord(near).size());
+  Put("lodpkg.bin", WriteObjectRecord(near) + WriteObjectRecord(far));
+  CChunk file("lodpkg.bin", 0);
+  OBJECT_PACKAGE package{};
+  InitObjectPackage(&package);
+  package.transformable = 1;
+  OBJECT* o = LoadObjectPackage(&file, 0, &package, nullptr, 1);
+  ASSERT_NE(o, nullptr);
+  ASSERT_NE(o->lod, nullptr);
+  EXPECT_EQ(o->lod->owner, &package);
+  EXPECT_EQ(o->lod->matrix, &package.world);  // drawn with the package's world matrix
+  EXPECT_EQ(o->lod->transformable, 1);
+  ReleaseObjectPackage(&package, 0);
+}
+
 TEST_F(ObjectLoadTest, BoxIsReadOnlyWithAnOwner) {
   ObjectDesc d = Quad("q");
   d.hasBox = true;

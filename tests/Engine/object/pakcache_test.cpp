@@ -201,6 +201,11 @@ TEST(ObjectTreeTest, HierarchyLinksCopiesAndVisibility) {
   EXPECT_EQ(flat[0]->uid, 1u);  // depth first in link order: b was linked last, so first
   EXPECT_EQ(flat[1]->uid, 3u);
   EXPECT_EQ(flat[1]->objects->partKey, 5u);
+  // A copied child hangs from its copied parent (its cloth swings with the
+  // copy, not with the cached model).
+  EXPECT_EQ(flat[1]->parent, copy);
+  EXPECT_EQ(flat[2]->parent, copy);
+  EXPECT_EQ(copy->parent, nullptr);
   ReleaseObjectPackage(copy, 1);
   ReleaseObjectPackage(root, 1);
 }

@@ -71,6 +71,7 @@ TEST_F(Accounts, CreateListSelectSaveAndDelete) {
   EXPECT_STREQ(a->GetName(), "bob");
   EXPECT_EQ(a->GetTotalClearTime(), 0u);
   a->SetChrID(7);
+  a->SetLeftOptionID(3);
   a->SetRightOptionID(-2);
   a->SetTotalPlayTime(90000);
   a->SetPrevMission(MissionManager->FindMission("HARBOUR"));
@@ -81,9 +82,13 @@ TEST_F(Accounts, CreateListSelectSaveAndDelete) {
   a->GetMissionAchievement("mist of war")->dwBestTime = 50;  // never won: not counted
   EXPECT_EQ(a->GetTotalClearTime(), 300u);
   ASSERT_TRUE(SetAccount("eve"));  // bob is saved as it is dropped
+  EXPECT_EQ(dvatest::ReadFileBytes("account/bob"), "QUARN" + U32(5) + U32(7) + U32(3) + U32(static_cast<std::uint32_t>(-2)) +
+                                                       U32(90000) + std::string("Harbour", 8) + U32(2) +
+                                                       Record("MIST OF WAR", 0, 50, 0, 0) + Record("Harbour", 0, 300, 0, 1));
   ASSERT_TRUE(SetAccount("bob"));
   a = GetCurAccount();
   EXPECT_EQ(a->GetChrID(), 7);
+  EXPECT_EQ(a->GetLeftOptionID(), 3);
   EXPECT_EQ(a->GetRightOptionID(), -2);
   EXPECT_EQ(a->GetTotalPlayTime(), 90000u);
   EXPECT_EQ(a->GetPrevMission(), m);
@@ -161,7 +166,9 @@ TEST_F(Accounts, DamagedFilesAreRefusedAndOddCountsReadNoRecords) {
     EXPECT_EQ(a.GetAchievementCount(), c.records);
     EXPECT_EQ(a.GetChrID(), 1);
     EXPECT_EQ(a.GetTotalPlayTime(), 4u);
-    if (c.records) EXPECT_LT(std::strlen(a.GetAchievement(0)->szMissionName), 64u);
+    if (c.records) {
+      EXPECT_LT(std::strlen(a.GetAchievement(0)->szMissionName), 64u);
+    }
   }
 }
 

@@ -15,6 +15,8 @@
 #include "game/handler/eventhandler.h"
 #include "game/input/input.h"
 #include "game/shell/eventlib.h"
+#include "game/settings/optionitem.h"
+#include "game/settings/options.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
@@ -338,6 +340,49 @@ TEST_F(FrameTest, DebugKeysRepeatWhileHeldAndOnlyInDebugMode) {
   DebugMode = 0;
   bConsole = 0;
   SetFrameRate(30);
+}
+
+// F1..F12 send the chat texts macro0..macro11 in a network game: once per
+// key-down, never while chatting, a system menu is up or outside a network game.
+TEST_F(FrameTest, MacroKeySendsItsTextOncePerPress) {
+  std::snprintf(sINIFileName, sizeof sINIFileName, "%s", "no_such_folder/velko3d.ini");
+  InitOptionMacro();
+  OptionMacroManager->UpdateItem("macro0", reinterpret_cast<unsigned long>("hello"));
+  OptionMacroManager->UpdateItem("macro9", reinterpret_cast<unsigned long>("ten"));
+  OptionMacroManager->UpdateItem("macro11", reinterpret_cast<unsigned long>("bye"));
+  auto sent = [] {
+    Calls texts;
+    for (const std::string& c : calls)
+      if (c.rfind("Client_RequestTextMsg", 0) == 0) texts.push_back(c);
+    calls.clear();
+    return texts;
+  };
+  NET_bInitialized = 1;
+  KeyEvent(SDL_SCANCODE_F1, true);
+  ProcessInput();
+  ProcessInput();  // still held: no new key-down
+  EXPECT_EQ(sent(), (Calls{"Client_RequestTextMsg hello"}));
+  KeyEvent(SDL_SCANCODE_F1, false);
+  KeyEvent(SDL_SCANCODE_F1, true);
+  KeyEvent(SDL_SCANCODE_F10, true);
+  KeyEvent(SDL_SCANCODE_F12, true);
+  ProcessInput();
+  EXPECT_EQ(sent(), (Calls{"Client_RequestTextMsg hello", "Client_RequestTextMsg ten", "Client_RequestTextMsg bye"}));
+
+  struct Off {
+    int net, chat, menu;
+  } offs[] = {{1, 1, 0}, {1, 0, 1}, {0, 0, 0}};
+  for (const Off& o : offs) {
+    NET_bInitialized = o.net;
+    bChatInputMode = o.chat;
+    bSystemMenu = o.menu;
+    KeyEvent(SDL_SCANCODE_F1, false);
+    KeyEvent(SDL_SCANCODE_F1, true);
+    ProcessInput();
+    EXPECT_EQ(sent(), Calls{}) << o.net << o.chat << o.menu;
+  }
+  NET_bInitialized = bChatInputMode = bSystemMenu = 0;
+  ReleaseOptionMacro();
 }
 
 }  // namespace
