@@ -201,11 +201,15 @@ bool CreateAccount(const char* name) {
 
 bool DestroyAccount(const char* name) {
   if (!IsValidAccountName(name)) return false;
-  if (g_pCurAccount && std::strcmp(g_pCurAccount->GetName(), name) == 0) SetAccount(nullptr);
-  return plat::RemoveFile(AccountPath(name));
+  // A copy: the name may be the current account's own, which goes next.
+  const std::string kept = name;
+  if (g_pCurAccount && kept == g_pCurAccount->GetName()) SetAccount(nullptr);
+  return plat::RemoveFile(AccountPath(kept.c_str()));
 }
 
 bool SetAccount(const char* name) {
+  // A copy: the name may be the current account's own, which is dropped first.
+  const std::string kept = name ? name : "";
   if (g_pCurAccount) {
     g_pCurAccount->Write();
     delete g_pCurAccount;
@@ -213,7 +217,7 @@ bool SetAccount(const char* name) {
   }
   if (!name) return true;
   auto* account = new CMissionAccount;
-  if (!account->Read(name)) {
+  if (!account->Read(kept.c_str())) {
     delete account;
     return false;
   }

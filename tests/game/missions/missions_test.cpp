@@ -113,6 +113,21 @@ TEST_F(Accounts, CreateListSelectSaveAndDelete) {
   EXPECT_EQ(Enum(), "eve");
 }
 
+// The account screens may pass the current account's own name: reloading it
+// or deleting it drops that account (and its name) on the way.
+TEST_F(Accounts, TheCurrentAccountsOwnNameReloadsOrDeletesIt) {
+  ASSERT_TRUE(CreateAccount("bob"));
+  ASSERT_TRUE(SetAccount("bob"));
+  GetCurAccount()->SetChrID(4);
+  ASSERT_TRUE(SetAccount(GetCurAccount()->GetName()));
+  ASSERT_NE(GetCurAccount(), nullptr);
+  EXPECT_STREQ(GetCurAccount()->GetName(), "bob");
+  EXPECT_EQ(GetCurAccount()->GetChrID(), 4);  // saved as it was dropped
+  EXPECT_TRUE(DestroyAccount(GetCurAccount()->GetName()));
+  EXPECT_EQ(GetCurAccount(), nullptr);
+  EXPECT_FALSE(plat::FileExists("account/bob"));
+}
+
 TEST_F(Accounts, NamesThatWouldLeaveTheFolderAreRefused) {
   dvatest::WriteFileBytes("outside", "QUARN" + U32(5) + std::string(21, '\0'));
   plat::MakeFolder("account");
