@@ -76,12 +76,15 @@ void CMissionAccount::ClearAchievements() {
 }
 
 void CMissionAccount::SetName(const char* name) {
+  // Copied before the old name is freed: the new name may be it.
+  char* copy = nullptr;
+  if (name) {
+    std::size_t n = std::strlen(name);
+    copy = new char[n + 1];
+    std::memcpy(copy, name, n + 1);
+  }
   delete[] m_pName;
-  m_pName = nullptr;
-  if (!name) return;
-  std::size_t n = std::strlen(name);
-  m_pName = new char[n + 1];
-  std::memcpy(m_pName, name, n + 1);
+  m_pName = copy;
 }
 
 bool CMissionAccount::Read(const char* name) {

@@ -123,6 +123,8 @@ TEST_F(Accounts, TheCurrentAccountsOwnNameReloadsOrDeletesIt) {
   ASSERT_NE(GetCurAccount(), nullptr);
   EXPECT_STREQ(GetCurAccount()->GetName(), "bob");
   EXPECT_EQ(GetCurAccount()->GetChrID(), 4);  // saved as it was dropped
+  GetCurAccount()->SetName(GetCurAccount()->GetName());
+  EXPECT_STREQ(GetCurAccount()->GetName(), "bob");
   EXPECT_TRUE(DestroyAccount(GetCurAccount()->GetName()));
   EXPECT_EQ(GetCurAccount(), nullptr);
   EXPECT_FALSE(plat::FileExists("account/bob"));
@@ -242,6 +244,9 @@ TEST(Missions, EveryFolderBelowTheMissionFolderIsAMission) {
   EXPECT_STREQ(night->GetDescriptionFilename(), "data/script/ms/Harbour/night/description.txt");
   EXPECT_STREQ(night->GetMissionFilename(), "data/script/ms/Harbour/night/mission.txt");
   EXPECT_EQ(MissionManager->FindMission("ui"), nullptr);
+  // A setter given the text it holds keeps it.
+  night->SetMissionFilename(night->GetMissionFilename());
+  EXPECT_STREQ(night->GetMissionFilename(), "data/script/ms/Harbour/night/mission.txt");
   ReleaseMission();
   EXPECT_EQ(MissionManager, nullptr);
   QuarnDataDVA = nullptr;
