@@ -117,7 +117,7 @@ bool EnsureObjects() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glf.GenSamplers(8, g_objs.samplers);
-  // The present pass: the back surface through the gamma lookup.
+  // The present pass's gamma lookup (its program is built when needed).
   glGenTextures(1, &g_objs.lut);
   glBindTexture(GL_TEXTURE_2D, g_objs.lut);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -125,26 +125,6 @@ bool EnsureObjects() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  const char* vs = "#version 120\nvoid main(){gl_TexCoord[0]=gl_MultiTexCoord0;gl_Position=gl_Vertex;}\n";
-  const char* fs =
-      "#version 120\nuniform sampler2D src;uniform sampler2D lut;\n"
-      "void main(){vec3 c=texture2D(src,gl_TexCoord[0].xy).rgb;vec3 t=(floor(c*255.0+0.5)+0.5)/256.0;\n"
-      "gl_FragColor=vec4(texture2D(lut,vec2(t.r,0.5)).r,texture2D(lut,vec2(t.g,0.5)).g,"
-      "texture2D(lut,vec2(t.b,0.5)).b,1.0);}\n";
-  GLuint v = glf.CreateShader(GL_VERTEX_SHADER), f = glf.CreateShader(GL_FRAGMENT_SHADER);
-  glf.ShaderSource(v, 1, &vs, nullptr);
-  glf.ShaderSource(f, 1, &fs, nullptr);
-  glf.CompileShader(v);
-  glf.CompileShader(f);
-  g_objs.program = glf.CreateProgram();
-  glf.AttachShader(g_objs.program, v);
-  glf.AttachShader(g_objs.program, f);
-  glf.LinkProgram(g_objs.program);
-  glf.DeleteShader(v);
-  glf.DeleteShader(f);
-  GLint ok = 0;
-  glf.GetProgramiv(g_objs.program, GL_LINK_STATUS, &ok);
-  if (!ok) g_objs.program = 0;
   if (glf.ProvokingVertex) glf.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

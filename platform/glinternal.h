@@ -70,7 +70,8 @@ extern IDirect3DDevice7* g_device;
 // Objects of the present pass and defaults, per context.
 struct PresentObjects {
   unsigned serial = 0;
-  GLuint program = 0;
+  GLuint program = 0;  // the gamma lookup's, 0 until needed or when it cannot be built
+  bool programTried = false;
   GLuint lut = 0;
   GLuint presented = 0, presentedFbo = 0;
   DWORD presentedW = 0, presentedH = 0;
@@ -120,6 +121,9 @@ void ResetStates(IDirect3DDevice7* d);
 void ApplyState(IDirect3DDevice7* d, const FvfLayout& l);
 
 // ---- present (glpresent.cpp) ----
+// Sets the state of a plain textured draw into the bound framebuffer of
+// tw x th pixels: no device state, the texture on stage 0, top row first.
+void SetPlainQuadState(GLuint texture, DWORD tw, DWORD th, bool alphaTest);
 // Draws a textured rectangle into the bound framebuffer with no device state.
 void DrawPlainQuad(GLuint texture, DWORD tw, DWORD th, const RECT& dr, float u0, float v0, float u1, float v1,
                    bool alphaTest);

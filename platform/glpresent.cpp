@@ -12,8 +12,7 @@
 
 namespace plat::gldev {
 
-void DrawPlainQuad(GLuint texture, DWORD tw, DWORD th, const RECT& dr, float u0, float v0, float u1, float v1,
-                   bool alphaTest) {
+void SetPlainQuadState(GLuint texture, DWORD tw, DWORD th, bool alphaTest) {
   glViewport(0, 0, static_cast<GLsizei>(tw), static_cast<GLsizei>(th));
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -47,6 +46,11 @@ void DrawPlainQuad(GLuint texture, DWORD tw, DWORD th, const RECT& dr, float u0,
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glColor4f(1, 1, 1, 1);
+}
+
+void DrawPlainQuad(GLuint texture, DWORD tw, DWORD th, const RECT& dr, float u0, float v0, float u1, float v1,
+                   bool alphaTest) {
+  SetPlainQuadState(texture, tw, th, alphaTest);
   glBegin(GL_TRIANGLE_STRIP);
   glTexCoord2f(u0, v0), glVertex2f(dr.left, dr.top);
   glTexCoord2f(u1, v0), glVertex2f(dr.right, dr.top);
@@ -63,12 +67,52 @@ using namespace plat::gldev;
 namespace plat {
 namespace gl {
 
-bool Present(IDirectDrawSurface7* back) {
-  if (!back || !EnsureObjects()) return false;
-  if (!Owns(back->gl) || !back->gl.framebuffer) BindTarget(back);
+namespace {
+
+// True while the lookup maps every value onto itself (brightness and
+// contrast in the middle, as the settings start): the present pass is then a
+// plain copy and needs no shader.
+bool g_rampIdentity = true;
+
+bool IsIdentity(const DDGAMMARAMP& r) {
+  for (int i = 0; i < 256; ++i)
+    if ((r.red[i] >> 8) != i || (r.green[i] >> 8) != i || (r.blue[i] >> 8) != i) return false;
+  return true;
+}
+
+// The lookup's program, built on its first use: most runs never leave the
+// identity ramp and need not compile it.
+GLuint LookupProgram() {
+  if (g_objs.programTried) return g_objs.program;
+  g_objs.programTried = true;
+  const char* vs = "#version 120\nvoid main(){gl_TexCoord[0]=gl_MultiTexCoord0;gl_Position=gl_Vertex;}\n";
+  const char* fs =
+      "#version 120\nuniform sampler2D src;uniform sampler2D lut;\n"
+      "void main(){vec3 c=texture2D(src,gl_TexCoord[0].xy).rgb;vec3 t=(floor(c*255.0+0.5)+0.5)/256.0;\n"
+      "gl_FragColor=vec4(texture2D(lut,vec2(t.r,0.5)).r,texture2D(lut,vec2(t.g,0.5)).g,"
+      "texture2D(lut,vec2(t.b,0.5)).b,1.0);}\n";
+  GLuint v = glf.CreateShader(GL_VERTEX_SHADER), f = glf.CreateShader(GL_FRAGMENT_SHADER);
+  glf.ShaderSource(v, 1, &vs, nullptr);
+  glf.ShaderSource(f, 1, &fs, nullptr);
+  glf.CompileShader(v);
+  glf.CompileShader(f);
+  GLuint program = glf.CreateProgram();
+  glf.AttachShader(program, v);
+  glf.AttachShader(program, f);
+  glf.LinkProgram(program);
+  glf.DeleteShader(v);
+  glf.DeleteShader(f);
+  GLint ok = 0;
+  glf.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  g_objs.program = ok ? program : 0;
+  return g_objs.program;
+}
+
+// The back surface through the lookup into the presented picture (bound).
+void DrawThroughLookup(IDirectDrawSurface7* back, GLuint program) {
   DWORD w = back->width, h = back->height;
-  // The lookup: each ramp's top byte, as the display used it.
   if (g_rampChanged) {
+    // Each ramp's top byte, as the display used it.
     BYTE lut[256 * 4];
     for (int i = 0; i < 256; ++i) {
       lut[i * 4 + 0] = static_cast<BYTE>(g_ramp.red[i] >> 8);
@@ -80,10 +124,39 @@ bool Present(IDirectDrawSurface7* back) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, lut);
     g_rampChanged = false;
   }
+  SetPlainQuadState(back->gl.texture, w, h, false);
+  glf.UseProgram(program);
+  glf.Uniform1i(glf.GetUniformLocation(program, "src"), 0);
+  glf.Uniform1i(glf.GetUniformLocation(program, "lut"), 1);
+  glf.ActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, g_objs.lut);
+  glf.BindSampler(1, 0);
+  glf.ActiveTexture(GL_TEXTURE0);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0, 0), glVertex2f(-1, -1);
+  glTexCoord2f(1, 0), glVertex2f(1, -1);
+  glTexCoord2f(0, 1), glVertex2f(-1, 1);
+  glTexCoord2f(1, 1), glVertex2f(1, 1);
+  glEnd();
+  glf.UseProgram(0);
+}
+
+}  // namespace
+
+bool Present(IDirectDrawSurface7* back) {
+  if (!back || !EnsureObjects()) return false;
+  if (!Owns(back->gl) || !back->gl.framebuffer) BindTarget(back);
+  DWORD w = back->width, h = back->height;
   if (!g_objs.presented || g_objs.presentedW != w || g_objs.presentedH != h) {
+    // No alpha: the picture on the window is opaque whatever the back
+    // surface's alpha holds.
     if (!g_objs.presented) glGenTextures(1, &g_objs.presented);
     glBindTexture(GL_TEXTURE_2D, g_objs.presented);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_RGB,
                  GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (!g_objs.presentedFbo) glf.GenFramebuffers(1, &g_objs.presentedFbo);
@@ -92,48 +165,50 @@ bool Present(IDirectDrawSurface7* back) {
     g_objs.presentedW = w;
     g_objs.presentedH = h;
   }
-  glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
-  RECT full = {0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
-  DrawPlainQuad(back->gl.texture, w, h, full, 0, 0, 1, 1, false);
-  if (g_objs.program) {
-    // Same quad again through the lookup.
-    glf.UseProgram(g_objs.program);
-    glf.Uniform1i(glf.GetUniformLocation(g_objs.program, "src"), 0);
-    glf.Uniform1i(glf.GetUniformLocation(g_objs.program, "lut"), 1);
-    glf.ActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, g_objs.lut);
-    glf.BindSampler(1, 0);
-    glf.ActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, back->gl.texture);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0), glVertex2f(-1, -1);
-    glTexCoord2f(1, 0), glVertex2f(1, -1);
-    glTexCoord2f(0, 1), glVertex2f(-1, 1);
-    glTexCoord2f(1, 1), glVertex2f(1, 1);
-    glEnd();
-    glf.UseProgram(0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  GLuint program = g_rampIdentity ? 0 : LookupProgram();
+  if (program) {
+    glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
+    DrawThroughLookup(back, program);
+  } else {
+    // Same size, no lookup: a plain copy, no shader.
+    glf.BindFramebuffer(GL_READ_FRAMEBUFFER, back->gl.framebuffer);
+    glf.BindFramebuffer(GL_DRAW_FRAMEBUFFER, g_objs.presentedFbo);
+    glf.BlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), 0, 0, static_cast<GLint>(w),
+                        static_cast<GLint>(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   g_objs.hasPicture = true;
   // Onto the window: scaled to fit, keeping the aspect, top row up.
   int ww = 0, wh = 0;
   plat::GetWindowDrawableSize(plat::GLContextWindow(), &ww, &wh);
   if (ww > 0 && wh > 0) {
-    glf.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glf.BindFramebuffer(GL_READ_FRAMEBUFFER, g_objs.presentedFbo);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
     // The same rectangle maps the cursor back onto the picture.
     RECT fit = plat::FitPicture(ww, wh, static_cast<int>(w), static_cast<int>(h));
     int dw = fit.right - fit.left, dh = fit.bottom - fit.top;
-    int dx = fit.left, dy = wh - fit.bottom;  // GL counts rows from the bottom
-    glf.BlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), dx, dy + dh, dx + dw, dy,
-                        GL_COLOR_BUFFER_BIT,
-                        (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR);
+    if (dw != ww || dh != wh) {
+      // Black bars beside or above the picture.
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // A textured quad rather than a scaled framebuffer blit: the same
+    // picture, and the software rasterizer draws it at a fraction of the cost.
+    SetPlainQuadState(g_objs.presented, static_cast<DWORD>(ww), static_cast<DWORD>(wh), false);
+    GLint filter = (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, ww, wh, 0, -1, 1);  // window rows from the top
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.top));
+    glTexCoord2f(1, 0), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.top));
+    glTexCoord2f(0, 1), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.bottom));
+    glTexCoord2f(1, 1), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.bottom));
+    glEnd();
     SDL_GL_SwapWindow(plat::GLContextWindow());
   }
   glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -144,6 +219,7 @@ bool Present(IDirectDrawSurface7* back) {
 void SetGammaRamp(const DDGAMMARAMP& ramp) {
   g_ramp = ramp;
   g_rampChanged = true;
+  g_rampIdentity = IsIdentity(ramp);
 }
 
 void GetGammaRamp(DDGAMMARAMP& ramp) { ramp = g_ramp; }

@@ -91,6 +91,78 @@ DWORD ColorMask(const DDPIXELFORMAT& f) {
   return 0xFFFFFFFFu;
 }
 
+namespace {
+
+// One channel of a format, widened as ExpandChannel does but through a table
+// made once per surface: uploads convert whole textures pixel by pixel.
+class ChannelWidener {
+ public:
+  ChannelWidener() = default;
+  explicit ChannelWidener(DWORD mask) : m_mask(mask) {
+    if (!mask) return;
+    m_shift = std::countr_zero(mask);
+    int bits = std::popcount(mask);
+    DWORD top = mask >> m_shift;
+    if (bits >= 8) {
+      m_down = bits - 8;
+    } else if (top == (1u << bits) - 1) {
+      for (DWORD v = 0; v <= top; ++v) m_table[v] = ExpandChannel(v << m_shift, mask);
+      m_useTable = true;
+    } else {
+      m_scattered = true;  // bits with gaps: rare, widened one by one
+    }
+  }
+  BYTE operator()(DWORD pixel) const {
+    if (m_useTable) return m_table[(pixel & m_mask) >> m_shift];
+    if (m_scattered) return ExpandChannel(pixel, m_mask);
+    return m_mask ? static_cast<BYTE>(((pixel & m_mask) >> m_shift) >> m_down) : 0;
+  }
+
+ private:
+  DWORD m_mask = 0;
+  int m_shift = 0, m_down = 0;
+  bool m_useTable = false, m_scattered = false;
+  BYTE m_table[128] = {};
+};
+
+// PixelToARGB for one format, its channels prepared once.
+class PixelWidener {
+ public:
+  explicit PixelWidener(const DDPIXELFORMAT& f) {
+    if (f.dwFlags & DDPF_ALPHA && !(f.dwFlags & (DDPF_RGB | DDPF_LUMINANCE))) {
+      m_alphaOnly = true;
+      m_a = ChannelWidener(f.dwAlphaBitDepth >= 32 ? 0xFFFFFFFFu : (1u << f.dwAlphaBitDepth) - 1);
+      return;
+    }
+    if (f.dwFlags & DDPF_LUMINANCE) {
+      m_r = m_g = m_b = ChannelWidener(f.dwLuminanceBitMask);
+    } else {
+      m_r = ChannelWidener(f.dwRBitMask);
+      m_g = ChannelWidener(f.dwGBitMask);
+      m_b = ChannelWidener(f.dwBBitMask);
+    }
+    m_hasAlpha = (f.dwFlags & DDPF_ALPHAPIXELS) && f.dwRGBAlphaBitMask;
+    if (m_hasAlpha) m_a = ChannelWidener(f.dwRGBAlphaBitMask);
+  }
+  void RGBA(DWORD p, BYTE* o) const {
+    if (m_alphaOnly) {
+      o[0] = o[1] = o[2] = 255;
+      o[3] = m_a(p);
+      return;
+    }
+    o[0] = m_r(p);
+    o[1] = m_g(p);
+    o[2] = m_b(p);
+    o[3] = m_hasAlpha ? m_a(p) : 255;
+  }
+
+ private:
+  bool m_alphaOnly = false, m_hasAlpha = false;
+  ChannelWidener m_r, m_g, m_b, m_a;
+};
+
+}  // namespace
+
 void SurfaceToRGBA(const IDirectDrawSurface7* s, std::vector<BYTE>& out) {
   out.resize(static_cast<std::size_t>(s->width) * s->height * 4);
   DWORD bytes = BytesPerPixel(s->format);
@@ -99,16 +171,13 @@ void SurfaceToRGBA(const IDirectDrawSurface7* s, std::vector<BYTE>& out) {
   bool keyed = keySource->hasSrcKey;
   DWORD cmask = ColorMask(s->format);
   DWORD lo = keySource->srcKey.dwColorSpaceLowValue & cmask, hi = keySource->srcKey.dwColorSpaceHighValue & cmask;
+  PixelWidener widen(s->format);
   BYTE* o = out.data();
   for (DWORD y = 0; y < s->height; ++y) {
     const BYTE* row = s->memory.data() + static_cast<std::size_t>(y) * s->pitch;
     for (DWORD x = 0; x < s->width; ++x, o += 4) {
       DWORD p = ReadPixel(row, x, bytes);
-      std::uint32_t c = PixelToARGB(s->format, p);
-      o[0] = (c >> 16) & 0xFF;
-      o[1] = (c >> 8) & 0xFF;
-      o[2] = c & 0xFF;
-      o[3] = c >> 24;
+      widen.RGBA(p, o);
       if (keyed) {
         DWORD m = p & cmask;
         if (m >= lo && m <= hi) o[3] = 0;

@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/fs.h"
 
 namespace {
 
@@ -23,8 +22,9 @@ const char* const kLatinMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.
 const char* const kHangulRegular = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 const char* const kHangulBold = "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf";
 
-// One FreeType library and the font files read once into memory; faces are
-// made per font from the shared bytes.
+// One FreeType library for the process. Faces open their files by path:
+// FreeType maps a file rather than reading it, so a face costs only the pages
+// its glyphs touch (the Hangul faces are several megabytes each).
 class FontLibrary {
  public:
   // Made once and kept for the whole process (never destroyed), so fonts
@@ -34,22 +34,12 @@ class FontLibrary {
     return *lib;
   }
   FT_Library library() const { return m_lib; }
-  const std::string* File(const char* path) {
-    auto it = m_files.find(path);
-    if (it != m_files.end()) return it->second.empty() ? nullptr : &it->second;
-    std::string bytes;
-    if (!plat::ReadWholeFile(path, bytes)) bytes.clear();
-    auto& slot = m_files[path];
-    slot = std::move(bytes);
-    return slot.empty() ? nullptr : &slot;
-  }
 
  private:
   FontLibrary() {
     if (FT_Init_FreeType(&m_lib) != 0) m_lib = nullptr;
   }
   FT_Library m_lib = nullptr;
-  std::unordered_map<std::string, std::string> m_files;
 };
 
 struct Glyph {
@@ -87,10 +77,7 @@ void FaceCell(FT_Face f, int* ascent, int* descent, int* avgWidth) {
 bool OpenFace(const char* path, Face* out) {
   FontLibrary& lib = FontLibrary::Get();
   if (!lib.library()) return false;
-  const std::string* bytes = lib.File(path);
-  if (!bytes) return false;
-  return FT_New_Memory_Face(lib.library(), reinterpret_cast<const FT_Byte*>(bytes->data()),
-                            static_cast<FT_Long>(bytes->size()), 0, &out->face) == 0;
+  return FT_New_Face(lib.library(), path, 0, &out->face) == 0;
 }
 
 }  // namespace

@@ -228,15 +228,31 @@ BYTE* CompressTexture(BYTE* pixels, int hasAlpha, int level, DWORD* width, DWORD
   int bytes = hasAlpha ? 4 : 3;
   BYTE* out = new BYTE[static_cast<std::size_t>(dw) * dh * bytes];
   DWORD bw = sw / dw, bh = sh / dh;
-  for (DWORD y = 0; y < dh; ++y)
-    for (DWORD x = 0; x < dw; ++x)
-      for (int c = 0; c < bytes; ++c) {
-        DWORD sum = 0;
-        for (DWORD by = 0; by < bh; ++by)
-          for (DWORD bx = 0; bx < bw; ++bx)
-            sum += pixels[((static_cast<std::size_t>(y) * bh + by) * sw + x * bw + bx) * bytes + c];
-        out[(static_cast<std::size_t>(y) * dw + x) * bytes + c] = static_cast<BYTE>(sum / (bw * bh));
-      }
+  if (bw == 1 && bh == 1) {
+    for (DWORD y = 0; y < dh; ++y)
+      std::memcpy(out + static_cast<std::size_t>(y) * dw * bytes, pixels + static_cast<std::size_t>(y) * sw * bytes,
+                  static_cast<std::size_t>(dw) * bytes);
+  } else if (bw == 2 && bh == 2) {
+    // The mip-map step: each texel the mean of a 2 x 2 block.
+    for (DWORD y = 0; y < dh; ++y) {
+      const BYTE* top = pixels + static_cast<std::size_t>(y) * 2 * sw * bytes;
+      const BYTE* bottom = top + static_cast<std::size_t>(sw) * bytes;
+      BYTE* o = out + static_cast<std::size_t>(y) * dw * bytes;
+      for (DWORD x = 0; x < dw; ++x, top += 2 * bytes, bottom += 2 * bytes)
+        for (int c = 0; c < bytes; ++c)
+          *o++ = static_cast<BYTE>((top[c] + top[bytes + c] + bottom[c] + bottom[bytes + c]) / 4);
+    }
+  } else {
+    for (DWORD y = 0; y < dh; ++y)
+      for (DWORD x = 0; x < dw; ++x)
+        for (int c = 0; c < bytes; ++c) {
+          DWORD sum = 0;
+          for (DWORD by = 0; by < bh; ++by)
+            for (DWORD bx = 0; bx < bw; ++bx)
+              sum += pixels[((static_cast<std::size_t>(y) * bh + by) * sw + x * bw + bx) * bytes + c];
+          out[(static_cast<std::size_t>(y) * dw + x) * bytes + c] = static_cast<BYTE>(sum / (bw * bh));
+        }
+  }
   *width = dw;
   *height = dh;
   return out;
@@ -278,18 +294,39 @@ void WriteConverted(BYTE* row, DWORD x, DWORD bits, DWORD v) {
   for (DWORD i = 0; i < bytes; ++i) row[x * bytes + i] = static_cast<BYTE>(v >> (8 * i));
 }
 
+// One row of BGR(A) bytes into surface pixels of `outBytes` bytes each; the
+// pixel size fixed per loop so that each write is a single store.
+template <DWORD outBytes>
+void ConvertRow(BYTE* row, const BYTE* s, DWORD w, int bytes, int hasAlpha, const DDPIXELFORMAT& f) {
+  for (DWORD x = 0; x < w; ++x, s += bytes) {
+    DWORD v = ConvertPixel(s[0], s[1], s[2], hasAlpha ? s[3] : 0, hasAlpha, f);
+    for (DWORD i = 0; i < outBytes; ++i) row[x * outBytes + i] = static_cast<BYTE>(v >> (8 * i));
+  }
+}
+
 }  // namespace
 
 void ConvertBitmapToD3DSurface(DWORD width, DWORD height, BYTE* pixels, int hasAlpha, DDSURFACEDESC2* d) {
   // Never past the locked surface, whatever size the source level has.
   DWORD w = std::min(width, d->dwWidth), h = std::min(height, d->dwHeight);
   int bytes = hasAlpha ? 4 : 3;
+  const DDPIXELFORMAT& f = d->ddpfPixelFormat;
   for (DWORD y = 0; y < h; ++y) {
     BYTE* row = static_cast<BYTE*>(d->lpSurface) + static_cast<std::size_t>(y) * d->lPitch;
-    for (DWORD x = 0; x < w; ++x) {
-      const BYTE* s = pixels + (static_cast<std::size_t>(y) * width + x) * bytes;
-      WriteConverted(row, x, d->ddpfPixelFormat.dwRGBBitCount,
-                     ConvertPixel(s[0], s[1], s[2], hasAlpha ? s[3] : 0, hasAlpha, d->ddpfPixelFormat));
+    const BYTE* s = pixels + static_cast<std::size_t>(y) * width * bytes;
+    switch (f.dwRGBBitCount) {
+      case 16:
+        ConvertRow<2>(row, s, w, bytes, hasAlpha, f);
+        break;
+      case 24:
+        ConvertRow<3>(row, s, w, bytes, hasAlpha, f);
+        break;
+      case 32:
+        ConvertRow<4>(row, s, w, bytes, hasAlpha, f);
+        break;
+      default:
+        for (DWORD x = 0; x < w; ++x, s += bytes)
+          WriteConverted(row, x, f.dwRGBBitCount, ConvertPixel(s[0], s[1], s[2], hasAlpha ? s[3] : 0, hasAlpha, f));
     }
   }
 }

@@ -175,6 +175,16 @@ std::pair<pid_t, std::string> StartXvfb() {
   return {pid, ":" + number};
 }
 
+// The machine's load average over the last minute: the figures move with it.
+std::string LoadAverage() {
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  if (!f) return "unknown";
+  char text[64] = {};
+  bool read = std::fscanf(f, "%63s", text) == 1;
+  std::fclose(f);
+  return read ? text : "unknown";
+}
+
 void Measure(const char* display, const fs::path& program, const fs::path& folder, const std::vector<std::string>& env,
              int runs) {
   std::vector<double> bare, startup, menu, total;
@@ -190,8 +200,9 @@ void Measure(const char* display, const fs::path& program, const fs::path& folde
   }
   double b = Median(bare), t = Median(total);
   std::printf("%-9s bare window first frame %7.1f ms | game start-up %7.1f ms + main menu to first frame %6.1f ms "
-              "= %7.1f ms (%.2fx the bare window; %zu/%d runs)\n",
-              display, b, Median(startup), Median(menu), t, b > 0 ? t / b : 0.0, total.size(), runs);
+              "= %7.1f ms (%.2fx the bare window; %zu/%d runs; load %s)\n",
+              display, b, Median(startup), Median(menu), t, b > 0 ? t / b : 0.0, total.size(), runs,
+              LoadAverage().c_str());
 }
 
 }  // namespace

@@ -204,6 +204,9 @@ bool RunMainState() {
       if (lpDIMouse) lpDIMouse->Acquire();
       if (lpDIKeyboard) lpDIKeyboard->Acquire();
       dwCurrentTime = GetRealTime();
+      // Clicks and keys made while a movie played waited in the GUI's queue:
+      // they would press whatever button of the menu lies under them.
+      GUI_FlushInput();
       GUI_NextDialog("MAINMENU");
       OpenStartDialogs();
       nMainState = 7;

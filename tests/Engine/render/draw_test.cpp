@@ -196,7 +196,32 @@ TEST_F(Draw, GammaAndContrastApplyInThePresentPassOnly) {
     ASSERT_TRUE(plat::ReadBackPresented(shown));
     EXPECT_TRUE(PixelIs(shown, 5, 5, c.want, 1)) << c.brightness << "/" << c.contrast;
     EXPECT_TRUE(PixelIs(Back(), 5, 5, 0x643200, 0));
+    // Shown opaque, whatever alpha the back surface holds.
+    EXPECT_EQ(shown.At(5, 5) >> 24, 0xFFu) << c.brightness << "/" << c.contrast;
   }
+}
+
+TEST_F(Draw, WithoutGammaOrContrastThePresentedPictureIsTheBackSurface) {
+  SetBrightness(500);
+  SetContrast(500);
+  dwBGColor = 0x000000;
+  BeginScene();
+  EnterBitmapRenderingMode();
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  // Half-transparent corners, so a copy that kept the back surface's alpha
+  // or turned the picture over would show.
+  DrawRect(0, 0, 8, 4, 0x80FF0000);
+  DrawRect(56, 44, 64, 48, 0x4000FF00);
+  EndScene();
+  plat::Image back = Back(), shown;
+  ASSERT_TRUE(plat::ReadBackPresented(shown));
+  ASSERT_EQ(shown.width, back.width);
+  ASSERT_EQ(shown.height, back.height);
+  ASSERT_NE(back.At(0, 0) >> 24, 0xFFu);
+  for (int y = 0; y < back.height; ++y)
+    for (int x = 0; x < back.width; ++x) {
+      ASSERT_EQ(shown.At(x, y), back.At(x, y) | 0xFF000000u) << x << ", " << y;
+    }
 }
 
 TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {

@@ -118,6 +118,18 @@ TEST_F(Textures, ReducedPixelsAreBoxFilterAverages) {
   EXPECT_EQ(h, 1u);
   EXPECT_EQ(out[0], 25);  // (0 + 10 + 40 + 50) / 4
   delete[] out;
+  // With alpha, channels apart, and a fifth column that no block takes:
+  // texel (1, 0) channel 2 is (22 + 32 + 72 + 82) / 4.
+  BYTE rgba[5 * 2 * 4];
+  for (int i = 0; i < 10; ++i)
+    for (int c = 0; c < 4; ++c) rgba[i * 4 + c] = static_cast<BYTE>(i * 10 + c);
+  w = 5, h = 2;
+  out = CompressTexture(rgba, 1, 2, &w, &h);
+  EXPECT_EQ(w, 2u);
+  EXPECT_EQ(h, 1u);
+  EXPECT_EQ(out[1 * 4 + 2], 52);
+  EXPECT_EQ(out[0 * 4 + 3], 33);  // (3 + 13 + 53 + 63) / 4
+  delete[] out;
 }
 
 TEST_F(Textures, TheReleaseQueueActsOncePerFrame) {

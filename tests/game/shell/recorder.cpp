@@ -82,3 +82,4 @@ void GUI_CompositionChar(char high, char low) {
 }
 void GUI_LButtonDown() { calls.push_back("GUI_LButtonDown"); }
 void GUI_LButtonUp() { calls.push_back("GUI_LButtonUp"); }
+void GUI_FlushInput() { calls.push_back("GUI_FlushInput"); }

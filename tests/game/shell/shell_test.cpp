@@ -41,6 +41,18 @@ TEST(Shell, InGameLoopOnlyInStateSeven) {
   nMainState = 0;
 }
 
+// When the movies end, input given while they played is dropped before the
+// main menu opens: a click on a movie never presses the menu's button
+// beneath it.
+TEST(Shell, MainMenuOpensWithoutTheInputGivenDuringTheMovies) {
+  recorder::Reset();
+  nMainState = 6;
+  RunMainState();
+  EXPECT_EQ(nMainState, 7);
+  EXPECT_EQ(recorder::calls, (std::vector<std::string>{"GUI_FlushInput", "GUI_NextDialog MAINMENU"}));
+  nMainState = 0;
+}
+
 TEST(Shell, VersionText) {
   MakeVersionText();
   EXPECT_STREQ(QUARN_VERSION, "Ver1.102");

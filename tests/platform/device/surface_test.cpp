@@ -123,6 +123,48 @@ TEST_F(Surfaces, BltCopiesConvertsStretchesAndSkipsTheSourceKey) {
   dst->Release();
 }
 
+TEST_F(Surfaces, UploadPixelsAreEachPixelWidenedAndKeyedOnItsColour) {
+  // Every 16-bit value once, in each 16-bit layout; and 8-bit luminance and
+  // alpha, where a byte holds one value.
+  struct Case {
+    DDPIXELFORMAT f;
+    DWORD w, h;
+  } cases[] = {
+      {k565, 256, 256},
+      {plat::MakeRGBFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000), 256, 256},
+      {plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000), 256, 256},
+      {plat::MakeRGBFormat(16, 0x7C00, 0x03E0, 0x001F, 0), 256, 256},
+      {plat::MakeLuminanceFormat(16, 0x00FF, 0xFF00), 256, 256},
+      {plat::MakeAlphaFormat(8), 16, 16},
+  };
+  for (const auto& c : cases) {
+    IDirectDrawSurface7* s = Make(c.w, c.h, c.f);
+    ASSERT_NE(s, nullptr);
+    DWORD bytes = plat::BytesPerPixel(c.f);
+    for (DWORD i = 0; i < c.w * c.h; ++i) {
+      BYTE* p = s->memory.data() + (i / c.w) * s->pitch + (i % c.w) * bytes;
+      for (DWORD b = 0; b < bytes; ++b) p[b] = static_cast<BYTE>(i >> (8 * b));
+    }
+    // The key is a range of colours; the alpha bits do not take part.
+    DDCOLORKEY key = {0x0010, 0x0013};
+    s->SetColorKey(DDCKEY_SRCBLT, &key);
+    std::vector<BYTE> rgba;
+    plat::SurfaceToRGBA(s, rgba);
+    ASSERT_EQ(rgba.size(), std::size_t{c.w} * c.h * 4);
+    DWORD cmask = plat::ColorMask(c.f);
+    for (DWORD i = 0; i < c.w * c.h; ++i) {
+      std::uint32_t argb = plat::PixelToARGB(c.f, i);
+      bool keyed = (i & cmask) >= (0x10u & cmask) && (i & cmask) <= (0x13u & cmask);
+      const BYTE* o = &rgba[i * 4];
+      ASSERT_EQ(o[0], (argb >> 16) & 0xFF) << std::hex << c.f.dwRBitMask << " pixel " << i;
+      ASSERT_EQ(o[1], (argb >> 8) & 0xFF) << std::hex << c.f.dwRBitMask << " pixel " << i;
+      ASSERT_EQ(o[2], argb & 0xFF) << std::hex << c.f.dwRBitMask << " pixel " << i;
+      ASSERT_EQ(o[3], keyed ? 0u : argb >> 24) << std::hex << c.f.dwRBitMask << " pixel " << i;
+    }
+    s->Release();
+  }
+}
+
 TEST_F(Surfaces, DisplayModesAndRefusals) {
   EXPECT_EQ(dd->SetDisplayMode(800, 600, 16, 0, 0), DD_OK);
   EXPECT_EQ(dd->SetDisplayMode(800, 601, 16, 0, 0), DDERR_INVALIDMODE);
