@@ -76,12 +76,15 @@ void CMissionAccount::ClearAchievements() {
 }
 
 void CMissionAccount::SetName(const char* name) {
+  // Copied before the old name is freed: the new name may be it.
+  char* copy = nullptr;
+  if (name) {
+    std::size_t n = std::strlen(name);
+    copy = new char[n + 1];
+    std::memcpy(copy, name, n + 1);
+  }
   delete[] m_pName;
-  m_pName = nullptr;
-  if (!name) return;
-  std::size_t n = std::strlen(name);
-  m_pName = new char[n + 1];
-  std::memcpy(m_pName, name, n + 1);
+  m_pName = copy;
 }
 
 bool CMissionAccount::Read(const char* name) {
@@ -201,11 +204,15 @@ bool CreateAccount(const char* name) {
 
 bool DestroyAccount(const char* name) {
   if (!IsValidAccountName(name)) return false;
-  if (g_pCurAccount && std::strcmp(g_pCurAccount->GetName(), name) == 0) SetAccount(nullptr);
-  return plat::RemoveFile(AccountPath(name));
+  // A copy: the name may be the current account's own, which goes next.
+  const std::string kept = name;
+  if (g_pCurAccount && kept == g_pCurAccount->GetName()) SetAccount(nullptr);
+  return plat::RemoveFile(AccountPath(kept.c_str()));
 }
 
 bool SetAccount(const char* name) {
+  // A copy: the name may be the current account's own, which is dropped first.
+  const std::string kept = name ? name : "";
   if (g_pCurAccount) {
     g_pCurAccount->Write();
     delete g_pCurAccount;
@@ -213,7 +220,7 @@ bool SetAccount(const char* name) {
   }
   if (!name) return true;
   auto* account = new CMissionAccount;
-  if (!account->Read(name)) {
+  if (!account->Read(kept.c_str())) {
     delete account;
     return false;
   }

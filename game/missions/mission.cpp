@@ -14,13 +14,16 @@ namespace {
 
 constexpr char kMissionFolder[] = "data/script/ms/";
 
+// The copy is made before the old text is freed: the new text may be it.
 void Replace(char*& slot, const char* text) {
+  char* copy = nullptr;
+  if (text) {
+    std::size_t n = std::strlen(text);
+    copy = new char[n + 1];
+    std::memcpy(copy, text, n + 1);
+  }
   delete[] slot;
-  slot = nullptr;
-  if (!text) return;
-  std::size_t n = std::strlen(text);
-  slot = new char[n + 1];
-  std::memcpy(slot, text, n + 1);
+  slot = copy;
 }
 
 }  // namespace

@@ -113,6 +113,23 @@ TEST_F(Accounts, CreateListSelectSaveAndDelete) {
   EXPECT_EQ(Enum(), "eve");
 }
 
+// The account screens may pass the current account's own name: reloading it
+// or deleting it drops that account (and its name) on the way.
+TEST_F(Accounts, TheCurrentAccountsOwnNameReloadsOrDeletesIt) {
+  ASSERT_TRUE(CreateAccount("bob"));
+  ASSERT_TRUE(SetAccount("bob"));
+  GetCurAccount()->SetChrID(4);
+  ASSERT_TRUE(SetAccount(GetCurAccount()->GetName()));
+  ASSERT_NE(GetCurAccount(), nullptr);
+  EXPECT_STREQ(GetCurAccount()->GetName(), "bob");
+  EXPECT_EQ(GetCurAccount()->GetChrID(), 4);  // saved as it was dropped
+  GetCurAccount()->SetName(GetCurAccount()->GetName());
+  EXPECT_STREQ(GetCurAccount()->GetName(), "bob");
+  EXPECT_TRUE(DestroyAccount(GetCurAccount()->GetName()));
+  EXPECT_EQ(GetCurAccount(), nullptr);
+  EXPECT_FALSE(plat::FileExists("account/bob"));
+}
+
 TEST_F(Accounts, NamesThatWouldLeaveTheFolderAreRefused) {
   dvatest::WriteFileBytes("outside", "QUARN" + U32(5) + std::string(21, '\0'));
   plat::MakeFolder("account");
@@ -227,6 +244,9 @@ TEST(Missions, EveryFolderBelowTheMissionFolderIsAMission) {
   EXPECT_STREQ(night->GetDescriptionFilename(), "data/script/ms/Harbour/night/description.txt");
   EXPECT_STREQ(night->GetMissionFilename(), "data/script/ms/Harbour/night/mission.txt");
   EXPECT_EQ(MissionManager->FindMission("ui"), nullptr);
+  // A setter given the text it holds keeps it.
+  night->SetMissionFilename(night->GetMissionFilename());
+  EXPECT_STREQ(night->GetMissionFilename(), "data/script/ms/Harbour/night/mission.txt");
   ReleaseMission();
   EXPECT_EQ(MissionManager, nullptr);
   QuarnDataDVA = nullptr;
