@@ -1,6 +1,8 @@
 #include "platform/video.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <string>
@@ -15,6 +17,7 @@ SDL_GLContext g_context = nullptr;
 HWND g_contextWindow = nullptr;
 unsigned g_contextSerial = 0;
 int g_windows = 0;
+bool g_glLoaded = false;
 std::string g_error;
 }  // namespace
 
@@ -46,7 +49,7 @@ bool VideoInit() {
   }
   // The OpenGL library stays loaded for the life of the process: windows come
   // and go (engine restarts, tests), the driver is loaded once.
-  SDL_GL_LoadLibrary(nullptr);
+  g_glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
   ++g_videoUsers;
   return true;
 }
@@ -54,6 +57,32 @@ bool VideoInit() {
 void VideoQuit() {
   // The video subsystem stays up once started (see VideoInit).
   if (g_videoUsers > 0) --g_videoUsers;
+}
+
+namespace {
+// Marks every library loaded now as never to be unloaded. Closing the display
+// unloads the graphics driver; the leak check at exit then could not name the
+// driver's own allocations by library (sanitizer suppressions go by name).
+void KeepLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0])
+          if (void* handle = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+        return 0;
+      },
+      nullptr);
+}
+}  // namespace
+
+void VideoShutdown() {
+  DestroyGLContext();
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  KeepLoadedLibraries();
+  if (g_glLoaded) SDL_GL_UnloadLibrary();
+  g_glLoaded = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  g_videoUsers = 0;
+  g_windows = 0;
 }
 
 HWND CreateGameWindow(const char* title, int width, int height, bool fullScreen) {

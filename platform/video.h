@@ -12,8 +12,14 @@ namespace plat {
 bool VideoInit();
 // Why the video start or the last window creation failed.
 const std::string& VideoError();
-// Stops it again when no window is left.
+// Gives up one use; the subsystem itself stays up (see VideoShutdown).
 void VideoQuit();
+// The program's end: destroys the OpenGL context and stops the video
+// subsystem, which closes the display connection. The graphics driver ends
+// its worker threads with it, so none of them is still running while the
+// process exits (the leak check at exit stops every thread of the process).
+// Libraries loaded by then stay loaded to the end of the process.
+void VideoShutdown();
 
 // The main window: a normal window of width x height, or a desktop full-screen
 // window (the back surface is scaled onto it). Hidden until ShowGameWindow.

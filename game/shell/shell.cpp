@@ -83,6 +83,7 @@ void Shutdown() {
   LaunchRestart();
   plat::DestroyGameWindow(hWnd);
   hWnd = nullptr;
+  plat::VideoShutdown();
 }
 
 }  // namespace
