@@ -118,7 +118,9 @@ TEST(CCellPool, AgreesWithAFirstFitModel) {
         CELL_RECORD* whole = pool.Alloc(size);
         ASSERT_NE(whole, nullptr);
         EXPECT_EQ(pool.GetIndex(whole), 0u);
-        if (stale != whole) EXPECT_FALSE(pool.Free(stale));
+        if (stale != whole) {
+          EXPECT_FALSE(pool.Free(stale));
+        }
         ASSERT_TRUE(pool.Free(whole));
         used.assign(size, false);
         live.clear();

@@ -133,7 +133,9 @@ TEST(CMemMgr, ManyHeapsChainFurtherBlocks) {
   ASSERT_TRUE(mgr.CreateHeap("Later", 0x4000));
   EXPECT_EQ(find("Later"), extra + 1);
   for (int i = 0; i < 33; ++i) {
-    if (i != 5) EXPECT_TRUE(mgr.DestroyHeap(("Many" + std::to_string(i)).c_str())) << i;
+    if (i != 5) {
+      EXPECT_TRUE(mgr.DestroyHeap(("Many" + std::to_string(i)).c_str())) << i;
+    }
   }
 }
 

@@ -94,7 +94,9 @@ TEST(WaveData, HeadersAcceptedAndRefused) {
   for (const Case& c : cases) {
     WaveHeader h;
     EXPECT_EQ(Header(c.bytes, c.name, &h), c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(h.dataSize, c.size) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(h.dataSize, c.size) << c.what;
+    }
   }
 }
 

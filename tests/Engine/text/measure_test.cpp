@@ -76,19 +76,19 @@ TEST(BitmapText, GlyphsOutsideTheirPageAreRefused) {
   FONT f;
   ClearFont(&f);
   EXPECT_EQ(SetFontGlyphs(&f, group, nullptr, 64, 32, 0), 2);
-  EXPECT_EQ(f.glyph['A'].code, 'A') << "a rectangle filling the page fits";
-  EXPECT_FLOAT_EQ(f.glyph['A'].uRight, 1.0f);
-  EXPECT_FLOAT_EQ(f.glyph['A'].vBottom, 1.0f);
-  EXPECT_EQ(f.glyph['B'].code, 0) << "past the right edge";
-  EXPECT_EQ(f.glyph['C'].code, 0) << "past the bottom edge";
-  EXPECT_EQ(f.glyph['D'].code, 'D');
-  EXPECT_FLOAT_EQ(f.glyph['D'].uLeft, 0.25f);
-  EXPECT_FLOAT_EQ(f.glyph['D'].vBottom, 0.5f);
+  EXPECT_EQ(f.glyph[static_cast<unsigned char>('A')].code, 'A') << "a rectangle filling the page fits";
+  EXPECT_FLOAT_EQ(f.glyph[static_cast<unsigned char>('A')].uRight, 1.0f);
+  EXPECT_FLOAT_EQ(f.glyph[static_cast<unsigned char>('A')].vBottom, 1.0f);
+  EXPECT_EQ(f.glyph[static_cast<unsigned char>('B')].code, 0) << "past the right edge";
+  EXPECT_EQ(f.glyph[static_cast<unsigned char>('C')].code, 0) << "past the bottom edge";
+  EXPECT_EQ(f.glyph[static_cast<unsigned char>('D')].code, 'D');
+  EXPECT_FLOAT_EQ(f.glyph[static_cast<unsigned char>('D')].uLeft, 0.25f);
+  EXPECT_FLOAT_EQ(f.glyph[static_cast<unsigned char>('D')].vBottom, 0.5f);
   // Without a page (its texture is missing) nothing can be checked: the
   // glyphs are kept, drawn untextured.
   ClearFont(&f);
   EXPECT_EQ(SetFontGlyphs(&f, group, nullptr, 0, 0, 0), 0);
-  EXPECT_EQ(f.glyph['B'].code, 'B');
+  EXPECT_EQ(f.glyph[static_cast<unsigned char>('B')].code, 'B');
   ClearFont(&f);
 }
 
