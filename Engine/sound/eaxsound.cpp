@@ -31,7 +31,10 @@ CEAXSound::~CEAXSound() { Destroy(); }
 void CEAXSound::ReportError(long code, const char* call, int line) {
   m_hr = code;
   char text[512];
-  std::snprintf(text, sizeof text, "Error %ld\n%s\nFile:%s\nLine:%d", code, call, "Engine\\sound\\EAXSound", line);
+  // The box names the error after the text; the output layer has no error
+  // codes of its own, so every reported failure is an unknown one.
+  std::snprintf(text, sizeof text, "Error %ld\n%s\nFile:%s\nLine:%d\n\"%s\"", code, call, "Engine\\sound\\EAXSound",
+                line, "UnknownError");
   TolvLog.WriteLog("EAXSound : %s\r\n", call);
   plat::MessageBoxA(text, "EAXSound", plat::MB_OK);
   // The quit message goes to the calling thread: on the streaming thread it

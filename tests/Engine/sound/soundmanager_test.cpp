@@ -272,6 +272,8 @@ TEST_F(SoundManagerTest, NoSourceLeftForTheMusicIsReported) {
   plat::SetMessageBoxLogSink(nullptr);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Stream Buffer is NULL!"), std::string::npos) << boxes[0];
+  // No sound-system error code stands behind it: the box names it unknown.
+  EXPECT_NE(boxes[0].find("\n\"UnknownError\""), std::string::npos) << boxes[0];
   MSG msg{};
   bool quit = false;
   while (plat::PeekMessage(&msg)) quit = quit || msg.message == WM_QUIT;
