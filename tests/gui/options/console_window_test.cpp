@@ -166,6 +166,9 @@ TEST(ScriptConsoleWindow, ScriptStartedFromTheConsolePrintsItsMessageThere) {
   EXPECT_EQ(Changed(shown, empty, listX0, RowTop(kMessageRow + 1) + 1, listX1, RowBottom(kMessageRow + 1)), 0);
   // The echoed command sits in the first row.
   EXPECT_GT(Changed(shown, empty, listX0, RowTop(0), listX1, RowBottom(0)), 100);
+  // Every console line is copied into the process log, numbered as shown.
+  EXPECT_TRUE(game.WaitForFile("net_log.txt", std::string(":") + kMessage, quarntest::Patience(30)))
+      << "the console line is not in net_log.txt";
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
