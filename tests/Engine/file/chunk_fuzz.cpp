@@ -10,50 +10,9 @@
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
 #include "Engine/file/chunk.h"
+#include "tests/Engine/file/tinyarchive.h"
 
 namespace {
-
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
-}
-
-// An archive of two slots by hand: root and "f.bin" holding the input.
-std::string TinyArchive(const std::uint8_t* data, std::size_t size) {
-  std::string rootRec, fileRec;
-  auto record = [](std::string& r, std::uint32_t id, std::uint32_t parent, std::uint32_t img, std::uint32_t imgSize,
-                   std::uint32_t flags, const char* name) {
-    std::string body;
-    Put32(body, id);
-    Put32(body, parent);
-    Put32(body, img);
-    Put32(body, imgSize);
-    Put32(body, 0);
-    Put32(body, flags);
-    body += name;
-    body.append(2, '\0');
-    Put32(body, 0);
-    Put32(r, static_cast<std::uint32_t>(body.size()));
-    r += body;
-  };
-  record(rootRec, 1, 0, 0, 0, 1, "root");
-  std::uint32_t fileAt = 4 + static_cast<std::uint32_t>(rootRec.size());
-  std::uint32_t image = fileAt + 4 + 24 + 6 + 1 + 4;
-  record(fileRec, 2, 1, image, static_cast<std::uint32_t>(size), 0, "f.bin");
-  std::string a;
-  Put32(a, 0x00791214);
-  a.append("DVA", 4);
-  Put32(a, 4);
-  Put32(a, 1);
-  Put32(a, 4 * 3 + 4);
-  Put32(a, 3);
-  Put32(a, 0xFFFFFFFF);
-  Put32(a, 4);
-  Put32(a, fileAt);
-  Put32(a, static_cast<std::uint32_t>(4 + rootRec.size() + fileRec.size() + size));
-  a += rootRec + fileRec;
-  a.append(reinterpret_cast<const char*>(data), size);
-  return a;
-}
 
 void Walk(CChunk* chunk, const std::uint8_t* data, std::size_t size, int depth) {
   static const DWORD ids[] = {0x10, 0x100, 0x101, 0x102, 0x110, 0x130, 0x3000};
@@ -83,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool quiet = (DVA_SetLogFunction([](const char*) {}), true);
   (void)quiet;
   std::string name = "/tmp/chunk_fuzz_" + std::to_string(::getpid()) + ".dva";
-  std::string bytes = TinyArchive(data, size);
+  std::string bytes = fuzzarchive::TinyArchive(data, size);
   if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
