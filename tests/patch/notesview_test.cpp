@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "tests/patch/patchtestutil.h"
+#include "tests/pngfile.h"
 
 using namespace patchtest;
 
@@ -13,38 +14,14 @@ namespace {
 
 // A PNG of the 5-5-5 canvas for build/screenshots/.
 void SavePng(const CTextCanvas& c, const std::string& path) {
-  auto chunk = [](std::string& out, const char* type, const std::string& data) {
-    std::string body = std::string(type, 4) + data;
-    std::uint32_t len = static_cast<std::uint32_t>(data.size());
-    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>(len >> (8 * i)));
-    out += body;
-    for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>(crc >> (8 * i)));
-  };
-  std::string raw;
-  for (int y = 0; y < c.GetHeight(); ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < c.GetWidth(); ++x) {
-      unsigned p = c.GetPixels()[y * c.GetWidth() + x];
-      raw.push_back(static_cast<char>((p >> 10 & 31) * 255 / 31));
-      raw.push_back(static_cast<char>((p >> 5 & 31) * 255 / 31));
-      raw.push_back(static_cast<char>((p & 31) * 255 / 31));
-    }
-  }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::string z(size, '\0');
-  compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
-  z.resize(size);
-  std::string ihdr;
-  for (std::uint32_t v : {static_cast<std::uint32_t>(c.GetWidth()), static_cast<std::uint32_t>(c.GetHeight())})
-    for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<char>(v >> (8 * i)));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  chunk(png, "IHDR", ihdr);
-  chunk(png, "IDAT", z);
-  chunk(png, "IEND", "");
   std::system(("mkdir -p '" + std::string(std::getenv("QUARN_BIN_DIR")) + "/../screenshots'").c_str());
-  WriteBytes(path, png);
+  auto widen = [](unsigned v) { return (v & 31) * 255 / 31; };
+  testpng::WriteRgb(c.GetWidth(), c.GetHeight(),
+                    [&](int x, int y) {
+                      unsigned p = c.GetPixels()[y * c.GetWidth() + x];
+                      return std::uint32_t(widen(p >> 10) << 16 | widen(p >> 5) << 8 | widen(p));
+                    },
+                    path);
 }
 
 // Rows of the canvas that hold text pixels (not the light blue).

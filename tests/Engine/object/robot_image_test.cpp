@@ -25,48 +25,9 @@
 #include "tests/Engine/archive/dvatestutil.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/pack.h"
+#include "tests/pngfile.h"
 
 namespace {
-
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-void PngChunk(std::string& out, const char* type, const std::string& data) {
-  Put32(out, static_cast<std::uint32_t>(data.size()));
-  std::string body = std::string(type, 4) + data;
-  out += body;
-  Put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
-}
-
-bool SavePng(const plat::Image& img, const std::string& path) {
-  std::string raw;
-  for (int y = 0; y < img.height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < img.width; ++x) {
-      std::uint32_t p = img.At(x, y);
-      raw += {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-    }
-  }
-  uLongf size = compressBound(raw.size());
-  std::string packed(size, '\0');
-  if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-               raw.size()) != Z_OK)
-    return false;
-  packed.resize(size);
-  std::string header;
-  Put32(header, static_cast<std::uint32_t>(img.width));
-  Put32(header, static_cast<std::uint32_t>(img.height));
-  header += std::string("\x08\x02\x00\x00\x00", 5);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  PngChunk(png, "IHDR", header);
-  PngChunk(png, "IDAT", packed);
-  PngChunk(png, "IEND", "");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 class RobotImage : public ::testing::Test {
  protected:
@@ -146,7 +107,8 @@ TEST_F(RobotImage, LitByTheSunAndALampWithItsTransparentPartsLast) {
   CreateLight(&lamp);
   plat::Image lit = Draw(true);
   plat::Image opaqueOnly = Draw(false);
-  ASSERT_TRUE(SavePng(lit, std::string(QUARN_SCREENSHOT_DIR) + "/objects_robot_lit.png"));
+  ASSERT_TRUE(testpng::WriteRgb(lit.width, lit.height, [&](int x, int y) { return lit.At(x, y); },
+                                std::string(QUARN_SCREENSHOT_DIR) + "/objects_robot_lit.png"));
   // The body covers the middle of the screen and is no longer background.
   EXPECT_NE(lit.At(80, 60) & 0xFFFFFF, 0x202020u);
   // The red lamp in front adds red to the body's front.

@@ -26,6 +26,7 @@
 #include "gui/framework/root.h"
 #include "gui/framework/skinsound.h"
 #include "platform/video.h"
+#include "tests/pngfile.h"
 
 namespace screens_test {
 
@@ -179,50 +180,9 @@ void ScreenTest::PixelRect(CGUI_Window* w, int out[4]) {
   out[3] = static_cast<int>((pos[1] + r[3]) * SCREEN_Y);
 }
 
-namespace {
-
-void Chunk(std::string& png, const char* type, const std::string& data) {
-  auto be32 = [&](std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<char>(v >> s & 0xFF));
-  };
-  be32(static_cast<std::uint32_t>(data.size()));
-  std::string body = std::string(type, 4) + data;
-  png += body;
-  be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
-}
-
-}  // namespace
-
 bool ScreenTest::SaveScreenshot(const plat::Image& img, const std::string& name) {
-  std::string raw;
-  raw.reserve(static_cast<std::size_t>(img.height) * (img.width * 3 + 1));
-  for (int y = 0; y < img.height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < img.width; ++x) {
-      std::uint32_t p = img.At(x, y);
-      raw.push_back(static_cast<char>(p >> 16 & 0xFF));
-      raw.push_back(static_cast<char>(p >> 8 & 0xFF));
-      raw.push_back(static_cast<char>(p & 0xFF));
-    }
-  }
-  uLongf size = compressBound(raw.size());
-  std::string packed(size, '\0');
-  if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-               raw.size()) != Z_OK)
-    return false;
-  packed.resize(size);
-  std::string header;
-  for (int v : {img.width, img.height}) {
-    for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<char>(v >> s & 0xFF));
-  }
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", packed);
-  Chunk(png, "IEND", "");
-  std::ofstream out(std::string(QUARN_SCREENSHOT_DIR) + "/" + name, std::ios::binary);
-  out << png;
-  return static_cast<bool>(out);
+  return testpng::WriteRgb(img.width, img.height, [&](int x, int y) { return img.At(x, y); },
+                           std::string(QUARN_SCREENSHOT_DIR) + "/" + name);
 }
 
 }  // namespace screens_test
