@@ -118,7 +118,10 @@ struct Image {
 
 // The surface as drawn (the back surface before the gamma lookup).
 bool ReadBackSurface(IDirectDrawSurface7* surface, Image& out);
-// The picture of the last present (after the gamma lookup).
+// The picture of the last present (after the gamma lookup), opaque. Without
+// a lookup the window is drawn straight from the back surface, so the
+// picture is there only until the back surface is drawn into again: false
+// then.
 bool ReadBackPresented(Image& out);
 // The device alive, if any.
 IDirect3DDevice7* CurrentDevice();

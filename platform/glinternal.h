@@ -78,6 +78,11 @@ struct PresentObjects {
   GLuint white = 0;
   GLuint samplers[8] = {};
   bool hasPicture = false;
+  // Without a gamma lookup the window is drawn straight from the back
+  // surface: the last picture is then the back surface itself, as long as
+  // its write count has not moved.
+  IDirectDrawSurface7* pictureOnBack = nullptr;
+  unsigned pictureWrites = 0;
 };
 extern PresentObjects g_objs;
 // The gamma ramp of the present pass; changed flags a new lookup upload.

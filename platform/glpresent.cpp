@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/window.h"
 #include "platform/ddraw.h"
@@ -151,32 +152,35 @@ bool Present(IDirectDrawSurface7* back) {
   if (!back || !EnsureObjects()) return false;
   if (!Owns(back->gl) || !back->gl.framebuffer) BindTarget(back);
   DWORD w = back->width, h = back->height;
-  if (!g_objs.presented || g_objs.presentedW != w || g_objs.presentedH != h) {
-    // No alpha: the picture on the window is opaque whatever the back
-    // surface's alpha holds.
-    if (!g_objs.presented) glGenTextures(1, &g_objs.presented);
-    glBindTexture(GL_TEXTURE_2D, g_objs.presented);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_RGB,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    if (!g_objs.presentedFbo) glf.GenFramebuffers(1, &g_objs.presentedFbo);
-    glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
-    glf.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_objs.presented, 0);
-    g_objs.presentedW = w;
-    g_objs.presentedH = h;
-  }
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // The picture the window shows: the back surface through the lookup into
+  // the presented picture; or, with the identity ramp, the back surface
+  // itself, with no copy.
+  GLuint shown = back->gl.texture;
   GLuint program = g_rampIdentity ? 0 : LookupProgram();
   if (program) {
+    if (!g_objs.presented || g_objs.presentedW != w || g_objs.presentedH != h) {
+      // No alpha: the picture on the window is opaque whatever the back
+      // surface's alpha holds.
+      if (!g_objs.presented) glGenTextures(1, &g_objs.presented);
+      glBindTexture(GL_TEXTURE_2D, g_objs.presented);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_RGB,
+                   GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      if (!g_objs.presentedFbo) glf.GenFramebuffers(1, &g_objs.presentedFbo);
+      glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
+      glf.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_objs.presented, 0);
+      g_objs.presentedW = w;
+      g_objs.presentedH = h;
+    }
     glf.BindFramebuffer(GL_FRAMEBUFFER, g_objs.presentedFbo);
     DrawThroughLookup(back, program);
+    shown = g_objs.presented;
+    g_objs.pictureOnBack = nullptr;
   } else {
-    // Same size, no lookup: a plain copy, no shader.
-    glf.BindFramebuffer(GL_READ_FRAMEBUFFER, back->gl.framebuffer);
-    glf.BindFramebuffer(GL_DRAW_FRAMEBUFFER, g_objs.presentedFbo);
-    glf.BlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), 0, 0, static_cast<GLint>(w),
-                        static_cast<GLint>(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    g_objs.pictureOnBack = back;
+    g_objs.pictureWrites = back->gl.writes;
   }
   g_objs.hasPicture = true;
   // Onto the window: scaled to fit, keeping the aspect, top row up.
@@ -194,12 +198,14 @@ bool Present(IDirectDrawSurface7* back) {
     }
     // A textured quad rather than a scaled framebuffer blit: the same
     // picture, and the software rasterizer draws it at a fraction of the cost.
-    SetPlainQuadState(g_objs.presented, static_cast<DWORD>(ww), static_cast<DWORD>(wh), false);
+    SetPlainQuadState(shown, static_cast<DWORD>(ww), static_cast<DWORD>(wh), false);
     GLint filter = (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The window gets an opaque picture whatever alpha the back surface holds.
+    if (shown == back->gl.texture) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, ww, wh, 0, -1, 1);  // window rows from the top
@@ -209,6 +215,7 @@ bool Present(IDirectDrawSurface7* back) {
     glTexCoord2f(0, 1), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.bottom));
     glTexCoord2f(1, 1), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.bottom));
     glEnd();
+    if (shown == back->gl.texture) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
     SDL_GL_SwapWindow(plat::GLContextWindow());
   }
   glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -251,6 +258,17 @@ bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
 
 bool ReadBackPresented(Image& out) {
   if (!g_objs.hasPicture || g_objs.serial != GLContextSerial() || !HasGLContext()) return false;
+  if (IDirectDrawSurface7* back = g_objs.pictureOnBack) {
+    // Shown straight from the back surface: there while nothing was drawn
+    // into it since, and opaque as the window shows it.
+    std::vector<std::uint32_t> pixels;
+    if (!Owns(back->gl) || back->gl.writes != g_objs.pictureWrites || !ReadPixelsOf(back, pixels)) return false;
+    out.width = static_cast<int>(back->width);
+    out.height = static_cast<int>(back->height);
+    out.pixels.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) out.pixels[i] = pixels[i] | 0xFF000000u;
+    return true;
+  }
   out.width = static_cast<int>(g_objs.presentedW);
   out.height = static_cast<int>(g_objs.presentedH);
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);

@@ -95,6 +95,7 @@ bool BindTarget(IDirectDrawSurface7* t) {
     }
   }
   glf.BindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+  ++g.writes;
   GLuint depth = t->zbuffer ? DepthOf(t->zbuffer, t->width, t->height) : 0;
   bool stencil =
       t->zbuffer && (t->zbuffer->format.dwFlags & DDPF_STENCILBUFFER) && t->zbuffer->format.dwZBufferBitDepth > 16;
@@ -161,6 +162,7 @@ bool ReadPixelsOf(IDirectDrawSurface7* s, std::vector<std::uint32_t>& out) {
 namespace plat::gl {
 
 void ReleaseSurfaceObjects(IDirectDrawSurface7* s) {
+  if (g_objs.pictureOnBack == s) g_objs.pictureOnBack = nullptr;
   SurfaceGL& g = s->gl;
   if (Owns(g) && LoadGL()) {
     if (g.framebuffer) glf.DeleteFramebuffers(1, &g.framebuffer);
@@ -196,6 +198,7 @@ void WriteMemoryToTarget(IDirectDrawSurface7* s) {
   SurfaceToRGBA(s, rgba);
   s->top->hasSrcKey = key;
   glBindTexture(GL_TEXTURE_2D, s->gl.texture);
+  ++s->gl.writes;
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(s->width), static_cast<GLsizei>(s->height), GL_RGBA,
                   GL_UNSIGNED_BYTE, rgba.data());
   if (g_device) g_device->dirty |= kDirtyTextures;

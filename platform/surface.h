@@ -28,6 +28,7 @@ struct SurfaceGL {
   DWORD depthW = 0, depthH = 0;
   bool dirty = true;      // CPU memory changed since the last upload
   bool gpuOwned = false;  // the GPU copy is newer than CPU memory (drawn into)
+  unsigned writes = 0;    // times bound for drawing or written from memory
 };
 
 // Channel value of a pixel under a mask, widened to 8 bits.

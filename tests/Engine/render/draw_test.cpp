@@ -224,6 +224,33 @@ TEST_F(Draw, WithoutGammaOrContrastThePresentedPictureIsTheBackSurface) {
     }
 }
 
+// Without a lookup the window is drawn straight from the back surface: what
+// is drawn there after the present is not the presented picture, and a
+// present with a lookup afterwards shows its own picture again.
+TEST_F(Draw, ThePresentedPictureIsNotWhatIsDrawnAfterIt) {
+  SetBrightness(500);
+  SetContrast(500);
+  dwBGColor = 0xFF0000;
+  BeginScene();
+  EndScene();
+  plat::Image shown;
+  ASSERT_TRUE(plat::ReadBackPresented(shown));
+  EXPECT_TRUE(PixelIs(shown, 5, 5, 0xFF0000, 0));
+  dwBGColor = 0x00FF00;
+  BeginScene();  // clears the back surface: not presented yet
+  EXPECT_FALSE(plat::ReadBackPresented(shown) && PixelIs(shown, 5, 5, 0x00FF00, 0));
+  EndScene();
+  ASSERT_TRUE(plat::ReadBackPresented(shown));
+  EXPECT_TRUE(PixelIs(shown, 5, 5, 0x00FF00, 0));
+  SetBrightness(1000);
+  dwBGColor = 0x643200;
+  BeginScene();
+  EndScene();
+  ASSERT_TRUE(plat::ReadBackPresented(shown));
+  EXPECT_TRUE(PixelIs(shown, 5, 5, 0xA3723F, 1));
+  SetBrightness(500);
+}
+
 TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {
   // Level 0 red, level 1 green, level 2 blue: a quad at a quarter of the
   // texture's size samples level 2.
