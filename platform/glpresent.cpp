@@ -228,6 +228,7 @@ void GetGammaRamp(DDGAMMARAMP& ramp) { ramp = g_ramp; }
 
 bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
   if (!s) return false;
+  gl::FinishDraws();
   if (s->gl.gpuOwned) {
     out.width = static_cast<int>(s->width);
     out.height = static_cast<int>(s->height);
@@ -250,6 +251,7 @@ bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
 }
 
 bool ReadBackPresented(Image& out) {
+  gl::FinishDraws();
   if (!g_objs.hasPicture || g_objs.serial != GLContextSerial() || !HasGLContext()) return false;
   out.width = static_cast<int>(g_objs.presentedW);
   out.height = static_cast<int>(g_objs.presentedH);
