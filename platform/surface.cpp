@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "platform/d3dconst.h"
 #include "platform/d3dguids.h"
@@ -163,6 +165,38 @@ class PixelWidener {
 
 }  // namespace
 
+namespace {
+
+// Every pixel value of a 16-bit format as RGBA bytes (R first in memory),
+// made once per format: the program's textures come in a handful of formats
+// (font pages, menus, effects), and a look-up per pixel is several times
+// quicker than widening each channel. The tables live for the process.
+const std::uint32_t* WideTable16(const DDPIXELFORMAT& f) {
+  struct Entry {
+    DDPIXELFORMAT format;
+    std::unique_ptr<std::uint32_t[]> table;
+  };
+  static std::mutex lock;
+  static std::vector<Entry> tables;
+  // The record is all 32-bit words: compared whole, every field counts.
+  auto same = [&f](const DDPIXELFORMAT& g) { return std::memcmp(&g, &f, sizeof f) == 0; };
+  std::lock_guard<std::mutex> hold(lock);
+  for (const Entry& e : tables)
+    if (same(e.format)) return e.table.get();
+  if (tables.size() >= 8) return nullptr;  // unusual: more formats than the program has
+  auto table = std::make_unique<std::uint32_t[]>(65536);
+  PixelWidener widen(f);
+  for (DWORD p = 0; p < 65536; ++p) {
+    BYTE o[4];
+    widen.RGBA(p, o);
+    std::memcpy(&table[p], o, 4);
+  }
+  tables.push_back(Entry{f, std::move(table)});
+  return tables.back().table.get();
+}
+
+}  // namespace
+
 void SurfaceToRGBA(const IDirectDrawSurface7* s, std::vector<BYTE>& out) {
   out.resize(static_cast<std::size_t>(s->width) * s->height * 4);
   DWORD bytes = BytesPerPixel(s->format);
@@ -171,8 +205,24 @@ void SurfaceToRGBA(const IDirectDrawSurface7* s, std::vector<BYTE>& out) {
   bool keyed = keySource->hasSrcKey;
   DWORD cmask = ColorMask(s->format);
   DWORD lo = keySource->srcKey.dwColorSpaceLowValue & cmask, hi = keySource->srcKey.dwColorSpaceHighValue & cmask;
-  PixelWidener widen(s->format);
   BYTE* o = out.data();
+  if (bytes == 2) {
+    if (const std::uint32_t* table = WideTable16(s->format)) {
+      for (DWORD y = 0; y < s->height; ++y) {
+        const BYTE* row = s->memory.data() + static_cast<std::size_t>(y) * s->pitch;
+        for (DWORD x = 0; x < s->width; ++x, o += 4) {
+          DWORD p = row[2 * x] | (row[2 * x + 1] << 8);
+          std::memcpy(o, &table[p], 4);
+          if (keyed) {
+            DWORD m = p & cmask;
+            if (m >= lo && m <= hi) o[3] = 0;
+          }
+        }
+      }
+      return;
+    }
+  }
+  PixelWidener widen(s->format);
   for (DWORD y = 0; y < s->height; ++y) {
     const BYTE* row = s->memory.data() + static_cast<std::size_t>(y) * s->pitch;
     for (DWORD x = 0; x < s->width; ++x, o += 4) {

@@ -151,7 +151,10 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   // Nodes of an earlier run stay valid until Release: their allocator is
   // kept aside.
   if (m_pNodeAlloc) m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
+  if (m_pTokenAlloc) m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = new CAllocator<CStrovNode>("Strov", "Strov Parsed", kStrovFrame, m_dwNodeSize, true, true, false);
+  m_pTokenAlloc = new CAllocator<CStrovNode>("Strov", "Strov Tokens", kStrovFrame,
+                                             static_cast<DWORD>(sizeof(CStrovNode)), true, true, false);
   m_pScanner = scanner;
   m_StateStack.Clear();
   m_NodeStack.Clear();
@@ -187,7 +190,9 @@ void CStrovParser::FreeNodeTexts() {
 void CStrovParser::DeleteNodeAllocators() {
   FreeNodeTexts();
   m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
+  m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = nullptr;
+  m_pTokenAlloc = nullptr;
   for (CAllocator<CStrovNode>* a : m_EarlierNodeAllocs) {
     if (!a) continue;
     a->DeleteAll();
@@ -271,7 +276,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
     if (symbol >= 0 && static_cast<DWORD>(symbol) < symbols) Lookup(symbol, &kind, &target);
     switch (kind) {
       case STROV_SHIFT: {
-        CStrovNode* node = NewNode();
+        CStrovNode* node = NewTokenNode();
         if (!node || !m_NodeStack.Push(reinterpret_cast<STROV_VALUE>(node)) ||
             !m_StateStack.Push(static_cast<STROV_VALUE>(m_nState))) {
           m_nStatus = -1;
@@ -395,6 +400,12 @@ int CStrovParser::GetSymbolId(const char* name) {
 }
 
 CStrovNode* CStrovParser::NewNode() { return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->New(1) : nullptr; }
+
+CStrovNode* CStrovParser::NewTokenNode() {
+  CStrovNode* node = m_bInit && m_pTokenAlloc ? m_pTokenAlloc->New(1) : nullptr;
+  if (node) node->ppChildren = nullptr;  // no child array behind it
+  return node;
+}
 
 CStrovValue* CStrovParser::NewValue(DWORD count) {
   if (!m_pValueAlloc) {

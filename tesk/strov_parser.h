@@ -171,12 +171,17 @@ class CStrovParser {
   DWORD m_dwNodeSize = 0;
   DWORD m_dwRunId = 0;
   CAllocator<CStrovNode>* m_pNodeAlloc = nullptr;
+  // Token nodes have no children: they come without the inline child array,
+  // which would double the tree's memory (and its page faults) on a long
+  // script.
+  CAllocator<CStrovNode>* m_pTokenAlloc = nullptr;
   CAllocator<CStrovValue>* m_pValueAlloc = nullptr;
   CStack m_StateStack;
   CStack m_NodeStack;
   // Node allocators of earlier runs: their trees stay valid until Release.
   std::vector<CAllocator<CStrovNode>*> m_EarlierNodeAllocs;
 
+  CStrovNode* NewTokenNode();
   void DeleteNodeAllocators();
   void BuildActions();
 

@@ -21,17 +21,40 @@ long double TableRadians(int i, int unitsPerDegree) {
          static_cast<long double>(kRadiansPerDegree);
 }
 
+// The float of a function at an extended-precision argument, as the tables
+// were always built, at a fraction of the cost. The double-precision function
+// at the argument rounded to double differs from the extended result by less
+// than the argument's rounding (|x| * 2^-53) plus the function's own error
+// (an ulp or two of 1), so the bound below is generous. Where every number
+// within it rounds to the same float, that float is the entry; otherwise (near
+// a rounding midpoint, or a tiny value at a whole turn) the extended function
+// decides.
+template <typename Fast, typename Extended>
+float TableEntry(long double x, Fast fast, Extended extended) {
+  double d = fast(static_cast<double>(x));
+  double bound = (std::fabs(static_cast<double>(x)) + 4.0) * 4e-16;
+  float low = static_cast<float>(d - bound), high = static_cast<float>(d + bound);
+  if (low == high) return low;
+  return static_cast<float>(extended(x));
+}
+
 }  // namespace
 
 float* MakeSinTable(int unitsPerDegree, int count) {
   float* table = new float[count];
-  for (int i = 0; i < count; ++i) table[i] = static_cast<float>(std::sin(TableRadians(i, unitsPerDegree)));
+  for (int i = 0; i < count; ++i)
+    table[i] = TableEntry(
+        TableRadians(i, unitsPerDegree), [](double x) { return std::sin(x); },
+        [](long double x) { return std::sin(x); });
   return table;
 }
 
 float* MakeCosTable(int unitsPerDegree, int count) {
   float* table = new float[count];
-  for (int i = 0; i < count; ++i) table[i] = static_cast<float>(std::cos(TableRadians(i, unitsPerDegree)));
+  for (int i = 0; i < count; ++i)
+    table[i] = TableEntry(
+        TableRadians(i, unitsPerDegree), [](double x) { return std::cos(x); },
+        [](long double x) { return std::cos(x); });
   return table;
 }
 

@@ -294,14 +294,52 @@ void WriteConverted(BYTE* row, DWORD x, DWORD bits, DWORD v) {
   for (DWORD i = 0; i < bytes; ++i) row[x * bytes + i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-// One row of BGR(A) bytes into surface pixels of `outBytes` bytes each; the
-// pixel size fixed per loop so that each write is a single store.
-template <DWORD outBytes>
-void ConvertRow(BYTE* row, const BYTE* s, DWORD w, int bytes, int hasAlpha, const DDPIXELFORMAT& f) {
+// The layouts ConvertPixel tells apart, fixed once per surface so that the
+// row loops below convert without a branch per pixel.
+enum class Layout { ARGB4444, RGBA4444, RGB565, RGB555, RGB24, RGBA32, ARGB32, Other };
+
+Layout LayoutOf(int hasAlpha, const DDPIXELFORMAT& f) {
+  switch (f.dwRGBBitCount) {
+    case 16:
+      if (hasAlpha) return f.dwRGBAlphaBitMask == 0xF000 ? Layout::ARGB4444 : Layout::RGBA4444;
+      return f.dwGBitMask == 0x7E0 ? Layout::RGB565 : Layout::RGB555;
+    case 24:
+      return Layout::RGB24;
+    case 32:
+      return f.dwRBitMask == 0xFF000000u ? Layout::RGBA32 : Layout::ARGB32;
+    default:
+      return Layout::Other;
+  }
+}
+
+// ConvertPixel for one layout (A is 0 where the source has no alpha).
+template <Layout L>
+DWORD ConvertAs(BYTE B, BYTE G, BYTE R, BYTE A) {
+  if constexpr (L == Layout::ARGB4444) return ((A >> 4) << 12) | ((R >> 4) << 8) | ((G >> 4) << 4) | (B >> 4);
+  if constexpr (L == Layout::RGBA4444) return ((R >> 4) << 12) | ((G >> 4) << 8) | ((B >> 4) << 4) | (A >> 4);
+  if constexpr (L == Layout::RGB565) return ((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3);
+  if constexpr (L == Layout::RGB555) return ((R >> 3) << 10) | ((G >> 3) << 5) | (B >> 3);
+  if constexpr (L == Layout::RGB24) return B | (G << 8) | (R << 16);
+  if constexpr (L == Layout::RGBA32) return (static_cast<DWORD>(R) << 24) | (G << 16) | (B << 8) | A;
+  return (static_cast<DWORD>(A) << 24) | (R << 16) | (G << 8) | B;
+}
+
+// One row of BGR(A) bytes (`bytes` each) into surface pixels of `outBytes`
+// bytes each.
+template <Layout L, DWORD outBytes, int bytes>
+void ConvertRow(BYTE* row, const BYTE* s, DWORD w) {
   for (DWORD x = 0; x < w; ++x, s += bytes) {
-    DWORD v = ConvertPixel(s[0], s[1], s[2], hasAlpha ? s[3] : 0, hasAlpha, f);
+    DWORD v = ConvertAs<L>(s[0], s[1], s[2], bytes == 4 ? s[3] : 0);
     for (DWORD i = 0; i < outBytes; ++i) row[x * outBytes + i] = static_cast<BYTE>(v >> (8 * i));
   }
+}
+
+template <Layout L, DWORD outBytes>
+void ConvertRow(BYTE* row, const BYTE* s, DWORD w, int bytes) {
+  if (bytes == 4)
+    ConvertRow<L, outBytes, 4>(row, s, w);
+  else
+    ConvertRow<L, outBytes, 3>(row, s, w);
 }
 
 }  // namespace
@@ -311,20 +349,33 @@ void ConvertBitmapToD3DSurface(DWORD width, DWORD height, BYTE* pixels, int hasA
   DWORD w = std::min(width, d->dwWidth), h = std::min(height, d->dwHeight);
   int bytes = hasAlpha ? 4 : 3;
   const DDPIXELFORMAT& f = d->ddpfPixelFormat;
+  Layout layout = LayoutOf(hasAlpha, f);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* row = static_cast<BYTE*>(d->lpSurface) + static_cast<std::size_t>(y) * d->lPitch;
     const BYTE* s = pixels + static_cast<std::size_t>(y) * width * bytes;
-    switch (f.dwRGBBitCount) {
-      case 16:
-        ConvertRow<2>(row, s, w, bytes, hasAlpha, f);
+    switch (layout) {
+      case Layout::ARGB4444:
+        ConvertRow<Layout::ARGB4444, 2>(row, s, w, bytes);
         break;
-      case 24:
-        ConvertRow<3>(row, s, w, bytes, hasAlpha, f);
+      case Layout::RGBA4444:
+        ConvertRow<Layout::RGBA4444, 2>(row, s, w, bytes);
         break;
-      case 32:
-        ConvertRow<4>(row, s, w, bytes, hasAlpha, f);
+      case Layout::RGB565:
+        ConvertRow<Layout::RGB565, 2>(row, s, w, bytes);
         break;
-      default:
+      case Layout::RGB555:
+        ConvertRow<Layout::RGB555, 2>(row, s, w, bytes);
+        break;
+      case Layout::RGB24:
+        ConvertRow<Layout::RGB24, 3>(row, s, w, bytes);
+        break;
+      case Layout::RGBA32:
+        ConvertRow<Layout::RGBA32, 4>(row, s, w, bytes);
+        break;
+      case Layout::ARGB32:
+        ConvertRow<Layout::ARGB32, 4>(row, s, w, bytes);
+        break;
+      case Layout::Other:
         for (DWORD x = 0; x < w; ++x, s += bytes)
           WriteConverted(row, x, f.dwRGBBitCount, ConvertPixel(s[0], s[1], s[2], hasAlpha ? s[3] : 0, hasAlpha, f));
     }
@@ -421,27 +472,31 @@ int AllocateTexture(int r, TEXTURE* t, DWORD n, V3DBITMAP* levels, int stage, DW
   }
   IDirectDrawSurface7* level = t->stageSurface[stage];
   level->AddRef();
-  BYTE* previous = nullptr;  // owned source of the last level
+  // The source of the last level: a reduced copy (owned) or, unreduced, the
+  // caller's level itself, which outlives this call.
+  BYTE* previous = nullptr;
+  bool previousOwned = false;
   DWORD pw = 0, ph = 0;
   int palpha = levels[0].alpha;
   int result = 1;
   for (DWORD j = 0; j < m && level; ++j) {
     BYTE* src;
+    bool owned = true;
     DWORD w, h;
     int a;
     if (j < n) {
       w = levels[j].width, h = levels[j].height, a = levels[j].alpha;
       src = r > 0 ? CompressTexture(levels[j].pixels, a, r, &w, &h) : nullptr;
       if (!src) {
-        src = new BYTE[static_cast<std::size_t>(w) * h * (a ? 4 : 3)];
-        std::memcpy(src, levels[j].pixels, static_cast<std::size_t>(w) * h * (a ? 4 : 3));
+        src = levels[j].pixels;
+        owned = false;
       }
     } else {
       w = pw, h = ph, a = palpha;
       src = CompressTexture(previous, a, 2, &w, &h);
     }
-    delete[] previous;
-    previous = src, pw = w, ph = h, palpha = a;
+    if (previousOwned) delete[] previous;
+    previous = src, previousOwned = owned, pw = w, ph = h, palpha = a;
     DDSURFACEDESC2 locked{};
     locked.dwSize = sizeof locked;
     if (level->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) {
@@ -459,7 +514,7 @@ int AllocateTexture(int r, TEXTURE* t, DWORD n, V3DBITMAP* levels, int stage, DW
     level = next;
   }
   if (level) level->Release();
-  delete[] previous;
+  if (previousOwned) delete[] previous;
   if (!result) return 0;
   t->surface = t->stageSurface[stage];
   t->stageLoaded[stage] = 1;

@@ -54,6 +54,25 @@ TEST_F(AngleTest, TablesAtKnownAngles) {
   EXPECT_GT(sin_ptr[GetV3DDegree(0)], 0.0f);
 }
 
+// Every entry is the extended-precision function rounded to float, as the
+// tables were first built: a quicker way to build them must not move one bit,
+// the tiny entries at whole turns included. A second table of other units
+// runs to larger arguments.
+TEST(EngineAngle, TablesEqualTheExtendedPrecisionFunctions) {
+  constexpr long double kRadiansPerDegree = 0.017453292519944444;
+  for (int units : {8, 1}) {
+    float* s = MakeSinTable(units, V3D_ANGLE_TABLE_SIZE);
+    float* c = MakeCosTable(units, V3D_ANGLE_TABLE_SIZE);
+    for (int i = 0; i < V3D_ANGLE_TABLE_SIZE; ++i) {
+      long double x = static_cast<long double>(i) / units * kRadiansPerDegree;
+      ASSERT_EQ(s[i], static_cast<float>(std::sin(x))) << units << " " << i;
+      ASSERT_EQ(c[i], static_cast<float>(std::cos(x))) << units << " " << i;
+    }
+    delete[] s;
+    delete[] c;
+  }
+}
+
 TEST_F(AngleTest, IndicesOneTurnApartAreTheSameDirection) {
   for (int i = 0; i + V3D_ANGLE_TURN < V3D_ANGLE_TABLE_SIZE; ++i) {
     ASSERT_NEAR(sin_ptr[i], sin_ptr[i + V3D_ANGLE_TURN], 1e-6f) << i;

@@ -88,6 +88,32 @@ TEST_F(Textures, MipChainLengthsFromAutomaticLevelsAndFiles) {
   }
 }
 
+// An unreduced picture is converted straight from the file's pixels, and the
+// generated levels are made from them: with 2 x 2 blocks of one colour, each
+// texel of level 1 is the level-0 texel of its block, and level 0 holds the
+// file's colours, row for row.
+TEST_F(Textures, GeneratedLevelsOfAnUnreducedPictureComeFromItsPixels) {
+  auto block = [](int x, int y) { return 0xFF000000u | (static_cast<std::uint32_t>(x / 2 * 40) << 16) | (y / 2 * 60); };
+  Put("tex/blocks.tga", Tga(16, 16, 32, block, "AutoMipmap 1"));
+  TEXTURE* t = Load("blocks.tga");
+  IDirectDrawSurface7* top = t->stageSurface[0];
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(top->nextLevel, nullptr);
+  IDirectDrawSurface7* next = top->nextLevel;
+  ASSERT_EQ(next->width, 8u);
+  DWORD bytes = plat::BytesPerPixel(top->format);
+  auto texel = [bytes](IDirectDrawSurface7* s, DWORD x, DWORD y) {
+    return plat::PixelToARGB(s->format, plat::ReadPixel(s->memory.data() + y * s->pitch, x, bytes));
+  };
+  for (DWORD y = 0; y < 16; ++y)
+    for (DWORD x = 0; x < 16; ++x) {
+      std::uint32_t want = plat::PixelToARGB(top->format, plat::ARGBToPixel(top->format, block(x, y)));
+      ASSERT_EQ(texel(top, x, y), want) << x << "," << y;
+    }
+  for (DWORD y = 0; y < 8; ++y)
+    for (DWORD x = 0; x < 8; ++x) ASSERT_EQ(texel(next, x, y), texel(top, 2 * x, 2 * y)) << x << "," << y;
+}
+
 TEST_F(Textures, ReductionHalvesTheLongerSideFirstButNeverTargets) {
   Put("tex/wide.tga", Tga(256, 128, 24, Grey, ""));
   Put("tex/tall.tga", Tga(128, 256, 24, Grey, ""));
