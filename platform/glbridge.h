@@ -7,6 +7,9 @@ class IDirectDrawSurface7;
 
 namespace plat::gl {
 
+// Sends the draws the device still holds, before a surface is read, written
+// or presented.
+void FinishDraws();
 // Deletes the GL objects of a surface (only in the context that made them).
 void ReleaseSurfaceObjects(IDirectDrawSurface7* surface);
 // Copies a GPU-drawn surface into its CPU memory (in its pixel format).

@@ -1,6 +1,7 @@
 // The Direct3D object and device creation over OpenGL; the entry points and
 // objects every part of the device shares.
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "platform/ddraw.h"
 #include "platform/devicecaps.h"
 #include "platform/glinternal.h"
+#include "platform/glrecord.h"
 #include "platform/video.h"
 
 namespace plat::gldev {
@@ -137,6 +139,7 @@ bool EnsureObjects() {
 using namespace plat::gldev;
 
 IDirect3DDevice7::~IDirect3DDevice7() {
+  DiscardDraws(this);
   for (auto*& t : textures)
     if (t) t->Release(), t = nullptr;
   if (target) target->Release();
@@ -193,6 +196,11 @@ HRESULT IDirect3D7::CreateDevice(const GUID& guid, IDirectDrawSurface7* target, 
   if (!info || g_device) return D3DERR_INVALIDCALL;
   HWND window = dd ? dd->window : nullptr;
   if (!plat::MakeGLContextCurrent(window) || !EnsureObjects()) return D3DERR_INVALIDCALL;
+  // The software rasterizer allocates and frees a few megabytes of vertex
+  // memory at every scene; freed memory at the top of the heap is kept for
+  // the next scene instead of going back to the system and faulting in
+  // again (about a millisecond a frame with a thousand small objects).
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   auto* dev = new IDirect3DDevice7();
   dev->guid = guid;
   dev->caps = info->desc;
@@ -202,6 +210,7 @@ HRESULT IDirect3D7::CreateDevice(const GUID& guid, IDirectDrawSurface7* target, 
   dev->caps.wMaxSimultaneousTextures = static_cast<WORD>(std::min<GLint>(dev->caps.wMaxSimultaneousTextures, units));
   target->AddRef();
   dev->target = target;
+  dev->recorded = std::make_unique<DrawList>();
   ResetStates(dev);
   g_device = dev;
   *out = dev;

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/comobject.h"
@@ -15,6 +16,9 @@
 
 class IDirectDraw7;
 class IDirect3DDevice7;
+namespace plat::gldev {
+struct DrawList;
+}
 
 class IDirect3DVertexBuffer7 : public plat::CComObject {
  public:
@@ -99,7 +103,10 @@ class IDirect3DDevice7 : public plat::CComObject {
   D3DDEVICEDESC7 caps{};
   bool inScene = false;
   unsigned dirty = ~0u;  // state groups to send to GL before the next draw
+  unsigned stateSerial = 0;  // moves with every change of what a draw depends on, the world matrix aside
   int lastMode = -1;     // 0: untransformed vertices, 1: transformed
+  std::unique_ptr<plat::gldev::DrawList> recorded;  // draws of the scene not sent yet
+  unsigned long long drawCallsSent = 0;             // GL draw calls made (for measurements)
 
  protected:
   ~IDirect3DDevice7() override;

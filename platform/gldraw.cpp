@@ -1,11 +1,12 @@
 // Drawing: vertex formats, GL arrays over the caller's vertices, scenes,
-// clears and vertex buffers.
+// clears and vertex buffers. Draws inside a scene are recorded (glrecord.h).
 #include <algorithm>
 #include <cmath>
 
 #include "platform/d3dconst.h"
 #include "platform/ddraw.h"
 #include "platform/glinternal.h"
+#include "platform/glrecord.h"
 
 namespace plat::gldev {
 
@@ -62,7 +63,7 @@ struct DrawScratch {
 };
 DrawScratch g_scratch;
 
-// Points GL's arrays at the vertices and draws.
+// Checks a draw, then records it or sends it at once.
 HRESULT Draw(IDirect3DDevice7* d, DWORD type, DWORD fvf, const BYTE* v, DWORD count, const WORD* idx, DWORD icount) {
   GLenum prim = PrimitiveOf(type);
   if (!v || prim == 0xFFFFFFFFu || !d->target) return D3DERR_INVALIDCALL;
@@ -73,12 +74,22 @@ HRESULT Draw(IDirect3DDevice7* d, DWORD type, DWORD fvf, const BYTE* v, DWORD co
       if (idx[i] >= count) return D3DERR_INVALIDCALL;
   if (count == 0 || (idx && icount == 0)) return D3D_OK;
   if (!EnsureObjects()) return D3DERR_INVALIDCALL;
+  if (RecordDraw(d, prim, fvf, l, v, count, idx, icount)) return D3D_OK;
+  FlushDraws(d);
   if (d->dirty & (kDirtyFog | kDirtyLight) || d->lastMode != (l.rhw ? 1 : 0)) d->dirty |= kDirtyFog;
   // A bound texture written since its upload goes up again.
   for (int s = 0; s < 8 && d->stageState[s][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++s)
     if (d->textures[s] && d->textures[s]->top->gl.dirty && !d->textures[s]->top->gl.gpuOwned)
       d->dirty |= kDirtyTextures;
   ApplyState(d, l);
+  SubmitArrays(d, prim, l, v, count, idx, GL_UNSIGNED_SHORT, icount);
+  return D3D_OK;
+}
+
+}  // namespace
+
+void SubmitArrays(IDirect3DDevice7* d, GLenum prim, const FvfLayout& l, const BYTE* v, DWORD count, const void* idx,
+                  GLenum idxType, DWORD icount) {
   GLsizei stride = static_cast<GLsizei>(l.stride);
   const DWORD* rs = d->renderState;
   bool fogOn = rs[D3DRENDERSTATE_FOGENABLE] != 0;
@@ -166,13 +177,12 @@ HRESULT Draw(IDirect3DDevice7* d, DWORD type, DWORD fvf, const BYTE* v, DWORD co
   glf.ClientActiveTexture(GL_TEXTURE0);
   glf.ActiveTexture(GL_TEXTURE0);
   if (idx)
-    glDrawElements(prim, static_cast<GLsizei>(icount), GL_UNSIGNED_SHORT, idx);
+    glDrawElements(prim, static_cast<GLsizei>(icount), idxType, idx);
   else
     glDrawArrays(prim, 0, static_cast<GLsizei>(count));
-  return D3D_OK;
+  ++d->drawCallsSent;
 }
 
-}  // namespace
 
 }  // namespace plat::gldev
 
@@ -186,6 +196,7 @@ HRESULT IDirect3DDevice7::BeginScene() {
 
 HRESULT IDirect3DDevice7::EndScene() {
   if (!inScene) return D3DERR_INVALIDCALL;
+  FlushDraws(this);
   inScene = false;
   if (plat::HasGLContext()) glFlush();
   return D3D_OK;
@@ -193,6 +204,7 @@ HRESULT IDirect3DDevice7::EndScene() {
 
 HRESULT IDirect3DDevice7::Clear(DWORD count, D3DRECT* rects, DWORD flags, DWORD color, float z, DWORD stencil) {
   if (!target || !EnsureObjects()) return D3DERR_INVALIDCALL;
+  FlushDraws(this);
   if (dirty & kDirtyTarget) {
     BindTarget(target);
     dirty &= ~kDirtyTarget;

@@ -235,6 +235,7 @@ void GetGammaRamp(DDGAMMARAMP& ramp) { ramp = g_ramp; }
 
 bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
   if (!s) return false;
+  gl::FinishDraws();
   if (s->gl.gpuOwned) {
     out.width = static_cast<int>(s->width);
     out.height = static_cast<int>(s->height);
@@ -257,6 +258,7 @@ bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
 }
 
 bool ReadBackPresented(Image& out) {
+  gl::FinishDraws();
   if (!g_objs.hasPicture || g_objs.serial != GLContextSerial() || !HasGLContext()) return false;
   if (IDirectDrawSurface7* back = g_objs.pictureOnBack) {
     // Shown straight from the back surface: there while nothing was drawn

@@ -264,6 +264,7 @@ void ResetStates(IDirect3DDevice7* d) {
   d->world = d->view = d->projection = Identity();
   d->viewport = {0, 0, d->target ? d->target->width : 0, d->target ? d->target->height : 0, 0.0f, 1.0f};
   d->dirty = kDirtyAll;
+  ++d->stateSerial;
 }
 
 namespace {
@@ -549,6 +550,7 @@ HRESULT IDirect3DDevice7::SetTransform(DWORD type, D3DMATRIX* m) {
       textureMatrix[type - D3DTRANSFORMSTATE_TEXTURE0] = *m;
       dirty |= kDirtyTextures;
   }
+  if (type != D3DTRANSFORMSTATE_WORLD) ++stateSerial;
   dirty |= kDirtyXform;
   return D3D_OK;
 }
@@ -578,6 +580,7 @@ HRESULT IDirect3DDevice7::SetViewport(D3DVIEWPORT7* vp) {
       vp->dwY > target->height)
     return D3DERR_INVALIDCALL;
   viewport = *vp;
+  ++stateSerial;
   dirty |= kDirtyXform;
   return D3D_OK;
 }
@@ -593,6 +596,7 @@ HRESULT IDirect3DDevice7::SetMaterial(D3DMATERIAL7* m) {
   // Setting what is set already sends nothing again.
   if (std::memcmp(&material, m, sizeof material) == 0) return D3D_OK;
   material = *m;
+  ++stateSerial;
   dirty |= kDirtyLight;
   return D3D_OK;
 }
@@ -606,6 +610,7 @@ HRESULT IDirect3DDevice7::GetMaterial(D3DMATERIAL7* m) {
 HRESULT IDirect3DDevice7::SetLight(DWORD index, D3DLIGHT7* light) {
   if (!light) return D3DERR_INVALIDCALL;
   lights[index].light = *light;
+  ++stateSerial;
   dirty |= kDirtyLight;
   return D3D_OK;
 }
@@ -628,6 +633,7 @@ HRESULT IDirect3DDevice7::LightEnable(DWORD index, BOOL enable) {
     it = lights.emplace(index, s).first;
   }
   it->second.enabled = enable != 0;
+  ++stateSerial;
   dirty |= kDirtyLight;
   return D3D_OK;
 }
@@ -636,6 +642,7 @@ HRESULT IDirect3DDevice7::SetRenderState(DWORD state, DWORD value) {
   if (state >= D3DRENDERSTATE_COUNT) return D3DERR_INVALIDCALL;
   if (renderState[state] == value) return D3D_OK;  // nothing to send again
   renderState[state] = value;
+  ++stateSerial;
   switch (state) {
     case D3DRENDERSTATE_FOGENABLE:
     case D3DRENDERSTATE_FOGCOLOR:
@@ -673,6 +680,7 @@ HRESULT IDirect3DDevice7::SetTextureStageState(DWORD stage, DWORD type, DWORD va
   if (stageState[stage][type] == value && type != D3DTSS_ADDRESS) return D3D_OK;  // nothing to send again
   stageState[stage][type] = value;
   if (type == D3DTSS_ADDRESS) stageState[stage][D3DTSS_ADDRESSU] = stageState[stage][D3DTSS_ADDRESSV] = value;
+  ++stateSerial;
   dirty |= kDirtyTextures | kDirtyRaster;
   return D3D_OK;
 }

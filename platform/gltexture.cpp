@@ -6,6 +6,7 @@
 #include "platform/ddraw.h"
 #include "platform/glbridge.h"
 #include "platform/glinternal.h"
+#include "platform/glrecord.h"
 
 namespace plat::gldev {
 
@@ -117,6 +118,7 @@ HRESULT IDirect3DDevice7::SetTexture(DWORD stage, IDirectDrawSurface7* t) {
   if (t) t->AddRef();
   if (textures[stage]) textures[stage]->Release();
   textures[stage] = t;
+  ++stateSerial;
   dirty |= kDirtyTextures | kDirtyRaster;
   return D3D_OK;
 }
@@ -130,10 +132,12 @@ HRESULT IDirect3DDevice7::GetTexture(DWORD stage, IDirectDrawSurface7** t) {
 
 HRESULT IDirect3DDevice7::SetRenderTarget(IDirectDrawSurface7* t, DWORD) {
   if (!t || !(t->kind == plat::SurfaceKind::Back || (t->caps.dwCaps & DDSCAPS_3DDEVICE))) return D3DERR_INVALIDCALL;
+  FlushDraws(this);
   t->AddRef();
   if (target) target->Release();
   target = t;
   viewport = {0, 0, t->width, t->height, 0.0f, 1.0f};
+  ++stateSerial;
   dirty = kDirtyAll;
   return D3D_OK;
 }
@@ -160,6 +164,8 @@ bool ReadPixelsOf(IDirectDrawSurface7* s, std::vector<std::uint32_t>& out) {
 }  // namespace plat::gldev
 
 namespace plat::gl {
+
+void FinishDraws() { FlushDraws(g_device); }
 
 void ReleaseSurfaceObjects(IDirectDrawSurface7* s) {
   if (g_objs.pictureOnBack == s) g_objs.pictureOnBack = nullptr;

@@ -325,6 +325,7 @@ HRESULT IDirectDrawSurface7::GetPixelFormat(DDPIXELFORMAT* f) {
 }
 
 HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
+  plat::gl::FinishDraws();  // the device's recorded draws come first
   if (!desc) return DDERR_INVALIDPARAMS;
   if (kind == SurfaceKind::ZBuffer || kind == SurfaceKind::Primary) return DDERR_UNSUPPORTED;
   if (locked) return DDERR_SURFACEBUSY;
@@ -348,6 +349,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
 }
 
 HRESULT IDirectDrawSurface7::Unlock(RECT*) {
+  plat::gl::FinishDraws();  // the device's recorded draws come first
   if (!locked) return DDERR_NOTLOCKED;
   locked = false;
   if (lockedWritable_) {
@@ -360,6 +362,7 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
 }
 
 HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  plat::gl::FinishDraws();  // the device's recorded draws come first
   if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
   hasSrcKey = key != nullptr;
   if (key) srcKey = *key;
@@ -406,6 +409,7 @@ HRESULT IDirectDrawSurface7::DeleteAttachedSurface(DWORD, IDirectDrawSurface7* s
 }
 
 HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
+  plat::gl::FinishDraws();  // the device's recorded draws come first
   if (kind != SurfaceKind::Primary || !backBuffer) return DDERR_NOEXCLUSIVEMODE;
   return plat::gl::Present(backBuffer) ? DD_OK : DDERR_GENERIC;
 }
@@ -424,6 +428,7 @@ bool ClipRect(const RECT* in, DWORD w, DWORD h, RECT& out) {
 }  // namespace
 
 HRESULT IDirectDrawSurface7::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
+  plat::gl::FinishDraws();  // the device's recorded draws come first
   if (kind == SurfaceKind::Primary) {
     // The window shows the back surface; where it lands is the window's own.
     if (!src) return DDERR_INVALIDPARAMS;
@@ -472,6 +477,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcR
 }
 
 HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags) {
+  plat::gl::FinishDraws();  // the device's recorded draws come first
   if (!src) return DDERR_INVALIDPARAMS;
   RECT sr;
   if (!ClipRect(srcRect, src->width, src->height, sr)) return DDERR_INVALIDPARAMS;

@@ -2,9 +2,11 @@
 // device: 8 generated robots (every package, transparent visors and glows
 // on the alpha stack) and a number of small objects (crates, barrels and
 // items as reference copies; 1,000, or 0 for the robots alone), one
-// directional and one point light. "submit_ms" is the time of our layer per
-// frame (object walk, state, draw calls) before the frame is finished on the
-// device.
+// directional and one point light. Per frame: "submit_ms" from the start of
+// the scene to its end (object walk, recording, the recorded draws sent and
+// the picture presented) before the device finishes drawing; "walk_ms" the
+// object walk and the recording alone (no driver work); "gl_draws" the GL
+// draw calls the device made.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -106,7 +108,8 @@ void BM_RobotsAndSmallObjects(benchmark::State& state) {
   lamp.dvRange = 60;
   CreateLight(&lamp);
   CreateAmbientLight(0x30, 0x30, 0x38);
-  double submit = 0;
+  double submit = 0, walk = 0;
+  unsigned long long calls = lpD3Ddevice7->drawCallsSent;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     BeginScene();
@@ -117,12 +120,17 @@ void BM_RobotsAndSmallObjects(benchmark::State& state) {
       }
     DrawPrimitiveQueue(1);
     DrawAlphaStack(1);
+    auto tw = std::chrono::steady_clock::now();
+    walk += std::chrono::duration<double, std::milli>(tw - t0).count();
     EndScene();
     submit += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     glFinish();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["walk_ms"] = walk / static_cast<double>(state.iterations());
   state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
+  state.counters["gl_draws"] =
+      static_cast<double>(lpD3Ddevice7->drawCallsSent - calls) / static_cast<double>(state.iterations());
   for (Placed& p : scene) {
     for (WORD i = 0; i < p.count; ++i) ReleaseObjectPackage(&p.copies[i], 0);
     delete[] p.copies;

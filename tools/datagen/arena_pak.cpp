@@ -117,7 +117,7 @@ std::string Texture(int kind) {
       img.Set(x, y, std::uint8_t(std::clamp(v + tint[kind][0], 0, 255)), std::uint8_t(std::clamp(v + tint[kind][1], 0, 255)),
               std::uint8_t(std::clamp(v + tint[kind][2], 0, 255)), 255);
     }
-  return EncodeTga(img);
+  return EncodeOpaqueTga(img);
 }
 
 }  // namespace

@@ -22,3 +22,8 @@ struct Image {
 // An uncompressed true-colour TGA (type 2), 32 bits with 8 alpha bits, rows
 // stored bottom-up, no footer (the engine then makes 5 automatic mipmaps).
 std::string EncodeTga(const Image& img);
+// The same without the alpha channel (24 bits per pixel), for opaque
+// pictures: the engine treats a texture with alpha as see-through, and a
+// model's polygon whose first texture has alpha is drawn with the
+// transparent ones, sorted and without writing depth.
+std::string EncodeOpaqueTga(const Image& img);

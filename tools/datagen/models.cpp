@@ -152,7 +152,7 @@ struct RobotKind {
 
 void Robot(const RobotKind& k, std::vector<GeneratedFile>& out) {
   std::string tex = std::string(k.name) + ".tga";
-  out.push_back({"data/texture/char/" + tex, EncodeTga(Panels(k.base, k.line))});
+  out.push_back({"data/texture/char/" + tex, EncodeOpaqueTga(Panels(k.base, k.line))});
   ObjectPolygonDesc metal = Material({Layer(0, tex.c_str()), Layer(2, "envmap.tga")}, 0, kBlendOne, kBlendZero, 0.5f);
   ObjectPolygonDesc plain = Material({Layer(0, tex.c_str())});
   ObjectPolygonDesc visor =
@@ -272,7 +272,7 @@ void Effect(const char* file, int shape, const char* texture, std::vector<Genera
 
 void Item(const char* file, Rgb c, std::vector<GeneratedFile>& out) {
   std::string tex = std::string(file) + ".tga";
-  out.push_back({"data/texture/item/" + tex, EncodeTga(Panels(c, {255, 255, 255}))});
+  out.push_back({"data/texture/item/" + tex, EncodeOpaqueTga(Panels(c, {255, 255, 255}))});
   MeshBuilder m;
   m.Polygon(Material({Layer(0, tex.c_str()), Layer(4, "lightmap.tga")}));
   m.Box(0, 0.3f, 0, 0.4f, 0.4f, 0.4f);
@@ -306,16 +306,16 @@ void GenerateModels(std::vector<GeneratedFile>& out) {
   out.push_back({"data/texture/char/envmap.tga", EncodeTga(EnvMap())});
   out.push_back({"data/texture/char/visor.tga", EncodeTga(Glow({120, 220, 255}))});
   out.push_back({"data/texture/char/glow.tga", EncodeTga(Glow({255, 200, 80}))});
-  out.push_back({"data/texture/option/weapon.tga", EncodeTga(Panels({90, 90, 100}, {40, 40, 45}))});
+  out.push_back({"data/texture/option/weapon.tga", EncodeOpaqueTga(Panels({90, 90, 100}, {40, 40, 45}))});
   out.push_back({"data/texture/option/envmap.tga", EncodeTga(EnvMap())});
   out.push_back({"data/texture/effect/fire.tga", EncodeTga(Glow({255, 140, 40}))});
   out.push_back({"data/texture/effect/shock.tga", EncodeTga(Glow({140, 200, 255}))});
   out.push_back({"data/texture/item/glow.tga", EncodeTga(Glow({200, 255, 160}))});
-  out.push_back({"data/texture/item/lightmap.tga", EncodeTga(LightMap())});
-  out.push_back({"data/texture/ground/crate.tga", EncodeTga(Panels({150, 120, 80}, {90, 70, 40}))});
-  out.push_back({"data/texture/ground/bump.tga", EncodeTga(BumpMap())});
-  out.push_back({"data/texture/ground/lightmap.tga", EncodeTga(LightMap())});
-  out.push_back({"data/texture/ground/sky.tga", EncodeTga(Sky())});
+  out.push_back({"data/texture/item/lightmap.tga", EncodeOpaqueTga(LightMap())});
+  out.push_back({"data/texture/ground/crate.tga", EncodeOpaqueTga(Panels({150, 120, 80}, {90, 70, 40}))});
+  out.push_back({"data/texture/ground/bump.tga", EncodeOpaqueTga(BumpMap())});
+  out.push_back({"data/texture/ground/lightmap.tga", EncodeOpaqueTga(LightMap())});
+  out.push_back({"data/texture/ground/sky.tga", EncodeOpaqueTga(Sky())});
 
   const RobotKind robots[] = {
       {"scout", {70, 150, 210}, {20, 40, 60}, 1.0f, 2.0f, 0.8f, 2},

@@ -37,12 +37,14 @@ std::string ReadAll(CDVA_Manager& dva, const std::string& path) {
   return bytes;
 }
 
-// Width and height of an uncompressed 32-bit TGA, or 0 x 0.
+// Width and height of an uncompressed 24- or 32-bit TGA whose pixels fill the
+// rest of the file; (0, 0) otherwise.
 std::pair<int, int> TgaSize(const std::string& b) {
-  if (b.size() < 18 || b[2] != 2 || static_cast<unsigned char>(b[16]) != 32) return {0, 0};
+  int bits = b.size() >= 18 ? static_cast<unsigned char>(b[16]) : 0;
+  if (b.size() < 18 || b[2] != 2 || (bits != 32 && bits != 24)) return {0, 0};
   int w = static_cast<unsigned char>(b[12]) | (static_cast<unsigned char>(b[13]) << 8);
   int h = static_cast<unsigned char>(b[14]) | (static_cast<unsigned char>(b[15]) << 8);
-  if (b.size() != 18 + static_cast<std::size_t>(w) * h * 4) return {0, 0};
+  if (b.size() != 18 + static_cast<std::size_t>(w) * h * (bits / 8)) return {0, 0};
   return {w, h};
 }
 
