@@ -199,8 +199,10 @@ HRESULT IDirect3D7::CreateDevice(const GUID& guid, IDirectDrawSurface7* target, 
   // The software rasterizer allocates and frees a few megabytes of vertex
   // memory at every scene; freed memory at the top of the heap is kept for
   // the next scene instead of going back to the system and faulting in
-  // again (about a millisecond a frame with a thousand small objects).
+  // again (about a millisecond a frame with a thousand small objects). Large
+  // blocks come from the heap too, so they reuse what was freed.
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   auto* dev = new IDirect3DDevice7();
   dev->guid = guid;
   dev->caps = info->desc;
