@@ -27,6 +27,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/sprite/alphastack.h"
 #include "Engine/texture/texture.h"
+#include "bench/render/headlessdevice.h"
 #include "platform/d3dconst.h"
 #include "platform/video.h"
 #include "tools/datagen/datagen.h"
@@ -55,8 +56,6 @@ Placed Place(const char* file, TEXTURE_PACKAGE* textures, float x, float y, floa
 }
 
 void BM_RobotsAndSmallObjects(benchmark::State& state) {
-  setenv("QUARN_HEADLESS", "1", 0);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string archive = "/tmp/quarn_objects_bench_" + std::to_string(::getpid()) + ".dva";
   std::vector<GeneratedFile> files;
   GenerateModels(files);
@@ -68,12 +67,8 @@ void BM_RobotsAndSmallObjects(benchmark::State& state) {
   CDVA_Manager dva;
   dva.Open(archive.c_str(), true);
   InitV3DFileService(const_cast<char*>("data/"), &dva);
-  SCREEN_X = SCREEN_X_OLD = 800;
-  SCREEN_Y = SCREEN_Y_OLD = 600;
-  COLOR = COLOR_OLD = 32;
-  bV3DFullScreen = 0;
-  HWND window = plat::CreateGameWindow("bench", 800, 600, false);
-  if (!window || !InitVelko3D(window, nullptr, "velko3d.ini")) {
+  HWND window = renderbench::OpenHeadlessDevice();
+  if (!window) {
     state.SkipWithError("no device");
     return;
   }
@@ -140,8 +135,7 @@ void BM_RobotsAndSmallObjects(benchmark::State& state) {
   ReleaseTexturePackage(&chars);
   ReleaseTexturePackage(&items);
   ReleaseTexturePackage(&ground);
-  DestroyVelko3D();
-  plat::DestroyGameWindow(window);
+  renderbench::CloseHeadlessDevice(window);
   InitV3DFileService(const_cast<char*>(""), nullptr);
   dva.Close();
   std::remove(archive.c_str());

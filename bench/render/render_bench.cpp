@@ -3,28 +3,21 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
+#include "bench/render/headlessdevice.h"
 #include "platform/d3dconst.h"
 #include "platform/devicecaps.h"
-#include "platform/video.h"
 
 namespace {
 
 void BM_ThousandBlendedQuads(benchmark::State& state) {
   const float side = static_cast<float>(state.range(0));
-  setenv("QUARN_HEADLESS", "1", 0);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  SCREEN_X = SCREEN_X_OLD = 800;
-  SCREEN_Y = SCREEN_Y_OLD = 600;
-  COLOR = COLOR_OLD = 32;
-  bV3DFullScreen = 0;
-  HWND window = plat::CreateGameWindow("bench", 800, 600, false);
-  if (!window || !InitVelko3D(window, nullptr, "velko3d.ini")) {
+  HWND window = renderbench::OpenHeadlessDevice();
+  if (!window) {
     state.SkipWithError("no device");
     return;
   }
@@ -69,8 +62,7 @@ void BM_ThousandBlendedQuads(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   lpD3Ddevice7->SetTexture(0, nullptr);
   tex->Release();
-  DestroyVelko3D();
-  plat::DestroyGameWindow(window);
+  renderbench::CloseHeadlessDevice(window);
 }
 BENCHMARK(BM_ThousandBlendedQuads)->Arg(64)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
