@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tests/patch/gzipdata.h"
 
 namespace {
 
@@ -25,20 +26,6 @@ void Write(const std::string& path, const std::string& data) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(data.data(), 1, data.size(), f);
   std::fclose(f);
-}
-
-std::string Gzip(const std::string& data) {
-  z_stream z{};
-  deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
 }
 
 double Seconds(const std::string& command) {
@@ -64,7 +51,7 @@ int main() {
       x = x * 1664525u + 1013904223u;
       data[k] = k % 2 ? static_cast<char>(x >> 24) : static_cast<char>('a' + k % 23);
     }
-    std::string gz = Gzip(data);
+    std::string gz = patchtest::Gzip(data);
     std::string name = "f" + std::to_string(i) + ".gz";
     Write(version + "/" + name, gz);
     index += "\"" + name + "\" \"f" + std::to_string(i) + ".bin\" \"" + (i % 2 ? "\\data\\sound\\b\\" : "\\data\\a\\") +
