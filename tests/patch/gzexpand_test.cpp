@@ -42,14 +42,14 @@ TEST(GzExpand, ExpandsAndReportsEveryFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(d + "/src.gz", c.bytes);
+    WriteFileBytes(d + "/src.gz", c.bytes);
     EXPECT_EQ(RunExpand(d + "/src.gz", d + "/out"), c.says);
   }
   // A longer target is cut to the expanded length.
-  WriteBytes(d + "/src.gz", good);
-  WriteBytes(d + "/out", std::string(5000, 'x'));
+  WriteFileBytes(d + "/src.gz", good);
+  WriteFileBytes(d + "/out", std::string(5000, 'x'));
   ASSERT_EQ(RunExpand(d + "/src.gz", d + "/out"), "ok");
-  EXPECT_EQ(ReadBytes(d + "/out"), "patched content");
+  EXPECT_EQ(ReadFileBytes(d + "/out"), "patched content");
   struct stat st{};
   ::unlink((d + "/new").c_str());
   ASSERT_EQ(RunExpand(d + "/src.gz", d + "/new"), "ok");
@@ -63,17 +63,17 @@ TEST(GzExpand, NamesAndOpenFailures) {
   // exist); names that differ in case only are different names.
   EXPECT_EQ(RunExpand(d + "/a.gz", d + "/a.gz"), "target name must be different than source name");
   EXPECT_EQ(RunExpand(d + "/missing.gz", d + "/out"), "unable to open source file");
-  WriteBytes(d + "/a.gz", Gzip("x"));
+  WriteFileBytes(d + "/a.gz", Gzip("x"));
   EXPECT_EQ(RunExpand(d + "/a.gz", d + "/A.GZ"), "ok");
   EXPECT_EQ(RunExpand(d + "/a.gz", d + "/no/such/folder/out"), "unable to create target file");
   // A source name past 259 characters is the file of that whole name, never
   // the file that its first 259 characters happen to name.
   std::string prefix = d + "/" + std::string(259 - d.size() - 1, 'p');
   ASSERT_EQ(prefix.size(), 259u);
-  WriteBytes(prefix, Gzip("the other file"));
-  WriteBytes(prefix + ".gz", Gzip("the long name"));
+  WriteFileBytes(prefix, Gzip("the other file"));
+  WriteFileBytes(prefix + ".gz", Gzip("the long name"));
   EXPECT_EQ(RunExpand(prefix + ".gz", d + "/long_out"), "ok");
-  EXPECT_EQ(ReadBytes(d + "/long_out"), "the long name");
+  EXPECT_EQ(ReadFileBytes(d + "/long_out"), "the long name");
 }
 
 TEST(GzExpand, MemoryFormLimitsItsOutput) {

@@ -34,11 +34,11 @@ TEST(PatchInstallRule, WhereEachFileGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string local = game + "/patch/" + c.name;
-    WriteBytes(local, std::string("new ") + c.name);
+    WriteFileBytes(local, std::string("new ") + c.name);
     EXPECT_EQ(InstallPatchedFile(local, c.name, c.folder, data, sound, game), EInstallResult::Installed);
     EXPECT_FALSE(Exists(local));
     if (std::string(c.archive) == "game") {
-      EXPECT_EQ(ReadBytes(game + "/" + c.name), std::string("new ") + c.name);
+      EXPECT_EQ(ReadFileBytes(game + "/" + c.name), std::string("new ") + c.name);
       continue;
     }
     CDVA_Manager& a = std::string(c.archive) == "sound" ? sound : data;
@@ -67,18 +67,18 @@ TEST(PatchInstallRule, RefusedNamesWriteNothing) {
   CDVA_Manager data, sound;
   ASSERT_TRUE(data.Open((game + "/quarndata.dva").c_str(), true));
   ASSERT_TRUE(sound.Open((game + "/quarnsound.dva").c_str(), true));
-  std::string before = ReadBytes(game + "/quarndata.dva");
+  std::string before = ReadFileBytes(game + "/quarndata.dva");
   struct Case {
     const char* name;
     const char* folder;
   } cases[] = {{"..", ""}, {"../x", ""}, {"a", "..\\"}, {"a", "data\\..\\..\\"}, {"a", "\\etc\\"}, {"a:b", ""},
                {"a", "C:\\"}};
   for (const Case& c : cases) {
-    WriteBytes(game + "/patch/f", "x");
+    WriteFileBytes(game + "/patch/f", "x");
     EXPECT_EQ(InstallPatchedFile(game + "/patch/f", c.name, c.folder, data, sound, game), EInstallResult::Refused)
         << c.name << " in " << c.folder;
   }
-  EXPECT_EQ(ReadBytes(game + "/quarndata.dva"), before);
+  EXPECT_EQ(ReadFileBytes(game + "/quarndata.dva"), before);
   // A local copy that is missing (its expansion failed) leaves the entry.
   EXPECT_EQ(InstallPatchedFile(game + "/patch/none", "old.txt", "data\\", data, sound, game), EInstallResult::Failed);
   data.Close();

@@ -27,13 +27,13 @@ Install MakeSetup(const std::string& name, const std::string& version,
   s.game = s.dir + "/game";
   MakeGameFolder(s.game, version);
   s.registry = s.dir + "/registry.ini";
-  WriteBytes(s.registry, "[HKEY_LOCAL_MACHINE\\Software\\Wemba\\Quarn]\nGame Path=" + s.game + "\\\n");
+  WriteFileBytes(s.registry, "[HKEY_LOCAL_MACHINE\\Software\\Wemba\\Quarn]\nGame Path=" + s.game + "\\\n");
   s.package = s.dir + "/patch_package";
   std::string stub = Program("kestrane");
   int i = 0;
   for (const auto& [v, path, content] : entries) {
     std::string file = s.dir + "/content" + std::to_string(i++);
-    WriteBytes(file, content);
+    WriteFileBytes(file, content);
     // One tool run per entry: each adds to the package the last one made.
     RunResult r = patchtest::Run({Tool(), stub, s.package, std::to_string(v), path + "=" + file}, s.dir);
     EXPECT_EQ(r.status, 0) << r.output;
@@ -60,11 +60,11 @@ TEST(Kestrane, AppliesEntriesNotOlderThanTheInstalledVersion) {
   // A patch folder that is a link to elsewhere is replaced by a real one:
   // nothing is written or deleted where the link pointed.
   ::mkdir((s.dir + "/outside").c_str(), 0755);
-  WriteBytes(s.dir + "/outside/keep.txt", "keep");
+  WriteFileBytes(s.dir + "/outside/keep.txt", "keep");
   ASSERT_EQ(::symlink((s.dir + "/outside").c_str(), (s.game + "/patch").c_str()), 0);
   RunResult r = RunPackage(s);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(ReadBytes(s.dir + "/outside/keep.txt"), "keep");
+  EXPECT_EQ(ReadFileBytes(s.dir + "/outside/keep.txt"), "keep");
   EXPECT_FALSE(Exists(s.dir + "/outside/readme.txt"));
   // The skipped first entry still counts: the first applied one is 2 of 5.
   EXPECT_NE(r.output.find("2 / 5"), std::string::npos) << r.output;
@@ -74,43 +74,43 @@ TEST(Kestrane, AppliesEntriesNotOlderThanTheInstalledVersion) {
   EXPECT_EQ(ArchiveFiles(s.game + "/quarndata.dva"), (Files{{"data/old.txt", "old.txt of 11020"}}));
   EXPECT_EQ(ArchiveFiles(s.game + "/quarnsound.dva"),
             (Files{{"data/sound/old.wav", "old sound"}, {"data/sound/weapon/w.wav", "w of 11000"}}));
-  EXPECT_EQ(ReadBytes(s.game + "/readme.txt"), "readme of 11010");
-  EXPECT_EQ(ReadBytes(s.game + "/patch.txt"), "Notes of the package\n");
+  EXPECT_EQ(ReadFileBytes(s.game + "/readme.txt"), "readme of 11010");
+  EXPECT_EQ(ReadFileBytes(s.game + "/patch.txt"), "Notes of the package\n");
 }
 
 TEST(Kestrane, NoVersionAppliesEverythingAndNoPackageChangesNothing) {
   Install s = MakeSetup("kestrane_noversion", "", {{10070, "data\\x.txt", "x"}});
-  WriteBytes(s.game + "/velko3d.ini", "[OTHER]\nA=1\n");
+  WriteFileBytes(s.game + "/velko3d.ini", "[OTHER]\nA=1\n");
   RunResult r = RunPackage(s);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(ArchiveFiles(s.game + "/quarndata.dva")["data/x.txt"], "x");
 
   Install empty = MakeSetup("kestrane_empty", "1.1000", {});
-  std::string before = ReadBytes(empty.game + "/quarndata.dva");
+  std::string before = ReadFileBytes(empty.game + "/quarndata.dva");
   r = RunPackage(empty);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(ReadBytes(empty.game + "/quarndata.dva"), before);
+  EXPECT_EQ(ReadFileBytes(empty.game + "/quarndata.dva"), before);
 }
 
 TEST(Kestrane, NotInstalledAndDamagedPackages) {
   Install s = MakeSetup("kestrane_bad", "1.1000", {{11020, "data\\n.txt", "new"}});
-  WriteBytes(s.registry, "[HKEY_LOCAL_MACHINE\\Software\\Wemba\\Quarn]\nOther=1\n");
+  WriteFileBytes(s.registry, "[HKEY_LOCAL_MACHINE\\Software\\Wemba\\Quarn]\nOther=1\n");
   RunResult r = RunPackage(s);
   EXPECT_EQ(r.status, 4) << r.output;
   EXPECT_NE(r.output.find("게임이 설치되어 있지 않습니다."), std::string::npos) << r.output;
 
   // A package whose trailer claims more entries than it has.
-  WriteBytes(s.registry, "[HKEY_LOCAL_MACHINE\\Software\\Wemba\\Quarn]\nGame Path=" + s.game + "\n");
-  std::string bytes = ReadBytes(s.package);
+  WriteFileBytes(s.registry, "[HKEY_LOCAL_MACHINE\\Software\\Wemba\\Quarn]\nGame Path=" + s.game + "\n");
+  std::string bytes = ReadFileBytes(s.package);
   bytes[bytes.size() - 64 + 17] = 9;
-  WriteBytes(s.package, bytes);
-  std::string before = ReadBytes(s.game + "/quarndata.dva");
+  WriteFileBytes(s.package, bytes);
+  std::string before = ReadFileBytes(s.game + "/quarndata.dva");
   r = RunPackage(s);
   EXPECT_EQ(r.status, 3) << r.output;
   EXPECT_NE(r.output.find("파일을 모두 다운로드 받지 못하였습니다."), std::string::npos) << r.output;
-  EXPECT_EQ(ReadBytes(s.game + "/quarndata.dva"), before);
+  EXPECT_EQ(ReadFileBytes(s.game + "/quarndata.dva"), before);
   // The tool itself refuses names that leave the game folder.
-  WriteBytes(s.dir + "/evil", "evil");
+  WriteFileBytes(s.dir + "/evil", "evil");
   r = patchtest::Run({Tool(), Program("kestrane"), s.dir + "/evil_package", "11020", "..\\..\\evil=" + s.dir + "/evil"}, s.dir);
   EXPECT_EQ(r.status, 1) << r.output;
 }
@@ -124,7 +124,7 @@ TEST(Kestrane, FindsTheGameTheInstallStepRecorded) {
   std::string gamepath = std::string(std::getenv("QUARN_BIN_DIR")) + "/gamepath";
   RunResult r = patchtest::Run({gamepath, "game"}, s.dir, {"QUARN_REGISTRY=" + s.registry});
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(ReadBytes(s.registry).find("Game Path=" + s.game), std::string::npos) << ReadBytes(s.registry);
+  EXPECT_NE(ReadFileBytes(s.registry).find("Game Path=" + s.game), std::string::npos) << ReadFileBytes(s.registry);
   r = RunPackage(s);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(ArchiveFiles(s.game + "/quarndata.dva")["data/n.txt"], "new");
@@ -164,7 +164,7 @@ TEST(Kestrane, KilledAfterAnyWriteLeavesOldOrNewContent) {
       EXPECT_TRUE(got == e.oldContent || got == e.newContent) << e.path << " after write " << n;
       changed += got == e.newContent;
     }
-    std::string readme = ReadBytes(s.game + "/readme.txt");
+    std::string readme = ReadFileBytes(s.game + "/readme.txt");
     EXPECT_TRUE(readme.empty() ? !Exists(s.game + "/readme.txt") : readme == "readme") << "write " << n;
     if (!killed) {
       EXPECT_EQ(r.status, 0) << r.output;

@@ -34,7 +34,7 @@ int TextPixelsInRows(const CTextCanvas& c, int top, int bottom) {
 
 TEST(PatchNotesView, LinesAreSplitAndKept) {
   std::string d = FreshDir("notes");
-  WriteBytes(d + "/patch.txt", "Heading\r\n" + std::string(250, 'x') + "\n" + std::string(199, 'y') + "\nlast");
+  WriteFileBytes(d + "/patch.txt", "Heading\r\n" + std::string(250, 'x') + "\n" + std::string(199, 'y') + "\nlast");
   CPatchNotesView v;
   v.LoadLines(d + "/patch.txt");
   ASSERT_EQ(v.GetLineCount(), 5);
@@ -86,7 +86,7 @@ TEST(PatchNotesView, CanvasShowsBoldHeadingThenNormalLines) {
   std::string d = FreshDir("notescanvas");
   std::string text = "QUARN 1.1020 patch notes\n";
   for (int i = 1; i < 30; ++i) text += "line " + std::to_string(i) + " of the notes\n";
-  WriteBytes(d + "/patch.txt", text);
+  WriteFileBytes(d + "/patch.txt", text);
   CPatchNotesView v;
   ASSERT_TRUE(v.Create(486, 280, d + "/patch.txt"));
   v.OnPaint();

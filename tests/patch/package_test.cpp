@@ -40,7 +40,7 @@ TEST(PatchPackage, PathsAreNormalizedAndSplit) {
   EXPECT_EQ(NormalizePackagePath(std::string(300, 'a'), true).size(), 255u);
   CPatchPackage p;
   std::string d = FreshDir("pkgpaths");
-  WriteBytes(d + "/prog", "PROGRAM");
+  WriteFileBytes(d + "/prog", "PROGRAM");
   ASSERT_EQ(p.Open(d + "/prog", true, false), 1);
   CPatchEntry a;
   a.SetVersion(11020);
@@ -92,7 +92,7 @@ TEST(PatchPackage, LongPathIsWrittenBackInPlace) {
   std::string path = dir + "/" + std::string(100, 'q');
   ASSERT_GT(path.size(), 255u);
   const std::string program(100, 'P');
-  WriteBytes(path, program);
+  WriteFileBytes(path, program);
   {
     CPatchPackage p;
     ASSERT_EQ(p.Open(path, false, false), 1);
@@ -113,7 +113,7 @@ TEST(PatchPackage, LongPathIsWrittenBackInPlace) {
 TEST(PatchPackage, SavedPackageReadsBack) {
   std::string d = FreshDir("pkgsave");
   std::string stub = Noise(245760, 7);
-  WriteBytes(d + "/prog", stub);
+  WriteFileBytes(d + "/prog", stub);
   ::chmod((d + "/prog").c_str(), 0755);
   {
     CPatchPackage p;
@@ -178,7 +178,7 @@ TEST(PatchPackage, DamagedAndHostilePackages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(d + "/p", c.file);
+    WriteFileBytes(d + "/p", c.file);
     CPatchPackage p;
     EXPECT_EQ(p.Open(d + "/p", false, true), c.result);
     EXPECT_EQ(p.IsOpen(), c.result == 1);

@@ -19,33 +19,15 @@
 #include <vector>
 
 #include "Engine/archive/dvamanager.h"
+#include "tests/Engine/archive/dvatestutil.h"
 #include "tests/patch/gzipdata.h"
 
 namespace patchtest {
 
-inline std::string FreshDir(const std::string& name) {
-  std::string d = std::string(::testing::TempDir()) + "patch_" + name + "_" + std::to_string(::getpid());
-  EXPECT_EQ(std::system(("rm -rf '" + d + "' && mkdir -p '" + d + "'").c_str()), 0);
-  return d;
-}
+using dvatest::ReadFileBytes;
+using dvatest::WriteFileBytes;
 
-inline std::string ReadBytes(const std::string& path) {
-  std::string out;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
-inline void WriteBytes(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
+inline std::string FreshDir(const std::string& name) { return dvatest::FreshDir(name, "patch_"); }
 
 inline bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -70,26 +52,15 @@ inline void MakeGameFolder(const std::string& game, const std::string& version, 
   ASSERT_TRUE(sound.Add("data/sound/old.wav", "old sound", 9, false, nullptr));
   std::string ini = "[QUARN]\nVERSION=" + version + "\n";
   if (!server.empty()) ini += "[NETWORK]\nnet_patch_server_addr=" + server + "\n";
-  WriteBytes(game + "/velko3d.ini", ini);
+  WriteFileBytes(game + "/velko3d.ini", ini);
 }
 
 // Every file of an archive: path -> content.
 inline std::map<std::string, std::string> ArchiveFiles(const std::string& file) {
-  std::map<std::string, std::string> out;
   CDVA_Manager d;
   if (!d.Open(file.c_str(), true)) return {{"<unreadable>", file}};
-  std::vector<CDVA_EntityNode*> todo{d.GetRoot()};
-  while (!todo.empty()) {
-    CDVA_EntityNode* n = todo.back();
-    todo.pop_back();
-    for (CDVA_EntityNode* c : n->m_Children) todo.push_back(c);
-    char path[1024];
-    if (n->IsDirectory() || !n->GetPath(path, sizeof path)) continue;
-    std::unique_ptr<CDVA_Stream> s(d.OpenNodeStream(n));
-    std::string bytes(n->m_dwImageSize, '\0');
-    s->Read(bytes.data(), static_cast<int>(bytes.size()));
-    out[path] = bytes;
-  }
+  std::map<std::string, std::string> out = dvatest::Content(d);
+  std::erase_if(out, [](const auto& entry) { return entry.first.ends_with('/'); });
   return out;
 }
 
@@ -171,11 +142,11 @@ inline void MakeVersion(const std::string& root, const std::string& version, con
   for (const ServedFile& f : files) {
     std::string gz = Gzip(f.content);
     if (f.damaged) gz[gz.size() - 5] ^= 0x5A;
-    if (!f.missing) WriteBytes(dir + "/" + f.stored, gz);
+    if (!f.missing) WriteFileBytes(dir + "/" + f.stored, gz);
     index += "\"" + f.stored + "\", \"" + f.installed + "\", \"" + f.folder + "\", \"" +
              (f.sizeKnown ? std::to_string(gz.size()) : "0") + "\"\r\n";
   }
-  WriteBytes(dir + "/index.dat", index);
+  WriteFileBytes(dir + "/index.dat", index);
 }
 
 // The FTP patch server on 127.0.0.1 and a port of its own choice, serving

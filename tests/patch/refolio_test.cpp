@@ -65,20 +65,20 @@ TEST(Refolio, FullRunFromVersionZero) {
   // Leftovers of an earlier run: files go before the worker starts, folders
   // stay; old notes are deleted so that only this patch's notes show.
   ASSERT_EQ(std::system(("mkdir -p '" + d + "/game/patch/keep'").c_str()), 0);
-  WriteBytes(d + "/game/patch/stale.gz", "stale");
-  WriteBytes(d + "/game/patch.txt", "old notes");
+  WriteFileBytes(d + "/game/patch/stale.gz", "stale");
+  WriteFileBytes(d + "/game/patch.txt", "old notes");
   // A stand-in game program that notes where it was started.
-  WriteBytes(d + "/game/quarn", "#!/bin/sh\npwd > started.txt\n");
+  WriteFileBytes(d + "/game/quarn", "#!/bin/sh\npwd > started.txt\n");
   ::chmod((d + "/game/quarn").c_str(), 0755);
   Outcome o = RunRefolio(d + "/game");
   EXPECT_EQ(o.run.status, 0) << o.run.output;
   EXPECT_TRUE(Exists(d + "/game/patch/keep"));
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
-  while (ReadBytes(d + "/game/started.txt").empty() && std::chrono::steady_clock::now() < end)
+  while (ReadFileBytes(d + "/game/started.txt").empty() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   char real[4096];
   ASSERT_NE(::realpath((d + "/game").c_str(), real), nullptr);
-  EXPECT_EQ(ReadBytes(d + "/game/started.txt"), std::string(real) + "\n");  // the game started in its folder
+  EXPECT_EQ(ReadFileBytes(d + "/game/started.txt"), std::string(real) + "\n");  // the game started in its folder
   ::unlink((d + "/game/started.txt").c_str());
   ::unlink((d + "/game/quarn").c_str());
   o.gameFiles.erase(std::remove_if(o.gameFiles.begin(), o.gameFiles.end(),
@@ -90,7 +90,7 @@ TEST(Refolio, FullRunFromVersionZero) {
   EXPECT_EQ(o.data, data);
   Files sound = {{"data/sound/old.wav", "new sound"}, {"data/sound/weapon/w.wav", Noise(200000, 3)}};
   EXPECT_EQ(o.sound, sound);
-  EXPECT_EQ(ReadBytes(d + "/game/patch.txt"), "Notes of 11020\nsecond line\n");
+  EXPECT_EQ(ReadFileBytes(d + "/game/patch.txt"), "Notes of 11020\nsecond line\n");
   EXPECT_EQ(o.patchFiles, std::vector<std::string>{});  // downloads deleted
   EXPECT_NE(o.run.output.find("패치 내용을 보시겠습니까?"), std::string::npos) << o.run.output;
   EXPECT_NE(o.run.output.find("Notes of 11020"), std::string::npos) << o.run.output;  // the notes, shown

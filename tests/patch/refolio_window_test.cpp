@@ -135,7 +135,7 @@ TEST(RefolioWindow, ProgressDialogAndCancelQuestion) {
   Save(question, "refolio_cancel_question.png");
   EXPECT_GE(changed(question), 5000);
   AnswerDefault(x);
-  EXPECT_EQ(refolio.Wait(Patience(60)), 2) << ReadBytes(d + "/game/output.txt").substr(0, 3000);
+  EXPECT_EQ(refolio.Wait(Patience(60)), 2) << ReadFileBytes(d + "/game/output.txt").substr(0, 3000);
   EXPECT_EQ(ArchiveFiles(d + "/game/quarnsound.dva").size(), 1u);  // nothing installed
 }
 
@@ -161,7 +161,7 @@ TEST(RefolioWindow, NotesQuestionThenNotesViewer) {
   Save(viewer, "refolio_notes_viewer.png");
   EXPECT_GT(NotesPixels(viewer), 50000);
   ASSERT_TRUE(x.Close("patch.txt"));
-  EXPECT_EQ(refolio.Wait(Patience(60)), 0) << ReadBytes(d + "/game/output.txt").substr(0, 3000);
+  EXPECT_EQ(refolio.Wait(Patience(60)), 0) << ReadFileBytes(d + "/game/output.txt").substr(0, 3000);
   EXPECT_EQ(ArchiveFiles(d + "/game/quarndata.dva")["data/a.txt"], "new a");
 }
 

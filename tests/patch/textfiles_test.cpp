@@ -42,7 +42,7 @@ TEST(PatchIndex, LinesAndFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(d + "/line", c.line);
+    WriteFileBytes(d + "/line", c.line);
     std::FILE* f = std::fopen((d + "/line").c_str(), "r");
     std::string fields[4];
     EXPECT_EQ(ParseIndexLine(f, fields), c.result);
@@ -55,7 +55,7 @@ TEST(PatchIndex, LinesAndFields) {
     std::fclose(f);
   }
   // A line longer than 1023 characters is read in pieces.
-  WriteBytes(d + "/line", "\"a\" \"b\" \"\\\" \"1\"" + std::string(1100, ' ') + "\n");
+  WriteFileBytes(d + "/line", "\"a\" \"b\" \"\\\" \"1\"" + std::string(1100, ' ') + "\n");
   std::FILE* f = std::fopen((d + "/line").c_str(), "r");
   std::string fields[4];
   EXPECT_EQ(ParseIndexLine(f, fields), 3);
@@ -74,8 +74,8 @@ TEST(PatchIndex, LinesAndFields) {
 TEST(PatchIndex, NewestVersionWinsAndSelfIsSkipped) {
   std::string d = FreshDir("indexfiles");
   CIndexLists lists;
-  WriteBytes(d + "/i1", "\"a.gz\" \"a.txt\" \"\\data\\\" \"10\"\r\n\"i.gz\" \"INDEX.DAT\" \"\\\" \"5\"\r\n");
-  WriteBytes(d + "/i2", "\"a2.gz\" \"A.TXT\" \"\\DATA\\\" \"20\"\n\"a3.gz\" \"a.txt\" \"\\other\\\" \"x9\"\n");
+  WriteFileBytes(d + "/i1", "\"a.gz\" \"a.txt\" \"\\data\\\" \"10\"\r\n\"i.gz\" \"INDEX.DAT\" \"\\\" \"5\"\r\n");
+  WriteFileBytes(d + "/i2", "\"a2.gz\" \"A.TXT\" \"\\DATA\\\" \"20\"\n\"a3.gz\" \"a.txt\" \"\\other\\\" \"x9\"\n");
   ASSERT_EQ(ReadIndexFile("11020", d + "/i1", lists), 1);
   ASSERT_EQ(ReadIndexFile("11010", d + "/i2", lists), 1);
   ASSERT_EQ(lists.Count(), 2u);
@@ -86,7 +86,7 @@ TEST(PatchIndex, NewestVersionWinsAndSelfIsSkipped) {
   EXPECT_EQ(lists.totalSize, 10u);
   // Two fields on the last line make the whole index unreadable; what came
   // before stays.
-  WriteBytes(d + "/i3", "\"b.gz\" \"b.txt\" \"\\\"\n\"c\" \"d\"\n");
+  WriteFileBytes(d + "/i3", "\"b.gz\" \"b.txt\" \"\\\"\n\"c\" \"d\"\n");
   EXPECT_EQ(ReadIndexFile("11000", d + "/i3", lists), 0);
   EXPECT_EQ(lists.Count(), 3u);
   EXPECT_EQ(ReadIndexFile("1", d + "/missing", lists), 0);
@@ -108,13 +108,13 @@ TEST(PatchIndex, HostileLinesAreRefused) {
       "\"a.gz\" \"\" \"\\\"",
   };
   for (const char* line : lines) {
-    WriteBytes(d + "/i", std::string(line) + "\n");
+    WriteFileBytes(d + "/i", std::string(line) + "\n");
     CIndexLists lists;
     EXPECT_EQ(ReadIndexFile("1", d + "/i", lists), 0) << line;
     EXPECT_EQ(lists.Count(), 0u) << line;
   }
   // A huge size reads, held at the largest number; the download refuses it.
-  WriteBytes(d + "/i", "\"a.gz\" \"a.txt\" \"\\\" \"99999999999999999999999\"\n");
+  WriteFileBytes(d + "/i", "\"a.gz\" \"a.txt\" \"\\\" \"99999999999999999999999\"\n");
   CIndexLists lists;
   EXPECT_EQ(ReadIndexFile("1", d + "/i", lists), 1);
   EXPECT_EQ(IndexSizeNumber(lists.sizes[0]), UINT64_MAX);

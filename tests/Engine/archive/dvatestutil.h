@@ -27,8 +27,9 @@ inline TempDirs& MadeDirs() {
   return dirs;
 }
 
-inline std::string FreshDir(const std::string& name) {
-  std::string d = std::string(::testing::TempDir()) + "dva_" + name + "_" + std::to_string(::getpid());
+// An empty folder of this test program's own below the test temporary folder.
+inline std::string FreshDir(const std::string& name, const std::string& prefix = "dva_") {
+  std::string d = std::string(::testing::TempDir()) + prefix + name + "_" + std::to_string(::getpid());
   std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   MadeDirs().dirs.push_back(d);
@@ -48,7 +49,7 @@ inline std::string ReadFileBytes(const std::string& path) {
 
 inline void WriteFileBytes(const std::string& path, const std::string& data) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f, nullptr) << path;
   std::fwrite(data.data(), 1, data.size(), f);
   std::fclose(f);
 }
