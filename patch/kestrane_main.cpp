@@ -1,83 +1,39 @@
 // Kestrane: a patch that travels as one program file, its package appended
 // to the program. It finds the installed game through the registry.
-#include <thread>
-
-#include "patch/dialoghost.h"
 #include "patch/gamestart.h"
 #include "patch/kestrane.h"
 #include "patch/patchtexts.h"
+#include "patch/workerdialog.h"
 #include "platform/msgbox.h"
 
 namespace {
 
-class CPatchDlg : public CPatchDialogHandler {
+class CPatchDlg : public CPatchWorkerDialog<CKestrane> {
  public:
-  CPatchDlg(CPatchDialogHost& host, std::string self) : m_Host(host), m_Kestrane(host, std::move(self)) {}
-  ~CPatchDlg() override {
-    if (m_Worker.joinable()) m_Worker.join();
+  CPatchDlg(CPatchDialogHost& host, std::string self)
+      : CPatchWorkerDialog(host, &CKestrane::ApplyPackageThreadProc, &CKestrane::SignalApplyStart, std::move(self)) {}
+
+ private:
+  bool Prepare() override {
+    if (m_Procedure.LocateGameFolder() == -1) return false;
+    m_Procedure.EmptyPatchFolder();
+    return true;
   }
 
-  void OnInitDialog() override {
-    m_Host.SetBarPos(IDC_FILE_BAR, 0);
-    m_Host.SetBarPos(IDC_TOTAL_BAR, 0);
-    if (m_Kestrane.LocateGameFolder() == -1) {
-      m_Host.MessageBox(PatchTexts::kNotInstalled, PatchTexts::kErrorCaption, plat::MB_ICONERROR);
-      m_nResult = -1;
-      m_Host.EndDialog(1);
-      return;
-    }
-    m_Kestrane.EmptyPatchFolder();
-    m_Worker = std::thread([this] {
-      m_Kestrane.ApplyPackageThreadProc();
-      m_Host.PostWorkerEnded();
-    });
-  }
-
-  void OnFirstPaint() override {
-    if (!m_bFirstPaint) return;
-    m_bFirstPaint = false;
-    m_bReleased = !m_Kestrane.IsCancelled();
-    m_Kestrane.SignalApplyStart();
-  }
-
-  void OnCancel() override {
-    if (m_bCancelling) return;
-    if (m_Host.MessageBox(PatchTexts::kCancelQuestion, PatchTexts::kWarningCaption, plat::MB_YESNO | plat::MB_ICONWARNING) !=
-        plat::IDYES)
-      return;
-    m_bCancelling = true;
-    m_Kestrane.Cancel();
-    if (!m_bReleased || m_bWorkerEnded) m_Host.EndDialog(plat::IDCANCEL);
-  }
-
-  void OnWorkerEnded() override {
-    m_bWorkerEnded = true;
-    if (m_bCancelling) m_Host.EndDialog(plat::IDCANCEL);
-  }
-
-  void OnPatchMessage(int message) override {
+  bool ShowResult(int message) override {
     using namespace PatchTexts;
     if (message == WM_PATCH_DONE) {
       if (m_Host.MessageBox(kPackageNotesQuestion, kRefolioCaption, plat::MB_YESNO) == plat::IDYES)
-        m_Host.ShowPatchNotes(m_Kestrane.GetNotesPath());
-      StartGame(m_Kestrane.GetGameFolder());
-    } else if (message == WM_PATCH_INCOMPLETE) {
-      m_Host.MessageBox(kIncomplete, kFailureCaption, plat::MB_ICONWARNING);
-    } else {
-      return;
+        m_Host.ShowPatchNotes(m_Procedure.GetNotesPath());
+      StartGame(m_Procedure.GetGameFolder());
+      return true;
     }
-    m_nResult = message;
-    m_Host.EndDialog(1);
+    if (message == WM_PATCH_INCOMPLETE) {
+      m_Host.MessageBox(kIncomplete, kFailureCaption, plat::MB_ICONWARNING);
+      return true;
+    }
+    return false;
   }
-
-  int GetResult() const { return m_nResult; }
-
- private:
-  CPatchDialogHost& m_Host;
-  CKestrane m_Kestrane;
-  std::thread m_Worker;
-  bool m_bFirstPaint = true, m_bReleased = false, m_bCancelling = false, m_bWorkerEnded = false;
-  int m_nResult = 0;
 };
 
 }  // namespace
@@ -95,6 +51,6 @@ int main() {
   }
   // Exit status: 0 applied, 2 cancelled, 3 failed, 4 no game installed.
   if (result == plat::IDCANCEL) return 2;
-  if (message == -1) return 4;
+  if (message == CPatchDlg::kNotInstalled) return 4;
   return message == WM_PATCH_DONE ? 0 : 3;
 }
