@@ -61,28 +61,15 @@ void CKestrane::EmptyPatchFolder() {
     if (!e.isFolder) plat::RemoveFile(GetPatchFolder() + e.name);
 }
 
-void CKestrane::SignalApplyStart() {
-  if (m_bCancel.load()) return;
-  std::lock_guard<std::mutex> lock(m_StartMutex);
-  m_bStartSignalled = true;
-  m_StartEvent.notify_one();
-}
+void CKestrane::SignalApplyStart() { m_Gate.Signal(); }
 
-void CKestrane::Cancel() {
-  std::lock_guard<std::mutex> lock(m_StartMutex);
-  m_bCancel.store(true);
-  m_StartEvent.notify_one();
-}
+void CKestrane::Cancel() { m_Gate.Cancel(); }
 
 void CKestrane::ApplyPackageThreadProc() {
-  {
-    std::unique_lock<std::mutex> lock(m_StartMutex);
-    m_StartEvent.wait(lock, [this] { return m_bStartSignalled || m_bCancel.load(); });
-  }
-  if (m_bCancel.load()) return;
+  if (!m_Gate.Wait()) return;
   m_Window.SetStatusText(PatchFormat(" %s ...", PatchTexts::kSearching));
   bool ok = ApplyPackage();
-  if (m_bCancel.load()) return;
+  if (m_Gate.IsCancelled()) return;
   m_Window.SendPatchMessage(ok ? WM_PATCH_DONE : WM_PATCH_INCOMPLETE);
 }
 
@@ -96,7 +83,7 @@ bool CKestrane::ApplyPackage() {
   if (package.Open(m_strPackageFile, false, true) < 0) return false;
   std::size_t n = package.GetEntryCount(), k = 1;
   for (const auto& entry : package.Entries()) {
-    if (m_bCancel.load()) break;
+    if (m_Gate.IsCancelled()) break;
     if (entry->version >= m_dwLocalVersion) {
       m_Window.SetStatusText(PatchFormat("%s :  %s", PatchTexts::kCopying, entry->name.c_str()));
       m_Window.SetBarPos(IDC_FILE_BAR, 100);

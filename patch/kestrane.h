@@ -2,11 +2,10 @@
 // registry, the package appended to this program's own file, every entry not
 // older than the installed version installed by the install rule.
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
+
+#include "patch/startgate.h"
 
 class CPatchWindow;
 
@@ -26,7 +25,7 @@ class CKestrane {
   void ApplyPackageThreadProc();
   void SignalApplyStart();
   void Cancel();
-  bool IsCancelled() const { return m_bCancel.load(); }
+  bool IsCancelled() const { return m_Gate.IsCancelled(); }
   bool ApplyPackage();
 
   const std::string& GetGameFolder() const { return m_strGameFolder; }
@@ -39,8 +38,5 @@ class CKestrane {
   std::string m_strPackageFile;
   std::string m_strGameFolder;
   std::uint32_t m_dwLocalVersion = 0;
-  std::atomic<bool> m_bCancel{false};
-  std::mutex m_StartMutex;
-  std::condition_variable m_StartEvent;
-  bool m_bStartSignalled = false;
+  CPatchStartGate m_Gate;
 };

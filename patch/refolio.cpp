@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kSettingsFile = "./velko3d.ini";
 }
 
-CRefolio::CRefolio(CPatchWindow& window) : m_Window(window), m_Client(window, m_Progress, m_bCancel) {}
+CRefolio::CRefolio(CPatchWindow& window) : m_Window(window), m_Client(window, m_Progress, m_Gate.CancelFlag()) {}
 
 int CRefolio::ReadSettings() {
   char buf[1024];
@@ -46,58 +46,44 @@ int CRefolio::ClearPatchFolder() {
   return found;
 }
 
-void CRefolio::SignalPatchStart() {
-  if (m_bCancel.load()) return;
-  std::lock_guard<std::mutex> lock(m_StartMutex);
-  m_bStartSignalled = true;
-  m_StartEvent.notify_one();
-}
+void CRefolio::SignalPatchStart() { m_Gate.Signal(); }
 
-void CRefolio::Cancel() {
-  std::lock_guard<std::mutex> lock(m_StartMutex);
-  m_bCancel.store(true);
-  m_StartEvent.notify_one();
-}
+void CRefolio::Cancel() { m_Gate.Cancel(); }
 
 void CRefolio::PatchThreadProc() {
-  {
-    std::unique_lock<std::mutex> lock(m_StartMutex);
-    m_StartEvent.wait(lock, [this] { return m_bStartSignalled || m_bCancel.load(); });
-    m_bStartSignalled = false;
-  }
-  if (m_bCancel.load()) return;
+  if (!m_Gate.Wait()) return;
   int message = RunProcedure();
   if (message) m_Window.SendPatchMessage(message);
 }
 
 int CRefolio::RunProcedure() {
   m_Window.SetStatusText(PatchFormat(" %s ...", PatchTexts::kConnecting));
-  if (!m_Client.Connect(m_strServer, "", "")) return m_bCancel.load() ? 0 : WM_PATCH_CONNECT_FAILED;
+  if (!m_Client.Connect(m_strServer, "", "")) return m_Gate.IsCancelled() ? 0 : WM_PATCH_CONNECT_FAILED;
   m_Window.SetStatusText(PatchFormat(" %s ...", PatchTexts::kSearching));
   m_Client.ChangeDir("QUARNAUTO");
   if (!m_Client.ChangeDir(m_strRegion)) {
     m_Client.Close();
-    return m_bCancel.load() ? 0 : WM_PATCH_ERROR;
+    return m_Gate.IsCancelled() ? 0 : WM_PATCH_ERROR;
   }
   m_Client.ListDir();
   int selected = SelectNewVersions(std::to_string(m_dwLocalVersion));
   if (selected != 1) {
     m_Client.Close();
-    if (m_bCancel.load()) return 0;
+    if (m_Gate.IsCancelled()) return 0;
     return selected == 0 ? WM_PATCH_ERROR : WM_PATCH_UP_TO_DATE;
   }
   bool ok = true;
   for (const std::string& version : m_Selected) {
-    if (m_bCancel.load()) return 0;
+    if (m_Gate.IsCancelled()) return 0;
     if (!FetchIndexFile(version)) {
       ok = false;
       break;
     }
   }
   if (ok) ok = DownloadAllFiles() == 1;
-  if (m_bCancel.load()) return 0;
+  if (m_Gate.IsCancelled()) return 0;
   if (ok) ok = InstallFiles() != 0;
-  if (m_bCancel.load()) return 0;
+  if (m_Gate.IsCancelled()) return 0;
   RemovePatchFiles();
   m_Client.Close();
   return ok ? WM_PATCH_DONE : WM_PATCH_INCOMPLETE;
@@ -144,7 +130,7 @@ int CRefolio::InstallFiles() {
   for (std::size_t i = 0; i < n; ++i) {
     // Looked at before each file, never inside one: an archive is never left
     // in the middle of a change by a cancel.
-    if (m_bCancel.load()) break;
+    if (m_Gate.IsCancelled()) break;
     const std::string& name = m_Lists.installed[i];
     m_Window.SetStatusText(PatchFormat("%s :  %s", PatchTexts::kCopying, name.c_str()));
     m_Window.SetBarPos(IDC_FILE_BAR, 100);

@@ -4,15 +4,13 @@
 // message to the dialog. All paths are relative to the game folder, which
 // is the current folder.
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "patch/ftpclient.h"
 #include "patch/indexfile.h"
+#include "patch/startgate.h"
 
 class CPatchWindow;
 
@@ -41,7 +39,7 @@ class CRefolio {
   // way stops at its next piece.
   // A worker still waiting for the start event wakes and ends without work.
   void Cancel();
-  bool IsCancelled() const { return m_bCancel.load(); }
+  bool IsCancelled() const { return m_Gate.IsCancelled(); }
 
   // Steps of the procedure (over the client's last listing and the lists).
   int SelectNewVersions(const std::string& localVersionText);
@@ -70,10 +68,7 @@ class CRefolio {
   std::string m_strServer;
   std::string m_strRegion = "KR";
   std::uint32_t m_dwLocalVersion = 0;
-  std::atomic<bool> m_bCancel{false};
-  std::mutex m_StartMutex;
-  std::condition_variable m_StartEvent;
-  bool m_bStartSignalled = false;
+  CPatchStartGate m_Gate;
   CPatchProgress m_Progress;
   CPatchFtpClient m_Client;
   CIndexLists m_Lists;
