@@ -11,12 +11,9 @@
 
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
+#include "tests/Engine/archive/handarchive.h"
 
 namespace {
-
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
-}
 
 // A small valid archive (8 slots): root, a/, a/x.txt, y.txt, a/b/.
 std::string BaseArchive() {
@@ -33,31 +30,13 @@ std::string BaseArchive() {
   for (std::uint32_t i = 0; i < 5; ++i) {
     const Node& n = nodes[i];
     at.push_back(4 + static_cast<std::uint32_t>(records.size()));
-    std::string body;
-    Put32(body, i + 1);
-    Put32(body, n.parent);
-    Put32(body, image);
-    Put32(body, static_cast<std::uint32_t>(std::strlen(n.image)));
-    Put32(body, static_cast<std::uint32_t>(4 + std::strlen(n.name) + 2 + 4));
-    Put32(body, n.flags);
-    body += n.name;
-    body.append(2, '\0');
-    Put32(body, 0);
-    Put32(records, static_cast<std::uint32_t>(body.size()));
-    records += body;
+    handarchive::AppendRecord(records, i + 1, n.parent, image, static_cast<std::uint32_t>(std::strlen(n.image)),
+                              static_cast<std::uint32_t>(4 + std::strlen(n.name) + 2 + 4), n.flags, n.name);
     images += n.image;
     image += static_cast<std::uint32_t>(std::strlen(n.image));
   }
-  std::string a;
-  Put32(a, 0x00791214);
-  a.append("DVA", 4);
-  Put32(a, 4);
-  Put32(a, 1);
-  Put32(a, 4 * 8 + 4);
-  Put32(a, 8);
-  Put32(a, 0xFFFFFFFF);
-  for (std::uint32_t i = 0; i < 7; ++i) Put32(a, i < at.size() ? at[i] : 0xFFFFFFFF);
-  Put32(a, static_cast<std::uint32_t>(4 + records.size() + images.size()));
+  at.resize(7, 0xFFFFFFFF);
+  std::string a = handarchive::Header(at, static_cast<std::uint32_t>(4 + records.size() + images.size()));
   return a + records + images;
 }
 
