@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/net/transport/netraw.h"
 #include "tests/net/transport/nettest.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 using nettest::CTestLink;
 using nettest::CTestMsgPort;
 using nettest::CTestState;
+using nettest::Header;
+using nettest::SendRaw;
 
 int U24(const std::vector<BYTE>& d, int at) { return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16); }
 
@@ -113,25 +116,6 @@ TEST(NetClient, ResentBatchIsSkippedButAcknowledged) {
   EXPECT_EQ(in->received, std::vector<DWORD>{7}) << "the duplicate was skipped";
   EXPECT_EQ(link.pb->m_accepted_toggle, ackToggle);
   EXPECT_EQ(out->written_messages, 1);
-}
-
-// Sends a hand-made packet from A's endpoint to B.
-void SendRaw(CTestLink& link, const std::vector<BYTE>& payload) {
-  sockaddr_in to = nettest::LocalAddr(CTestLink::B_PORT);
-  CNetBuf buf(&link.da, &to);
-  buf.Write(payload.data(), static_cast<int>(payload.size()));
-  buf.SetChannel(0);
-  ASSERT_NE(buf.Send(), -1);
-}
-
-std::vector<BYTE> Header(int flags, int seq, int ack) {
-  return {static_cast<BYTE>(flags | ((seq & 7) << 4)),
-          static_cast<BYTE>(seq),
-          static_cast<BYTE>(seq >> 8),
-          static_cast<BYTE>(seq >> 16),
-          static_cast<BYTE>(ack),
-          static_cast<BYTE>(ack >> 8),
-          static_cast<BYTE>(ack >> 16)};
 }
 
 TEST(NetClient, SequenceChecksStaleAndLoss) {

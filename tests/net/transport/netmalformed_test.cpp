@@ -5,22 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/net/transport/netraw.h"
 #include "tests/net/transport/nettest.h"
 
 namespace {
 
 using nettest::CTestLink;
 using nettest::CTestState;
-
-std::vector<BYTE> Header(int flags, int seq, int ack) {
-  return {static_cast<BYTE>(flags | ((seq & 7) << 4)),
-          static_cast<BYTE>(seq),
-          static_cast<BYTE>(seq >> 8),
-          static_cast<BYTE>(seq >> 16),
-          static_cast<BYTE>(ack),
-          static_cast<BYTE>(ack >> 8),
-          static_cast<BYTE>(ack >> 16)};
-}
+using nettest::Header;
+using nettest::SendRaw;
 
 std::vector<BYTE> Cat(std::vector<BYTE> a, const std::vector<BYTE>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -75,14 +68,6 @@ std::vector<BYTE> Snapshot(CTestLink& link) {
     }
   }
   return s;
-}
-
-void SendRaw(CTestLink& link, const std::vector<BYTE>& payload) {
-  sockaddr_in to = nettest::LocalAddr(CTestLink::B_PORT);
-  CNetBuf buf(&link.da, &to);
-  ASSERT_NE(buf.Write(payload.data(), static_cast<int>(payload.size())), -1);
-  buf.SetChannel(0);
-  ASSERT_NE(buf.Send(), -1);
 }
 
 struct Case {
