@@ -68,6 +68,37 @@ void SetupSource(ALuint id, bool threeD, ALuint effectSlot) {
   if (effectSlot) alSource3i(id, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(effectSlot), 0, AL_FILTER_NULL);
 }
 
+ALint SourceState(ALuint id) {
+  ALint state = AL_STOPPED;
+  alGetSourcei(id, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+// Stops the source and lets go of every buffer set on it or queued.
+void StopAndEmpty(ALuint id) {
+  alSourceStop(id);
+  alSourcei(id, AL_BUFFER, 0);
+}
+
+// A pan moves only a source heard beside the listener; a 3D one keeps its place.
+void PanSource(ALuint id, bool threeD, long pan) {
+  if (threeD) return;
+  float x, z;
+  PanToPosition(pan, &x, &z);
+  alSource3f(id, AL_POSITION, x, 0.0f, z);
+}
+
+// Callers' z grows away from the listener; OpenAL's grows towards it.
+void PlaceSource(ALuint id, float x, float y, float z) { alSource3f(id, AL_POSITION, x, y, -z); }
+
+void SourcePlace(ALuint id, float* x, float* y, float* z) {
+  float p[3] = {};
+  alGetSource3f(id, AL_POSITION, &p[0], &p[1], &p[2]);
+  *x = p[0];
+  *y = p[1];
+  *z = -p[2];
+}
+
 }  // namespace
 
 bool PcmFormat::Valid() const {
@@ -219,8 +250,7 @@ std::unique_ptr<AudioStream> AudioDevice::CreateStream(const PcmFormat& format, 
 AudioBuffer::~AudioBuffer() { alDeleteBuffers(1, &m_id); }
 
 AudioSource::~AudioSource() {
-  alSourceStop(m_id);
-  alSourcei(m_id, AL_BUFFER, 0);
+  StopAndEmpty(m_id);
   alDeleteSources(1, &m_id);
 }
 
@@ -233,69 +263,47 @@ void AudioSource::SetBuffer(std::shared_ptr<AudioBuffer> buffer) {
 bool AudioSource::Play(bool loop) {
   if (!m_buffer) return false;
   alSourcei(m_id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-  ALint state = AL_STOPPED;
-  alGetSourcei(m_id, AL_SOURCE_STATE, &state);
-  if (state != AL_PLAYING) alSourcePlay(m_id);
+  if (SourceState(m_id) != AL_PLAYING) alSourcePlay(m_id);
   return true;
 }
 
 void AudioSource::Stop() {
   // A stopped source would start from the beginning again; a paused one
   // keeps its place, which is what a stop without rewind means here.
-  ALint state = AL_STOPPED;
-  alGetSourcei(m_id, AL_SOURCE_STATE, &state);
-  if (state == AL_PLAYING) alSourcePause(m_id);
+  if (SourceState(m_id) == AL_PLAYING) alSourcePause(m_id);
 }
 
 void AudioSource::Rewind() {
-  ALint state = AL_STOPPED;
-  alGetSourcei(m_id, AL_SOURCE_STATE, &state);
+  ALint state = SourceState(m_id);
   alSourceRewind(m_id);
   if (state == AL_PLAYING) alSourcePlay(m_id);
 }
 
-bool AudioSource::IsPlaying() const {
-  ALint state = AL_STOPPED;
-  alGetSourcei(m_id, AL_SOURCE_STATE, &state);
-  return state == AL_PLAYING;
-}
+bool AudioSource::IsPlaying() const { return SourceState(m_id) == AL_PLAYING; }
 
 void AudioSource::SetVolume(long v) {
   m_gain = GainOfVolume(v);
   alSourcef(m_id, AL_GAIN, m_gain);
 }
 
-void AudioSource::SetPan(long pan) {
-  if (m_threeD) return;
-  float x, z;
-  PanToPosition(pan, &x, &z);
-  alSource3f(m_id, AL_POSITION, x, 0.0f, z);
-}
+void AudioSource::SetPan(long pan) { PanSource(m_id, m_threeD, pan); }
 
-void AudioSource::SetPosition(float x, float y, float z) { alSource3f(m_id, AL_POSITION, x, y, -z); }
+void AudioSource::SetPosition(float x, float y, float z) { PlaceSource(m_id, x, y, z); }
 
-void AudioSource::GetPosition(float* x, float* y, float* z) const {
-  float p[3] = {};
-  alGetSource3f(m_id, AL_POSITION, &p[0], &p[1], &p[2]);
-  *x = p[0];
-  *y = p[1];
-  *z = -p[2];
-}
+void AudioSource::GetPosition(float* x, float* y, float* z) const { SourcePlace(m_id, x, y, z); }
 
 // ---- streams ----------------------------------------------------------------
 
 AudioStream::~AudioStream() {
   if (m_source) {
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, 0);
+    StopAndEmpty(m_source);
     alDeleteSources(1, &m_source);
   }
   if (!m_buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
 }
 
 bool AudioStream::BeginRestart() {
-  alSourceStop(m_source);
-  alSourcei(m_source, AL_BUFFER, 0);  // unqueues everything of a stopped source
+  StopAndEmpty(m_source);
   alSourcei(m_source, AL_LOOPING, AL_FALSE);
   return true;
 }
@@ -328,34 +336,16 @@ bool AudioStream::Resume() {
   return alGetError() == AL_NO_ERROR;
 }
 
-void AudioStream::Stop() {
-  alSourceStop(m_source);
-  alSourcei(m_source, AL_BUFFER, 0);
-}
+void AudioStream::Stop() { StopAndEmpty(m_source); }
 
-bool AudioStream::IsPlaying() const {
-  ALint state = AL_STOPPED;
-  alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-  return state == AL_PLAYING;
-}
+bool AudioStream::IsPlaying() const { return SourceState(m_source) == AL_PLAYING; }
 
 void AudioStream::SetVolume(long v) { alSourcef(m_source, AL_GAIN, GainOfVolume(v)); }
 
-void AudioStream::SetPan(long pan) {
-  if (m_threeD) return;
-  float x, z;
-  PanToPosition(pan, &x, &z);
-  alSource3f(m_source, AL_POSITION, x, 0.0f, z);
-}
+void AudioStream::SetPan(long pan) { PanSource(m_source, m_threeD, pan); }
 
-void AudioStream::SetPosition(float x, float y, float z) { alSource3f(m_source, AL_POSITION, x, y, -z); }
+void AudioStream::SetPosition(float x, float y, float z) { PlaceSource(m_source, x, y, z); }
 
-void AudioStream::GetPosition(float* x, float* y, float* z) const {
-  float p[3] = {};
-  alGetSource3f(m_source, AL_POSITION, &p[0], &p[1], &p[2]);
-  *x = p[0];
-  *y = p[1];
-  *z = -p[2];
-}
+void AudioStream::GetPosition(float* x, float* y, float* z) const { SourcePlace(m_source, x, y, z); }
 
 }  // namespace plat

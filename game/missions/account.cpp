@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/ownedtext.h"
 #include "game/missions/mission.h"
 #include "platform/fs.h"
 #include "platform/text.h"
@@ -75,17 +76,7 @@ void CMissionAccount::ClearAchievements() {
   m_AchievementList.RemoveAll();
 }
 
-void CMissionAccount::SetName(const char* name) {
-  // Copied before the old name is freed: the new name may be it.
-  char* copy = nullptr;
-  if (name) {
-    std::size_t n = std::strlen(name);
-    copy = new char[n + 1];
-    std::memcpy(copy, name, n + 1);
-  }
-  delete[] m_pName;
-  m_pName = copy;
-}
+void CMissionAccount::SetName(const char* name) { ReplaceOwnedText(m_pName, name); }
 
 bool CMissionAccount::Read(const char* name) {
   if (!IsValidAccountName(name)) return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Engine/archive/dvamanager.h"
+#include "game/common/ownedtext.h"
 #include "game/missions/account.h"
 #include "game/startup/archives.h"
 #include "platform/text.h"
@@ -14,29 +15,17 @@ namespace {
 
 constexpr char kMissionFolder[] = "data/script/ms/";
 
-// The copy is made before the old text is freed: the new text may be it.
-void Replace(char*& slot, const char* text) {
-  char* copy = nullptr;
-  if (text) {
-    std::size_t n = std::strlen(text);
-    copy = new char[n + 1];
-    std::memcpy(copy, text, n + 1);
-  }
-  delete[] slot;
-  slot = copy;
-}
-
 }  // namespace
 
 CMission::~CMission() {
   for (char* text : {m_pName, m_pBriefing, m_pObjective, m_pDescription, m_pMission}) delete[] text;
 }
 
-void CMission::SetName(const char* text) { Replace(m_pName, text); }
-void CMission::SetBriefingFilename(const char* text) { Replace(m_pBriefing, text); }
-void CMission::SetObjectiveFilename(const char* text) { Replace(m_pObjective, text); }
-void CMission::SetDescriptionFilename(const char* text) { Replace(m_pDescription, text); }
-void CMission::SetMissionFilename(const char* text) { Replace(m_pMission, text); }
+void CMission::SetName(const char* text) { ReplaceOwnedText(m_pName, text); }
+void CMission::SetBriefingFilename(const char* text) { ReplaceOwnedText(m_pBriefing, text); }
+void CMission::SetObjectiveFilename(const char* text) { ReplaceOwnedText(m_pObjective, text); }
+void CMission::SetDescriptionFilename(const char* text) { ReplaceOwnedText(m_pDescription, text); }
+void CMission::SetMissionFilename(const char* text) { ReplaceOwnedText(m_pMission, text); }
 
 CMissionManager::~CMissionManager() {
   for (auto* n = m_MissionList.GetHead(); n; n = n->next) delete n->value;

@@ -3,19 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/common/ownedtext.h"
 #include "game/settings/settingsfile.h"
 #include "platform/profile.h"
 
 COptionItem::~COptionItem() { delete[] m_pName; }
 
-void COptionItem::SetName(const char* name) {
-  delete[] m_pName;
-  m_pName = nullptr;
-  if (!name) return;
-  std::size_t n = std::strlen(name);
-  m_pName = new char[n + 1];
-  std::memcpy(m_pName, name, n + 1);
-}
+void COptionItem::SetName(const char* name) { ReplaceOwnedText(m_pName, name); }
 
 COptionManager::~COptionManager() {
   for (auto* n = m_Items.GetHead(); n; n = n->next) delete n->value;

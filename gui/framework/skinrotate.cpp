@@ -4,6 +4,36 @@
 #include "gui/framework/gui.h"
 #include "gui/framework/skinsound.h"
 
+namespace {
+
+// One choice's PARAM line: "picture" or "text" [, R, G, B, A [, next index]].
+struct Choice {
+  const char* text = nullptr;
+  int r = 255, g = 255, b = 255, a = 255, next = 0;
+};
+
+// Reads `list` into `out`, the next index defaulting to `next`; a bad line or
+// a next index outside the `count` param lists is reported for `kind` and
+// `id` as paramlist `line` (false).
+bool ReadChoice(CGUI_ParamList* list, const char* kind, const std::string& id, int line, int next, int count,
+                Choice& out) {
+  out.next = next;
+  const SGUI_ParamTarget targets[6] = {{CGUI_Param::STRING, &out.text}, {CGUI_Param::INTEGER, &out.r},
+                                       {CGUI_Param::INTEGER, &out.g},   {CGUI_Param::INTEGER, &out.b},
+                                       {CGUI_Param::INTEGER, &out.a},   {CGUI_Param::INTEGER, &out.next}};
+  if (list->ReadFrom(targets, 1, 6) == 0) {
+    GUI_ReportError("error at %s '%s' : invalid param at paramlist%d", kind, id.c_str(), line);
+    return false;
+  }
+  if (out.next < 0 || out.next >= count) {
+    GUI_ReportError("error at %s '%s' : invalid trans id at paramlist%d", kind, id.c_str(), line);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // ---- Pictures --------------------------------------------------------------------
 
 CGUI_RotateButton::CGUI_RotateButton() : CGUI_Button("ROTATEBUTTON") {}
@@ -23,28 +53,17 @@ bool CGUI_RotateButton::ReadParams() {
     return false;
   }
   for (int i = 0; i < n; ++i) {
-    const char* name = nullptr;
-    int r = 255, g = 255, b = 255, a = 255, next = i + 1 < n ? i + 1 : 0;
-    const SGUI_ParamTarget targets[6] = {{CGUI_Param::STRING, &name}, {CGUI_Param::INTEGER, &r},
-                                         {CGUI_Param::INTEGER, &g},   {CGUI_Param::INTEGER, &b},
-                                         {CGUI_Param::INTEGER, &a},   {CGUI_Param::INTEGER, &next}};
-    if (GetParamList(i)->ReadFrom(targets, 1, 6) == 0) {
-      GUI_ReportError("error at ROTATEBUTTON '%s' : invalid param at paramlist%d", id.c_str(), i + 1);
-      return false;
-    }
-    if (next < 0 || next >= n) {
-      GUI_ReportError("error at ROTATEBUTTON '%s' : invalid trans id at paramlist%d", id.c_str(), i + 1);
-      return false;
-    }
+    Choice c;
+    if (!ReadChoice(GetParamList(i), "ROTATEBUTTON", id, i + 1, i + 1 < n ? i + 1 : 0, n, c)) return false;
     auto* image = new CGUI_SkinBitmap;
     CGUI_ParamList list;
-    list.Append(CGUI_Param::NewString(name));
-    for (int v : {r, g, b, a}) list.Append(CGUI_Param::NewInteger(v));
+    list.Append(CGUI_Param::NewString(c.text));
+    for (int v : {c.r, c.g, c.b, c.a}) list.Append(CGUI_Param::NewInteger(v));
     image->AddParamList(&list);
-    image->m_nR = r, image->m_nG = g, image->m_nB = b, image->m_nA = a;
+    image->m_nR = c.r, image->m_nG = c.g, image->m_nB = c.b, image->m_nA = c.a;
     image->PackColor();
     m_Images.push_back(image);
-    m_Transitions.push_back(next);
+    m_Transitions.push_back(c.next);
     image->SetParent(this);
     image->CGUI_Window::SetVisible(false, false);
   }
@@ -116,23 +135,12 @@ bool CGUI_RotateTextButton::ReadParams() {
   }
   m_Caption.AddParamList(GetParamList(0));
   for (int i = 1; i < n; ++i) {
-    const char* text = nullptr;
-    int r = 255, g = 255, b = 255, a = 255, next = i + 1 < n ? i : 0;
-    const SGUI_ParamTarget targets[6] = {{CGUI_Param::STRING, &text}, {CGUI_Param::INTEGER, &r},
-                                         {CGUI_Param::INTEGER, &g},   {CGUI_Param::INTEGER, &b},
-                                         {CGUI_Param::INTEGER, &a},   {CGUI_Param::INTEGER, &next}};
-    if (GetParamList(i)->ReadFrom(targets, 1, 6) == 0) {
-      GUI_ReportError("error at ROTATETEXTBUTTON '%s' : invalid param at paramlist%d", id.c_str(), i);
-      return false;
-    }
-    if (next < 0 || next >= n) {
-      GUI_ReportError("error at ROTATETEXTBUTTON '%s' : invalid trans id at paramlist%d", id.c_str(), i);
-      return false;
-    }
-    m_Texts.emplace_back(text ? text : "");
-    m_Colors.push_back(static_cast<DWORD>(a & 0xFF) << 24 | static_cast<DWORD>(r & 0xFF) << 16 |
-                       static_cast<DWORD>(g & 0xFF) << 8 | static_cast<DWORD>(b & 0xFF));
-    m_Transitions.push_back(next);
+    Choice c;
+    if (!ReadChoice(GetParamList(i), "ROTATETEXTBUTTON", id, i, i + 1 < n ? i : 0, n, c)) return false;
+    m_Texts.emplace_back(c.text ? c.text : "");
+    m_Colors.push_back(static_cast<DWORD>(c.a & 0xFF) << 24 | static_cast<DWORD>(c.r & 0xFF) << 16 |
+                       static_cast<DWORD>(c.g & 0xFF) << 8 | static_cast<DWORD>(c.b & 0xFF));
+    m_Transitions.push_back(c.next);
   }
   return true;
 }

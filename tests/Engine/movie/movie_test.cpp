@@ -18,6 +18,7 @@
 #include "platform/gldevice.h"
 #include "platform/video.h"
 #include "screenshot.h"
+#include "tests/Engine/render/enginefixture.h"
 #include "tools/datagen/movies.h"
 
 namespace {
@@ -45,21 +46,11 @@ class MovieTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  void SetUp() override {
-    SCREEN_X = SCREEN_X_OLD = 200;
-    SCREEN_Y = SCREEN_Y_OLD = 150;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    Brightness = Contrast = 500;
-    window = plat::CreateGameWindow("movie", SCREEN_X, SCREEN_Y, false);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 200, 150)); }
   void TearDown() override {
     plat::SetHeldKey(plat::VK_SPACE, false);
     ReleaseMovie();
-    DestroyVelko3D();
-    plat::DestroyGameWindow(window);
+    enginetest::Stop(window);
   }
   HWND window = nullptr;
   static std::string dir;

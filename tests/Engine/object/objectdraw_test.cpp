@@ -321,20 +321,10 @@ namespace {
 // A screen big enough for the 128 x 128 mirror rectangle.
 class MirrorPass : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SCREEN_X = SCREEN_X_OLD = 160;
-    SCREEN_Y = SCREEN_Y_OLD = 128;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    Brightness = Contrast = 500;
-    window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 160, 128)); }
   void TearDown() override {
     while (pPlaneList) DeletePlaneList(pPlaneList);
-    DestroyVelko3D();
-    plat::DestroyGameWindow(window);
+    enginetest::Stop(window);
   }
   HWND window = nullptr;
 };
@@ -379,7 +369,7 @@ TEST_F(MirrorPass, VisibleMirrorsGetTheirReflection) {
 #include "Engine/file/chunk.h"
 #include "Engine/object/objectfile.h"
 #include "Engine/text/memwriter.h"
-#include "tests/Engine/archive/dvatestutil.h"
+#include "tests/Engine/render/dataarchive.h"
 
 namespace {
 
@@ -388,18 +378,13 @@ namespace {
 class ChainDraw : public ObjectDraw {
  protected:
   void SetUp() override {
-    dir = dvatest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    dva = std::make_unique<CDVA_Manager>();
-    ASSERT_TRUE(dva->Open((dir + "/data.dva").c_str(), false));
-    ASSERT_TRUE(dva->Add("data/", nullptr, 0, false, nullptr));
-    InitV3DFileService(const_cast<char*>("data/"), dva.get());
+    ASSERT_TRUE(archive.Open());
     ObjectDraw::SetUp();
   }
   void TearDown() override {
     ReleaseObject(&mesh);
     ReleaseObject(&holder);
     ObjectDraw::TearDown();
-    InitV3DFileService(const_cast<char*>(""), nullptr);
   }
   static ObjectArrayDesc Corners(std::initializer_list<std::pair<float, float>> xy) {
     ObjectArrayDesc a;
@@ -420,7 +405,7 @@ class ChainDraw : public ObjectDraw {
     p.indices = {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2};
     m.polygons = {p};
     std::string bytes = std::string(16, '\0') + WriteObjectRecord(h) + WriteObjectRecord(m);
-    ASSERT_TRUE(dva->Add("data/chain.bin", bytes.data(), static_cast<int>(bytes.size()), true, nullptr));
+    ASSERT_TRUE(archive.Put("chain.bin", bytes));
     CChunk file("chain.bin", 0);
     file.SetFilePointer(16, 0);
     ClearObject(&holder);
@@ -441,8 +426,7 @@ class ChainDraw : public ObjectDraw {
     EndScene();
     return Back();
   }
-  std::string dir;
-  std::unique_ptr<CDVA_Manager> dva;
+  enginetest::DataArchive archive;
   OBJECT holder{}, mesh{};
 };
 

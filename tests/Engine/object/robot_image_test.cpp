@@ -23,6 +23,7 @@
 #include "platform/gldevice.h"
 #include "platform/video.h"
 #include "tests/Engine/archive/dvatestutil.h"
+#include "tests/Engine/render/enginefixture.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/pack.h"
 #include "tests/pngfile.h"
@@ -39,15 +40,8 @@ class RobotImage : public ::testing::Test {
     ASSERT_TRUE(PackArchive(dir + "/models.dva", files, &error)) << error;
     ASSERT_TRUE(dva.Open((dir + "/models.dva").c_str(), true));
     InitV3DFileService(const_cast<char*>("data/"), &dva);
-    SCREEN_X = SCREEN_X_OLD = 160;
-    SCREEN_Y = SCREEN_Y_OLD = 120;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    Brightness = Contrast = 500;
     dwBGColor = 0x202020;
-    window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+    ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 160, 120));
     InitTexturePackage(&textures, "texture/char/");
     PAK_OBJECTS pak = PAKObjectResource.GetResource(&entry, nullptr, "geom/character/scout.pak", &textures);
     ASSERT_EQ(pak.count, 7);
@@ -58,8 +52,7 @@ class RobotImage : public ::testing::Test {
     ReleaseLightAll();
     if (entry) PAKObjectResource.ReleaseResource(entry);
     ReleaseTexturePackage(&textures);
-    DestroyVelko3D();
-    plat::DestroyGameWindow(window);
+    enginetest::Stop(window);
     InitV3DFileService(const_cast<char*>(""), nullptr);
     dva.Close();
     dwBGColor = 0;

@@ -23,16 +23,21 @@ const DDPIXELFORMAT k565 = plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0);
                                        << want;
 }
 
-TEST_F(Draw, ScreenQuadWithTextureShowsEachTexelInItsQuadrant) {
-  IDirectDrawSurface7* tex = MakeTexture(2, 2, kARGB, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
-  ASSERT_NE(tex, nullptr);
+// The texture over the whole screen, point sampled, and the picture drawn.
+plat::Image DrawTextureOverTheScreen(IDirectDrawSurface7* tex) {
   BeginScene();
   EnterBitmapRenderingMode();
   lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
   lpD3Ddevice7->SetTexture(0, tex);
   DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
   EndScene();
-  plat::Image img = Back();
+  return Back();
+}
+
+TEST_F(Draw, ScreenQuadWithTextureShowsEachTexelInItsQuadrant) {
+  IDirectDrawSurface7* tex = MakeTexture(2, 2, kARGB, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+  ASSERT_NE(tex, nullptr);
+  plat::Image img = DrawTextureOverTheScreen(tex);
   EXPECT_TRUE(PixelIs(img, 8, 8, 0xFF0000));
   EXPECT_TRUE(PixelIs(img, 56, 8, 0x00FF00));
   EXPECT_TRUE(PixelIs(img, 8, 40, 0x0000FF));
@@ -112,13 +117,7 @@ TEST_F(Draw, ColourKeyedTexelsLeaveTheBackground) {
   DDCOLORKEY key = {0xF81F, 0xF81F};
   ASSERT_EQ(tex->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
   dwBGColor = 0x203040;
-  BeginScene();
-  EnterBitmapRenderingMode();
-  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
-  lpD3Ddevice7->SetTexture(0, tex);
-  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
-  EndScene();
-  plat::Image img = Back();
+  plat::Image img = DrawTextureOverTheScreen(tex);
   EXPECT_TRUE(PixelIs(img, 8, 8, 0x203040));
   EXPECT_TRUE(PixelIs(img, 56, 8, 0xFFFFFF));
   EXPECT_TRUE(PixelIs(img, 8, 40, 0xFFFFFF));
@@ -254,13 +253,9 @@ TEST_F(Draw, ThePresentedPictureIsNotWhatIsDrawnAfterIt) {
 TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {
   // Level 0 red, level 1 green, level 2 blue: a quad at a quarter of the
   // texture's size samples level 2.
-  DDSURFACEDESC2 d{};
-  d.dwSize = sizeof d;
-  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_MIPMAPCOUNT;
-  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
-  d.dwWidth = d.dwHeight = 64;
+  DDSURFACEDESC2 d = SurfaceDesc(64, 64, DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX, &kARGB);
+  d.dwFlags |= DDSD_MIPMAPCOUNT;
   d.dwMipMapCount = 3;
-  d.ddpfPixelFormat = kARGB;
   IDirectDrawSurface7* tex = nullptr;
   ASSERT_EQ(lpDD7->CreateSurface(&d, &tex, nullptr), DD_OK);
   const DWORD colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
@@ -299,12 +294,7 @@ TEST_F(Draw, MipLevelsAreTheOnesTheChainHolds) {
 
 TEST_F(Draw, KeyedPlainSurfaceBlitsOntoTheBackSurface) {
   // The way plain text reaches the screen: black is transparent.
-  DDSURFACEDESC2 d{};
-  d.dwSize = sizeof d;
-  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  d.dwWidth = 8;
-  d.dwHeight = 4;
+  DDSURFACEDESC2 d = SurfaceDesc(8, 4, DDSCAPS_OFFSCREENPLAIN);
   IDirectDrawSurface7* plain = nullptr;
   ASSERT_EQ(lpDD7->CreateSurface(&d, &plain, nullptr), DD_OK);
   DDCOLORKEY black = {0, 0};
@@ -387,12 +377,7 @@ TEST_F(Draw, TextureTransformsAndCameraSpaceCoordinates) {
 }
 
 TEST_F(Draw, ATextureDrawnIntoIsSampledTheRightWayUp) {
-  DDSURFACEDESC2 d{};
-  d.dwSize = sizeof d;
-  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE;
-  d.dwWidth = d.dwHeight = 16;
-  d.ddpfPixelFormat = kARGB;
+  DDSURFACEDESC2 d = SurfaceDesc(16, 16, DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE, &kARGB);
   IDirectDrawSurface7* target = nullptr;
   ASSERT_EQ(lpDD7->CreateSurface(&d, &target, nullptr), DD_OK);
   IDirectDrawSurface7* back = nullptr;
@@ -408,13 +393,7 @@ TEST_F(Draw, ATextureDrawnIntoIsSampledTheRightWayUp) {
   ASSERT_EQ(lpD3Ddevice7->SetRenderTarget(back, 0), D3D_OK);
   back->Release();
   // Onto the screen as a texture.
-  BeginScene();
-  EnterBitmapRenderingMode();
-  lpD3Ddevice7->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
-  lpD3Ddevice7->SetTexture(0, target);
-  DrawRect(0, 0, 64, 48, 0xFFFFFFFF);
-  EndScene();
-  plat::Image img = Back();
+  plat::Image img = DrawTextureOverTheScreen(target);
   EXPECT_TRUE(PixelIs(img, 32, 5, 0xFF0000));
   EXPECT_TRUE(PixelIs(img, 32, 40, 0x0000FF));
   lpD3Ddevice7->SetTexture(0, nullptr);

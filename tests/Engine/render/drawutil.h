@@ -11,16 +11,26 @@
 
 namespace rendertest {
 
+// The description of a w x h surface with the capabilities; without a
+// format the surface takes the display's.
+inline DDSURFACEDESC2 SurfaceDesc(DWORD w, DWORD h, DWORD caps, const DDPIXELFORMAT* format = nullptr) {
+  DDSURFACEDESC2 d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  d.ddsCaps.dwCaps = caps;
+  d.dwWidth = w;
+  d.dwHeight = h;
+  if (format) {
+    d.dwFlags |= DDSD_PIXELFORMAT;
+    d.ddpfPixelFormat = *format;
+  }
+  return d;
+}
+
 // A texture surface of the format, filled from 0xAARRGGBB texels.
 inline IDirectDrawSurface7* MakeTexture(DWORD w, DWORD h, const DDPIXELFORMAT& f,
                                         const std::vector<std::uint32_t>& argb) {
-  DDSURFACEDESC2 d{};
-  d.dwSize = sizeof d;
-  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-  d.dwWidth = w;
-  d.dwHeight = h;
-  d.ddpfPixelFormat = f;
+  DDSURFACEDESC2 d = SurfaceDesc(w, h, DDSCAPS_TEXTURE, &f);
   IDirectDrawSurface7* s = nullptr;
   if (lpDD7->CreateSurface(&d, &s, nullptr) != DD_OK) return nullptr;
   DDSURFACEDESC2 l{};

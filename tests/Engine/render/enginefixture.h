@@ -8,23 +8,36 @@
 #include "Engine/render/renderstate.h"
 #include "platform/video.h"
 
+namespace enginetest {
+
+// Opens a hidden w x h window and starts the engine on it windowed, at 32
+// bits per pixel, with brightness and contrast left neutral. Callers check
+// for a fatal failure (ASSERT_NO_FATAL_FAILURE) before going on.
+inline void Start(HWND& window, WORD w, WORD h) {
+  SCREEN_X = SCREEN_X_OLD = w;
+  SCREEN_Y = SCREEN_Y_OLD = h;
+  COLOR = COLOR_OLD = 32;
+  bV3DFullScreen = 0;
+  Brightness = Contrast = 500;
+  window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+  ASSERT_NE(lpD3Ddevice7, nullptr);
+}
+
+inline void Stop(HWND window) {
+  DestroyVelko3D();
+  plat::DestroyGameWindow(window);
+}
+
+}  // namespace enginetest
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SCREEN_X = SCREEN_X_OLD = 64;
-    SCREEN_Y = SCREEN_Y_OLD = 48;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    Brightness = Contrast = 500;
     dwBGColor = 0;
-    window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
-    ASSERT_NE(lpD3Ddevice7, nullptr);
+    ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 64, 48));
   }
-  void TearDown() override {
-    DestroyVelko3D();
-    plat::DestroyGameWindow(window);
-  }
+  void TearDown() override { enginetest::Stop(window); }
   HWND window = nullptr;
 };

@@ -2,15 +2,11 @@
 // started engine, in a 16-bit display mode (4-4-4-4 and 5-6-5 textures).
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
-
-#include "Engine/archive/dvamanager.h"
 #include "Engine/file/fileservice.h"
 #include "Engine/texture/texture.h"
+#include "dataarchive.h"
 #include "drawutil.h"
 #include "enginefixture.h"
-#include "tests/Engine/archive/dvatestutil.h"
 #include "tests/Engine/bitmap/imagefiles.h"
 
 namespace {
@@ -20,26 +16,19 @@ using namespace rendertest;
 class PackageDraw : public EngineTest {
  protected:
   void SetUp() override {
-    dir = dvatest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    dva = std::make_unique<CDVA_Manager>();
-    ASSERT_TRUE(dva->Open((dir + "/data.dva").c_str(), false));
-    ASSERT_TRUE(dva->Add("data/", nullptr, 0, false, nullptr));
-    ASSERT_TRUE(dva->Add("data/texture/", nullptr, 0, false, nullptr));
-    InitV3DFileService(const_cast<char*>("data/"), dva.get());
+    ASSERT_TRUE(archive.Open());
+    ASSERT_TRUE(archive.Folder("texture/"));
     EngineTest::SetUp();
     InitTexturePackage(&package, "texture/");
   }
   void TearDown() override {
     ReleaseTexturePackage(&package);
     EngineTest::TearDown();
-    InitV3DFileService(const_cast<char*>(""), nullptr);
   }
   void Put(const char* name, const std::string& data) {
-    ASSERT_TRUE(dva->Add((std::string("data/texture/") + name).c_str(), data.data(), static_cast<int>(data.size()),
-                         true, nullptr));
+    ASSERT_TRUE(archive.Put(std::string("texture/") + name, data));
   }
-  std::string dir;
-  std::unique_ptr<CDVA_Manager> dva;
+  enginetest::DataArchive archive;
   TEXTURE_PACKAGE package;
 };
 

@@ -12,20 +12,13 @@
 #include "Engine/texture/texture.h"
 #include "platform/d3dconst.h"
 #include "platform/video.h"
+#include "tests/Engine/render/enginefixture.h"
 
 class DrawTest : public ::testing::Test {
  protected:
   static constexpr int kW = 320, kH = 240;
   void SetUp() override {
-    SCREEN_X = SCREEN_X_OLD = kW;
-    SCREEN_Y = SCREEN_Y_OLD = kH;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    Brightness = Contrast = 500;
-    window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
-    ASSERT_NE(lpD3Ddevice7, nullptr);
+    ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, kW, kH));
     SetBackGround(0, 0, 0);
   }
   void TearDown() override {
@@ -33,8 +26,7 @@ class DrawTest : public ::testing::Test {
       ReallocateTexture(t);
       delete t;
     }
-    DestroyVelko3D();
-    plat::DestroyGameWindow(window);
+    enginetest::Stop(window);
   }
   // A solid w x h texture of one colour (0xAARRGGBB).
   TEXTURE* Solid(std::uint32_t argb, DWORD w = 8, DWORD h = 8) {

@@ -84,6 +84,13 @@ class FrameTest : public ::testing::Test {
     KeyEvent(sc, true);
     KeyEvent(sc, false);
   }
+  // The window loses the keyboard focus.
+  static void FocusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    plat::FeedInputEvent(e);
+  }
   static void Motion(int dx, int dy) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -237,10 +244,7 @@ TEST_F(FrameTest, LostKeyboardClearsTheKeysAndDropsTheFrame) {
   KeyEvent(SDL_SCANCODE_B, true);
   ProcessInput();
   ASSERT_EQ(Key[DIK_B], 0x80);
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  plat::FeedInputEvent(e);
+  FocusLost();
   calls.clear();
   ProcessInput();
   EXPECT_EQ(Key[DIK_B], 0);
@@ -454,10 +458,7 @@ TEST_F(FrameTest, ActivationStartsInputFromZero) {
   ProcessInput();
   ASSERT_EQ(Key[DIK_D], 0x80);
 
-  SDL_Event lost{};
-  lost.type = SDL_WINDOWEVENT;
-  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  plat::FeedInputEvent(lost);
+  FocusLost();
   MainWndProc(Message(WM_ACTIVATE, WA_INACTIVE));
   EXPECT_EQ(bInputFocus, 0);
   EXPECT_FALSE(lpDIKeyboard->acquired);

@@ -5,57 +5,30 @@
 // the process log. The console is saved in build/screenshots/.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include "Engine/archive/dvamanager.h"
 #include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
 #include "tests/patience.h"
 
 namespace {
 
 using gameprocess::Game;
+using gamewindow::Save;
+using gamewindow::WaitForScreen;
 
 constexpr int kScreenW = 800, kScreenH = 600;  // the picture fills the screen
 // Longer than the console's own lines for this script.
 const char kMessage[] = "hello from the window test, a script message longer than the lines before it";
 
-xscreen::Image WaitForScreen(xscreen::Server& x, Game& game, const std::function<bool(const xscreen::Image&)>& ready,
-                             double seconds = gameprocess::kStartSeconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  xscreen::Image image;
-  while (std::chrono::steady_clock::now() < end && game.Running()) {
-    image = x.Capture();
-    if (image.width > 0 && ready(image)) return image;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  image.width = 0;
-  return image;
-}
-
-// The main menu's five buttons show their captions in the menu's cream text
-// colour (0.3 wide, 0.07 high, from y = 0.40 of the picture).
-bool MainMenuShown(const xscreen::Image& s) {
-  for (double top : {0.40, 0.49, 0.58, 0.67, 0.76}) {
-    int n = 0;
-    for (int y = static_cast<int>((top + 0.01) * kScreenH); y < static_cast<int>((top + 0.06) * kScreenH); ++y)
-      for (int x = static_cast<int>(0.36 * kScreenW); x < static_cast<int>(0.64 * kScreenW); ++x) {
-        std::uint32_t c = s.At(x, y);
-        int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-        n += r > 200 && g > 170 && b > 110 && b < 200;
-      }
-    if (n < 10) return false;
-  }
-  return true;
-}
+// The main menu fills the screen.
+bool MainMenuShown(const xscreen::Image& s) { return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH}); }
 
 // Pixels of the rectangle that differ clearly from the same pixels of `base`.
 int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
@@ -75,11 +48,6 @@ int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0,
 constexpr double kListLeft = 0.015, kListRight = 0.950, kListTop = 0.012, kRowHeight = 0.186 / 12;
 int RowTop(int row) { return static_cast<int>((kListTop + kRowHeight * row) * kScreenH); }
 int RowBottom(int row) { return static_cast<int>((kListTop + kRowHeight * (row + 1)) * kScreenH); }
-
-void Save(const xscreen::Image& image, const char* name) {
-  std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
-  EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
-}
 
 // Types `text` with XTest, shifting the characters that need it on the
 // server's US keymap.
@@ -114,11 +82,7 @@ TEST(ScriptConsoleWindow, ScriptStartedFromTheConsolePrintsItsMessageThere) {
                          "STATE greet ENTER debugmsg(\"" + kMessage + "\") LEAVE UPDATE\n";
     ASSERT_TRUE(data.Add("data/greeting.txt", script.data(), static_cast<int>(script.size()), true, nullptr));
   }
-  ASSERT_TRUE(game.Start({{"DISPLAY", x.Name()},
-                          {"SDL_VIDEODRIVER", "x11"},
-                          {"QUARN_HEADLESS", "1"},
-                          {"ALSOFT_DRIVERS", "null"},
-                          {"SDL_AUDIODRIVER", "dummy"}}));
+  ASSERT_TRUE(game.Start(gamewindow::XEnvironment(x)));
 
   // A held Escape skips the company movies.
   ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();

@@ -4,38 +4,25 @@
 // BACK to the main menu. The screens are saved in build/screenshots/.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
+#include <cstdint>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include "platform/window.h"
 #include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
 #include "tests/patience.h"
 
 namespace {
 
 using gameprocess::Game;
+using gamewindow::Save;
+using gamewindow::WaitForScreen;
 
 constexpr int kScreenW = 800, kScreenH = 600;  // the picture fills the screen
-
-xscreen::Image WaitForScreen(xscreen::Server& x, Game& game, const std::function<bool(const xscreen::Image&)>& ready,
-                             double seconds = gameprocess::kStartSeconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  xscreen::Image image;
-  while (std::chrono::steady_clock::now() < end && game.Running()) {
-    image = x.Capture();
-    if (image.width > 0 && ready(image)) return image;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  image.width = 0;
-  return image;
-}
 
 // The orange of a slider thumb (the graphics options' brightness and
 // contrast sliders sit at their middle by default).
@@ -88,22 +75,12 @@ bool ClickButton(xscreen::Server& x, Game& game, int cx, int cy) {
   return true;
 }
 
-void Save(const xscreen::Image& image, const char* name) {
-  std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
-  EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
-}
-
 TEST(GraphicsRestart, TheRestartedProgramShowsTheGraphicsOptionsOverTheMainMenu) {
   xscreen::Server x(kScreenW, kScreenH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   Game game("xrestart");
   std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n";
-  ASSERT_TRUE(game.Start({{"DISPLAY", x.Name()},
-                          {"SDL_VIDEODRIVER", "x11"},
-                          {"QUARN_HEADLESS", "1"},
-                          {"ALSOFT_DRIVERS", "null"},
-                          {"SDL_AUDIODRIVER", "dummy"}},
-                         {"option_graphic"}));
+  ASSERT_TRUE(game.Start(gamewindow::XEnvironment(x), {"option_graphic"}));
   ASSERT_TRUE(game.WaitForLog("Movie : movie\\duvo.mpeg ended")) << game.Log();
 
   xscreen::Image graphics = WaitForScreen(x, game, GraphicsOptionsShown);
