@@ -24,6 +24,7 @@
 #include "platform/d3dconst.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "tests/Engine/render/enginefixture.h"
 #include "tests/game/shell/recorder.h"
 
 using recorder::calls;
@@ -44,13 +45,7 @@ struct ControlsWithDefaults {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SCREEN_X = SCREEN_X_OLD = 64;
-    SCREEN_Y = SCREEN_Y_OLD = 48;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    window = plat::CreateGameWindow("frame", SCREEN_X, SCREEN_Y, false);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+    ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 64, 48));
     ASSERT_NE(lpDIKeyboard, nullptr);
     ASSERT_NE(lpDIMouse, nullptr);
     lpDIMouse->Acquire();
@@ -70,8 +65,7 @@ class FrameTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseEventHandler();
-    DestroyVelko3D();
-    plat::DestroyGameWindow(window);
+    enginetest::Stop(window);
   }
 
   static void KeyEvent(SDL_Scancode sc, bool down) {

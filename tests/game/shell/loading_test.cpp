@@ -14,6 +14,7 @@
 #include "game/shell/shell.h"
 #include "platform/gldevice.h"
 #include "platform/video.h"
+#include "tests/Engine/render/enginefixture.h"
 
 namespace fs = std::filesystem;
 
@@ -27,13 +28,7 @@ class LoadingScreen : public ::testing::Test {
     fs::copy_file(fs::path(QUARN_GAME_FOLDER) / "quarndata.dva", folder / "quarndata.dva",
                   fs::copy_options::overwrite_existing);
     ASSERT_TRUE(archive.Open((folder / "quarndata.dva").c_str(), true));
-    SCREEN_X = SCREEN_X_OLD = 320;
-    SCREEN_Y = SCREEN_Y_OLD = 240;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    window = plat::CreateGameWindow("loading", SCREEN_X, SCREEN_Y, false);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+    ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 320, 240));
     char root[] = "data/";
     InitV3DFileService(root, &archive);
     InitAllTexturePackage();
@@ -46,8 +41,7 @@ class LoadingScreen : public ::testing::Test {
     ClearFont(&GFontDigit);
     DefaultFont = nullptr;
     ReleaseAllTexturePackage();
-    DestroyVelko3D();
-    plat::DestroyGameWindow(window);
+    enginetest::Stop(window);
     InitV3DFileService(nullptr, nullptr);
     archive.Close();
     fs::remove_all(folder);

@@ -29,6 +29,7 @@
 #include "platform/fs.h"
 #include "platform/video.h"
 #include "tavrix/tavrix.h"
+#include "tests/Engine/render/enginefixture.h"
 
 namespace fs = std::filesystem;
 
@@ -53,13 +54,8 @@ TEST(ConsoleWithEventLibrary, TypedScriptStartPrintsTheScriptsMessagesOnTheConso
   InitLog("net_log.txt");
   EnableLog(1);
 
-  SCREEN_X = SCREEN_X_OLD = 800;
-  SCREEN_Y = SCREEN_Y_OLD = 600;
-  COLOR = COLOR_OLD = 32;
-  bV3DFullScreen = 0;
-  HWND window = plat::CreateGameWindow("console", SCREEN_X, SCREEN_Y, false);
-  ASSERT_NE(window, nullptr);
-  ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+  HWND window = nullptr;
+  ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 800, 600));
   char root[] = "data/";
   InitV3DFileService(root, QuarnDataDVA);
   InitTexturePackage(&InterfaceTexture, "texture/interface/");
@@ -99,8 +95,7 @@ TEST(ConsoleWithEventLibrary, TypedScriptStartPrintsTheScriptsMessagesOnTheConso
   DefaultFont = nullptr;
   UnloadTexture(&InterfaceTexture);
   ReleaseTexturePackage(&InterfaceTexture);
-  DestroyVelko3D();
-  plat::DestroyGameWindow(window);
+  enginetest::Stop(window);
   InitV3DFileService(nullptr, nullptr);
   CloseArchives();
   ReleaseLog();

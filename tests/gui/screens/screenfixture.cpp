@@ -26,6 +26,7 @@
 #include "gui/framework/root.h"
 #include "gui/framework/skinsound.h"
 #include "platform/video.h"
+#include "tests/Engine/render/enginefixture.h"
 #include "tests/pngfile.h"
 
 namespace screens_test {
@@ -41,14 +42,7 @@ void Record(int id) { Sounds().push_back(id); }
 }  // namespace
 
 void ScreenTest::SetUpTestSuite() {
-  SCREEN_X = SCREEN_X_OLD = 800;
-  SCREEN_Y = SCREEN_Y_OLD = 600;
-  COLOR = COLOR_OLD = 32;
-  bV3DFullScreen = 0;
-  Brightness = Contrast = 500;
-  g_window = plat::CreateGameWindow("screens", SCREEN_X, SCREEN_Y, false);
-  ASSERT_NE(g_window, nullptr);
-  ASSERT_EQ(InitVelko3D(g_window, nullptr, "velko3d.ini"), 1);
+  ASSERT_NO_FATAL_FAILURE(enginetest::Start(g_window, 800, 600));
   QuarnDataDVA = new CDVA_Manager;
   ASSERT_TRUE(QuarnDataDVA->Open(const_cast<char*>(QUARN_GAME_DIR "/quarndata.dva"), true));
   FileService::m_GlobalDVA = QuarnDataDVA;
@@ -75,8 +69,7 @@ void ScreenTest::TearDownTestSuite() {
   FileService::m_GlobalDVA = nullptr;
   delete QuarnDataDVA;
   QuarnDataDVA = nullptr;
-  DestroyVelko3D();
-  plat::DestroyGameWindow(g_window);
+  enginetest::Stop(g_window);
 }
 
 void ScreenTest::SetUp() {
