@@ -3,18 +3,17 @@
 // the archives) against fetching the same files with one curl process and
 // expanding them with gzip, in the same run. Prints the best of five of each
 // and their ratio (goal: at most 1.2).
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/patch/ftpserver.h"
 #include "tests/patch/gzipdata.h"
 
 namespace {
@@ -59,22 +58,11 @@ int main() {
   }
   Write(version + "/index.dat", index);
 
-  int fds[2];
-  if (::pipe(fds) != 0) return 1;
-  pid_t server = ::fork();
-  if (server == 0) {
-    ::dup2(fds[1], 1);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);
-    std::string script = std::string(QUARN_SOURCE_DIR) + "/tests/patch/ftpserver.py";
-    ::execl("/usr/bin/python3", "python3", script.c_str(), (dir + "/srv").c_str(), nullptr);
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string port;
-  char c;
-  while (::read(fds[0], &c, 1) == 1 && c != '\n') port.push_back(c);
-  std::string address = "127.0.0.1:" + port;
+  // The test server finds its script under QUARN_SOURCE_DIR.
+  setenv("QUARN_SOURCE_DIR", QUARN_SOURCE_DIR, 0);
+  auto server = std::make_unique<patchtest::FtpServer>(dir + "/srv");
+  if (server->Port() == 0) return 1;
+  std::string address = server->Address();
 
   std::string curlArgs;
   for (int i = 0; i < kFiles; ++i)
@@ -90,8 +78,7 @@ int main() {
     ours.push_back(Seconds("cd '" + game + "' && QUARN_HEADLESS=1 '" + QUARN_REFOLIO + "' > /dev/null"));
     theirs.push_back(Seconds("curl -s" + curlArgs + " && gzip -d '" + dir + "/plain/'*.gz"));
   }
-  ::kill(server, SIGKILL);
-  ::waitpid(server, nullptr, 0);
+  server.reset();
   std::system(("rm -rf '" + dir + "'").c_str());
   double a = *std::min_element(ours.begin(), ours.end()), b = *std::min_element(theirs.begin(), theirs.end());
   std::printf("patch of %d files, %zu MB, best of 5\n", kFiles, kFiles * kFileSize >> 20);
