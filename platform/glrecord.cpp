@@ -12,6 +12,11 @@ namespace plat::gldev {
 
 namespace {
 
+// Indices sent after which the groups so far are handed to the driver
+// (glFlush): a software rasterizer then fills their pixels on its own threads
+// while the next groups' vertices are still being transformed on this one.
+constexpr std::size_t kHandOverIndices = 4096;
+
 void Capture(const IDirect3DDevice7* d, DWORD fvf, GLenum prim, DrawState& s) {
   std::memset(&s, 0, sizeof s);
   std::memcpy(s.textures, d->textures, sizeof s.textures);
@@ -246,6 +251,7 @@ void FlushDraws(IDirect3DDevice7* d) {
   auto lights = std::move(d->lights);
   D3DMATRIX world = d->world;
   if (EnsureObjects() && d->target) {
+    std::size_t sinceHandOver = 0;
     for (std::size_t k = 0; k < list.used; ++k) {
       DrawGroup& g = *list.groups[k];
       Load(d, g.state);
@@ -255,6 +261,11 @@ void FlushDraws(IDirect3DDevice7* d) {
       ApplyState(d, g.layout);
       SubmitArrays(d, g.state.prim, g.layout, g.vertices.data(), g.vertexCount, g.indices.data(), GL_UNSIGNED_INT,
                    static_cast<DWORD>(g.indexCount));
+      sinceHandOver += g.indexCount;
+      if (sinceHandOver >= kHandOverIndices && k + 1 < list.used) {
+        glFlush();
+        sinceHandOver = 0;
+      }
     }
   }
   Load(d, caller);
