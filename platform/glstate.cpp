@@ -423,13 +423,20 @@ void ApplyLights(IDirect3DDevice7* d, const FvfLayout& l) {
     amb[3] = 1;
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, amb);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRENDERSTATE_LOCALVIEWER] ? 1 : 0);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL,
-                  rs[D3DRENDERSTATE_SPECULARENABLE] ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
     const D3DMATERIAL7& m = d->material;
+    // Specular light is the material's specular colour times a light's:
+    // with either black it adds nothing, and GL is spared working it out
+    // for every vertex and carrying a second colour to every pixel.
+    auto coloured = [](const D3DCOLORVALUE& c) { return c.r != 0 || c.g != 0 || c.b != 0; };
+    bool specular = rs[D3DRENDERSTATE_SPECULARENABLE] && coloured(m.dcvSpecular) &&
+                    std::any_of(d->lights.begin(), d->lights.end(), [&](const auto& e) {
+                      return e.second.enabled && coloured(e.second.light.dcvSpecular);
+                    });
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.dcvDiffuse.r);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.dcvAmbient.r);
     const float none[4] = {0, 0, 0, 1};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, rs[D3DRENDERSTATE_SPECULARENABLE] ? &m.dcvSpecular.r : none);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? &m.dcvSpecular.r : none);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.dcvEmissive.r);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.dvPower, 0.0f, 128.0f));
     if (rs[D3DRENDERSTATE_NORMALIZENORMALS])

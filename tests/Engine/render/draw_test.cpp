@@ -180,6 +180,46 @@ TEST_F(Draw, DepthKeepsTheNearerTriangleAndTheRangeClips) {
   EXPECT_TRUE(PixelIs(Back(), 32, 24, 0x000000));
 }
 
+TEST_F(Draw, SpecularLightNeedsASpecularMaterialAndLight) {
+  // A grey quad facing the camera, lit head-on: a highlight adds the
+  // material's specular colour times the light's to the diffuse grey.
+  struct Case {
+    BOOL enabled;
+    float material, light;
+    bool highlight;
+  };
+  const Case cases[] = {{TRUE, 1, 1, true}, {TRUE, 0, 1, false}, {TRUE, 1, 0, false}, {FALSE, 1, 1, false}};
+  for (const Case& c : cases) {
+    BeginScene();
+    lpD3Ddevice7->SetTexture(0, nullptr);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_AMBIENT, 0);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, c.enabled);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LOCALVIEWER, TRUE);
+    D3DLIGHT7 sun{};
+    sun.dltType = D3DLIGHT_DIRECTIONAL;
+    sun.dcvDiffuse = {1, 1, 1, 1};
+    sun.dcvSpecular = {c.light, c.light, c.light, 1};
+    sun.dvDirection = {0, 0, 1};
+    lpD3Ddevice7->SetLight(0, &sun);
+    lpD3Ddevice7->LightEnable(0, TRUE);
+    D3DMATERIAL7 m{};
+    m.dcvDiffuse = {0.3f, 0.3f, 0.3f, 1};
+    m.dcvSpecular = {c.material, c.material, c.material, 1};
+    m.dvPower = 4;
+    lpD3Ddevice7->SetMaterial(&m);
+    D3DVERTEX v[4];
+    const float corners[4][2] = {{-4, -4}, {-4, 4}, {4, 4}, {4, -4}};
+    for (int i = 0; i < 4; ++i) v[i] = D3DVERTEX{corners[i][0], corners[i][1], 10, 0, 0, -1, 0, 0};
+    lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_VERTEX, v, 4, 0);
+    EndScene();
+    EXPECT_TRUE(PixelIs(Back(), 32, 24, c.highlight ? 0xFFFFFF : 0x4C4C4C))
+        << "specular " << c.enabled << ", material " << c.material << ", light " << c.light;
+    lpD3Ddevice7->LightEnable(0, FALSE);
+  }
+}
+
 TEST_F(Draw, GammaAndContrastApplyInThePresentPassOnly) {
   struct Case {
     int brightness, contrast;
