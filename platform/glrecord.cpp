@@ -124,20 +124,21 @@ bool OutsideView(const D3DMATRIX& m, const FvfLayout& l, const BYTE* v, DWORD co
 // The copy loop; kStride and kNormal fixed at compile time for the common
 // vertex (position, normal, one pair: 32 bytes) so it runs without branches.
 template <DWORD kStride, int kNormal>
-void MoveVertices(const float m[12], const float n[9], DWORD stride, int normal, const BYTE* from, BYTE* to,
-                  DWORD count) {
+void MoveVertices(const float m[12], const float n[9], DWORD stride, int normal, const BYTE* from, const DWORD* order,
+                  BYTE* to, DWORD count) {
   if (kStride) stride = kStride, normal = kNormal;
-  std::memcpy(to, from, static_cast<std::size_t>(count) * stride);
   for (DWORD k = 0; k < count; ++k) {
+    const BYTE* source = from + static_cast<std::size_t>(order ? order[k] : k) * stride;
     BYTE* vertex = to + static_cast<std::size_t>(k) * stride;
+    std::memcpy(vertex, source, stride);
     float p[3];
-    std::memcpy(p, vertex, sizeof p);
+    std::memcpy(p, source, sizeof p);
     const float q[3] = {p[0] * m[0] + p[1] * m[3] + p[2] * m[6] + m[9], p[0] * m[1] + p[1] * m[4] + p[2] * m[7] + m[10],
                         p[0] * m[2] + p[1] * m[5] + p[2] * m[8] + m[11]};
     std::memcpy(vertex, q, sizeof q);
     if (normal >= 0) {
       float v[3];
-      std::memcpy(v, vertex + normal, sizeof v);
+      std::memcpy(v, source + normal, sizeof v);
       // Row (v) times the inverse transpose, which is the cofactor matrix
       // over the determinant.
       const float r[3] = {v[0] * n[0] + v[1] * n[3] + v[2] * n[6], v[0] * n[1] + v[1] * n[4] + v[2] * n[7],
@@ -149,7 +150,8 @@ void MoveVertices(const float m[12], const float n[9], DWORD stride, int normal,
 
 }  // namespace
 
-void VerticesToWorld(const D3DMATRIX& w, const FvfLayout& l, const BYTE* from, BYTE* to, DWORD count) {
+void VerticesToWorld(const D3DMATRIX& w, const FvfLayout& l, const BYTE* from, const DWORD* order, BYTE* to,
+                     DWORD count) {
   // Normals go through the inverse transpose of the 3 x 3 part, as GL does
   // with the model-view matrix; its cofactors over the determinant.
   const float a = w._11, b = w._12, c = w._13, e = w._21, f = w._22, g = w._23, h = w._31, i = w._32, j = w._33;
@@ -164,38 +166,46 @@ void VerticesToWorld(const D3DMATRIX& w, const FvfLayout& l, const BYTE* from, B
   }
   const float m[12] = {a, b, c, e, f, g, h, i, j, w._41, w._42, w._43};
   if (l.stride == 32 && l.normal == 12)
-    MoveVertices<32, 12>(m, n, l.stride, l.normal, from, to, count);
+    MoveVertices<32, 12>(m, n, l.stride, l.normal, from, order, to, count);
   else
-    MoveVertices<0, 0>(m, n, l.stride, l.normal, from, to, count);
+    MoveVertices<0, 0>(m, n, l.stride, l.normal, from, order, to, count);
 }
 
 bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l, const BYTE* v, DWORD count,
                 const WORD* idx, DWORD icount) {
   if (!d->inScene || !d->recorded || d->recorded->flushing) return false;
   DrawList& list = *d->recorded;
-  bool fresh = !list.probeValid || list.probeSerial != d->stateSerial || list.probe.fvf != fvf || list.probe.prim != prim;
+  bool fresh =
+      !list.probeValid || list.probeSerial != d->stateSerial || list.probe.fvf != fvf || list.probe.prim != prim;
   if (fresh) {
     Capture(d, fvf, prim, list.probe);
     list.probeValid = true;
     list.probeSerial = d->stateSerial;
     list.viewProjection = Multiply(d->view, d->projection);
+    list.absViewProjection = Multiply(Abs(d->view), Abs(d->projection));
     list.lastGroupValid = false;
   }
   bool triangles = prim == GL_TRIANGLES || prim == GL_TRIANGLE_STRIP || prim == GL_TRIANGLE_FAN;
   if (triangles && !l.rhw && OutsideView(Multiply(d->world, list.viewProjection), l, v, count)) return true;
+  // Of a filled list, the triangles that can leave a fragment.
+  const bool filled = prim == GL_TRIANGLES && !l.rhw && d->renderState[D3DRENDERSTATE_FILLMODE] == D3DFILL_SOLID;
+  if (filled) {
+    TrianglesReachingPixels(MakeScreenMap(d->world, list.viewProjection, list.absViewProjection, d->viewport), l, v,
+                            count, idx, icount, list.reach, list.order, list.kept);
+    if (list.kept.empty()) return true;
+  }
   bool joinable = (prim == GL_TRIANGLES || prim == GL_LINES || prim == GL_POINTS);
   // The same vertices drawn again with the same world matrix are a further
   // pass of one material: kept after the pass before, whatever its state.
-  bool redraw = v == list.lastVertices && count == list.lastCount && std::memcmp(&d->world, &list.lastWorld,
-                                                                                   sizeof list.lastWorld) == 0;
+  bool redraw = v == list.lastVertices && count == list.lastCount &&
+                std::memcmp(&d->world, &list.lastWorld, sizeof list.lastWorld) == 0;
   list.lastVertices = v;
   list.lastCount = count;
   list.lastWorld = d->world;
   bool orderFree = !redraw && OrderFree(d);
   DrawGroup* g = nullptr;
   std::size_t place = 0;  // g's index
-  DrawGroup* previous =
-      list.lastGroupValid && list.lastGroup < list.used ? list.groups[list.lastGroup].get() : nullptr;
+  DrawGroup* previous = list.lastGroupValid && list.lastGroup < list.used ? list.groups[list.lastGroup].get() : nullptr;
   if (joinable && orderFree) {
     if (previous && list.lastGroup >= list.openFrom && previous->joinable) {
       g = previous, place = list.lastGroup;
@@ -222,18 +232,32 @@ bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l,
   list.lastGroup = place;
   list.lastGroupValid = true;
   // Copied now: the caller may change its vertices once the call returns.
+  // Of a filled list only the vertices of the kept triangles, in the order
+  // they are first used.
+  const DWORD* order = nullptr;
+  if (filled) {
+    order = list.order.data();
+    count = static_cast<DWORD>(list.order.size());
+  }
   DWORD base = g->vertexCount;
   std::size_t at = static_cast<std::size_t>(base) * l.stride, bytes = static_cast<std::size_t>(count) * l.stride;
   if (g->vertices.size() < at + bytes) g->vertices.resize(std::max(at + bytes, g->vertices.size() * 2));
+  BYTE* to = g->vertices.data() + at;
   if (!l.rhw && !IsIdentity(d->world))
-    VerticesToWorld(d->world, l, v, g->vertices.data() + at, count);
+    VerticesToWorld(d->world, l, v, order, to, count);
+  else if (order)
+    for (DWORD k = 0; k < count; ++k)
+      std::memcpy(to + static_cast<std::size_t>(k) * l.stride, v + static_cast<std::size_t>(order[k]) * l.stride,
+                  l.stride);
   else
-    std::memcpy(g->vertices.data() + at, v, bytes);
+    std::memcpy(to, v, bytes);
   g->vertexCount += count;
-  std::size_t first = g->indexCount, n = idx ? icount : count;
+  std::size_t first = g->indexCount, n = filled ? list.kept.size() : idx ? icount : count;
   if (g->indices.size() < first + n) g->indices.resize(std::max(first + n, g->indices.size() * 2));
   GLuint* out = g->indices.data() + first;
-  if (idx)
+  if (filled)
+    for (std::size_t k = 0; k < n; ++k) out[k] = base + list.kept[k];
+  else if (idx)
     for (DWORD k = 0; k < icount; ++k) out[k] = base + idx[k];
   else
     for (DWORD k = 0; k < count; ++k) out[k] = base + k;

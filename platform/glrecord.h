@@ -9,13 +9,15 @@
 //   has the same state, so the order of the picture stays as drawn;
 // - the same vertices drawn again (a material's further pass) are kept in
 //   order after the draw before them.
-// Lists join; strips and fans are each a group of their own. Internal to the
-// platform layer.
+// Lists join; strips and fans are each a group of their own. Of a filled
+// triangle list only the triangles that can cover a pixel are kept, with the
+// vertices they use (glreach.h). Internal to the platform layer.
 #pragma once
 #include <memory>
 #include <vector>
 
 #include "platform/glinternal.h"
+#include "platform/glreach.h"
 
 namespace plat::gldev {
 
@@ -37,10 +39,10 @@ struct DrawState {
 
 struct DrawGroup {
   DrawState state;
-  bool inOrder = false;   // joins only the group just before it
-  bool joinable = true;   // a list (strips and fans stand alone)
+  bool inOrder = false;  // joins only the group just before it
+  bool joinable = true;  // a list (strips and fans stand alone)
   FvfLayout layout;
-  std::vector<BYTE> vertices;  // grown, never shrunk: the first vertexCount * stride bytes are used
+  std::vector<BYTE> vertices;   // grown, never shrunk: the first vertexCount * stride bytes are used
   std::vector<GLuint> indices;  // the first indexCount are used
   DWORD vertexCount = 0;
   std::size_t indexCount = 0;
@@ -58,7 +60,11 @@ struct DrawList {
   unsigned probeSerial = 0;
   std::size_t lastGroup = 0;
   bool lastGroupValid = false;
-  D3DMATRIX viewProjection{};  // of the probe
+  D3DMATRIX viewProjection{};     // of the probe
+  D3DMATRIX absViewProjection{};  // |view| x |projection| of the probe
+  // Working memory of a draw being recorded.
+  ReachScratch reach;
+  std::vector<DWORD> order, kept;
   // The last draw's vertices and world matrix (a further pass draws them again).
   const BYTE* lastVertices = nullptr;
   DWORD lastCount = 0;
@@ -78,7 +84,9 @@ void DiscardDraws(IDirect3DDevice7* d);
 void SubmitArrays(IDirect3DDevice7* d, GLenum prim, const FvfLayout& l, const BYTE* v, DWORD count, const void* idx,
                   GLenum idxType, DWORD icount);
 // Copies untransformed vertices with their positions (and normals, through
-// the inverse transpose) moved into world space.
-void VerticesToWorld(const D3DMATRIX& world, const FvfLayout& l, const BYTE* from, BYTE* to, DWORD count);
+// the inverse transpose) moved into world space: vertices order[0..count)
+// of `from`, or the first count when order is null.
+void VerticesToWorld(const D3DMATRIX& world, const FvfLayout& l, const BYTE* from, const DWORD* order, BYTE* to,
+                     DWORD count);
 
 }  // namespace plat::gldev

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "drawutil.h"
@@ -235,6 +236,129 @@ TEST_F(Recorded, OnlyDrawsWhollyBeyondOneSideOfTheViewAreLeftOut) {
   });
   EXPECT_EQ(calls, 1u);
   EXPECT_TRUE(Near(picture.At(32, 24) & 0xFFFFFF, 0x0000FF)) << std::hex << picture.At(32, 24);
+}
+
+// A camera at (0, 0, -5) looking down +z with a 90 degree view (1 to 100),
+// for scenes placed in pixels: (px, py) on the 64 x 48 target, pixel
+// centres on whole numbers, at depth z before the camera.
+struct PixelCamera {
+  PixelCamera() {
+    D3DMATRIX view = Identity();
+    view._43 = 5;
+    D3DMATRIX projection{};
+    const float q = 100.0f / 99.0f;
+    projection._11 = projection._22 = 1;
+    projection._33 = q, projection._34 = 1;
+    projection._43 = -q;
+    lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
+    lpD3Ddevice7->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+  }
+  static D3DMATRIX Identity() {
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1;
+    return m;
+  }
+  static D3DLVERTEX At(float px, float py, float z, DWORD colour) {
+    return D3DLVERTEX{(px / 32 - 1) * z, (1 - py / 24) * z, z - 5, 0, colour, 0, 0, 0};
+  }
+};
+
+void Unlit() {
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  lpD3Ddevice7->SetTexture(0, nullptr);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+}
+
+int Lit(const plat::Image& img) {
+  int n = 0;
+  for (std::uint32_t p : img.pixels) n += (p & 0xFFFFFF) != 0;
+  return n;
+}
+
+TEST_F(Recorded, TrianglesCoveringNoPixelCentreAreLeftOut) {
+  Unlit();
+  PixelCamera camera;
+  // Triangles that each lie strictly between four pixel centres, one draw
+  // indexed and one not.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> inside(0.05f, 0.95f), depth(2, 60);
+  std::vector<D3DLVERTEX> between;
+  for (int i = 0; i < 300; ++i) {
+    float x = static_cast<float>(random() % 63), y = static_cast<float>(random() % 47), z = depth(random);
+    for (int k = 0; k < 3; ++k)
+      between.push_back(PixelCamera::At(x + inside(random), y + inside(random), z, 0xFFFFFFFF));
+  }
+  std::vector<WORD> reversed(450);
+  for (WORD k = 0; k < 450; ++k) reversed[k] = static_cast<WORD>(449 - k);
+  auto betweenOnly = [&] {
+    lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, between.data(), 450, 0);
+    lpD3Ddevice7->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, between.data() + 450, 450, reversed.data(),
+                                       450, 0);
+  };
+  auto [alone, aloneCalls] = Picture(false, betweenOnly);
+  EXPECT_EQ(Lit(alone), 0) << "drawn one by one they give no pixel either";
+  auto [recorded, recordedCalls] = Picture(true, betweenOnly);
+  EXPECT_EQ(Lit(recorded), 0);
+  EXPECT_EQ(recordedCalls, 0u);
+  // A small triangle over the centre of pixel (20, 10) is drawn.
+  D3DLVERTEX over[3] = {PixelCamera::At(19.6f, 9.6f, 8, 0xFF00FF00), PixelCamera::At(20.4f, 9.6f, 8, 0xFF00FF00),
+                        PixelCamera::At(20, 10.4f, 8, 0xFF00FF00)};
+  auto withOne = [&] {
+    betweenOnly();
+    lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, over, 3, 0);
+  };
+  std::tie(alone, aloneCalls) = Picture(false, withOne);
+  std::tie(recorded, recordedCalls) = Picture(true, withOne);
+  EXPECT_EQ(Lit(recorded), 1);
+  EXPECT_EQ(recorded.At(20, 10) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(Differing(alone, recorded), 0);
+  EXPECT_EQ(recordedCalls, 1u);
+}
+
+TEST_F(Recorded, ASwarmOfSmallTrianglesLooksAsItsDrawsOneByOne) {
+  Unlit();
+  PixelCamera camera;
+  // Triangles from a twentieth of a pixel to a few pixels across, some
+  // across the edges of the view, in draws of 40; then a few large ones
+  // reaching behind the camera and to the near plane.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-6, 70), size(0.05f, 3), turn(0, 6.2832f), depth(1.5f, 90);
+  std::vector<D3DLVERTEX> v;
+  for (int i = 0; i < 4000; ++i) {
+    float x = place(random), y = place(random) * 0.75f, z = depth(random), r = size(random), a = turn(random);
+    DWORD colour = 0xFF000000u | (random() & 0xFFFFFF) | 0x404040u;
+    for (int k = 0; k < 3; ++k) {
+      float b = a + 2.1f * k + 0.5f * (random() % 2);
+      v.push_back(PixelCamera::At(x + r * std::cos(b), y + r * std::sin(b), z, colour));
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    D3DLVERTEX far = PixelCamera::At(8.0f * i, 24, 40, 0xFFFF8000u);
+    D3DLVERTEX close = PixelCamera::At(8.0f * i + 4, 40, i % 2 ? 1.0005f : 1, 0xFFFF8000u);
+    D3DLVERTEX behind{4.0f * i - 16, -3, -8, 0, 0xFFFF8000u, 0, 0, 0};
+    v.insert(v.end(), {far, close, behind});
+  }
+  std::vector<WORD> idx(120);
+  for (WORD k = 0; k < 120; ++k) idx[k] = static_cast<WORD>(k % 3 * 40 + k / 3);  // corners 40 apart
+  std::vector<D3DLVERTEX> spread(120);
+  auto scene = [&] {
+    for (std::size_t first = 0; first < v.size(); first += 120) {
+      DWORD n = static_cast<DWORD>(std::min<std::size_t>(120, v.size() - first));
+      if (first / 120 % 2 || n < 120) {
+        lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, &v[first], n, 0);
+      } else {
+        for (WORD k = 0; k < 120; ++k) spread[idx[k]] = v[first + k];
+        lpD3Ddevice7->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, spread.data(), 120, idx.data(), 120, 0);
+      }
+    }
+  };
+  auto [alone, aloneCalls] = Picture(false, scene);
+  auto [recorded, recordedCalls] = Picture(true, scene);
+  EXPECT_GT(Lit(recorded), 600);
+  int differing = 0;
+  for (std::size_t i = 0; i < alone.pixels.size(); ++i) differing += alone.pixels[i] != recorded.pixels[i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(recordedCalls, 1u);
 }
 
 }  // namespace
