@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace plat::gldev {
@@ -59,8 +59,8 @@ namespace {
 // viewport exactly when it holds a whole number, and everything stays
 // positive, so truncation is the floor. A corner at or behind the eye, or
 // too near it to bound, gets the whole viewport (its triangles are kept).
-// Four corners at a time: p holds their x, y and z; out their boxes' left,
-// right, top and bottom edges.
+// Four corners at a time; out gets each one's box as (-left, right, -top,
+// bottom), so that the largest of each gives the box of a triangle.
 #if defined(__SSE2__)
 // The map's numbers, each in all four lanes.
 struct Lanes {
@@ -116,10 +116,15 @@ void Boxes(const Lanes& c, __m128 px, __m128 py, __m128 pz, float out[16]) {
     e = _mm_min_ps(_mm_max_ps(e, low), top);
     return _mm_or_ps(_mm_and_ps(sure, e), _mm_andnot_ps(sure, otherwise));
   };
-  _mm_storeu_ps(out, edge(_mm_sub_ps(cx, mx), c.xMax, low));
-  _mm_storeu_ps(out + 4, edge(_mm_add_ps(cx, mx), c.xMax, c.xMax));
-  _mm_storeu_ps(out + 8, edge(_mm_sub_ps(cy, my), c.yMax, low));
-  _mm_storeu_ps(out + 12, edge(_mm_add_ps(cy, my), c.yMax, c.yMax));
+  __m128 left = _mm_xor_ps(sign, edge(_mm_sub_ps(cx, mx), c.xMax, low));
+  __m128 right = edge(_mm_add_ps(cx, mx), c.xMax, c.xMax);
+  __m128 top = _mm_xor_ps(sign, edge(_mm_sub_ps(cy, my), c.yMax, low));
+  __m128 bottom = edge(_mm_add_ps(cy, my), c.yMax, c.yMax);
+  _MM_TRANSPOSE4_PS(left, right, top, bottom);
+  _mm_storeu_ps(out, left);
+  _mm_storeu_ps(out + 4, right);
+  _mm_storeu_ps(out + 8, top);
+  _mm_storeu_ps(out + 12, bottom);
 }
 
 void AllBoxes(const ScreenMap& s, const FvfLayout& l, const BYTE* v, DWORD count, float* boxes) {
@@ -166,10 +171,10 @@ void Boxes(const ScreenMap& s, const float p[3][4], float out[16]) {
     const float mx = s.halfWidth * (ex + std::fabs(nx) * ew) * (inv + inv) + kSnap;
     const float my = s.halfHeight * (ey + std::fabs(ny) * ew) * (inv + inv) + kSnap;
     const bool sure = w > ew + ew && w > 0 && std::fabs(cx) < 1e7f && std::fabs(cy) < 1e7f && mx < 1e6f && my < 1e6f;
-    out[j] = sure ? std::min(std::max(cx - mx, 0.5f), xMax) : 0.5f;
-    out[4 + j] = sure ? std::min(std::max(cx + mx, 0.5f), xMax) : xMax;
-    out[8 + j] = sure ? std::min(std::max(cy - my, 0.5f), yMax) : 0.5f;
-    out[12 + j] = sure ? std::min(std::max(cy + my, 0.5f), yMax) : yMax;
+    out[4 * j] = -(sure ? std::min(std::max(cx - mx, 0.5f), xMax) : 0.5f);
+    out[4 * j + 1] = sure ? std::min(std::max(cx + mx, 0.5f), xMax) : xMax;
+    out[4 * j + 2] = -(sure ? std::min(std::max(cy - my, 0.5f), yMax) : 0.5f);
+    out[4 * j + 3] = sure ? std::min(std::max(cy + my, 0.5f), yMax) : yMax;
   }
 }
 
@@ -195,19 +200,28 @@ void TrianglesReachingPixels(const ScreenMap& s, const FvfLayout& l, const BYTE*
   if (scratch.boxes.size() < blocks * 16) scratch.boxes.resize(blocks * 16);
   float* boxes = scratch.boxes.data();
   AllBoxes(s, l, v, count, boxes);
-  auto edge = [boxes](DWORD i, int e) { return boxes[(i >> 2) * 16 + e * 4 + (i & 3)]; };
   const DWORD triangles = (idx ? icount : count) / 3;
   kept.resize(static_cast<std::size_t>(triangles) * 3);
   DWORD* out = kept.data();
   for (DWORD t = 0; t < triangles; ++t) {
     const DWORD i0 = idx ? idx[3 * t] : 3 * t, i1 = idx ? idx[3 * t + 1] : 3 * t + 1,
                 i2 = idx ? idx[3 * t + 2] : 3 * t + 2;
-    const float x0 = std::min(std::min(edge(i0, 0), edge(i1, 0)), edge(i2, 0));
-    const float x1 = std::max(std::max(edge(i0, 1), edge(i1, 1)), edge(i2, 1));
-    const float y0 = std::min(std::min(edge(i0, 2), edge(i1, 2)), edge(i2, 2));
-    const float y1 = std::max(std::max(edge(i0, 3), edge(i1, 3)), edge(i2, 3));
+#if defined(__SSE2__)
+    const __m128 box = _mm_max_ps(_mm_max_ps(_mm_loadu_ps(boxes + 4 * static_cast<std::size_t>(i0)),
+                                             _mm_loadu_ps(boxes + 4 * static_cast<std::size_t>(i1))),
+                                  _mm_loadu_ps(boxes + 4 * static_cast<std::size_t>(i2)));
+    // floor(right) - left and floor(bottom) - top in lanes 1 and 3.
+    const __m128 floors = _mm_cvtepi32_ps(_mm_cvttps_epi32(box));
+    const __m128 gap = _mm_add_ps(floors, _mm_shuffle_ps(box, box, _MM_SHUFFLE(2, 2, 0, 0)));
+    const bool reaches = (_mm_movemask_ps(_mm_cmpge_ps(gap, _mm_setzero_ps())) & 0xA) == 0xA;
+#else
+    const float* b[3] = {boxes + 4 * static_cast<std::size_t>(i0), boxes + 4 * static_cast<std::size_t>(i1),
+                         boxes + 4 * static_cast<std::size_t>(i2)};
+    float e[4];
+    for (int k = 0; k < 4; ++k) e[k] = std::max(std::max(b[0][k], b[1][k]), b[2][k]);
     const bool reaches =
-        static_cast<float>(static_cast<int>(x1)) >= x0 && static_cast<float>(static_cast<int>(y1)) >= y0;
+        static_cast<float>(static_cast<int>(e[1])) >= -e[0] && static_cast<float>(static_cast<int>(e[3])) >= -e[2];
+#endif
     out[0] = i0, out[1] = i1, out[2] = i2;
     out += reaches ? 3 : 0;
   }

@@ -186,13 +186,15 @@ bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l,
     list.lastGroupValid = false;
   }
   bool triangles = prim == GL_TRIANGLES || prim == GL_TRIANGLE_STRIP || prim == GL_TRIANGLE_FAN;
-  if (triangles && !l.rhw && OutsideView(Multiply(d->world, list.viewProjection), l, v, count)) return true;
   // Of a filled list, the triangles that can leave a fragment.
   const bool filled = prim == GL_TRIANGLES && !l.rhw && d->renderState[D3DRENDERSTATE_FILLMODE] == D3DFILL_SOLID;
-  if (filled) {
-    TrianglesReachingPixels(MakeScreenMap(d->world, list.viewProjection, list.absViewProjection, d->viewport), l, v,
-                            count, idx, icount, list.reach, list.order, list.kept);
-    if (list.kept.empty()) return true;
+  if (triangles && !l.rhw) {
+    const ScreenMap screen = MakeScreenMap(d->world, list.viewProjection, list.absViewProjection, d->viewport);
+    if (OutsideView(screen.toClip, l, v, count)) return true;
+    if (filled) {
+      TrianglesReachingPixels(screen, l, v, count, idx, icount, list.reach, list.order, list.kept);
+      if (list.kept.empty()) return true;
+    }
   }
   bool joinable = (prim == GL_TRIANGLES || prim == GL_LINES || prim == GL_POINTS);
   // The same vertices drawn again with the same world matrix are a further
