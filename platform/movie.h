@@ -1,7 +1,9 @@
-// Movie files decoded with FFmpeg: the video frames in display order as
-// 0xAARRGGBB pixels (top row first, at the video's own size), and the sound
-// as 16-bit stereo PCM at a fixed rate, read ahead from the same file as the
-// player asks for it. One decoder per open file; not shared between threads.
+// Movie files decoded by the movie codec module (platform/moviecodec.h): the
+// video frames in display order as 0xAARRGGBB pixels (top row first, at the
+// video's own size), and the sound as 16-bit stereo PCM at a fixed rate, read
+// ahead from the same file as the player asks for it. One decoder per open
+// file; not shared between threads. Opening fails with a reason when the
+// module cannot be loaded.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -87,6 +87,9 @@ bool SaveNow(const std::vector<Line>& lines, const char* file) {
     out += l.text;
     out += "\r\n";
   }
+  // A file that already reads so is left alone: no rewrite, no wait for the disk.
+  std::string current;
+  if (ReadWholeFile(file, current) && current == out) return true;
   return WriteFileAtomic(file, out.data(), out.size());
 }
 

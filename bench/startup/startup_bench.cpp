@@ -6,15 +6,14 @@
 //
 // The children mark moments on the monotonic clock; the parent takes the
 // time just before it starts a child as the process start:
-//   bare:  SDL video, a window and GL context as the game makes them, one
-//          clear and the first swap;
+//   bare:  the program startup_bare (SDL2 and OpenGL only): SDL video, a
+//          window and GL context as the game makes them, one clear and the
+//          first swap;
 //   game:  the shell's own start-up (window, Res, InitGame) to its end, then
 //          GUI_NextDialog("MAINMENU") and frames until the first one is
 //          presented. The one-second pauses and the movies are left out.
 // The game child runs from a copy of the game folder, so it loads the same
 // libraries and archives as the game program.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_opengl.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,25 +55,6 @@ long long NowNs() {
 }
 
 void Mark(const char* name) { std::printf("%s %lld\n", name, NowNs()); }
-
-int BareChild() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_DisplayMode mode{};
-  SDL_GetDesktopDisplayMode(0, &mode);
-  SDL_Window* w = SDL_CreateWindow("bare", 0, 0, mode.w, mode.h, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (!w) return 1;
-  SDL_GLContext c = SDL_GL_CreateContext(w);
-  if (!c) return 1;
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  SDL_GL_SwapWindow(w);
-  glFinish();
-  Mark("first_frame");
-  std::fflush(stdout);
-  _exit(0);
-}
 
 int GameChild() {
   bProcessWindowMessages = true;
@@ -185,11 +165,11 @@ std::string LoadAverage() {
   return read ? text : "unknown";
 }
 
-void Measure(const char* display, const fs::path& program, const fs::path& folder, const std::vector<std::string>& env,
-             int runs) {
+void Measure(const char* display, const fs::path& bareProgram, const fs::path& program, const fs::path& folder,
+             const std::vector<std::string>& env, int runs) {
   std::vector<double> bare, startup, menu, total;
   for (int i = 0; i < runs; ++i) {
-    auto b = RunChild(program, folder, "--bare", env);
+    auto b = RunChild(bareProgram, folder, "--bare", env);
     auto g = RunChild(program, folder, "--game", env);
     if (b.count("first_frame")) bare.push_back(b["first_frame"]);
     if (g.count("startup_end") && g.count("menu_open") && g.count("menu_frame")) {
@@ -208,7 +188,6 @@ void Measure(const char* display, const fs::path& program, const fs::path& folde
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return BareChild();
   if (argc > 1 && std::strcmp(argv[1], "--game") == 0) return GameChild();
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
@@ -221,18 +200,21 @@ int main(int argc, char** argv) {
   fs::path program = folder / "startup_bench";
   fs::copy_file("/proc/self/exe", program);
   fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+  // The bare window is a program of its own, linked with SDL2 and OpenGL
+  // only: it must not pay for loading the game's libraries.
+  const fs::path bare = fs::read_symlink("/proc/self/exe").parent_path() / "startup_bare";
 
   const std::vector<std::string> quiet = {"QUARN_HEADLESS=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
   std::vector<std::string> headless = quiet;
   headless.push_back("SDL_VIDEODRIVER=offscreen");
-  Measure("headless", program, folder, headless, runs);
+  Measure("headless", bare, program, folder, headless, runs);
 
   auto [xvfb, display] = StartXvfb();
   if (xvfb > 0) {
     std::vector<std::string> x = quiet;
     x.push_back("SDL_VIDEODRIVER=x11");
     x.push_back("DISPLAY=" + display);
-    Measure("Xvfb", program, folder, x, runs);
+    Measure("Xvfb", bare, program, folder, x, runs);
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);
   } else {

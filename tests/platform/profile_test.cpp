@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -88,6 +89,27 @@ TEST_F(ProfileTest, WritesReplaceAndDelete) {
   EXPECT_EQ(Get("A", "z"), "dflt");
   EXPECT_EQ(Get("C", "w"), "4");
   EXPECT_EQ(Read(), "[B]\r\n[C]\r\nw=4\r\n");
+}
+
+// A write that leaves the text as it is does not replace the file; one that
+// changes it does.
+TEST_F(ProfileTest, AnUnchangedFileIsNotRewritten) {
+  ASSERT_TRUE(plat::WritePrivateProfileStringA("A", "x", "1", path_.c_str()));
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  ino_t first = inode();
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(plat::WritePrivateProfileStringA("A", "x", "1", path_.c_str()));
+  {
+    plat::CProfileBatch batch(path_.c_str());
+    ASSERT_TRUE(plat::WritePrivateProfileStringA("A", "x", "1", path_.c_str()));
+  }
+  EXPECT_EQ(inode(), first);
+  ASSERT_TRUE(plat::WritePrivateProfileStringA("A", "x", "2", path_.c_str()));
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(Read(), "[A]\r\nx=2\r\n");
 }
 
 TEST_F(ProfileTest, WritingCreatesTheFile) {
