@@ -61,6 +61,9 @@ bool LoadGL() {
   Load(glf.Uniform1i, "glUniform1i");
   Load(glf.DeleteShader, "glDeleteShader");
   Load(glf.GetProgramiv, "glGetProgramiv");
+  GLint bits = 0;
+  glGetIntegerv(GL_SUBPIXEL_BITS, &bits);
+  glf.subpixelBits = bits > 0 ? static_cast<int>(bits) : 4;  // 4 at the least, says GL
   return glf.GenFramebuffers && glf.BlitFramebuffer && glf.ActiveTexture && glf.GenSamplers && glf.CreateProgram;
 }
 

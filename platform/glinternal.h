@@ -15,6 +15,7 @@ namespace plat::gldev {
 
 struct GLFuncs {
   unsigned serial = 0;
+  int subpixelBits = 4;  // of the rasterizer's corner positions
   PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
   PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
   PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace plat::gldev {
@@ -14,12 +14,113 @@ namespace plat::gldev {
 namespace {
 
 // GL rounds every product of the transforms and the sum of each clip
-// coordinate; with our own rounding the two results differ by far less than
-// this share of the sum of the absolute terms (about 2^-19 at most).
-constexpr float kRounding = 1.0f / 65536;
-// Pixels a corner may move besides: GL's viewport transform and its snapping
-// to 1/256 pixel (at most 1/512), with room to spare.
-constexpr float kSnap = 1.0f / 32;
+// coordinate; with our own rounding the two results differ by less than
+// 2^-19 of the sum of the absolute terms. Twice that is allowed.
+constexpr float kRounding = 1.0f / 262144;
+// Rounding of the screen coordinates themselves, ours and GL's: a share of
+// their size.
+constexpr float kScreenRounding = 1.0f / 1048576;
+// How far a corner may move when that cannot be bounded.
+constexpr float kUnsure = 1e30f;
+// Floats kept per vertex: its box as (-left, right, -top, bottom), so that
+// the largest of each of three gives the box of a triangle, then its place
+// on the screen, how far GL's may lie from it (kUnsure when unknown or when
+// GL may clip the triangle) and one unused.
+constexpr int kFloats = 8;
+
+// Four lanes of floats (or of comparison masks), as the compiler's vector
+// extension gives them on any processor.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
+
+F4 Splat(float f) { return F4{f, f, f, f}; }
+// Vector casts keep the bits.
+I4 Bits(F4 a) { return (I4)a; }
+F4 Floats(I4 a) { return (F4)a; }
+F4 Select(I4 mask, F4 a, F4 b) { return Floats((Bits(a) & mask) | (Bits(b) & ~mask)); }
+#if defined(__SSE2__)
+F4 Min(F4 a, F4 b) { return _mm_min_ps(a, b); }
+F4 Max(F4 a, F4 b) { return _mm_max_ps(a, b); }
+#else
+F4 Min(F4 a, F4 b) { return Select(a < b, a, b); }
+F4 Max(F4 a, F4 b) { return Select(a > b, a, b); }
+#endif
+F4 Magnitude(F4 a) {
+  return std::bit_cast<F4>(std::bit_cast<I4>(a) & I4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
+}
+
+// The map's numbers, each in all four lanes.
+struct Lanes {
+  F4 m[4][4];
+  F4 rounding;  // times (|x| + |y| + |z| + 1) bounds GL's rounding of a clip coordinate
+  F4 hw, hh, xMax, yMax, snap;
+};
+
+Lanes LanesOf(const ScreenMap& s) {
+  Lanes c;
+  float largest = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) c.m[i][j] = Splat(s.toClip.m[i][j]), largest = std::max(largest, s.scale[i][j]);
+  // GL's clip x, y and z add w times a factor of at most 1: twice the
+  // largest term.
+  c.rounding = Splat(kRounding * 2 * largest);
+  c.hw = Splat(s.halfWidth);
+  c.hh = Splat(s.halfHeight);
+  c.xMax = Splat(s.right - s.left + 1.5f);
+  c.yMax = Splat(s.bottom - s.top + 1.5f);
+  c.snap = Splat(s.snap);
+  return c;
+}
+
+// Pixel centres of the viewport lie on whole screen coordinates, from
+// left/top to right/bottom (GL's lie half a pixel further, as the device
+// shifts its clip space). A corner's box, widened by what rounding may move
+// it, is kept relative to the viewport, one pixel in, and clamped half a
+// pixel beyond its first and last centres: a box then holds a centre of the
+// viewport exactly when it holds a whole number, and everything stays
+// positive, so truncation is the floor. A corner at or behind the eye, or
+// too near it to bound, gets the whole viewport (its triangles are kept).
+// Four corners at a time (x, y and z of each in p); kFloats for each to out.
+void Boxes(const Lanes& c, const F4 (&p)[3], float* out) {
+  auto sum = [&p, &c](int j) { return p[0] * c.m[0][j] + p[1] * c.m[1][j] + p[2] * c.m[2][j] + c.m[3][j]; };
+  const F4 x = sum(0), y = sum(1), z = sum(2), w = sum(3);
+  // How far GL's clip coordinates may lie from these, all four alike.
+  const F4 e = c.rounding * (Magnitude(p[0]) + Magnitude(p[1]) + Magnitude(p[2]) + Splat(1));
+  // With w at least twice its own error, 1 / (w - e) is at most 2 / w.
+  const F4 one = Splat(1), inv = one / w, twoInv = inv + inv, nx = x * inv, ny = y * inv;
+  const F4 cx = (nx + one) * c.hw + one, cy = (one - ny) * c.hh + one;
+  const F4 screen = Splat(kScreenRounding);
+  const F4 mx = c.hw * e * (one + Magnitude(nx)) * twoInv + c.snap + screen * Magnitude(cx);
+  const F4 my = c.hh * e * (one + Magnitude(ny)) * twoInv + c.snap + screen * Magnitude(cy);
+  const F4 far = Splat(1e7f), wide = Splat(1e6f), zero = Splat(0);
+  const I4 sure = (w > e + e) & (w > zero) & (Magnitude(cx) < far) & (Magnitude(cy) < far) & (mx < wide) & (my < wide);
+  // Inside the view volume even with GL's rounding: GL does not clip.
+  const F4 room = w - e - e;
+  const I4 inside = sure & (Magnitude(x) < room) & (Magnitude(y) < room) & (z > e) & (z < room);
+  const F4 low = Splat(0.5f), unsure = Splat(kUnsure);
+  auto edge = [&](F4 e, F4 top, F4 otherwise) { return Select(sure, Min(Max(e, low), top), otherwise); };
+  const F4 lanes[kFloats] = {-edge(cx - mx, c.xMax, low),
+                             edge(cx + mx, c.xMax, c.xMax),
+                             -edge(cy - my, c.yMax, low),
+                             edge(cy + my, c.yMax, c.yMax),
+                             cx,
+                             cy,
+                             Select(inside, Max(mx, my), unsure),
+                             zero};
+#if defined(__SSE2__)
+  __m128 r[kFloats];
+  for (int k = 0; k < kFloats; ++k) r[k] = lanes[k];
+  _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+  _MM_TRANSPOSE4_PS(r[4], r[5], r[6], r[7]);
+  for (int j = 0; j < 4; ++j) {
+    _mm_storeu_ps(out + kFloats * j, r[j]);
+    _mm_storeu_ps(out + kFloats * j + 4, r[4 + j]);
+  }
+#else
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < kFloats; ++k) out[kFloats * j + k] = lanes[k][j];
+#endif
+}
 
 }  // namespace
 
@@ -31,199 +132,79 @@ D3DMATRIX Abs(const D3DMATRIX& a) {
 }
 
 ScreenMap MakeScreenMap(const D3DMATRIX& world, const D3DMATRIX& viewProjection, const D3DMATRIX& absViewProjection,
-                        const D3DVIEWPORT7& viewport) {
+                        const D3DVIEWPORT7& viewport, int subpixelBits) {
   ScreenMap s;
   s.toClip = Multiply(world, viewProjection);
   D3DMATRIX bound = Multiply(Abs(world), absViewProjection);
-  for (int i = 0; i < 4; ++i) {
-    s.scale[i][0] = bound.m[i][0];
-    s.scale[i][1] = bound.m[i][1];
-    s.scale[i][2] = bound.m[i][3];
-  }
+  std::memcpy(s.scale, bound.m, sizeof s.scale);
   s.halfWidth = 0.5f * static_cast<float>(viewport.dwWidth);
   s.halfHeight = 0.5f * static_cast<float>(viewport.dwHeight);
   s.left = static_cast<float>(viewport.dwX);
   s.top = static_cast<float>(viewport.dwY);
   s.right = s.left + static_cast<float>(viewport.dwWidth) - 1;
   s.bottom = s.top + static_cast<float>(viewport.dwHeight) - 1;
+  // Snapping to the sub-pixel grid moves a corner by up to half a step:
+  // twice that is allowed.
+  s.snap = std::ldexp(1.0f, -std::clamp(subpixelBits, 1, 16));
   return s;
 }
 
-namespace {
-
-// Pixel centres of the viewport lie on whole screen coordinates, from
-// left/top to right/bottom (GL's lie half a pixel further, as the device
-// shifts its clip space). A corner's box, widened by what rounding may move
-// it, is kept relative to the viewport, one pixel in, and clamped half a
-// pixel beyond its first and last centres: a box then holds a centre of the
-// viewport exactly when it holds a whole number, and everything stays
-// positive, so truncation is the floor. A corner at or behind the eye, or
-// too near it to bound, gets the whole viewport (its triangles are kept).
-// Four corners at a time; out gets each one's box as (-left, right, -top,
-// bottom), so that the largest of each gives the box of a triangle.
-#if defined(__SSE2__)
-// The map's numbers, each in all four lanes.
-struct Lanes {
-  __m128 m[4][3], k[4][3];
-  __m128 hw, hh, xMax, yMax;
-};
-
-Lanes LanesOf(const ScreenMap& s) {
-  Lanes c;
-  for (int i = 0; i < 4; ++i) {
-    c.m[i][0] = _mm_set1_ps(s.toClip.m[i][0]);
-    c.m[i][1] = _mm_set1_ps(s.toClip.m[i][1]);
-    c.m[i][2] = _mm_set1_ps(s.toClip.m[i][3]);
-    for (int j = 0; j < 3; ++j) c.k[i][j] = _mm_set1_ps(s.scale[i][j]);
-  }
-  c.hw = _mm_set1_ps(s.halfWidth);
-  c.hh = _mm_set1_ps(s.halfHeight);
-  c.xMax = _mm_set1_ps(s.right - s.left + 1.5f);
-  c.yMax = _mm_set1_ps(s.bottom - s.top + 1.5f);
-  return c;
-}
-
-void Boxes(const Lanes& c, __m128 px, __m128 py, __m128 pz, float out[16]) {
-  auto sum = [&](const __m128(&r)[4][3], __m128 a, __m128 b, __m128 d, int j) {
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, r[0][j]), _mm_mul_ps(b, r[1][j])), _mm_mul_ps(d, r[2][j])),
-                      r[3][j]);
-  };
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  const __m128 ax = _mm_andnot_ps(sign, px), ay = _mm_andnot_ps(sign, py), az = _mm_andnot_ps(sign, pz);
-  const __m128 x = sum(c.m, px, py, pz, 0), y = sum(c.m, px, py, pz, 1), w = sum(c.m, px, py, pz, 2);
-  const __m128 sw = sum(c.k, ax, ay, az, 2), rounding = _mm_set1_ps(kRounding);
-  // GL's clip x and y add w over the viewport's size: their terms too.
-  const __m128 ex = _mm_mul_ps(rounding, _mm_add_ps(sum(c.k, ax, ay, az, 0), sw));
-  const __m128 ey = _mm_mul_ps(rounding, _mm_add_ps(sum(c.k, ax, ay, az, 1), sw));
-  const __m128 ew = _mm_mul_ps(rounding, sw);
-  // With w at least twice its own error, 1 / (w - ew) is at most 2 / w.
-  const __m128 one = _mm_set1_ps(1), inv = _mm_div_ps(one, w);
-  const __m128 nx = _mm_mul_ps(x, inv), ny = _mm_mul_ps(y, inv), twoInv = _mm_add_ps(inv, inv);
-  const __m128 cx = _mm_add_ps(_mm_mul_ps(_mm_add_ps(nx, one), c.hw), one);
-  const __m128 cy = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, ny), c.hh), one);
-  const __m128 snap = _mm_set1_ps(kSnap);
-  const __m128 mx =
-      _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c.hw, _mm_add_ps(ex, _mm_mul_ps(_mm_andnot_ps(sign, nx), ew))), twoInv), snap);
-  const __m128 my =
-      _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c.hh, _mm_add_ps(ey, _mm_mul_ps(_mm_andnot_ps(sign, ny), ew))), twoInv), snap);
-  const __m128 far = _mm_set1_ps(1e7f), wide = _mm_set1_ps(1e6f);
-  __m128 sure = _mm_and_ps(_mm_cmpgt_ps(w, _mm_add_ps(ew, ew)), _mm_cmpgt_ps(w, _mm_setzero_ps()));
-  sure = _mm_and_ps(sure,
-                    _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(sign, cx), far), _mm_cmplt_ps(_mm_andnot_ps(sign, cy), far)));
-  sure = _mm_and_ps(sure, _mm_and_ps(_mm_cmplt_ps(mx, wide), _mm_cmplt_ps(my, wide)));
-  const __m128 low = _mm_set1_ps(0.5f);
-  auto edge = [&](__m128 e, __m128 top, __m128 otherwise) {
-    e = _mm_min_ps(_mm_max_ps(e, low), top);
-    return _mm_or_ps(_mm_and_ps(sure, e), _mm_andnot_ps(sure, otherwise));
-  };
-  __m128 left = _mm_xor_ps(sign, edge(_mm_sub_ps(cx, mx), c.xMax, low));
-  __m128 right = edge(_mm_add_ps(cx, mx), c.xMax, c.xMax);
-  __m128 top = _mm_xor_ps(sign, edge(_mm_sub_ps(cy, my), c.yMax, low));
-  __m128 bottom = edge(_mm_add_ps(cy, my), c.yMax, c.yMax);
-  _MM_TRANSPOSE4_PS(left, right, top, bottom);
-  _mm_storeu_ps(out, left);
-  _mm_storeu_ps(out + 4, right);
-  _mm_storeu_ps(out + 8, top);
-  _mm_storeu_ps(out + 12, bottom);
-}
-
-void AllBoxes(const ScreenMap& s, const FvfLayout& l, const BYTE* v, DWORD count, float* boxes) {
+void TrianglesReachingPixels(const ScreenMap& s, const FvfLayout& l, const BYTE* v, DWORD count, const WORD* idx,
+                             DWORD icount, int cull, ReachScratch& scratch, std::vector<DWORD>& order,
+                             std::vector<DWORD>& kept) {
+  const std::size_t blocks = (static_cast<std::size_t>(count) + 3) / 4;
+  if (scratch.boxes.size() < blocks * 4 * kFloats) scratch.boxes.resize(blocks * 4 * kFloats);
+  float* boxes = scratch.boxes.data();
   const Lanes c = LanesOf(s);
-  for (DWORD first = 0; first < count; first += 4, boxes += 16) {
-    // The last block repeats its last vertex. A vertex of 16 bytes or more
-    // is read whole and the four turned into x, y and z rows.
-    const BYTE* p[4];
-    for (DWORD j = 0; j < 4; ++j) p[j] = v + static_cast<std::size_t>(std::min(first + j, count - 1)) * l.stride;
-    __m128 r0, r1, r2, r3;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    // The last block repeats its last vertex.
+    const BYTE* at[4];
+    for (DWORD j = 0; j < 4; ++j) at[j] = v + std::min<std::size_t>(b * 4 + j, count - 1) * l.stride;
+    F4 p[3];
+#if defined(__SSE2__)
     if (l.stride >= 16) {
-      r0 = _mm_loadu_ps(reinterpret_cast<const float*>(p[0]));
-      r1 = _mm_loadu_ps(reinterpret_cast<const float*>(p[1]));
-      r2 = _mm_loadu_ps(reinterpret_cast<const float*>(p[2]));
-      r3 = _mm_loadu_ps(reinterpret_cast<const float*>(p[3]));
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    } else {
-      float q[4][3];
-      for (int j = 0; j < 4; ++j) std::memcpy(q[j], p[j], sizeof q[j]);
-      r0 = _mm_setr_ps(q[0][0], q[1][0], q[2][0], q[3][0]);
-      r1 = _mm_setr_ps(q[0][1], q[1][1], q[2][1], q[3][1]);
-      r2 = _mm_setr_ps(q[0][2], q[1][2], q[2][2], q[3][2]);
+      // Vertices read whole, the four turned into x, y and z rows.
+      __m128 r[4];
+      for (int j = 0; j < 4; ++j) r[j] = _mm_loadu_ps(reinterpret_cast<const float*>(at[j]));
+      _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+      p[0] = r[0], p[1] = r[1], p[2] = r[2];
+      Boxes(c, p, boxes + b * 4 * kFloats);
+      continue;
     }
-    Boxes(c, r0, r1, r2, boxes);
-  }
-}
-#else
-void Boxes(const ScreenMap& s, const float p[3][4], float out[16]) {
-  const auto& m = s.toClip;
-  const auto& k = s.scale;
-  const float xMax = s.right - s.left + 1.5f, yMax = s.bottom - s.top + 1.5f;
-  for (int j = 0; j < 4; ++j) {
-    const float px = p[0][j], py = p[1][j], pz = p[2][j];
-    const float x = px * m._11 + py * m._21 + pz * m._31 + m._41;
-    const float y = px * m._12 + py * m._22 + pz * m._32 + m._42;
-    const float w = px * m._14 + py * m._24 + pz * m._34 + m._44;
-    const float ax = std::fabs(px), ay = std::fabs(py), az = std::fabs(pz);
-    const float sw = ax * k[0][2] + ay * k[1][2] + az * k[2][2] + k[3][2];
-    const float ex = kRounding * (ax * k[0][0] + ay * k[1][0] + az * k[2][0] + k[3][0] + sw);
-    const float ey = kRounding * (ax * k[0][1] + ay * k[1][1] + az * k[2][1] + k[3][1] + sw);
-    const float ew = kRounding * sw;
-    const float inv = 1.0f / w, nx = x * inv, ny = y * inv;
-    const float cx = (nx + 1) * s.halfWidth + 1, cy = (1 - ny) * s.halfHeight + 1;
-    const float mx = s.halfWidth * (ex + std::fabs(nx) * ew) * (inv + inv) + kSnap;
-    const float my = s.halfHeight * (ey + std::fabs(ny) * ew) * (inv + inv) + kSnap;
-    const bool sure = w > ew + ew && w > 0 && std::fabs(cx) < 1e7f && std::fabs(cy) < 1e7f && mx < 1e6f && my < 1e6f;
-    out[4 * j] = -(sure ? std::min(std::max(cx - mx, 0.5f), xMax) : 0.5f);
-    out[4 * j + 1] = sure ? std::min(std::max(cx + mx, 0.5f), xMax) : xMax;
-    out[4 * j + 2] = -(sure ? std::min(std::max(cy - my, 0.5f), yMax) : 0.5f);
-    out[4 * j + 3] = sure ? std::min(std::max(cy + my, 0.5f), yMax) : yMax;
-  }
-}
-
-void AllBoxes(const ScreenMap& s, const FvfLayout& l, const BYTE* v, DWORD count, float* boxes) {
-  for (DWORD first = 0; first < count; first += 4, boxes += 16) {
-    float p[3][4];
+#endif
     for (DWORD j = 0; j < 4; ++j) {
-      // The last block repeats its last vertex.
       float q[3];
-      std::memcpy(q, v + static_cast<std::size_t>(std::min(first + j, count - 1)) * l.stride, sizeof q);
+      std::memcpy(q, at[j], sizeof q);
       p[0][j] = q[0], p[1][j] = q[1], p[2][j] = q[2];
     }
-    Boxes(s, p, boxes);
+    Boxes(c, p, boxes + b * 4 * kFloats);
   }
-}
-#endif
-
-}  // namespace
-
-void TrianglesReachingPixels(const ScreenMap& s, const FvfLayout& l, const BYTE* v, DWORD count, const WORD* idx,
-                             DWORD icount, ReachScratch& scratch, std::vector<DWORD>& order, std::vector<DWORD>& kept) {
-  const std::size_t blocks = (static_cast<std::size_t>(count) + 3) / 4;
-  if (scratch.boxes.size() < blocks * 16) scratch.boxes.resize(blocks * 16);
-  float* boxes = scratch.boxes.data();
-  AllBoxes(s, l, v, count, boxes);
+  const float facing = static_cast<float>(cull);
   const DWORD triangles = (idx ? icount : count) / 3;
   kept.resize(static_cast<std::size_t>(triangles) * 3);
   DWORD* out = kept.data();
   for (DWORD t = 0; t < triangles; ++t) {
     const DWORD i0 = idx ? idx[3 * t] : 3 * t, i1 = idx ? idx[3 * t + 1] : 3 * t + 1,
                 i2 = idx ? idx[3 * t + 2] : 3 * t + 2;
-#if defined(__SSE2__)
-    const __m128 box = _mm_max_ps(_mm_max_ps(_mm_loadu_ps(boxes + 4 * static_cast<std::size_t>(i0)),
-                                             _mm_loadu_ps(boxes + 4 * static_cast<std::size_t>(i1))),
-                                  _mm_loadu_ps(boxes + 4 * static_cast<std::size_t>(i2)));
-    // floor(right) - left and floor(bottom) - top in lanes 1 and 3.
-    const __m128 floors = _mm_cvtepi32_ps(_mm_cvttps_epi32(box));
-    const __m128 gap = _mm_add_ps(floors, _mm_shuffle_ps(box, box, _MM_SHUFFLE(2, 2, 0, 0)));
-    const bool reaches = (_mm_movemask_ps(_mm_cmpge_ps(gap, _mm_setzero_ps())) & 0xA) == 0xA;
-#else
-    const float* b[3] = {boxes + 4 * static_cast<std::size_t>(i0), boxes + 4 * static_cast<std::size_t>(i1),
-                         boxes + 4 * static_cast<std::size_t>(i2)};
-    float e[4];
-    for (int k = 0; k < 4; ++k) e[k] = std::max(std::max(b[0][k], b[1][k]), b[2][k]);
-    const bool reaches =
-        static_cast<float>(static_cast<int>(e[1])) >= -e[0] && static_cast<float>(static_cast<int>(e[3])) >= -e[2];
-#endif
+    const float* b[3] = {boxes + kFloats * static_cast<std::size_t>(i0), boxes + kFloats * static_cast<std::size_t>(i1),
+                         boxes + kFloats * static_cast<std::size_t>(i2)};
+    F4 e[3];
+    for (int k = 0; k < 3; ++k) std::memcpy(&e[k], b[k], sizeof e[k]);
+    const F4 box = Max(Max(e[0], e[1]), e[2]);
+    const F4 floors = __builtin_convertvector(__builtin_convertvector(box, I4), F4);
+    const bool reaches = (floors[1] + box[0] >= 0) & (floors[3] + box[2] >= 0);
+    // Twice the signed area on the screen (y down): above zero when the
+    // corners run clockwise. Each corner lies within m of GL's, which moves
+    // the area by no more than the bound; beyond it GL culls the triangle
+    // as surely as we do.
+    const float ax = b[0][4], ay = b[0][5], ux = b[1][4] - ax, uy = b[1][5] - ay, vx = b[2][4] - ax, vy = b[2][5] - ay;
+    const float m = std::max(std::max(b[0][6], b[1][6]), b[2][6]);
+    const float area = ux * vy - vx * uy;
+    const float bound = 2 * m * (std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy) + 4 * m) +
+                        (std::fabs(ux * vy) + std::fabs(vx * uy)) * kScreenRounding * 16;
+    const bool culled = facing * area > bound;
     out[0] = i0, out[1] = i1, out[2] = i2;
-    out += reaches ? 3 : 0;
+    out += 3 * static_cast<int>(reaches & !culled);
   }
   kept.resize(static_cast<std::size_t>(out - kept.data()));
   // The kept triangles' vertices, numbered in the order of first use.

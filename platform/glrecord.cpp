@@ -189,10 +189,14 @@ bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l,
   // Of a filled list, the triangles that can leave a fragment.
   const bool filled = prim == GL_TRIANGLES && !l.rhw && d->renderState[D3DRENDERSTATE_FILLMODE] == D3DFILL_SOLID;
   if (triangles && !l.rhw) {
-    const ScreenMap screen = MakeScreenMap(d->world, list.viewProjection, list.absViewProjection, d->viewport);
+    const ScreenMap screen =
+        MakeScreenMap(d->world, list.viewProjection, list.absViewProjection, d->viewport, glf.subpixelBits);
     if (OutsideView(screen.toClip, l, v, count)) return true;
     if (filled) {
-      TrianglesReachingPixels(screen, l, v, count, idx, icount, list.reach, list.order, list.kept);
+      // GL culls what the device's cull mode names (see ApplyRaster).
+      const DWORD mode = d->renderState[D3DRENDERSTATE_CULLMODE];
+      const int cull = mode == D3DCULL_CW ? 1 : mode == D3DCULL_CCW ? -1 : 0;
+      TrianglesReachingPixels(screen, l, v, count, idx, icount, cull, list.reach, list.order, list.kept);
       if (list.kept.empty()) return true;
     }
   }

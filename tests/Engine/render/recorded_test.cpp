@@ -327,8 +327,9 @@ TEST_F(Recorded, ASwarmOfSmallTrianglesLooksAsItsDrawsOneByOne) {
   for (int i = 0; i < 4000; ++i) {
     float x = place(random), y = place(random) * 0.75f, z = depth(random), r = size(random), a = turn(random);
     DWORD colour = 0xFF000000u | (random() & 0xFFFFFF) | 0x404040u;
+    float turning = random() % 2 ? 1.0f : -1.0f;  // clockwise or not
     for (int k = 0; k < 3; ++k) {
-      float b = a + 2.1f * k + 0.5f * (random() % 2);
+      float b = a + turning * (2.1f * k + 0.5f * (random() % 2));
       v.push_back(PixelCamera::At(x + r * std::cos(b), y + r * std::sin(b), z, colour));
     }
   }
@@ -352,13 +353,25 @@ TEST_F(Recorded, ASwarmOfSmallTrianglesLooksAsItsDrawsOneByOne) {
       }
     }
   };
-  auto [alone, aloneCalls] = Picture(false, scene);
-  auto [recorded, recordedCalls] = Picture(true, scene);
-  EXPECT_GT(Lit(recorded), 600);
-  int differing = 0;
-  for (std::size_t i = 0; i < alone.pixels.size(); ++i) differing += alone.pixels[i] != recorded.pixels[i];
-  EXPECT_EQ(differing, 0);
-  EXPECT_EQ(recordedCalls, 1u);
+  // Each cull mode: the triangles GL culls are as surely left out.
+  auto differing = [](const plat::Image& a, const plat::Image& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+  };
+  std::vector<plat::Image> pictures;
+  for (DWORD mode : {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW}) {
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, mode);
+    auto [alone, aloneCalls] = Picture(false, scene);
+    auto [recorded, recordedCalls] = Picture(true, scene);
+    EXPECT_EQ(differing(alone, recorded), 0) << "cull mode " << mode;
+    EXPECT_EQ(recordedCalls, 1u);
+    pictures.push_back(recorded);
+  }
+  EXPECT_GT(Lit(pictures[0]), 600);
+  // Culling either way changes much of the picture.
+  EXPECT_GT(differing(pictures[0], pictures[1]), 300);
+  EXPECT_GT(differing(pictures[0], pictures[2]), 300);
 }
 
 }  // namespace
