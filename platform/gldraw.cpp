@@ -191,6 +191,10 @@ using namespace plat::gldev;
 HRESULT IDirect3DDevice7::BeginScene() {
   if (inScene) return D3DERR_INVALIDCALL;
   inScene = true;
+  // What was asked before the scene (its clear, as a rule) goes to the
+  // driver now: a software rasterizer then does it on its own threads while
+  // the scene's draws are being recorded.
+  if (plat::HasGLContext()) glFlush();
   return D3D_OK;
 }
 

@@ -15,6 +15,8 @@ namespace {
 // Indices sent after which the groups so far are handed to the driver
 // (glFlush): a software rasterizer then fills their pixels on its own threads
 // while the next groups' vertices are still being transformed on this one.
+// The first part is handed over sooner, so that those threads start early.
+constexpr std::size_t kFirstHandOverIndices = 1024;
 constexpr std::size_t kHandOverIndices = 4096;
 
 void Capture(const IDirect3DDevice7* d, DWORD fvf, GLenum prim, DrawState& s) {
@@ -281,7 +283,7 @@ void FlushDraws(IDirect3DDevice7* d) {
   auto lights = std::move(d->lights);
   D3DMATRIX world = d->world;
   if (EnsureObjects() && d->target) {
-    std::size_t sinceHandOver = 0;
+    std::size_t sinceHandOver = 0, handOver = kFirstHandOverIndices;
     for (std::size_t k = 0; k < list.used; ++k) {
       DrawGroup& g = *list.groups[k];
       Load(d, g.state);
@@ -292,9 +294,10 @@ void FlushDraws(IDirect3DDevice7* d) {
       SubmitArrays(d, g.state.prim, g.layout, g.vertices.data(), g.vertexCount, g.indices.data(), GL_UNSIGNED_INT,
                    static_cast<DWORD>(g.indexCount));
       sinceHandOver += g.indexCount;
-      if (sinceHandOver >= kHandOverIndices && k + 1 < list.used) {
+      if (sinceHandOver >= handOver && k + 1 < list.used) {
         glFlush();
         sinceHandOver = 0;
+        handOver = kHandOverIndices;
       }
     }
   }
