@@ -52,18 +52,17 @@ F4 Magnitude(F4 a) {
 // The map's numbers, each in all four lanes.
 struct Lanes {
   F4 m[4][4];
-  F4 rounding;  // times (|x| + |y| + |z| + 1) bounds GL's rounding of a clip coordinate
+  F4 scale[4];  // ScreenMap::scale, times the share of rounding allowed
   F4 hw, hh, xMax, yMax, snap;
 };
 
 Lanes LanesOf(const ScreenMap& s) {
   Lanes c;
-  float largest = 0;
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) c.m[i][j] = Splat(s.toClip.m[i][j]), largest = std::max(largest, s.scale[i][j]);
+    for (int j = 0; j < 4; ++j) c.m[i][j] = Splat(s.toClip.m[i][j]);
   // GL's clip x, y and z add w times a factor of at most 1: twice the
   // largest term.
-  c.rounding = Splat(kRounding * 2 * largest);
+  for (int i = 0; i < 4; ++i) c.scale[i] = Splat(kRounding * 2 * s.scale[i]);
   c.hw = Splat(s.halfWidth);
   c.hh = Splat(s.halfHeight);
   c.xMax = Splat(s.right - s.left + 1.5f);
@@ -85,7 +84,7 @@ void Boxes(const Lanes& c, const F4 (&p)[3], float* out) {
   auto sum = [&p, &c](int j) { return p[0] * c.m[0][j] + p[1] * c.m[1][j] + p[2] * c.m[2][j] + c.m[3][j]; };
   const F4 x = sum(0), y = sum(1), z = sum(2), w = sum(3);
   // How far GL's clip coordinates may lie from these, all four alike.
-  const F4 e = c.rounding * (Magnitude(p[0]) + Magnitude(p[1]) + Magnitude(p[2]) + Splat(1));
+  const F4 e = Magnitude(p[0]) * c.scale[0] + Magnitude(p[1]) * c.scale[1] + Magnitude(p[2]) * c.scale[2] + c.scale[3];
   // With w at least twice its own error, 1 / (w - e) is at most 2 / w.
   const F4 one = Splat(1), inv = one / w, twoInv = inv + inv, nx = x * inv, ny = y * inv;
   const F4 cx = (nx + one) * c.hw + one, cy = (one - ny) * c.hh + one;
@@ -135,8 +134,9 @@ ScreenMap MakeScreenMap(const D3DMATRIX& world, const D3DMATRIX& viewProjection,
                         const D3DVIEWPORT7& viewport, int subpixelBits) {
   ScreenMap s;
   s.toClip = Multiply(world, viewProjection);
-  D3DMATRIX bound = Multiply(Abs(world), absViewProjection);
-  std::memcpy(s.scale, bound.m, sizeof s.scale);
+  const D3DMATRIX bound = Multiply(Abs(world), absViewProjection);
+  for (int i = 0; i < 4; ++i)
+    s.scale[i] = std::max(std::max(bound.m[i][0], bound.m[i][1]), std::max(bound.m[i][2], bound.m[i][3]));
   s.halfWidth = 0.5f * static_cast<float>(viewport.dwWidth);
   s.halfHeight = 0.5f * static_cast<float>(viewport.dwHeight);
   s.left = static_cast<float>(viewport.dwX);

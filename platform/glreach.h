@@ -18,9 +18,10 @@ namespace plat::gldev {
 // How a draw's positions land on the target.
 struct ScreenMap {
   D3DMATRIX toClip{};  // world x view x projection
-  // |world| x |view| x |projection|: a position p's clip coordinates are
-  // sums of terms no larger than (|p|, 1) times these.
-  float scale[4][4] = {};
+  // The largest entry of each row of |world| x |view| x |projection|: the
+  // terms of a position p's clip coordinates are no larger than |p|'s x, y
+  // and z and 1 times these.
+  float scale[4] = {};
   float halfWidth = 0, halfHeight = 0;  // of the viewport
   float left = 0, top = 0;              // its first pixel centre
   float right = 0, bottom = 0;          // its last pixel centre
@@ -31,8 +32,8 @@ struct ScreenMap {
 D3DMATRIX Abs(const D3DMATRIX& a);
 
 // The map for a draw with this world matrix; viewProjection is view x
-// projection, absViewProjection |view| x |projection| (entry by entry);
-// GL places corners on a grid of 2^-subpixelBits pixels.
+// projection, absViewProjection |view| x |projection|; GL places corners on
+// a grid of 2^-subpixelBits pixels.
 ScreenMap MakeScreenMap(const D3DMATRIX& world, const D3DMATRIX& viewProjection, const D3DMATRIX& absViewProjection,
                         const D3DVIEWPORT7& viewport, int subpixelBits);
 

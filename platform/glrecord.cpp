@@ -19,8 +19,14 @@ namespace {
 constexpr std::size_t kFirstHandOverIndices = 1024;
 constexpr std::size_t kHandOverIndices = 4096;
 
+// States compare byte for byte: DrawState holds no padding, and the slots
+// of lights not enabled are zeroed.
+static_assert(sizeof(DrawState) == sizeof(DrawState::textures) + 2 * sizeof(DWORD) + sizeof(D3DMATERIAL7) +
+                                       sizeof(DrawState::stageState) + sizeof(DrawState::renderState) +
+                                       10 * sizeof(D3DMATRIX) + sizeof(D3DVIEWPORT7) + sizeof(DWORD) +
+                                       sizeof(DrawState::lights));
+
 void Capture(const IDirect3DDevice7* d, DWORD fvf, GLenum prim, DrawState& s) {
-  std::memset(&s, 0, sizeof s);
   std::memcpy(s.textures, d->textures, sizeof s.textures);
   s.fvf = fvf;
   s.prim = prim;
@@ -31,8 +37,10 @@ void Capture(const IDirect3DDevice7* d, DWORD fvf, GLenum prim, DrawState& s) {
   s.projection = d->projection;
   std::memcpy(s.textureMatrix, d->textureMatrix, sizeof s.textureMatrix);
   s.viewport = d->viewport;
+  s.lightCount = 0;
   for (const auto& [index, slot] : d->lights)
     if (slot.enabled && s.lightCount < 8) s.lights[s.lightCount++] = slot.light;
+  std::memset(s.lights + s.lightCount, 0, (8 - s.lightCount) * sizeof s.lights[0]);
 }
 
 void Load(IDirect3DDevice7* d, const DrawState& s) {
@@ -183,8 +191,14 @@ bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l,
     Capture(d, fvf, prim, list.probe);
     list.probeValid = true;
     list.probeSerial = d->stateSerial;
-    list.viewProjection = Multiply(d->view, d->projection);
-    list.absViewProjection = Multiply(Abs(d->view), Abs(d->projection));
+    if (!list.viewProjectionValid || std::memcmp(&list.viewOf, &d->view, sizeof d->view) != 0 ||
+        std::memcmp(&list.projectionOf, &d->projection, sizeof d->projection) != 0) {
+      list.viewOf = d->view;
+      list.projectionOf = d->projection;
+      list.viewProjection = Multiply(d->view, d->projection);
+      list.absViewProjection = Multiply(Abs(d->view), Abs(d->projection));
+      list.viewProjectionValid = true;
+    }
     list.lastGroupValid = false;
   }
   bool triangles = prim == GL_TRIANGLES || prim == GL_TRIANGLE_STRIP || prim == GL_TRIANGLE_FAN;

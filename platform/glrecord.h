@@ -61,7 +61,10 @@ struct DrawList {
   std::size_t lastGroup = 0;
   bool lastGroupValid = false;
   D3DMATRIX viewProjection{};     // of the probe
-  D3DMATRIX absViewProjection{};  // |view| x |projection| of the probe
+  D3DMATRIX absViewProjection{};  // |view| x |projection|
+  // The view and projection that viewProjection was worked out from.
+  D3DMATRIX viewOf{}, projectionOf{};
+  bool viewProjectionValid = false;
   // Working memory of a draw being recorded.
   ReachScratch reach;
   std::vector<DWORD> order, kept;
