@@ -45,9 +45,7 @@ F4 Max(F4 a, F4 b) { return _mm_max_ps(a, b); }
 F4 Min(F4 a, F4 b) { return Select(a < b, a, b); }
 F4 Max(F4 a, F4 b) { return Select(a > b, a, b); }
 #endif
-F4 Magnitude(F4 a) {
-  return std::bit_cast<F4>(std::bit_cast<I4>(a) & I4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
-}
+F4 Magnitude(F4 a) { return Floats(Bits(a) & I4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}); }
 
 // The map's numbers, each in all four lanes.
 struct Lanes {
@@ -97,7 +95,7 @@ void Boxes(const Lanes& c, const F4 (&p)[3], float* out) {
   const F4 room = w - e - e;
   const I4 inside = sure & (Magnitude(x) < room) & (Magnitude(y) < room) & (z > e) & (z < room);
   const F4 low = Splat(0.5f), unsure = Splat(kUnsure);
-  auto edge = [&](F4 e, F4 top, F4 otherwise) { return Select(sure, Min(Max(e, low), top), otherwise); };
+  auto edge = [&](F4 v, F4 top, F4 otherwise) { return Select(sure, Min(Max(v, low), top), otherwise); };
   const F4 lanes[kFloats] = {-edge(cx - mx, c.xMax, low),
                              edge(cx + mx, c.xMax, c.xMax),
                              -edge(cy - my, c.yMax, low),
@@ -152,6 +150,9 @@ ScreenMap MakeScreenMap(const D3DMATRIX& world, const D3DMATRIX& viewProjection,
 void TrianglesReachingPixels(const ScreenMap& s, const FvfLayout& l, const BYTE* v, DWORD count, const WORD* idx,
                              DWORD icount, int cull, ReachScratch& scratch, std::vector<DWORD>& order,
                              std::vector<DWORD>& kept) {
+  order.clear();
+  kept.clear();
+  if (count == 0) return;
   const std::size_t blocks = (static_cast<std::size_t>(count) + 3) / 4;
   if (scratch.boxes.size() < blocks * 4 * kFloats) scratch.boxes.resize(blocks * 4 * kFloats);
   float* boxes = scratch.boxes.data();
@@ -210,7 +211,6 @@ void TrianglesReachingPixels(const ScreenMap& s, const FvfLayout& l, const BYTE*
   // The kept triangles' vertices, numbered in the order of first use.
   constexpr DWORD kNone = ~0u;
   scratch.number.assign(count, kNone);
-  order.clear();
   for (DWORD& i : kept) {
     DWORD& n = scratch.number[i];
     if (n == kNone) {

@@ -43,13 +43,13 @@ struct ReachScratch {
   std::vector<DWORD> number;  // a vertex's number among the kept triangles' vertices
 };
 
-// The triangles of a list (given by idx, or consecutive vertices when idx
-// is null) that may cover a pixel centre and are not surely culled: cull is
-// 1 when GL leaves out triangles whose corners run clockwise on the screen,
-// -1 counter-clockwise ones, 0 none. The vertices they use go to `order`
-// (their numbers in v, in the order the kept triangles first use them), the
-// kept triangles to `kept` (three numbers into `order` each, in the draw's
-// order).
+// The triangles of a list (given by idx, every number below count, or
+// consecutive vertices when idx is null) that may cover a pixel centre and
+// that GL does not surely cull: cull is 1 when GL leaves out triangles whose
+// corners run clockwise on the screen, -1 counter-clockwise ones, 0 none.
+// The vertices they use go to `order` (their numbers in v, in the order the
+// kept triangles first use them), the kept triangles to `kept` (three
+// numbers into `order` each, in the draw's order).
 void TrianglesReachingPixels(const ScreenMap& s, const FvfLayout& l, const BYTE* v, DWORD count, const WORD* idx,
                              DWORD icount, int cull, ReachScratch& scratch, std::vector<DWORD>& order,
                              std::vector<DWORD>& kept);
