@@ -166,6 +166,18 @@ D3DMATRIX ClipToGL(float vpw, float vph) {
   return c;
 }
 
+// GL's eye space is the device's camera space with z turned round: the
+// camera looks down -z, as GL expects. Clip coordinates are the same (the
+// projection turns it back), but GL's lighting without a local viewer
+// looks along its eye space's -z, which is then the camera's view
+// direction, as Direct3D's does.
+D3DMATRIX FlipZ() {
+  D3DMATRIX f{};
+  f._11 = f._22 = f._44 = 1;
+  f._33 = -1;
+  return f;
+}
+
 // Texture coordinates of a stage: generated ones (camera-space position,
 // normal or reflection vector) and the stage's texture transform. Direct3D
 // extends passed-through pairs to (u, v, 1, 0) and takes the first COUNT
@@ -186,8 +198,9 @@ void SetCoordinates(IDirect3DDevice7* d, int s, bool transformed) {
       GLint mode = GL_EYE_LINEAR;
       if (i < 3 && gen == D3DTSS_TCI_CAMERASPACENORMAL) mode = GL_NORMAL_MAP;
       if (i < 3 && gen == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR) mode = GL_REFLECTION_MAP;
+      // Camera-space coordinates from eye space: z turned back.
       float plane[4] = {0, 0, 0, 0};
-      plane[i] = 1;
+      plane[i] = i == 2 ? -1.0f : 1.0f;
       glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, mode);
       glTexGenfv(coords[i], GL_EYE_PLANE, plane);
       glEnable(enables[i]);
@@ -195,16 +208,23 @@ void SetCoordinates(IDirect3DDevice7* d, int s, bool transformed) {
     glPopMatrix();
   }
   DWORD flags = d->stageState[s][D3DTSS_TEXTURETRANSFORMFLAGS];
+  // Normals and reflection vectors come in eye space: their z turned back.
+  const bool eyeVector = gen == D3DTSS_TCI_CAMERASPACENORMAL || gen == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR;
   glMatrixMode(GL_TEXTURE);
   if (flags == D3DTTFF_DISABLE) {
-    glLoadIdentity();
+    if (eyeVector) {
+      D3DMATRIX f = FlipZ();
+      glLoadMatrixf(&f._11);
+    } else {
+      glLoadIdentity();
+    }
   } else {
     D3DMATRIX in{};  // GL's input to Direct3D's
     in._11 = in._22 = 1;
     if (gen == D3DTSS_TCI_PASSTHRU)
       in._43 = 1;  // (s, t, 0, 1) -> (u, v, 1, 0)
     else
-      in._33 = in._44 = 1;
+      in._33 = eyeVector ? -1.0f : 1.0f, in._44 = 1;
     D3DMATRIX out{};  // Direct3D's result to GL's (s, t, 0, q)
     DWORD count = flags & 0xFF;
     out._11 = 1;
@@ -399,11 +419,12 @@ void ApplyTransforms(IDirect3DDevice7* d, const FvfLayout& l) {
     glViewport(static_cast<GLint>(v.dwX), static_cast<GLint>(v.dwY), static_cast<GLsizei>(v.dwWidth),
                static_cast<GLsizei>(v.dwHeight));
     glDepthRange(v.dvMinZ, v.dvMaxZ);
-    D3DMATRIX p = Multiply(d->projection, ClipToGL(static_cast<float>(v.dwWidth), static_cast<float>(v.dwHeight)));
+    D3DMATRIX p = Multiply(FlipZ(), Multiply(d->projection, ClipToGL(static_cast<float>(v.dwWidth),
+                                                                      static_cast<float>(v.dwHeight))));
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&p._11);
     glMatrixMode(GL_MODELVIEW);
-    D3DMATRIX wv = Multiply(d->world, d->view);
+    D3DMATRIX wv = Multiply(Multiply(d->world, d->view), FlipZ());
     glLoadMatrixf(&wv._11);
   }
   const D3DVIEWPORT7& v = d->viewport;
@@ -443,10 +464,12 @@ void ApplyLights(IDirect3DDevice7* d, const FvfLayout& l) {
       glEnable(GL_NORMALIZE);
     else
       glDisable(GL_NORMALIZE);
-    // Lights are given in world space: place them with the view matrix.
+    // Lights are given in world space: place them with the view matrix
+    // (into eye space, see FlipZ).
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glLoadMatrixf(&d->view._11);
+    const D3DMATRIX lightView = Multiply(d->view, FlipZ());
+    glLoadMatrixf(&lightView._11);
     int n = 0;
     for (auto& [index, slot] : d->lights) {
       if (!slot.enabled || n >= 8) continue;

@@ -182,13 +182,16 @@ TEST_F(Draw, DepthKeepsTheNearerTriangleAndTheRangeClips) {
 
 TEST_F(Draw, SpecularLightNeedsASpecularMaterialAndLight) {
   // A grey quad facing the camera, lit head-on: a highlight adds the
-  // material's specular colour times the light's to the diffuse grey.
+  // material's specular colour times the light's to the diffuse grey. The
+  // viewer, local or at infinity, looks along the light.
   struct Case {
     BOOL enabled;
     float material, light;
+    BOOL localViewer;
     bool highlight;
   };
-  const Case cases[] = {{TRUE, 1, 1, true}, {TRUE, 0, 1, false}, {TRUE, 1, 0, false}, {FALSE, 1, 1, false}};
+  const Case cases[] = {{TRUE, 1, 1, TRUE, true},   {TRUE, 0, 1, TRUE, false}, {TRUE, 1, 0, TRUE, false},
+                        {FALSE, 1, 1, TRUE, false}, {TRUE, 1, 1, FALSE, true}, {TRUE, 0, 1, FALSE, false}};
   for (const Case& c : cases) {
     BeginScene();
     lpD3Ddevice7->SetTexture(0, nullptr);
@@ -196,7 +199,7 @@ TEST_F(Draw, SpecularLightNeedsASpecularMaterialAndLight) {
     lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_AMBIENT, 0);
     lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, c.enabled);
-    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LOCALVIEWER, TRUE);
+    lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_LOCALVIEWER, c.localViewer);
     D3DLIGHT7 sun{};
     sun.dltType = D3DLIGHT_DIRECTIONAL;
     sun.dcvDiffuse = {1, 1, 1, 1};
@@ -215,7 +218,8 @@ TEST_F(Draw, SpecularLightNeedsASpecularMaterialAndLight) {
     lpD3Ddevice7->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_VERTEX, v, 4, 0);
     EndScene();
     EXPECT_TRUE(PixelIs(Back(), 32, 24, c.highlight ? 0xFFFFFF : 0x4C4C4C))
-        << "specular " << c.enabled << ", material " << c.material << ", light " << c.light;
+        << "specular " << c.enabled << ", material " << c.material << ", light " << c.light << ", local viewer "
+        << c.localViewer;
     lpD3Ddevice7->LightEnable(0, FALSE);
   }
 }
