@@ -63,7 +63,13 @@ case "$mode" in
     (cd build && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
     # The same tests built with clang under AddressSanitizer and
     # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    # intercept_tls_get_addr=0: this compiler's runtime guesses the layout of
+    # a thread's dynamic TLS blocks from their address and, when a block
+    # happens to sit at a certain page offset, reads two words before it as a
+    # range to scan; the leak check at exit then crashes at random (seen
+    # with the graphics driver's threads). Objects kept only through
+    # dynamic TLS are the drivers' own and not ours to check.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
     configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF \

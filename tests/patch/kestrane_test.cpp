@@ -153,7 +153,7 @@ TEST(Kestrane, KilledAfterAnyWriteLeavesOldOrNewContent) {
   int kills = 0, mixed = 0;
   for (int n = 1; n < 400; ++n) {
     ASSERT_EQ(std::system(("rm -rf '" + s.game + "' && cp -r '" + s.dir + "/pristine' '" + s.game + "'").c_str()), 0);
-    RunResult r = RunPackage(s, {"LD_PRELOAD=" + std::string(preload), "ASAN_OPTIONS=verify_asan_link_order=0",
+    RunResult r = RunPackage(s, {"LD_PRELOAD=" + std::string(preload), "ASAN_OPTIONS=verify_asan_link_order=0:intercept_tls_get_addr=0",
                                  "QUARN_KILL_AFTER_WRITES=" + std::to_string(n)});
     bool killed = r.signal == SIGKILL;
     int changed = 0;
