@@ -18,8 +18,8 @@
 
 SoundManager* pSoundManager = nullptr;
 WORD* SoundIdTable = nullptr;
-std::vector<int> MainBGMList;
-std::vector<int> CharacterBGMList;
+CList<int> MainBGMList;
+CList<int> CharacterBGMList;
 int CurrentBGMPlayID = -1;
 
 namespace {
@@ -76,12 +76,12 @@ void InitSound() {
   pSoundManager = new SoundManager(hXWnd, listFile, 0, 1, 20, 1);
   ReadOptionSound();
   pSoundManager->SetListenerPosition_Top(0, 0);
-  MainBGMList.clear();
-  CharacterBGMList.clear();
+  MainBGMList.RemoveAll();
+  CharacterBGMList.RemoveAll();
   for (int id : {10010, 10011})
-    if (Present(id)) MainBGMList.push_back(id);
+    if (Present(id)) MainBGMList.AddTail(id);
   for (int id : {10020, 10021, 10030, 10031, 10040, 10041, 10050, 10051, 10060, 10061, 10070, 10071, 10080, 10081})
-    if (Present(id)) CharacterBGMList.push_back(id);
+    if (Present(id)) CharacterBGMList.AddTail(id);
   CurrentBGMPlayID = -1;
 }
 
@@ -90,8 +90,8 @@ void ReleaseSound() {
   pSoundManager = nullptr;
   delete[] SoundIdTable;
   SoundIdTable = nullptr;
-  MainBGMList.clear();
-  CharacterBGMList.clear();
+  MainBGMList.RemoveAll();
+  CharacterBGMList.RemoveAll();
   CurrentBGMPlayID = -1;
 }
 

@@ -2,8 +2,7 @@
 // program and its libraries play sounds by the game's sound ids (field 2 of
 // the sound list), start and stop the music and set the volumes.
 #pragma once
-#include <vector>
-
+#include "Engine/container/list.h"
 #include "platform/types.h"
 
 class SoundManager;
@@ -12,8 +11,8 @@ extern SoundManager* pSoundManager;
 // Sound id (0..99999) -> play id; null until InitSound.
 extern WORD* SoundIdTable;
 // Sound ids of the main-menu music and of the in-match music.
-extern std::vector<int> MainBGMList;
-extern std::vector<int> CharacterBGMList;
+extern CList<int> MainBGMList;
+extern CList<int> CharacterBGMList;
 // Play id of the music one of the BGM functions started; -1 for none.
 extern int CurrentBGMPlayID;
 

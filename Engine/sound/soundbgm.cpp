@@ -8,10 +8,10 @@
 
 namespace {
 
-void PlayRandom(const std::vector<int>& list) {
+void PlayRandom(CList<int>& list) {
   StopBGM();
-  if (list.empty() || !pSoundManager) return;
-  int id = list[static_cast<std::size_t>(plat::Rand()) % list.size()];
+  if (list.GetCount() == 0 || !pSoundManager) return;
+  int id = list.GetAt(plat::Rand() % list.GetCount())->value;
   CurrentBGMPlayID = SoundPlayIdOf(id);
   pSoundManager->PlaySoundA(static_cast<WORD>(CurrentBGMPlayID));
 }

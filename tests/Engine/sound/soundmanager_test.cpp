@@ -142,8 +142,9 @@ TEST_F(SoundManagerTest, FrontEndIdsDistanceAndMusic) {
   AddFile("data/sound/bgm/main2.wav", Tone(6, 300, 8000, 2));
   Start(Header() + Line(30001, "data/sound/a.wav", 1) + Line(10010, "data/sound/bgm/missing.wav", 0) +
         Line(10011, "data/sound/bgm/main2.wav", 0, 0, 0, 1));
-  EXPECT_EQ(MainBGMList, std::vector<int>{10011}) << "only tracks whose file is present";
-  EXPECT_TRUE(CharacterBGMList.empty());
+  ASSERT_EQ(MainBGMList.GetCount(), 1) << "only tracks whose file is present";
+  EXPECT_EQ(MainBGMList.GetHead()->value, 10011);
+  EXPECT_EQ(CharacterBGMList.GetCount(), 0);
 
   PlaySoundA(4242);  // not in the list
   PlaySoundA(0);
