@@ -7,7 +7,7 @@
 #include "event/compiler.h"
 #include "event/fsm.h"
 #include "event/message.h"
-#include "platform/crand.h"
+#include "platform/system/crand.h"
 
 namespace {
 

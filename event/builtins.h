@@ -3,7 +3,7 @@
 // built-ins share.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct CHARACTER;
 

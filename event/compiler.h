@@ -6,7 +6,7 @@
 #include <string>
 
 #include "event/registry.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CEventFSM;
 class CEventFunction;

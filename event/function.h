@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "event/value.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CEventScheduler;
 class CEventExpression;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CEventFunction;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CEventState;
 class CEventProcess;

@@ -2,7 +2,7 @@
 // payload. A STRING value owns a heap copy of its text.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CEventValue {
  public:

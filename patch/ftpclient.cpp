@@ -13,8 +13,8 @@
 
 #include "patch/patchtexts.h"
 #include "patch/patchwindow.h"
-#include "platform/fs.h"
-#include "platform/msgbox.h"
+#include "platform/files/fs.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "patch/gamestart.h"
 
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace {
 

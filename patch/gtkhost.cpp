@@ -10,7 +10,7 @@
 
 #include "patch/dialoghost.h"
 #include "patch/notesview.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 CZipException::CZipException(const char* format, ...) {
   va_list args;

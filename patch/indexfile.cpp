@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "patch/pathcheck.h"
-#include "platform/fs.h"
-#include "platform/text.h"
+#include "platform/files/fs.h"
+#include "platform/system/text.h"
 
 int ParseIndexLine(std::FILE* file, std::string fields[4]) {
   for (int i = 0; i < 4; ++i) fields[i].clear();

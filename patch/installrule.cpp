@@ -4,7 +4,7 @@
 
 #include "Engine/archive/dvamanager.h"
 #include "patch/pathcheck.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 EInstallResult InstallPatchedFile(const std::string& local, const std::string& name, const std::string& folder,
                                   CDVA_Manager& dataArchive, CDVA_Manager& soundArchive,

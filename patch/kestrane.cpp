@@ -10,9 +10,9 @@
 #include "patch/patchwindow.h"
 #include "patch/pathcheck.h"
 #include "patch/version.h"
-#include "platform/fs.h"
-#include "platform/profile.h"
-#include "platform/registry.h"
+#include "platform/files/fs.h"
+#include "platform/files/profile.h"
+#include "platform/files/registry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "patch/kestrane.h"
 #include "patch/patchtexts.h"
 #include "patch/workerdialog.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 CTextCanvas::~CTextCanvas() {
   DeleteObject(m_hNormal);

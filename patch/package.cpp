@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "patch/pathcheck.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 

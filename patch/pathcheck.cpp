@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 bool IsSafePatchName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;

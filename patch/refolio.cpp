@@ -9,9 +9,9 @@
 #include "patch/patchwindow.h"
 #include "patch/pathcheck.h"
 #include "patch/version.h"
-#include "platform/fs.h"
-#include "platform/msgbox.h"
-#include "platform/profile.h"
+#include "platform/files/fs.h"
+#include "platform/window/msgbox.h"
+#include "platform/files/profile.h"
 
 namespace {
 constexpr const char* kSettingsFile = "./velko3d.ini";

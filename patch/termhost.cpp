@@ -13,7 +13,7 @@
 
 #include "patch/dialoghost.h"
 #include "patch/notesview.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "patch/dialoghost.h"
 #include "patch/patchtexts.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 template <class Procedure>
 class CPatchWorkerDialog : public CPatchDialogHandler {

@@ -1,7 +1,7 @@
 // The game's user-facing messages by number (English). The game program reads
 // them with Res_LoadString; the numbers are those the GUI and network code
 // ask for. Numbers not listed have no English text.
-#include "platform/stringtable.h"
+#include "platform/system/stringtable.h"
 
 extern "C" __attribute__((visibility("default"))) const plat::STRINGTABLE_ENTRY QuarnStringTable[] = {
     {1, "You got the %d Point"},

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 #include "tesk/cellpool.h"
 #include "tesk/memmgr.h"
 #include "tesk/mutex.h"

@@ -2,7 +2,7 @@
 // handed out first fit, freed runs merged with their free neighbours.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 #include "tesk/memmgr.h"
 
 // Hidden in every module that carries the library, so each keeps its own

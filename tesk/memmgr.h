@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 #include "tesk/mutex.h"
 
 // Hidden in every module that carries the library, so each keeps its own

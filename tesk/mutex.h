@@ -5,7 +5,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 // For classes of a module that derive from or hold the library's classes
 // (the language definitions of a script compiler): keeps them as private to

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 #include "tesk/allocator.h"
 #include "tesk/strov_heap.h"
 #include "tesk/strov_scanner.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 #include "tesk/strov_heap.h"
 #include "tesk/strov_tables.h"
 #include "tesk/tstring.h"

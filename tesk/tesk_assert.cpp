@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 namespace tesk {
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 #include "tesk/cellpool.h"
 #include "tesk/memmgr.h"
 

@@ -4,7 +4,7 @@
 // "tolv.2DT" into pAnimate; users run instances of them, timed in simulated
 // frames of the frame clock.
 #pragma once
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct TEXTURE;
 struct TEXTURE_PACKAGE;

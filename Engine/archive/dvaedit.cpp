@@ -6,7 +6,7 @@
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
 #include "Engine/archive/dvapath.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Fixed numbers of the DVA archive format and the limits every reader checks.
 #pragma once
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 constexpr DWORD DVA_MAGIC = 0x00791214;       // bytes 14 12 79 00
 constexpr DWORD DVA_HEADER_SIZE = 4;          // written, not checked

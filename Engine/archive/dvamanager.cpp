@@ -8,7 +8,7 @@
 #include "Engine/archive/dvaformat.h"
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvapath.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 

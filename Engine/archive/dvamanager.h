@@ -25,7 +25,7 @@
 
 #include "Engine/archive/dvanode.h"
 #include "Engine/archive/dvastream.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 enum DVA_TRAVERSE {
   DVA_TRAVERSE_CONTINUE = 1,  // go on into the node's children

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 DVA_HANDLE DVA_OpenFile(const char* name, bool mustExist, bool readOnly) {
   if (!name || !*name) return DVA_INVALID_HANDLE;

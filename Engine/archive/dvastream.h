@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 using DVA_HANDLE = int;
 constexpr DVA_HANDLE DVA_INVALID_HANDLE = -1;

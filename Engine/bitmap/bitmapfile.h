@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/file/fileservice.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CBitmapFile {
  public:

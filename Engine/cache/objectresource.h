@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Engine/cache/resourcecache.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct OBJECT_PACKAGE;
 struct TEXTURE_PACKAGE;

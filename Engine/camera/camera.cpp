@@ -5,7 +5,7 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 __3DCOORD Camera;
 __3DCOORD CameraMoveTarget;

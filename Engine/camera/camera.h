@@ -5,7 +5,7 @@
 #pragma once
 #include "Engine/math/plane.h"
 #include "Engine/math/vector.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 // A mirror plane: normal, a point of the plane, five floats kept with it.
 struct PLANE {

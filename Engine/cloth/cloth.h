@@ -5,7 +5,7 @@
 // character's world matrices are computed.
 #pragma once
 #include "Engine/math/vector.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct OBJECT_PACKAGE;
 

@@ -10,7 +10,7 @@
 #include "Engine/math/boundbox.h"
 #include "Engine/math/matrix.h"
 #include "Engine/math/vector.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class FileService;
 struct OBJECT;

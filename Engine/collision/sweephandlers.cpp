@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Engine/object/object.h"
-#include "game/handler/eventhandler.h"
+#include "Engine/handler/eventhandler.h"
 
 int CallCollideHandlers(_AABB_BSP* leaf, DWORD mask, DWORD user) {
   if (leaf->nodeKind != BSP_NODE_FILE || !leaf->owner) return 1;

@@ -3,7 +3,7 @@
 // package file. Reads never run past the end of the file (or window, or
 // chunk): a read there is short and says so, and the missing bytes are zero.
 #pragma once
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CDVA_Manager;
 class CDVA_Stream;

@@ -3,7 +3,7 @@
 // (modulo 256). This is the one place that amount is defined; the data
 // generator, the file service and every loader use it.
 #pragma once
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 constexpr BYTE DATA_TEXT_SHIFT = 0x5A;
 // A data-file text line holds at most this many bytes, its NUL included.

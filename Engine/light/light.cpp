@@ -3,7 +3,7 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 CList<_LIGHT*> V3DLightList;
 DWORD AmbientLight = 0;

@@ -1,7 +1,7 @@
 // The scene's Direct3D lights in one list, and the ambient colour.
 #pragma once
 #include "Engine/container/list.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 struct _LIGHT {
   int index;  // the device's light number

@@ -12,7 +12,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
 #include "Engine/view/view.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 D3DMATRIX ShadowProjMatrix;
 IDirectDrawSurface7* lpDDSShadow = nullptr;

@@ -12,7 +12,7 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Engine/math/boundbox.h"
 #include "Engine/math/matrix.h"
 #include "Engine/math/vector.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 struct TEXTURE;
 struct TEXTURE_PACKAGE;

@@ -7,7 +7,7 @@
 #pragma once
 #include "Engine/math/matrix.h"
 #include "Engine/math/vector.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct MOTION_BUFFER;
 

@@ -1,7 +1,7 @@
 #include "Engine/math/vector.h"
 
 #include "Engine/math/angle.h"
-#include "platform/crand.h"
+#include "platform/system/crand.h"
 
 const __3DCOORD AxisX = {1.0f, 0.0f, 0.0f};
 const __3DCOORD AxisY = {0.0f, 1.0f, 0.0f};

@@ -7,7 +7,7 @@
 
 #include "Engine/math/matrix.h"
 #include "Engine/math/vector.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 // Flag bits of MOTION_BUFFER::dwFlags read by the world-matrix walk.
 constexpr DWORD MB_BUILD_LOCAL = 0x10;            // local matrix from the angles and position

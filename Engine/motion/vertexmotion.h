@@ -6,7 +6,7 @@
 
 #include "Engine/container/list.h"
 #include "Engine/math/vector.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct OBJECT;
 struct OBJECT_PACKAGE;

@@ -8,12 +8,12 @@
 #include "Engine/render/device.h"
 #include "Engine/sound/sound.h"
 #include "Engine/sound/soundmanager.h"
-#include "platform/asynckey.h"
-#include "platform/audio.h"
-#include "platform/clock.h"
-#include "platform/fs.h"
-#include "platform/movie.h"
-#include "platform/surface.h"
+#include "platform/window/asynckey.h"
+#include "platform/sound/audio.h"
+#include "platform/system/clock.h"
+#include "platform/files/fs.h"
+#include "platform/movie/movie.h"
+#include "platform/graphics/surface.h"
 
 CMoviePlayer MoviePlayer;
 

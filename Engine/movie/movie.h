@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dconst.h"
-#include "platform/d3dtypes.h"
-#include "platform/ddraw.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/d3dtypes.h"
+#include "platform/graphics/ddraw.h"
 
 namespace plat {
 class MovieDecoder;

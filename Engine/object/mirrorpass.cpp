@@ -7,7 +7,7 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/view/view.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 void RenderMirrors(D3DMATRIX* view, void (*callback)(int mode, D3DMATRIX* view)) {
   IDirect3DDevice7* d = lpD3Ddevice7;

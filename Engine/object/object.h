@@ -12,7 +12,7 @@
 #include "Engine/math/boundbox.h"
 #include "Engine/math/matrix.h"
 #include "Engine/object/vertexarray.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 class FileService;
 class CChunk;

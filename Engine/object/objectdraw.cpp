@@ -13,8 +13,8 @@
 #include "Engine/sprite/spritedevice.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
-#include "game/handler/eventhandler.h"
-#include "platform/d3dconst.h"
+#include "Engine/handler/eventhandler.h"
+#include "platform/graphics/d3dconst.h"
 
 _ALPHA_STACK aPrimitiveQueue[V3D_PRIMITIVE_QUEUE_SIZE];
 DWORD dwPrimitiveQueueCount = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/math/boundbox.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct ObjectStageDesc {
   DWORD kind = 0;

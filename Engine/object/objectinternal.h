@@ -1,7 +1,7 @@
 // Shared by the object files: the program-wide list of vertex holders that
 // no chain mesh has claimed yet.
 #pragma once
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct OBJECT;
 

@@ -19,8 +19,8 @@
 #include "Engine/render/engine.h"
 #include "Engine/texture/texture.h"
 #include "Engine/waypoint/pointdummy.h"
-#include "game/handler/eventhandler.h"
-#include "platform/d3dconst.h"
+#include "Engine/handler/eventhandler.h"
+#include "platform/graphics/d3dconst.h"
 
 GET_OBJECT_HANDLER GetObjectHandler = nullptr;
 

@@ -13,7 +13,7 @@
 #include "Engine/render/scenedata.h"
 #include "Engine/texture/texture.h"
 #include "Engine/waypoint/pointdummy.h"
-#include "game/handler/eventhandler.h"
+#include "Engine/handler/eventhandler.h"
 
 int LoadObjectRecord(FileService* file, OBJECT* object, TEXTURE_PACKAGE* textures, OBJECT_PACKAGE* owner);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/render/device.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 bool V3DFormatToFVF(DWORD format, DWORD* fvf, DWORD* size) {
   DWORD code = 0, bytes = 0;

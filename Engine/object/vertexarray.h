@@ -2,7 +2,7 @@
 // code and element offsets, and the vertices on a Direct3D vertex buffer or
 // in a system-memory block.
 #pragma once
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 class IDirect3DVertexBuffer7;
 

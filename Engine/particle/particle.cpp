@@ -10,8 +10,8 @@
 #include "Engine/sprite/alphastack.h"
 #include "Engine/sprite/spritedevice.h"
 #include "Engine/texture/texture.h"
-#include "platform/crand.h"
-#include "platform/gldevice.h"
+#include "platform/system/crand.h"
+#include "platform/graphics/gldevice.h"
 
 namespace {
 

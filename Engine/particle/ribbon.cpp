@@ -9,7 +9,7 @@
 #include "Engine/sprite/alphastack.h"
 #include "Engine/sprite/spritedevice.h"
 #include "Engine/texture/texture.h"
-#include "platform/gldevice.h"
+#include "platform/graphics/gldevice.h"
 
 V3DTLVERTEX VPovertex[VOLUME_PATH_LIMIT];
 V3DTLVERTEX VPVertex[VOLUME_PATH_LIMIT * 4 + 4];

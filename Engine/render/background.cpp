@@ -6,7 +6,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
 #include "Engine/view/view.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 namespace {
 

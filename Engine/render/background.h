@@ -1,7 +1,7 @@
 // The scrolling background: layers of 2D animations drawn behind the scene,
 // shifted with the camera's turn (or a mirror's view).
 #pragma once
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 struct _ANIMATEEX;
 

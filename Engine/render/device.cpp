@@ -9,8 +9,8 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
-#include "platform/d3dconst.h"
-#include "platform/d3dguids.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/d3dguids.h"
 
 IDirectDraw7* lpDD7 = nullptr;
 int bHAL = 0;

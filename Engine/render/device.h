@@ -3,10 +3,10 @@
 // chain with its depth buffer, the device, the texture formats, the keyboard
 // and mouse devices, and three small creation services.
 #pragma once
-#include "platform/d3dtypes.h"
-#include "platform/ddraw.h"
-#include "platform/gldevice.h"
-#include "platform/input.h"
+#include "platform/graphics/d3dtypes.h"
+#include "platform/graphics/ddraw.h"
+#include "platform/graphics/gldevice.h"
+#include "platform/window/input.h"
 
 // One display mode as GetDisplayModes reports it.
 struct _V3DDISPLAYMODE {

@@ -14,7 +14,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/render/scenedata.h"
 #include "Engine/timing/frameclock.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 HWND hXWnd = nullptr;
 char sV3DINIFileName[256];

@@ -6,7 +6,7 @@
 #include "Engine/math/boundbox.h"
 #include "Engine/math/vector.h"
 #include "Engine/render/v3dvertex.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 extern HWND hXWnd;
 extern char sV3DINIFileName[256];

@@ -3,7 +3,7 @@
 // a frame, the 3D ("normal") and 2D ("bitmap") state sets and the clear
 // colour.
 #pragma once
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 class IDirect3DDevice7;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Engine/render/v3dvertex.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct TEXTURE;
 struct __2DTEXTURE;

@@ -2,7 +2,7 @@
 // pair; code 0x112) and V3DTLVERTEX (screen x, y, z, rhw, colour, specular,
 // one texture pair; code 0x1C4).
 #pragma once
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 using V3DVERTEX = D3DVERTEX;
 using V3DTLVERTEX = D3DTLVERTEX;

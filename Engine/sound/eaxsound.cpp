@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Engine/log/tolvlog.h"
-#include "platform/msgbox.h"
-#include "platform/winmsg.h"
+#include "platform/window/msgbox.h"
+#include "platform/window/winmsg.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Engine/sound/wavedata.h"
-#include "platform/audio.h"
-#include "platform/d3dtypes.h"
+#include "platform/sound/audio.h"
+#include "platform/graphics/d3dtypes.h"
 
 class CEAXSound {
  public:

@@ -3,7 +3,7 @@
 // the sound list), start and stop the music and set the volumes.
 #pragma once
 #include "Engine/container/list.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class SoundManager;
 

@@ -4,7 +4,7 @@
 // link these.
 #include "Engine/sound/sound.h"
 #include "Engine/sound/soundmanager.h"
-#include "platform/crand.h"
+#include "platform/system/crand.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "Engine/sound/sound.h"
 #include "Engine/sound/soundlist.h"
 #include "game/startup/archives.h"
-#include "platform/clock.h"
-#include "platform/msgbox.h"
+#include "platform/system/clock.h"
+#include "platform/window/msgbox.h"
 
 SoundManager::SoundManager(HWND window, char* listFile, int eax, int threeD, short staticSlots, short streamSlots)
     : m_hWnd(window) {

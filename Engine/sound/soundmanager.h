@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Engine/sound/eaxsound.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 // One entry of the list (index 0 holds no sound).
 struct SOUND_ITEM {

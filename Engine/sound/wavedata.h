@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CDVA_Manager;
 class CDVA_Stream;

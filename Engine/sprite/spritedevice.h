@@ -12,7 +12,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/render/scenedata.h"
 #include "Engine/texture/texture.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 // Source and destination blend factors on the device.
 void SetBlendFactors(DWORD src, DWORD dst);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Engine/text/gdi.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct TEXTURE;
 struct TEXTURE_PACKAGE;

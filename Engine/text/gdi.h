@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 using COLORREF = DWORD;  // 0x00BBGGRR
 using HGDIOBJ = void*;

@@ -11,7 +11,7 @@
 #include "Engine/log/tolvlog.h"
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
-#include "platform/d3dconst.h"
+#include "platform/graphics/d3dconst.h"
 
 TEXTURE_PACKAGE GNDTexture, CharTexture, EffectTexture, ItemTexture, OptionTexture, InterfaceTexture;
 int TEXTURE_COMPRESS = 0;

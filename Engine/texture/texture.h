@@ -6,8 +6,8 @@
 // queue is applied once per frame (ProcessReleasedTexture).
 #pragma once
 #include "Engine/container/list.h"
-#include "platform/d3dtypes.h"
-#include "platform/surface.h"
+#include "platform/graphics/d3dtypes.h"
+#include "platform/graphics/surface.h"
 
 class FileService;
 

@@ -1,6 +1,6 @@
 #include "Engine/timing/frameclock.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 int FPS = 30;
 float fFrameGapTick = static_cast<float>(1000.0 / 30);

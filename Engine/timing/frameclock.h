@@ -1,7 +1,7 @@
 // The fixed-step frame clock: every simulated frame advances game time by the
 // same gap, whatever the real time between frames.
 #pragma once
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 enum V3DFRAMERATE { V3DFRAMERATE_NONE = 0, V3DFRAMERATE_ONTIME = 1, V3DFRAMERATE_LATE = 2 };
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "Engine/math/boundbox.h"
 #include "Engine/math/vector.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CChunk;
 class FileService;

@@ -5,7 +5,7 @@
 
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
-#include "platform/video.h"
+#include "platform/window/video.h"
 
 namespace renderbench {
 

@@ -28,8 +28,8 @@
 #include "Engine/sprite/alphastack.h"
 #include "Engine/texture/texture.h"
 #include "bench/render/headlessdevice.h"
-#include "platform/d3dconst.h"
-#include "platform/video.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/window/video.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/pack.h"
 

@@ -9,8 +9,8 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "bench/render/headlessdevice.h"
-#include "platform/d3dconst.h"
-#include "platform/devicecaps.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/devicecaps.h"
 
 namespace {
 

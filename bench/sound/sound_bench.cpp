@@ -24,7 +24,7 @@
 #include "Engine/sound/sound.h"
 #include "Engine/sound/soundmanager.h"
 #include "game/startup/archives.h"
-#include "platform/video.h"
+#include "platform/window/video.h"
 #include "tools/datagen/movies.h"
 #include "tools/datagen/sounds.h"
 

@@ -39,9 +39,9 @@
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "game/startup/resdll.h"
-#include "platform/input.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/window/input.h"
+#include "platform/window/video.h"
+#include "platform/window/window.h"
 
 extern char** environ;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "game/controls/ctrlmanager.h"
 #include "game/settings/settingsfile.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 CCtrlManager* CtrlManager = nullptr;
 int iMouseSensitivity = 50;

@@ -5,7 +5,7 @@
 
 #include "game/input/input.h"
 #include "game/settings/settingsfile.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 namespace {
 

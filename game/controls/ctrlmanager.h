@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Engine/container/list.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 // SCtrlItem::type
 constexpr int CTRL_KEYBOARD = 1;

@@ -6,13 +6,13 @@
 #include "Engine/text/v3dtext.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
-#include "game/handler/eventhandler.h"
+#include "Engine/handler/eventhandler.h"
 #include "game/input/input.h"
 #include "Engine/cloth/cloth.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
-#include "platform/d3dconst.h"
-#include "platform/sysinfo.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/system/sysinfo.h"
 
 int bSceneActive = 0, bSceneReleased = 0;
 int bSystemMenu = 0, bConsole = 0, bChatInputMode = 0, bMouseCursor = 0;

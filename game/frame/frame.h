@@ -2,7 +2,7 @@
 // scripts, characters, drawing) and the drawing of one frame.
 #pragma once
 #include "Engine/math/vector.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 extern int bSceneActive, bSceneReleased;
 extern int bSystemMenu, bConsole, bChatInputMode, bMouseCursor;

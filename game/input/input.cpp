@@ -16,8 +16,8 @@
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
-#include "platform/d3dconst.h"
-#include "platform/window.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/window/window.h"
 
 BYTE Key[256];
 DIMOUSESTATE MouseState;

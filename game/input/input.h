@@ -3,9 +3,9 @@
 // buffered keyboard and mouse devices into the key and mouse state.
 #pragma once
 #include "Engine/container/list.h"
-#include "platform/d3dtypes.h"
-#include "platform/point.h"
-#include "platform/winmsg.h"
+#include "platform/graphics/d3dtypes.h"
+#include "platform/window/point.h"
+#include "platform/window/winmsg.h"
 
 extern BYTE Key[256];
 extern DIMOUSESTATE MouseState;

@@ -6,8 +6,8 @@
 
 #include "game/common/ownedtext.h"
 #include "game/missions/mission.h"
-#include "platform/fs.h"
-#include "platform/text.h"
+#include "platform/files/fs.h"
+#include "platform/system/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/common/ownedtext.h"
 #include "game/missions/account.h"
 #include "game/startup/archives.h"
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 CMissionManager* MissionManager = nullptr;
 

@@ -6,8 +6,8 @@
 #include "game/settings/settingsfile.h"
 #include "game/shell/shell.h"
 #include "game/startup/archives.h"
-#include "platform/profile.h"
-#include "platform/window.h"
+#include "platform/files/profile.h"
+#include "platform/window/window.h"
 
 int bGraphicsSectionExists = 0, bSoundSectionExists = 0, bNetworkSectionExists = 0, bControlsSectionExists = 0;
 

@@ -5,7 +5,7 @@
 
 #include "game/common/ownedtext.h"
 #include "game/settings/settingsfile.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 COptionItem::~COptionItem() { delete[] m_pName; }
 

@@ -2,7 +2,7 @@
 // that hold one section's items.
 #pragma once
 #include "Engine/container/list.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class COptionItem {
  public:

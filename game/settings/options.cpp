@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "game/settings/settingsfile.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 COptionManager* OptionGraphicsManager = nullptr;
 COptionManager* OptionSoundManager = nullptr;

@@ -5,7 +5,7 @@
 #include "game/controls/ctrlmanager.h"  // the section [CONTROLS]
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 // Full path of "velko3d.ini": the current folder followed by "/velko3d.ini".
 extern char sINIFileName[256];

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Engine/log/tolvlog.h"
-#include "platform/dynlib.h"
+#include "platform/system/dynlib.h"
 
 namespace {
 

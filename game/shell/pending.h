@@ -10,7 +10,7 @@
 #include "gui/framework/gui.h"
 #include "game/missions/mission.h"
 #include "game/shell/eventlib.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 // ---- Global game objects and characters ------------------------------------
 // Clears the 1000 character slots and the network buffer pointer.

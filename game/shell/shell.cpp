@@ -18,14 +18,14 @@
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "game/startup/resdll.h"
-#include "platform/clock.h"
-#include "platform/fs.h"
-#include "platform/msgbox.h"
-#include "platform/process.h"
-#include "platform/text.h"
-#include "platform/video.h"
-#include "platform/window.h"
-#include "platform/winmsg.h"
+#include "platform/system/clock.h"
+#include "platform/files/fs.h"
+#include "platform/window/msgbox.h"
+#include "platform/system/process.h"
+#include "platform/system/text.h"
+#include "platform/window/video.h"
+#include "platform/window/window.h"
+#include "platform/window/winmsg.h"
 
 HINSTANCE hInstance = nullptr;
 HWND hWnd = nullptr;

@@ -1,7 +1,7 @@
 // The program shell: the main window, the start-up sequence with its loading
 // screen, the main state machine and message pump, the shutdown and restart.
 #pragma once
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 struct TEXTURE;
 

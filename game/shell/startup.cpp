@@ -19,8 +19,8 @@
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "game/startup/archives.h"
-#include "platform/crand.h"
-#include "platform/msgbox.h"
+#include "platform/system/crand.h"
+#include "platform/window/msgbox.h"
 #include "tavrix/tavrix.h"
 
 char QUARN_VERSION[256];

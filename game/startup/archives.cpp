@@ -11,7 +11,7 @@
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
 #include "Engine/log/tolvlog.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 CDVA_Manager* QuarnDataDVA = nullptr;
 CDVA_Manager* QuarnSoundDVA = nullptr;

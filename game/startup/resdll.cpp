@@ -1,8 +1,8 @@
 #include "game/startup/resdll.h"
 
 #include "Engine/log/tolvlog.h"
-#include "platform/dynlib.h"
-#include "platform/stringtable.h"
+#include "platform/system/dynlib.h"
+#include "platform/system/stringtable.h"
 
 namespace {
 plat::CDynLib g_ResDLL;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gui/framework/param.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct CGUI_AnimationInfo {
   unsigned char byA[4];        // R, G, B, A

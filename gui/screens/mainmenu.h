@@ -6,7 +6,7 @@
 
 #include "gui/framework/skinpushbutton.h"
 #include "gui/screens/menubase.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 class CMainMenuDialog : public CSystemMenuDialog {
  public:

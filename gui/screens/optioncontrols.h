@@ -11,7 +11,7 @@
 #include "gui/framework/skinrotate.h"
 #include "gui/framework/skinslider.h"
 #include "gui/screens/menubase.h"
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 
 class CControlKeyButton;
 

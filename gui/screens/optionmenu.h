@@ -14,7 +14,7 @@
 #include "gui/framework/skinrotate.h"
 #include "gui/framework/skinslider.h"
 #include "gui/screens/menubase.h"
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 struct _V3DDISPLAYMODE;
 

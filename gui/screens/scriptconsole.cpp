@@ -7,7 +7,7 @@
 #include "gui/framework/list.h"
 #include "gui/framework/root.h"
 #include "gui/pending.h"
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <netinet/in.h>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 // Address families of the 16-byte socket address: the internet one, and the
 // in-process loopback endpoints (host address 0, port = endpoint number).

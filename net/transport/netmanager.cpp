@@ -5,8 +5,8 @@
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 #include "net/transport/nettime.h"
-#include "platform/clock.h"
-#include "platform/crand.h"
+#include "platform/system/clock.h"
+#include "platform/system/crand.h"
 #include "tavrix/tavrix.h"
 
 CNetManager::CNetManager() { plat::SRand(plat::TimeGetTime()); }

@@ -1,6 +1,6 @@
 #include "net/transport/nettime.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 int CNetTime::m_time = 0;
 int CNetTime::m_last_time = 0;

@@ -12,7 +12,7 @@
 #include "event/registry.h"
 #include "game/shell/shell.h"
 #include "game/startup/archives.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 #include "tests/Engine/archive/dvatestutil.h"
 #include "tests/event/eventtest.h"
 

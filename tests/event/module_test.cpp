@@ -14,7 +14,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/shell/eventlib.h"
 #include "game/startup/archives.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 #include "tests/Engine/archive/dvatestutil.h"
 
 namespace {

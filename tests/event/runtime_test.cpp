@@ -5,7 +5,7 @@
 #include "tests/event/eventtest.h"
 #include "event/builtins.h"
 #include "event/expressions.h"
-#include "platform/crand.h"
+#include "platform/system/crand.h"
 #include "tests/event/probes.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/crand.h"
-#include "platform/dynlib.h"
-#include "platform/msgbox.h"
+#include "platform/system/crand.h"
+#include "platform/system/dynlib.h"
+#include "platform/window/msgbox.h"
 
 TEST(Rand, FifteenBitSequence) {
   plat::SRand(1);

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // cursor), and the start of other programs.
 #include <gtest/gtest.h>
 
-#include "platform/fs.h"
-#include "platform/process.h"
-#include "platform/window.h"
+#include "platform/files/fs.h"
+#include "platform/system/process.h"
+#include "platform/window/window.h"
 
 namespace {
 

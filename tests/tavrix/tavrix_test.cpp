@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 TEST(Tavrix, LinesInOrderWhileEnabled) {
   std::string p = std::string(::testing::TempDir()) + "net_log" + std::to_string(::getpid()) + ".txt";

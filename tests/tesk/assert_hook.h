@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 #include "tesk/tesk_assert.h"
 
 namespace tesk_test {

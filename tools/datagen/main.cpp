@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/movies.h"
 #include "tools/datagen/pack.h"

@@ -9,7 +9,7 @@ extern "C" {
 
 #include <cmath>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "Engine/archive/dvamanager.h"
 #include "Engine/file/textscramble.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 bool PackArchive(const std::string& path, const std::vector<GeneratedFile>& files, std::string* error) {
   plat::RemoveFile(path);

@@ -24,7 +24,7 @@
 
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 

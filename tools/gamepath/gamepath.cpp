@@ -1,13 +1,13 @@
 // gamepath FOLDER: records FOLDER's absolute path as the game folder in the
-// registry file (platform/registry.h), where the patch package program looks
+// registry file (platform/files/registry.h), where the patch package program looks
 // for the installed game. `./setup.sh play` runs it on build/game.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include "patch/kestrane.h"
-#include "platform/fs.h"
-#include "platform/registry.h"
+#include "platform/files/fs.h"
+#include "platform/files/registry.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "patch/package.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
 #include "Engine/archive/dvapath.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 #include "tests/Engine/archive/dvatestutil.h"
 
 using namespace dvatest;

@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/fs.h"
+#include "platform/system/clock.h"
+#include "platform/files/fs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Engine/collision/sweep.h"
 #include "Engine/object/object.h"
 #include "tests/Engine/collision/bsp_fixture.h"
-#include "game/handler/eventhandler.h"
+#include "Engine/handler/eventhandler.h"
 
 namespace {
 

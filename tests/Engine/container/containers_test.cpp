@@ -5,7 +5,7 @@
 #include "Engine/container/list.h"
 #include "Engine/container/queue.h"
 #include "Engine/container/ring.h"
-#include "game/handler/eventhandler.h"
+#include "Engine/handler/eventhandler.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/math/plane.h"
 #include "Engine/motion/motionbuffer.h"
-#include "platform/crand.h"
+#include "platform/system/crand.h"
 #include "tests/Engine/math/math_tables.h"
 
 namespace {

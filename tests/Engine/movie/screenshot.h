@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gldevice.h"
+#include "platform/graphics/gldevice.h"
 #include "tests/pngfile.h"
 
 namespace screenshot {

@@ -12,7 +12,7 @@
 #include "Engine/sprite/alphastack.h"
 #include "Engine/texture/texture.h"
 #include "Engine/view/view.h"
-#include "game/handler/eventhandler.h"
+#include "Engine/handler/eventhandler.h"
 #include "tests/Engine/render/drawutil.h"
 #include "tests/Engine/render/enginefixture.h"
 

@@ -7,8 +7,8 @@
 #include "Engine/object/object.h"
 #include "Engine/object/objectfile.h"
 #include "Engine/render/device.h"
-#include "game/handler/eventhandler.h"
-#include "platform/d3dconst.h"
+#include "Engine/handler/eventhandler.h"
+#include "platform/graphics/d3dconst.h"
 #include "tests/Engine/file/filetestutil.h"
 #include "tests/Engine/object/objecttestutil.h"
 

@@ -6,11 +6,11 @@
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
-#include "platform/d3dconst.h"
-#include "platform/d3dguids.h"
-#include "platform/devicecaps.h"
-#include "platform/fs.h"
-#include "platform/video.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/d3dguids.h"
+#include "platform/graphics/devicecaps.h"
+#include "platform/files/fs.h"
+#include "platform/window/video.h"
 #include "privatelog.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Engine/render/device.h"
-#include "platform/d3dconst.h"
-#include "platform/devicecaps.h"
-#include "platform/gldevice.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/devicecaps.h"
+#include "platform/graphics/gldevice.h"
 
 namespace rendertest {
 

@@ -11,9 +11,9 @@
 #include "Engine/render/scenedata.h"
 #include "Engine/timing/frameclock.h"
 #include "enginefixture.h"
-#include "platform/d3dconst.h"
-#include "platform/devicecaps.h"
-#include "platform/fs.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/devicecaps.h"
+#include "platform/files/fs.h"
 #include "privatelog.h"
 
 namespace {

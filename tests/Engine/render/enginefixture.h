@@ -6,7 +6,7 @@
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
-#include "platform/video.h"
+#include "platform/window/video.h"
 
 namespace enginetest {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace rendertest {
 

@@ -1,7 +1,7 @@
 // Without a sound output the game says so once and runs silent.
 #include <gtest/gtest.h>
 
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 #include "soundfixture.h"
 
 namespace {

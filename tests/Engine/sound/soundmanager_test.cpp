@@ -12,10 +12,10 @@
 #include "Engine/camera/camera.h"
 #include "Engine/math/matrixops.h"
 #include "Engine/render/renderstate.h"
-#include "platform/audio.h"
-#include "platform/clock.h"
-#include "platform/msgbox.h"
-#include "platform/winmsg.h"
+#include "platform/sound/audio.h"
+#include "platform/system/clock.h"
+#include "platform/window/msgbox.h"
+#include "platform/window/winmsg.h"
 #include "soundfixture.h"
 
 using soundtest::Line;

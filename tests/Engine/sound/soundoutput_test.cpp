@@ -10,7 +10,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 #include "soundfixture.h"
 #include "tests/patience.h"
 

@@ -10,8 +10,8 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
-#include "platform/d3dconst.h"
-#include "platform/video.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/window/video.h"
 #include "tests/Engine/render/enginefixture.h"
 
 class DrawTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "Engine/sprite/sprite.h"
 #include "Engine/timing/frameclock.h"
 #include "drawfixture.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/types.h"
+#include "platform/system/types.h"
 
 namespace {
 

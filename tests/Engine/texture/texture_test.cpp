@@ -7,8 +7,8 @@
 
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
-#include "platform/d3dconst.h"
-#include "platform/devicecaps.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/devicecaps.h"
 #include "tests/Engine/bitmap/imagefiles.h"
 #include "tests/Engine/file/filetestutil.h"
 

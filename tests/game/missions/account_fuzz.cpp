@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/missions/account.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 
 namespace {
 std::filesystem::path g_dir;

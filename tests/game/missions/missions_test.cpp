@@ -14,7 +14,7 @@
 #include "game/missions/account.h"
 #include "game/missions/mission.h"
 #include "game/startup/archives.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 #include "tests/Engine/archive/dvatestutil.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/settings/gameini.h"
 #include "game/settings/options.h"
 #include "game/settings/settingsfile.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 #include "tests/Engine/archive/dvatestutil.h"
 
 namespace {

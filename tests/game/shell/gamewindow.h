@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/d3dtypes.h"
+#include "platform/graphics/d3dtypes.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/xscreen.h"
 

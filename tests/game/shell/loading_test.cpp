@@ -12,8 +12,8 @@
 #include "Engine/text/font.h"
 #include "Engine/texture/texture.h"
 #include "game/shell/shell.h"
-#include "platform/gldevice.h"
-#include "platform/video.h"
+#include "platform/graphics/gldevice.h"
+#include "platform/window/video.h"
 #include "tests/Engine/render/enginefixture.h"
 
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/settings/settingsfile.h"
-#include "platform/fs.h"
-#include "platform/process.h"
-#include "platform/winkeys.h"
+#include "platform/files/fs.h"
+#include "platform/system/process.h"
+#include "platform/window/winkeys.h"
 #include "tests/game/shell/recorder.h"
 
 TEST(Shell, RestartStoresArgumentsAndEndsTheLoop) {

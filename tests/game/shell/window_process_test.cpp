@@ -7,7 +7,7 @@
 
 #include <X11/keysym.h>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"

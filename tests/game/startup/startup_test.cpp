@@ -15,7 +15,7 @@
 #include "game/settings/settingsfile.h"
 #include "game/startup/archives.h"
 #include "game/startup/resdll.h"
-#include "platform/fs.h"
+#include "platform/files/fs.h"
 #include "tests/Engine/archive/dvatestutil.h"
 
 namespace {

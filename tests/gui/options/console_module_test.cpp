@@ -26,8 +26,8 @@
 #include "gui/framework/gui.h"
 #include "gui/framework/list.h"
 #include "gui/framework/root.h"
-#include "platform/fs.h"
-#include "platform/video.h"
+#include "platform/files/fs.h"
+#include "platform/window/video.h"
 #include "tavrix/tavrix.h"
 #include "tests/Engine/render/enginefixture.h"
 

@@ -18,7 +18,7 @@
 #include "gui/framework/list.h"
 #include "gui/framework/root.h"
 #include "gui/screens/scriptconsole.h"
-#include "platform/winmsg.h"
+#include "platform/window/winmsg.h"
 #include "tavrix/tavrix.h"
 #include "tests/gui/options/optionsfixture.h"
 

@@ -11,7 +11,7 @@
 #include "game/input/input.h"
 #include "gui/framework/gui.h"
 #include "gui/screens/optioncontrols.h"
-#include "platform/input.h"
+#include "platform/window/input.h"
 #include "tests/gui/options/optionsfixture.h"
 
 namespace options_test {

@@ -19,7 +19,7 @@
 #include "gui/framework/slider.h"
 #include "gui/screens/optionmenu.h"
 #include "gui/screens/optionsound.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
 #include "tests/gui/options/optionsfixture.h"
 
 namespace options_test {

@@ -12,7 +12,7 @@
 #include "gui/framework/dialog.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/root.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 namespace options_test {
 

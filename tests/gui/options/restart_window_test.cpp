@@ -10,7 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"

@@ -25,7 +25,7 @@
 #include "gui/framework/guistate.h"
 #include "gui/framework/root.h"
 #include "gui/framework/skinsound.h"
-#include "platform/video.h"
+#include "platform/window/video.h"
 #include "tests/Engine/render/enginefixture.h"
 #include "tests/pngfile.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gldevice.h"
-#include "platform/types.h"
+#include "platform/graphics/gldevice.h"
+#include "platform/system/types.h"
 
 class CGUI_Window;
 

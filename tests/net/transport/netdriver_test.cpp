@@ -6,7 +6,7 @@
 
 #include "net/transport/netbuf.h"
 #include "net/transport/nettime.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tests/net/transport/nettest.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dynlib.h"
-#include "platform/fs.h"
+#include "platform/system/dynlib.h"
+#include "platform/files/fs.h"
 #include "tavrix/tavrix.h"
 
 class CNetDriver;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "net/transport/network.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace nettest {
 

@@ -1,10 +1,10 @@
-#include "platform/input.h"
+#include "platform/window/input.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/d3dconst.h"
-#include "platform/d3dguids.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/d3dguids.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/d3dconst.h"
-#include "platform/ddraw.h"
-#include "platform/devicecaps.h"
+#include "platform/graphics/d3dconst.h"
+#include "platform/graphics/ddraw.h"
+#include "platform/graphics/devicecaps.h"
 
 namespace {
 

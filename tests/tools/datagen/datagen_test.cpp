@@ -14,7 +14,7 @@
 #include "Engine/sound/soundlist.h"
 #include "Engine/sound/wavedata.h"
 #include "Engine/text/fontfile.h"
-#include "platform/movie.h"
+#include "platform/movie/movie.h"
 #include "tools/datagen/pack.h"
 
 namespace {

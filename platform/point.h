@@ -1,8 +1,0 @@
-// A point in pixels, as the window system gives cursor positions.
-#pragma once
-#include "platform/types.h"
-
-struct POINT {
-  LONG x;
-  LONG y;
-};

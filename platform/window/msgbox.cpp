@@ -1,0 +1,95 @@
+#include "platform/window/msgbox.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace plat {
+namespace {
+
+std::atomic<MessageLogSink> g_sink{nullptr};
+
+struct Button {
+  int id;
+  const char* text;
+};
+
+std::vector<Button> ButtonsOf(unsigned type) {
+  switch (type & 0xf) {
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "Yes"}, {IDNO, "No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
+  }
+}
+
+std::size_t DefaultIndex(unsigned type, std::size_t count) {
+  std::size_t i = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
+  return i < count ? i : 0;
+}
+
+}  // namespace
+
+bool HeadlessRequested() {
+  const char* h = std::getenv("QUARN_HEADLESS");
+  if (h && *h && std::strcmp(h, "0") != 0) return true;
+  const char* drv = std::getenv("SDL_VIDEODRIVER");
+  return drv && (std::strcmp(drv, "offscreen") == 0 || std::strcmp(drv, "dummy") == 0);
+}
+
+bool DisplayPresent() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+bool IsHeadless() { return HeadlessRequested() || !DisplayPresent(); }
+
+void SetMessageBoxLogSink(MessageLogSink sink) { g_sink.store(sink); }
+
+int DefaultAnswer(unsigned type) {
+  std::vector<Button> b = ButtonsOf(type);
+  return b[DefaultIndex(type, b.size())].id;
+}
+
+int MessageBoxA(const char* text, const char* caption, unsigned type) {
+  std::vector<Button> buttons = ButtonsOf(type);
+  if (IsHeadless()) {
+    int answer = DefaultAnswer(type);
+    std::string line = std::string("[message box] ") + (caption ? caption : "") + ": " + (text ? text : "") +
+                       " -> " + std::to_string(answer);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (MessageLogSink s = g_sink.load()) s((line + "\r\n").c_str());
+    return answer;
+  }
+  std::vector<SDL_MessageBoxButtonData> data;
+  std::size_t def = DefaultIndex(type, buttons.size());
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    SDL_MessageBoxButtonData d{};
+    d.buttonid = buttons[i].id;
+    d.text = buttons[i].text;
+    if (i == def) d.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    data.push_back(d);
+  }
+  SDL_MessageBoxData box{};
+  unsigned icon = type & 0xf0;
+  box.flags = icon == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+              : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                       : SDL_MESSAGEBOX_INFORMATION;
+  box.title = caption ? caption : "";
+  box.message = text ? text : "";
+  box.numbuttons = static_cast<int>(data.size());
+  box.buttons = data.data();
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return DefaultAnswer(type);
+  return pressed;
+}
+
+}  // namespace plat
