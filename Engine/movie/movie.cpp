@@ -1,6 +1,7 @@
 #include "Engine/movie/movie.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -8,12 +9,12 @@
 #include "Engine/render/device.h"
 #include "Engine/sound/sound.h"
 #include "Engine/sound/soundmanager.h"
-#include "platform/window/asynckey.h"
+#include "platform/files/fs.h"
+#include "platform/graphics/surface.h"
+#include "platform/movie/movie.h"
 #include "platform/sound/audio.h"
 #include "platform/system/clock.h"
-#include "platform/files/fs.h"
-#include "platform/movie/movie.h"
-#include "platform/graphics/surface.h"
+#include "platform/window/asynckey.h"
 
 CMoviePlayer MoviePlayer;
 
@@ -151,7 +152,7 @@ bool CMovieStream::RenderNextFrame() {
   // The frame covers the whole target: the screen shows it stretched.
   RECT whole{0, 0, static_cast<LONG>(m_pTarget->width), static_cast<LONG>(m_pTarget->height)};
   m_pTarget->Blt(&whole, m_pFrame, &m_MovieRect, DDBLT_WAIT, nullptr);
-  m_dwFrameTimeMs = at <= 0 ? 0 : static_cast<std::uint32_t>(at * 1000.0);
+  m_dwFrameTimeMs = MovieFrameTimeMs(at);
   return true;
 }
 
@@ -181,6 +182,14 @@ CMoviePlayer::CMoviePlayer() : m_pStream(std::make_unique<CMovieStream>()) {}
 CMoviePlayer::~CMoviePlayer() {
   m_pStream->Stop();
   m_pStream->Close();
+}
+
+std::uint32_t MovieFrameTimeMs(double seconds) {
+  const double ms = seconds * 1000.0;
+  if (!(ms > 0)) return 0;  // also NaN
+  // Converting a double outside the range of the integer is undefined.
+  if (ms >= static_cast<double>(UINT32_MAX)) return UINT32_MAX;
+  return static_cast<std::uint32_t>(ms);
 }
 
 void ClearMovieSurface(IDirectDrawSurface7* surface) {

@@ -89,3 +89,7 @@ int UpdateMovie();
 void ReleaseMovie();
 // Fills a surface with black; log lines when it cannot.
 void ClearMovieSurface(IDirectDrawSurface7* surface);
+// A frame's time from the start of play (a movie file's own stamp, in
+// seconds) in whole milliseconds: 0 at or before the start or when it is not
+// a number, the largest count for a time too far ahead to count.
+std::uint32_t MovieFrameTimeMs(double seconds);

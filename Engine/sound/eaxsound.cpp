@@ -334,6 +334,13 @@ bool CEAXSound::IsStreamPlaying(WORD slot) {
   return s->playing;
 }
 
+DWORD CEAXSound::GetStreamBytesRefilled(WORD slot) {
+  StreamSlot* s = Stream(slot);
+  if (!s) return 0;
+  std::lock_guard<std::mutex> g(s->lock);
+  return s->bytesPlayed;
+}
+
 bool CEAXSound::HasStreamBuffer(WORD slot) {
   StreamSlot* s = Stream(slot);
   if (!s) return false;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Engine/sound/wavedata.h"
-#include "platform/sound/audio.h"
 #include "platform/graphics/d3dtypes.h"
+#include "platform/sound/audio.h"
 
 class CEAXSound {
  public:
@@ -78,6 +78,9 @@ class CEAXSound {
   void SetStreamPan(WORD slot, long pan);
   // Playing: started and not yet ended or stopped.
   bool IsStreamPlaying(WORD slot);
+  // Bytes written into the slot's ring since it started playing, beyond the
+  // first fill (what the refills have read); 0 for no such slot.
+  DWORD GetStreamBytesRefilled(WORD slot);
   bool HasStreamBuffer(WORD slot);
   void SetStream3DPositionX(WORD slot, float x);
   void SetStream3DPositionY(WORD slot, float y);

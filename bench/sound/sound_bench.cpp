@@ -5,11 +5,15 @@
 // against the movie's own 25 frames per second.
 //
 // Run headless: SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null bench/sound_bench
+// A bench whose work fails (no sound output, a movie that does not open or
+// decode) reports the error and the program ends non-zero: no figure is
+// given for work that was not done.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -73,6 +77,12 @@ void BM_SoundFrameAllSlotsBusy(benchmark::State& state) {
   Put(QuarnDataDVA, "data/sound.txt", list);
   std::snprintf(FileService::sFS_GlobalFilePath, sizeof FileService::sFS_GlobalFilePath, "data/");
   InitSound();
+  if (!pSoundManager || !pSoundManager->IsDeviceAvailable()) {
+    state.SkipWithError("no sound output (run with ALSOFT_DRIVERS=null)");
+    CloseArchives();
+    std::filesystem::remove_all(dir);
+    return;
+  }
   PlayMainBGM();
   Camera = __3DCOORD{0, 0, 0};
   InitializeMatrix(&matrix2);
@@ -101,6 +111,8 @@ void BM_SoundFrameAllSlotsBusy(benchmark::State& state) {
     return n;
   }();
   state.counters["stream_playing"] = pSoundManager->IsPlaying(SoundIdTable[10010]);
+  if (state.counters["sounding_static_slots"] != 20 || state.counters["stream_playing"] != 1)
+    state.SkipWithError("the sounds that were to keep every slot busy did not play");
   ReleaseSound();
   CloseArchives();
   std::filesystem::remove_all(dir);
@@ -120,16 +132,27 @@ void BM_MovieDecodeAndPresent800x600(benchmark::State& state) {
   HWND window = plat::CreateGameWindow("bench", 800, 600, false);
   if (!window || !InitVelko3D(window, nullptr, "velko3d.ini")) {
     state.SkipWithError("no engine");
+    if (window) plat::DestroyGameWindow(window);
+    std::filesystem::remove_all(dir);
     return;
   }
   CMovieStream stream;
   std::int64_t frames = 0;
   for (auto _ : state) {
+    // At the end of the movie it starts again; a movie that does not open,
+    // or gives no frame once opened, ends the bench with an error.
     if (!stream.IsOpened() || !stream.RenderNextFrame()) {
       state.PauseTiming();
-      stream.Open(file.c_str(), lpDD7, lpDDSback);
+      const bool opened = stream.Open(file.c_str(), lpDD7, lpDDSback);
       state.ResumeTiming();
-      stream.RenderNextFrame();
+      if (!opened) {
+        state.SkipWithError("the movie does not open (is libquarn_moviecodec.so beside the program?)");
+        break;
+      }
+      if (!stream.RenderNextFrame()) {
+        state.SkipWithError("the movie gives no frame");
+        break;
+      }
     }
     if (state.range(0)) stream.Blit();
     ++frames;
@@ -145,4 +168,30 @@ void BM_MovieDecodeAndPresent800x600(benchmark::State& state) {
 // per second, so 4 ms per frame is ten times real time.
 BENCHMARK(BM_MovieDecodeAndPresent800x600)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+// The console report, noting every run that ended with an error.
+class ErrorNotingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.error_occurred) {
+        ++m_failed;
+        std::fprintf(stderr, "sound_bench: %s failed: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  int Failed() const { return m_failed; }
+
+ private:
+  int m_failed = 0;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  ErrorNotingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.Failed() ? 1 : 0;
+}

@@ -1,11 +1,14 @@
 // The intro movie player on a started engine: a generated movie's frames
 // reach the back surface stretched over it, it ends by itself or when a skip
 // key is held, and a file that is missing or cannot be decoded ends at once.
+// Frame times as the file stamps them, however far ahead.
 #include "Engine/movie/movie.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -14,8 +17,8 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/sound/sound.h"
-#include "platform/window/asynckey.h"
 #include "platform/graphics/gldevice.h"
+#include "platform/window/asynckey.h"
 #include "platform/window/video.h"
 #include "screenshot.h"
 #include "tests/Engine/render/enginefixture.h"
@@ -132,4 +135,42 @@ TEST_F(MovieTest, MissingOrUndecodableFilesEndAtOnce) {
   int passes = 0;
   while (UpdateMovie() == 0 && passes < 500) ++passes;
   EXPECT_LT(passes, 500);
+}
+
+TEST(MovieFrameTime, WholeMillisecondsWithinTheCountsRange) {
+  struct Case {
+    double seconds;
+    std::uint32_t ms;
+  } cases[] = {
+      {0.0, 0u},
+      {-3.5, 0u},
+      {std::nan(""), 0u},
+      {-HUGE_VAL, 0u},
+      {0.0404, 40u},
+      {95443.7005, 95443700u},
+      {4294967.2945, 4294967294u},
+      {4294967.2955, UINT32_MAX},
+      {1e7, UINT32_MAX},
+      {1e300, UINT32_MAX},
+      {HUGE_VAL, UINT32_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MovieFrameTimeMs(c.seconds), c.ms) << c.seconds;
+}
+
+// Frames stamped millions of seconds ahead are shown without waiting for
+// their time (at most a moment each), and the movie ends as it should.
+TEST_F(MovieTest, FramesStampedFarAheadStillPlayToTheEnd) {
+  MovieShape shape;
+  shape.pictureSeconds = 0.8;
+  shape.jumpFrom = 0.4;
+  shape.jumpSeconds = 1e7;
+  shape.container = "matroska";
+  std::string error, file = dir + "/far.mkv";
+  ASSERT_TRUE(WriteMovieShaped(file, shape, MovieLook{kLeft, kRight}, 440.0, &error)) << error;
+  PlayMovie(file.c_str());
+  ASSERT_TRUE(MoviePlayer.Stream().IsOpened());
+  int frames = 0;
+  while (UpdateMovie() == 0 && frames < 500) ++frames;
+  EXPECT_EQ(frames, 21) << "20 frames, and the pass that finds the end";
+  EXPECT_FALSE(MoviePlayer.Stream().IsPlaying());
 }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/archive/dvamanager.h"
@@ -17,6 +19,7 @@
 #include "Engine/sound/sound.h"
 #include "Engine/sound/soundmanager.h"
 #include "game/startup/archives.h"
+#include "tests/patience.h"
 #include "tools/datagen/sounds.h"
 
 namespace soundtest {
@@ -29,6 +32,18 @@ inline std::string Tone(double seconds, double hz = 440.0, int rate = 8000, int 
     s[i] = static_cast<std::int16_t>(std::sin(2 * 3.14159265358979 * hz * t) * 12000);
   }
   return MakeWaveFile(rate, channels, s);
+}
+
+// Waits until `done` holds, looking again every few milliseconds; false
+// after a generous time-out (the output plays in real time).
+template <typename F>
+bool WaitFor(F done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 // One line of the sound list.
@@ -82,6 +97,11 @@ class SoundFixture : public ::testing::Test {
   static std::string Header() { return "label\tid\tfile\tstatic\tdup\tgap\teax\tloop\tvol\tpan\tx\ty\tstop\r\n"; }
   static WORD PlayId(int id) { return SoundIdTable ? SoundIdTable[id] : 0; }
   CEAXSound* Device() { return pSoundManager->GetDevice(); }
+  // Bytes the streaming thread has refilled into the stream an id plays on.
+  DWORD StreamBytesRefilled(int id) {
+    WORD slot = pSoundManager->GetStreamSlotOf(PlayId(id));
+    return slot ? Device()->GetStreamBytesRefilled(static_cast<WORD>(slot - 1)) : 0;
+  }
   // Sources of a static slot (from 1) that play now.
   int Sounding(WORD slot) {
     if (!slot) return 0;

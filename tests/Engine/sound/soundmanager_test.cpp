@@ -245,10 +245,14 @@ TEST_F(SoundManagerTest, MusicStreamsOnAfterItsArchiveCloses) {
   Start(Header() + Line(10010, "data/sound/bgm/m.wav", 0, 0, 0, 1));
   PlayMainBGM();
   CloseArchives();
-  // Longer than the 3-second ring: the streaming thread has read the file
-  // again several times since. A stream that could not read would have
-  // ended (its data gone).
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  // Until the streaming thread has refilled more than the 3-second ring,
+  // reading the 1-second file again several times since. A stream that
+  // could not read would have ended (its data gone).
+  const DWORD ring = 3 * 8000 * 2 * 2;
+  ASSERT_TRUE(soundtest::WaitFor(
+      [&] { return StreamBytesRefilled(10010) > ring || !pSoundManager->IsPlaying(PlayId(10010)); }, 20))
+      << "the stream was never refilled";
+  EXPECT_GT(StreamBytesRefilled(10010), ring) << "the stream ended";
   EXPECT_EQ(pSoundManager->IsPlaying(PlayId(10010)), 1);
   ReleaseSound();
 }

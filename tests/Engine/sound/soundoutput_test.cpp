@@ -16,6 +16,7 @@
 
 using soundtest::Line;
 using soundtest::Tone;
+using soundtest::WaitFor;
 
 namespace {
 
@@ -83,17 +84,6 @@ int ThreadCount() {
   return n;
 }
 
-// Waits for a condition with a generous time-out (the output runs in real time).
-template <typename F>
-bool WaitFor(F done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 }  // namespace
 
 class SoundOutputTest : public soundtest::SoundFixture {};
@@ -143,7 +133,10 @@ TEST_F(SoundOutputTest, ReleaseWhileMusicPlaysEndsTheThread) {
   int before = ThreadCount();
   Start(Header() + Line(10011, "data/sound/bgm/loop.wav", 0, 0, 0, 1));
   PlayMainBGM();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let it wrap around the looping file once
+  // Release while the streaming thread is at work: once its refills have
+  // read the looping file through again.
+  const DWORD oneFile = 22050 * 2 * 2;
+  ASSERT_TRUE(WaitFor([&] { return StreamBytesRefilled(10011) > oneFile; }, 20)) << "the stream was never refilled";
   EXPECT_EQ(pSoundManager->IsPlaying(PlayId(10011)), 1) << "a looping stream goes on";
   auto released = std::async(std::launch::async, [] { ReleaseSound(); });
   ASSERT_EQ(released.wait_for(std::chrono::duration<double>(quarntest::Patience(30))), std::future_status::ready)
