@@ -28,6 +28,7 @@
 #include "Engine/sound/sound.h"
 #include "Engine/sound/soundmanager.h"
 #include "game/startup/archives.h"
+#include "platform/movie/movie.h"
 #include "platform/window/video.h"
 #include "tools/datagen/movies.h"
 #include "tools/datagen/sounds.h"
@@ -136,6 +137,15 @@ void BM_MovieDecodeAndPresent800x600(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     return;
   }
+  // The decoder's own reason when the movie cannot be opened at all (the
+  // stream below only logs it).
+  if (!plat::MovieDecoder::Open(file, &error)) {
+    state.SkipWithError(("the movie does not open: " + error).c_str());
+    DestroyVelko3D();
+    plat::DestroyGameWindow(window);
+    std::filesystem::remove_all(dir);
+    return;
+  }
   CMovieStream stream;
   std::int64_t frames = 0;
   for (auto _ : state) {
@@ -146,7 +156,7 @@ void BM_MovieDecodeAndPresent800x600(benchmark::State& state) {
       const bool opened = stream.Open(file.c_str(), lpDD7, lpDDSback);
       state.ResumeTiming();
       if (!opened) {
-        state.SkipWithError("the movie does not open (is libquarn_moviecodec.so beside the program?)");
+        state.SkipWithError("the movie does not open again");
         break;
       }
       if (!stream.RenderNextFrame()) {
