@@ -111,7 +111,12 @@ struct Movie {
       videoBytes += static_cast<std::size_t>(copy->size);
       return true;
     } else if (packet->stream_index == audioIndex && audio && !SoundFull()) {
-      DecodeAudio(packet);
+      try {
+        DecodeAudio(packet);
+      } catch (...) {
+        av_packet_unref(packet);
+        throw;
+      }
     }
     av_packet_unref(packet);
     return true;

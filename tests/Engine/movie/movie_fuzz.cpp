@@ -24,6 +24,13 @@ std::string g_path;
 
 }  // namespace
 
+// Every input opens a decoder that allocates and frees some megabytes; with
+// the sanitizer's default quarantine of 256 MB each allocation lands on fresh
+// pages, and page faults took a third of the run. A smaller one still
+// catches a use after free within the same input. (A setting given in
+// ASAN_OPTIONS wins over this.)
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Without the module every input would fail to open and the run would
   // explore nothing.
@@ -54,7 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t kPiece = plat::MovieDecoder::kAudioRate / 25;
   std::vector<std::uint32_t> pixels;
   std::vector<std::int16_t> sound(kPiece * 2);
-  for (int pass = 0; pass < 2000; ++pass) {
+  // A damaged size field easily declares a picture of thousands of pixels
+  // square, whose every frame costs the fuzzer as much as hundreds of small
+  // ones: such movies show their first frames only, and the time goes to
+  // exploring more files.
+  const int passes = pixelCount > 640 * 480 ? 2 : 2000;
+  for (int pass = 0; pass < passes; ++pass) {
     double at = 0;
     const bool frame = movie->NextFrame(pixels, &at);
     if (frame && (pixels.size() != pixelCount || !std::isfinite(at))) std::abort();
