@@ -111,7 +111,8 @@ TEST_F(MovieDecoderTest, PictureEndingLongBeforeItsSoundKeepsLittleOfIt) {
   shape.height = 48;
   shape.pictureSeconds = 0.2;
   shape.soundSeconds = 90.0;
-  auto d = Make("short_picture.mpg", shape);
+  shape.container = "matroska";
+  auto d = Make("short_picture.mkv", shape);
   ASSERT_TRUE(d);
   std::vector<std::uint32_t> pixels;
   double at = 0;
