@@ -13,6 +13,8 @@
 
 #include "patch/patchtexts.h"
 #include "patch/patchwindow.h"
+#include "patch/pathcheck.h"
+#include "platform/files/fileio.h"
 #include "platform/files/fs.h"
 #include "platform/window/msgbox.h"
 
@@ -320,21 +322,19 @@ int CPatchFtpClient::WriteFile(const std::string& localPath) {
   ::unlink(path.c_str());
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
-  std::size_t done = 0;
-  while (done < m_nDownloaded) {
-    ssize_t w = ::write(fd, m_pBuffer.get() + done, m_nDownloaded - done);
-    if (w <= 0) break;
-    done += static_cast<std::size_t>(w);
-  }
-  ::close(fd);
-  return 1;
+  // A file cut short (a full disk, a size limit) is no download: it is
+  // deleted and the write fails.
+  bool whole = plat::files::WriteAll(fd, m_pBuffer.get(), m_nDownloaded);
+  if (::close(fd) != 0) whole = false;
+  if (!whole) ::unlink(path.c_str());
+  return whole ? 1 : 0;
 }
 
 int CPatchFtpClient::DownloadInto(const std::string& version, const std::string& fileName, const std::string& localFolder) {
   std::string kept = m_strRemotePath;
   m_strRemotePath += version + "/";
   int r = DownloadFile(fileName, localFolder, "0");
-  if (r) WriteFile(localFolder + fileName);
+  if (r) r = WriteFile(localFolder + fileName);
   m_strRemotePath = kept;
   return r;
 }
@@ -348,11 +348,14 @@ int CPatchFtpClient::DownloadList(const CIndexLists& lists, const std::string& l
     m_strRemotePath = kept + lists.versions[i] + "/";
     m_Window.SetStatusText(PatchFormat(" %s :  %s", PatchTexts::kDownloading, lists.installed[i].c_str()));
     m_Window.SetCountText(PatchFormat(" %d / %d", static_cast<int>(i + 1), static_cast<int>(n)));
-    if (!DownloadFile(lists.stored[i], localFolder, lists.sizes[i])) {
+    // Each version's files have a folder of their own: two versions may
+    // store a file under the same name.
+    std::string folder = localFolder + lists.versions[i] + "/";
+    if (!IsSafePatchName(lists.versions[i]) || !MakePatchFolder(folder) ||
+        !DownloadFile(lists.stored[i], localFolder, lists.sizes[i]) || !WriteFile(folder + lists.stored[i])) {
       all = false;
       break;
     }
-    WriteFile(localFolder + lists.stored[i]);
   }
   m_strRemotePath = kept;
   return all ? 1 : 0;

@@ -47,9 +47,15 @@ class CPatchFtpClient {
   // shorter than asked, or the cancel flag stops it.
   int DownloadFile(const std::string& name, const std::string& localFolder, const std::string& sizeText);
   // Writes the last download to the path (created or replaced; a link there
-  // is replaced, not followed). 0 when the file cannot be made.
+  // is replaced, not followed). 0 when the file cannot be made or is not
+  // written whole (it is then deleted).
   int WriteFile(const std::string& localPath);
+  // Downloads version/fileName (of unknown size) into localFolder + fileName:
+  // 1, or 0 when the download or its write fails.
   int DownloadInto(const std::string& version, const std::string& fileName, const std::string& localFolder);
+  // Downloads every listed file into localFolder + its version + "/" (made
+  // when missing) under its stored name: 1, or 0 at the first download or
+  // write that fails.
   int DownloadList(const CIndexLists& lists, const std::string& localFolder);
 
   bool IsConnected() const { return m_bConnected; }
