@@ -184,7 +184,8 @@ int CRefolio::InstallFiles() {
       return 0;
     m_Window.SetBarPos(IDC_FILE_BAR, 100);
   }
-  return data.Close() && sound.Close() ? 1 : 0;
+  bool dataClosed = data.Close(), soundClosed = sound.Close();
+  return dataClosed && soundClosed ? 1 : 0;
 }
 
 void CRefolio::RemovePatchFiles() {
