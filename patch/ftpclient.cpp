@@ -132,16 +132,55 @@ CPatchFtpClient::~CPatchFtpClient() {
 }
 
 void CPatchFtpClient::Close() {
+  // The connection lives in the multi handle's cache: both go.
+  if (m_pMulti && m_pCurl) curl_multi_remove_handle(static_cast<CURLM*>(m_pMulti), C(m_pCurl));
   if (m_pCurl) curl_easy_cleanup(C(m_pCurl));
+  if (m_pMulti) curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
   m_pCurl = nullptr;
+  m_pMulti = nullptr;
   m_bConnected = false;
+}
+
+int CPatchFtpClient::RunRequest(void* handle) {
+  CURL* c = C(handle);
+  auto* multi = static_cast<CURLM*>(m_pMulti);
+  if (!multi || curl_multi_add_handle(multi, c) != CURLM_OK) return CURLE_FAILED_INIT;
+  int running = 1;
+  CURLcode result = CURLE_OK;
+  bool finished = false;
+  while (running) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (!running) break;
+    // The library at times gives a passive data connection nothing to wait
+    // on and then sleeps its full second before it connects; waking every
+    // few milliseconds keeps each file from stalling there.
+    if (curl_multi_poll(multi, nullptr, 0, 5, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) result = msg->data.result, finished = true;
+  curl_multi_remove_handle(multi, c);
+  if (!finished && result == CURLE_OK) result = CURLE_FAILED_INIT;
+  return result;
 }
 
 bool CPatchFtpClient::OpenSession() {
   Close();
   CURL* c = curl_easy_init();
-  if (!c) return false;
+  CURLM* multi = curl_multi_init();
+  if (!c || !multi) {
+    if (c) curl_easy_cleanup(c);
+    if (multi) curl_multi_cleanup(multi);
+    return false;
+  }
   m_pCurl = c;
+  m_pMulti = multi;
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
@@ -194,9 +233,9 @@ int CPatchFtpClient::Perform(const std::string& url, bool noBody, Transfer* into
   } else {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
   }
-  CURLcode r = curl_easy_perform(c);
+  int r = RunRequest(c);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-  m_strError = error[0] ? error : curl_easy_strerror(r);
+  m_strError = error[0] ? error : curl_easy_strerror(static_cast<CURLcode>(r));
   return r;
 }
 

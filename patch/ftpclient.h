@@ -69,6 +69,9 @@ class CPatchFtpClient {
   // One request on the connection: 0 (CURLE_OK) or the curl error code.
   int Perform(const std::string& url, bool noBody, Transfer* into, std::string* listing);
   bool OpenSession();
+  // Runs the handle's request to its end on the multi handle: the curl
+  // result.
+  int RunRequest(void* handle);
   std::string Url(const std::string& remotePath) const;
   void ShowReceiveTexts(bool unknown, std::size_t bytes, std::uint64_t expected);
   void SetTotalPercent();
@@ -82,7 +85,8 @@ class CPatchFtpClient {
   std::vector<std::string> m_FolderList, m_FileList;
   std::unique_ptr<unsigned char[]> m_pBuffer;
   std::size_t m_nDownloaded = 0;
-  void* m_pCurl = nullptr;  // CURL*
+  void* m_pCurl = nullptr;   // CURL*
+  void* m_pMulti = nullptr;  // CURLM*: runs the requests and keeps the connection
   std::string m_strError;
 };
 
