@@ -1,8 +1,10 @@
 // A 50-file, 20 MB patch from the local FTP server (pyftpdlib on 127.0.0.1):
 // the whole auto-patcher run (connect, list, index, download, expand,
 // install into the two archives) against the same work done by standard
-// tools: one curl process fetching the listing, the index and the files,
-// gzip expanding them and the archive tool adding them to the two archives.
+// tools: wget fetching the listing, the index and the files, gzip expanding
+// them and the archive tool adding them to the two archives. (curl's own
+// serial transfers stall about a second before many passive data
+// connections, so it would measure that stall instead of the work.)
 //
 // Every command gets a server of its own, started before the clock runs (the
 // test server slows down after its first session), the two sides take turns
@@ -80,7 +82,8 @@ bool MakePatch(Patch& p) {
       data[k] = k % 2 ? static_cast<char>(x >> 24) : static_cast<char>('a' + k % 23);
     }
     std::string gz = patchtest::Gzip(data);
-    std::string name = "f" + std::to_string(i) + ".gz";
+    // Stored as the installed name with ".gz", which gzip takes off again.
+    std::string name = "f" + std::to_string(i) + ".bin.gz";
     if (!Write(p.version + "/" + name, gz)) return false;
     index += "\"" + name + "\" \"f" + std::to_string(i) + ".bin\" \"" +
              (Patch::InSound(i) ? "\\data\\sound\\b\\" : "\\data\\a\\") + "\" \"" + std::to_string(gz.size()) + "\"\r\n";
@@ -125,23 +128,26 @@ double RunOurs(const Patch& p) {
   return s;
 }
 
-// One timed run of curl, gzip and the archive tool against a server of
+// One timed run of wget, gzip and the archive tool against a server of
 // their own.
 double RunTools(const Patch& p) {
   patchtest::FtpServer server(p.dir + "/srv");
   std::string game = p.dir + "/tools", plain = p.dir + "/plain";
   if (server.Port() == 0 || !MakeGame(game, server.Address()) || !Shell("rm -rf '" + plain + "'")) return -1;
   std::string url = "ftp://" + server.Address() + "/QUARNAUTO/KR/";
-  std::string curl = "curl -s --create-dirs -o /dev/null " + url + " -o '" + plain + "/index.dat' " + url + "11020/index.dat";
-  for (int i = 0; i < kFiles; ++i) {
-    std::string root = Patch::InSound(i) ? "/sound/" : "/data/";
-    curl += " -o '" + plain + root + Patch::ArchivePath(i) + ".gz' " + url + "11020/f" + std::to_string(i) + ".gz";
+  // The listing and the index, then each archive's files into a folder laid
+  // out as the archive.
+  std::string fetch = "wget -q -P '" + plain + "/meta' " + url + " " + url + "11020/index.dat";
+  for (bool sound : {false, true}) {
+    fetch += std::string(" && wget -q -P '") + plain + (sound ? "/sound/data/sound/b'" : "/data/data/a'");
+    for (int i = 0; i < kFiles; ++i)
+      if (Patch::InSound(i) == sound) fetch += " " + url + "11020/f" + std::to_string(i) + ".bin.gz";
   }
-  double s = Seconds(curl + " && gzip -d -r '" + plain + "/data' '" + plain + "/sound' && '" + QUARN_DVA + "' add '" +
+  double s = Seconds(fetch + " && gzip -d -r '" + plain + "/data' '" + plain + "/sound' && '" + QUARN_DVA + "' add '" +
                      game + "/quarndata.dva' '" + plain + "/data' && '" + QUARN_DVA + "' add '" + game +
                      "/quarnsound.dva' '" + plain + "/sound'");
   if (s < 0 || !Installed(p, game)) {
-    std::fprintf(stderr, "curl + gzip + dva did not install the patch\n");
+    std::fprintf(stderr, "wget + gzip + dva did not install the patch\n");
     return -1;
   }
   return s;
@@ -177,7 +183,7 @@ int main() {
   std::printf("patch of %d files, %zu MB, median of %d interleaved rounds, a fresh server per run\n", kFiles,
               kFiles * kFileSize >> 20, kRounds);
   std::printf("  refolio (list, index, download, expand, install): %7.1f ms\n", a * 1000);
-  std::printf("  curl + gzip + dva (the same):                     %7.1f ms\n", b * 1000);
+  std::printf("  wget + gzip + dva (the same):                     %7.1f ms\n", b * 1000);
   std::printf("  rounds (ms):");
   for (int i = 0; i < kRounds; ++i) std::printf(" %.0f/%.0f", ours[i] * 1000, tools[i] * 1000);
   std::printf("\n  ratio: %.2f (goal <= 1.2)\n", a / b);
