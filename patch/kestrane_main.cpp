@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     result = host->DoModal(dlg, PatchTexts::kPackageCaption);
     message = dlg.GetResult();
   }
-  // Exit status: 0 applied, 2 cancelled, 3 failed, 4 no game installed.
+  // Exit status: 0 applied, 2 cancelled, 3 failed (nothing or not all
+  // installed), 4 no game installed, 64 started with arguments.
   if (result == plat::IDCANCEL) return 2;
   if (message == CPatchDlg::kNotInstalled) return 4;
   return message == WM_PATCH_DONE ? 0 : 3;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     message = dlg.GetResult();
   }
   // Exit status for scripts and tests: 0 patched, 1 up to date, 2 cancelled,
-  // 3 failed.
+  // 3 failed (nothing or not all installed), 64 started with arguments.
   if (result == plat::IDCANCEL) return 2;
   if (message == WM_PATCH_DONE) return 0;
   if (message == WM_PATCH_UP_TO_DATE) return 1;
