@@ -13,6 +13,8 @@
 
 #include "patch/patchtexts.h"
 #include "patch/patchwindow.h"
+#include "patch/pathcheck.h"
+#include "platform/files/fileio.h"
 #include "platform/files/fs.h"
 #include "platform/window/msgbox.h"
 
@@ -130,16 +132,55 @@ CPatchFtpClient::~CPatchFtpClient() {
 }
 
 void CPatchFtpClient::Close() {
+  // The connection lives in the multi handle's cache: both go.
+  if (m_pMulti && m_pCurl) curl_multi_remove_handle(static_cast<CURLM*>(m_pMulti), C(m_pCurl));
   if (m_pCurl) curl_easy_cleanup(C(m_pCurl));
+  if (m_pMulti) curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
   m_pCurl = nullptr;
+  m_pMulti = nullptr;
   m_bConnected = false;
+}
+
+int CPatchFtpClient::RunRequest(void* handle) {
+  CURL* c = C(handle);
+  auto* multi = static_cast<CURLM*>(m_pMulti);
+  if (!multi || curl_multi_add_handle(multi, c) != CURLM_OK) return CURLE_FAILED_INIT;
+  int running = 1;
+  CURLcode result = CURLE_OK;
+  bool finished = false;
+  while (running) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (!running) break;
+    // The library at times gives a passive data connection nothing to wait
+    // on and then sleeps its full second before it connects; waking every
+    // few milliseconds keeps each file from stalling there.
+    if (curl_multi_poll(multi, nullptr, 0, 5, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) result = msg->data.result, finished = true;
+  curl_multi_remove_handle(multi, c);
+  if (!finished && result == CURLE_OK) result = CURLE_FAILED_INIT;
+  return result;
 }
 
 bool CPatchFtpClient::OpenSession() {
   Close();
   CURL* c = curl_easy_init();
-  if (!c) return false;
+  CURLM* multi = curl_multi_init();
+  if (!c || !multi) {
+    if (c) curl_easy_cleanup(c);
+    if (multi) curl_multi_cleanup(multi);
+    return false;
+  }
   m_pCurl = c;
+  m_pMulti = multi;
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
@@ -192,9 +233,9 @@ int CPatchFtpClient::Perform(const std::string& url, bool noBody, Transfer* into
   } else {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
   }
-  CURLcode r = curl_easy_perform(c);
+  int r = RunRequest(c);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-  m_strError = error[0] ? error : curl_easy_strerror(r);
+  m_strError = error[0] ? error : curl_easy_strerror(static_cast<CURLcode>(r));
   return r;
 }
 
@@ -320,21 +361,19 @@ int CPatchFtpClient::WriteFile(const std::string& localPath) {
   ::unlink(path.c_str());
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
-  std::size_t done = 0;
-  while (done < m_nDownloaded) {
-    ssize_t w = ::write(fd, m_pBuffer.get() + done, m_nDownloaded - done);
-    if (w <= 0) break;
-    done += static_cast<std::size_t>(w);
-  }
-  ::close(fd);
-  return 1;
+  // A file cut short (a full disk, a size limit) is no download: it is
+  // deleted and the write fails.
+  bool whole = plat::files::WriteAll(fd, m_pBuffer.get(), m_nDownloaded);
+  if (::close(fd) != 0) whole = false;
+  if (!whole) ::unlink(path.c_str());
+  return whole ? 1 : 0;
 }
 
 int CPatchFtpClient::DownloadInto(const std::string& version, const std::string& fileName, const std::string& localFolder) {
   std::string kept = m_strRemotePath;
   m_strRemotePath += version + "/";
   int r = DownloadFile(fileName, localFolder, "0");
-  if (r) WriteFile(localFolder + fileName);
+  if (r) r = WriteFile(localFolder + fileName);
   m_strRemotePath = kept;
   return r;
 }
@@ -348,11 +387,14 @@ int CPatchFtpClient::DownloadList(const CIndexLists& lists, const std::string& l
     m_strRemotePath = kept + lists.versions[i] + "/";
     m_Window.SetStatusText(PatchFormat(" %s :  %s", PatchTexts::kDownloading, lists.installed[i].c_str()));
     m_Window.SetCountText(PatchFormat(" %d / %d", static_cast<int>(i + 1), static_cast<int>(n)));
-    if (!DownloadFile(lists.stored[i], localFolder, lists.sizes[i])) {
+    // Each version's files have a folder of their own: two versions may
+    // store a file under the same name.
+    std::string folder = localFolder + lists.versions[i] + "/";
+    if (!IsSafePatchName(lists.versions[i]) || !MakePatchFolder(folder) ||
+        !DownloadFile(lists.stored[i], localFolder, lists.sizes[i]) || !WriteFile(folder + lists.stored[i])) {
       all = false;
       break;
     }
-    WriteFile(localFolder + lists.stored[i]);
   }
   m_strRemotePath = kept;
   return all ? 1 : 0;

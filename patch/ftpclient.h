@@ -47,9 +47,15 @@ class CPatchFtpClient {
   // shorter than asked, or the cancel flag stops it.
   int DownloadFile(const std::string& name, const std::string& localFolder, const std::string& sizeText);
   // Writes the last download to the path (created or replaced; a link there
-  // is replaced, not followed). 0 when the file cannot be made.
+  // is replaced, not followed). 0 when the file cannot be made or is not
+  // written whole (it is then deleted).
   int WriteFile(const std::string& localPath);
+  // Downloads version/fileName (of unknown size) into localFolder + fileName:
+  // 1, or 0 when the download or its write fails.
   int DownloadInto(const std::string& version, const std::string& fileName, const std::string& localFolder);
+  // Downloads every listed file into localFolder + its version + "/" (made
+  // when missing) under its stored name: 1, or 0 at the first download or
+  // write that fails.
   int DownloadList(const CIndexLists& lists, const std::string& localFolder);
 
   bool IsConnected() const { return m_bConnected; }
@@ -63,6 +69,9 @@ class CPatchFtpClient {
   // One request on the connection: 0 (CURLE_OK) or the curl error code.
   int Perform(const std::string& url, bool noBody, Transfer* into, std::string* listing);
   bool OpenSession();
+  // Runs the handle's request to its end on the multi handle: the curl
+  // result.
+  int RunRequest(void* handle);
   std::string Url(const std::string& remotePath) const;
   void ShowReceiveTexts(bool unknown, std::size_t bytes, std::uint64_t expected);
   void SetTotalPercent();
@@ -76,7 +85,8 @@ class CPatchFtpClient {
   std::vector<std::string> m_FolderList, m_FileList;
   std::unique_ptr<unsigned char[]> m_pBuffer;
   std::size_t m_nDownloaded = 0;
-  void* m_pCurl = nullptr;  // CURL*
+  void* m_pCurl = nullptr;   // CURL*
+  void* m_pMulti = nullptr;  // CURLM*: runs the requests and keeps the connection
   std::string m_strError;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -47,10 +48,19 @@ void CGzFileOp::Run(const char* target) {
 
 namespace {
 
+// The length a gzip member's trailer declares: its last four bytes, little
+// endian (the length modulo 2^32; no file past the size limit is wanted).
+std::uint64_t DeclaredLength(const unsigned char* tail, std::size_t have) {
+  if (have < 4) return 0;
+  const unsigned char* p = tail + have - 4;
+  return std::uint64_t(p[0]) | std::uint64_t(p[1]) << 8 | std::uint64_t(p[2]) << 16 | std::uint64_t(p[3]) << 24;
+}
+
 // Streams one gzip member from `read` to `write`: 1 done, 0 not gzip, -1
-// damaged. zlib's gzip mode checks the header, the CRC-32 and the length.
+// damaged. zlib's gzip mode checks the header, the CRC-32 and the length;
+// output past `limit` is damage found before it is written.
 template <typename Read, typename Write>
-int Inflate(Read read, Write write) {
+int Inflate(Read read, Write write, std::uint64_t limit) {
   unsigned char inBuf[65536], outBuf[65536];
   std::size_t have = read(inBuf, sizeof inBuf);
   if (have == 0) return -1;  // an empty input ends before the header
@@ -58,6 +68,7 @@ int Inflate(Read read, Write write) {
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return -1;
   int rc = Z_OK;
+  std::uint64_t written = 0;
   z.next_in = inBuf;
   z.avail_in = static_cast<uInt>(have);
   for (;;) {
@@ -65,6 +76,11 @@ int Inflate(Read read, Write write) {
     z.avail_out = sizeof outBuf;
     rc = inflate(&z, Z_NO_FLUSH);
     std::size_t produced = sizeof outBuf - z.avail_out;
+    if (produced > limit - written) {
+      rc = Z_DATA_ERROR;  // longer than declared: stop before writing it
+      break;
+    }
+    written += produced;
     if (produced && !write(outBuf, produced)) rc = Z_DATA_ERROR;
     if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR)) break;
     if (z.avail_in == 0) {
@@ -84,8 +100,14 @@ int Inflate(Read read, Write write) {
 }  // namespace
 
 int CGzExpand::Operate(std::FILE* in, std::FILE* out) {
+  // The declared length, read from the end before the expansion starts.
+  unsigned char tail[4];
+  std::size_t tailSize = 0;
+  if (std::fseek(in, -4, SEEK_END) == 0) tailSize = std::fread(tail, 1, sizeof tail, in);
+  if (std::fseek(in, 0, SEEK_SET) != 0) throw CZipException("problem with zipping/unzipping operation : %d", 1);
+  std::uint64_t limit = std::min(DeclaredLength(tail, tailSize), kGzExpandMaxSize);
   int r = Inflate([&](unsigned char* b, std::size_t n) { return std::fread(b, 1, n, in); },
-                  [&](const unsigned char* b, std::size_t n) { return std::fwrite(b, 1, n, out) == n; });
+                  [&](const unsigned char* b, std::size_t n) { return std::fwrite(b, 1, n, out) == n; }, limit);
   // Damaged data, a check value that does not match, or an early end: Run
   // closes both files at once and passes this on.
   if (r < 0) throw CZipException("problem with zipping/unzipping operation : %d", 1);
@@ -95,6 +117,7 @@ int CGzExpand::Operate(std::FILE* in, std::FILE* out) {
 int GzExpandMemory(const std::string& in, std::string& out, std::size_t limit) {
   std::size_t at = 0;
   out.clear();
+  std::uint64_t declared = DeclaredLength(reinterpret_cast<const unsigned char*>(in.data()), in.size());
   return Inflate(
       [&](unsigned char* b, std::size_t n) {
         std::size_t k = std::min(n, in.size() - at);
@@ -103,8 +126,8 @@ int GzExpandMemory(const std::string& in, std::string& out, std::size_t limit) {
         return k;
       },
       [&](const unsigned char* b, std::size_t n) {
-        if (out.size() + n > limit) return false;
         out.append(reinterpret_cast<const char*>(b), n);
         return true;
-      });
+      },
+      std::min<std::uint64_t>({declared, limit, kGzExpandMaxSize}));
 }

@@ -2,6 +2,7 @@
 // file into another. It is the one piece of the program that reports
 // failures by throwing: CZipException, caught by value by the install step.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -35,7 +36,15 @@ class CGzFileOp {
   std::string m_strOperation;
 };
 
-// Expands one gzip member; the format's CRC-32 and length are checked.
+// The largest file an expansion may produce: the largest entry an archive
+// holds.
+constexpr std::uint64_t kGzExpandMaxSize = 0x7FFFFFFF;
+
+// Expands one gzip member; the format's CRC-32 and length are checked. The
+// expansion streams through a fixed buffer and never writes more than the
+// length that the member's trailer declares (nor more than
+// kGzExpandMaxSize): a stream that would grow past it is damaged and stops
+// there, so a small download cannot fill the disk.
 class CGzExpand : public CGzFileOp {
  public:
   explicit CGzExpand(const char* source) : CGzFileOp(source, "unzipping") {}
@@ -45,6 +54,7 @@ class CGzExpand : public CGzFileOp {
 };
 
 // The same expansion from memory to memory, for the fuzzer and the tests:
-// 1 done, 0 not gzip data, -1 damaged (check value, length, early end).
-// `limit` bounds the output; more is damaged.
+// 1 done, 0 not gzip data, -1 damaged (check value, length, early end, or
+// more output than the trailer declares). `limit` bounds the output as
+// well; more is damaged.
 int GzExpandMemory(const std::string& in, std::string& out, std::size_t limit);

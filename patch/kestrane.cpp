@@ -10,6 +10,7 @@
 #include "patch/patchwindow.h"
 #include "patch/pathcheck.h"
 #include "patch/version.h"
+#include "platform/files/fileio.h"
 #include "platform/files/fs.h"
 #include "platform/files/profile.h"
 #include "platform/files/registry.h"
@@ -17,20 +18,17 @@
 namespace {
 
 // Writes the entry's bytes to a fresh file (a link of that name is replaced,
-// not followed). False when the file cannot be made.
+// not followed). False when the file cannot be made or is not written whole
+// (a full disk, a size limit); such a file is deleted, never installed.
 bool WriteEntryFile(const std::string& path, const std::string& data) {
   std::string p = plat::NormalizePath(path);
   ::unlink(p.c_str());
   int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-    if (w <= 0) break;
-    done += static_cast<std::size_t>(w);
-  }
-  ::close(fd);
-  return true;
+  bool whole = plat::files::WriteAll(fd, data.data(), data.size());
+  if (::close(fd) != 0) whole = false;
+  if (!whole) ::unlink(p.c_str());
+  return whole;
 }
 
 }  // namespace
@@ -91,7 +89,11 @@ bool CKestrane::ApplyPackage() {
       m_Window.SetCountText(PatchFormat("%d / %d", static_cast<int>(k), static_cast<int>(n)));
       std::string local = GetPatchFolder() + entry->name;
       if (!WriteEntryFile(local, entry->data)) return false;
-      InstallPatchedFile(local, entry->name, entry->folder, data, sound, m_strGameFolder);
+      // An entry that could not be installed makes the run a failure; the
+      // entries before it stay installed.
+      if (InstallPatchedFile(local, entry->name, entry->folder, data, sound, m_strGameFolder) !=
+          EInstallResult::Installed)
+        return false;
       m_Window.SetBarPos(IDC_FILE_BAR, 100);
     }
     ++k;

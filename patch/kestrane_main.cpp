@@ -3,6 +3,7 @@
 #include "patch/gamestart.h"
 #include "patch/kestrane.h"
 #include "patch/patchtexts.h"
+#include "patch/usage.h"
 #include "patch/workerdialog.h"
 #include "platform/window/msgbox.h"
 
@@ -38,7 +39,9 @@ class CPatchDlg : public CPatchWorkerDialog<CKestrane> {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (!CheckNoArguments(argc, argv, "kestrane", "Applies the patch carried in this program file to the installed game."))
+    return kUsageExitStatus;
   // The package is read from this program's own file, wherever it was
   // started from.
   std::string self = "/proc/self/exe";
@@ -49,7 +52,8 @@ int main() {
     result = host->DoModal(dlg, PatchTexts::kPackageCaption);
     message = dlg.GetResult();
   }
-  // Exit status: 0 applied, 2 cancelled, 3 failed, 4 no game installed.
+  // Exit status: 0 applied, 2 cancelled, 3 failed (nothing or not all
+  // installed), 4 no game installed, 64 started with arguments.
   if (result == plat::IDCANCEL) return 2;
   if (message == CPatchDlg::kNotInstalled) return 4;
   return message == WM_PATCH_DONE ? 0 : 3;

@@ -1,5 +1,7 @@
 #include "patch/refolio.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "Engine/archive/dvamanager.h"
@@ -37,12 +39,37 @@ int CRefolio::PrepareLocalPaths() {
   return 0;
 }
 
-int CRefolio::ClearPatchFolder() {
+namespace {
+
+// Deletes the files of a folder (not its folders); true when it found any.
+bool RemoveFilesIn(const std::string& folder) {
   std::vector<plat::DirEntry> entries;
-  if (!plat::ListFolder(GetPatchFolder(), entries)) return 0;
-  int found = 0;
+  if (!plat::ListFolder(folder, entries)) return false;
+  bool found = false;
   for (const plat::DirEntry& e : entries)
-    if (!e.isFolder) found = 1, plat::RemoveFile(GetPatchFolder() + e.name);
+    if (!e.isFolder) found = true, plat::RemoveFile(folder + e.name);
+  return found;
+}
+
+// Removes a folder of the patcher's own once it is empty.
+void RemoveEmptyFolder(const std::string& folder) { ::rmdir(plat::NormalizePath(folder).c_str()); }
+
+}  // namespace
+
+int CRefolio::ClearPatchFolder() {
+  std::string patch = GetPatchFolder();
+  int found = RemoveFilesIn(patch) ? 1 : 0;
+  // The download folders (named as versions, so starting with a digit) and
+  // the expansion folder of a run that was stopped.
+  std::vector<plat::DirEntry> entries;
+  if (plat::ListFolder(patch, entries))
+    for (const plat::DirEntry& e : entries) {
+      if (!e.isFolder || plat::IsLink(patch + e.name)) continue;
+      std::string folder = patch + e.name + "/";
+      if (FolderVersionNumber(e.name) == 0 && folder != GetExpandFolder()) continue;
+      if (RemoveFilesIn(folder)) found = 1;
+      RemoveEmptyFolder(folder);
+    }
   return found;
 }
 
@@ -126,36 +153,48 @@ int CRefolio::InstallFiles() {
   if (!data.Open((m_strBase + "/" + kDataArchiveName).c_str(), true)) return 0;
   if (!sound.Open((m_strBase + "/" + kSoundArchiveName).c_str(), true)) return 0;
   std::size_t n = m_Lists.Count();
-  std::string patch = GetPatchFolder();
+  // Every download is expanded before anything is installed: a patch with a
+  // damaged, cut or foreign file installs none of its files.
+  if (!MakePatchFolder(GetExpandFolder())) return 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (m_Gate.IsCancelled()) return 0;
+    std::string compressed = GetDownloadFolder(m_Lists.versions[i]) + m_Lists.stored[i];
+    std::string expanded = GetExpandedPath(i);
+    plat::RemoveFile(expanded);  // replaced, never written through a link
+    try {
+      CGzExpand(compressed.c_str()).Run(expanded.c_str());
+    } catch (CZipException e) {
+      m_Window.MessageBox(compressed, PatchTexts::kErrorCaption, plat::MB_ICONERROR);
+      return 0;
+    }
+  }
   for (std::size_t i = 0; i < n; ++i) {
     // Looked at before each file, never inside one: an archive is never left
     // in the middle of a change by a cancel.
-    if (m_Gate.IsCancelled()) break;
+    if (m_Gate.IsCancelled()) return 0;
     const std::string& name = m_Lists.installed[i];
     m_Window.SetStatusText(PatchFormat("%s :  %s", PatchTexts::kCopying, name.c_str()));
     m_Window.SetBarPos(IDC_FILE_BAR, 100);
     m_Window.SetBarPos(IDC_TOTAL_BAR, static_cast<int>((i + 1) * 100 / n));
     m_Window.SetCountText(PatchFormat("%d / %d", static_cast<int>(i + 1), static_cast<int>(n)));
-    std::string compressed = patch + m_Lists.stored[i];
-    try {
-      CGzExpand(compressed.c_str()).Run((patch + name).c_str());
-    } catch (CZipException e) {
-      m_Window.MessageBox(compressed, PatchTexts::kErrorCaption, plat::MB_ICONERROR);
-      continue;
-    }
-    InstallPatchedFile(patch + name, name, m_Lists.folders[i].substr(1), data, sound, m_strBase);
+    // A file that cannot be installed ends the step as a failure; what was
+    // installed before it stays.
+    if (InstallPatchedFile(GetExpandedPath(i), name, m_Lists.folders[i].substr(1), data, sound, m_strBase) !=
+        EInstallResult::Installed)
+      return 0;
     m_Window.SetBarPos(IDC_FILE_BAR, 100);
   }
-  data.Close();
-  sound.Close();
-  return 1;
+  bool dataClosed = data.Close(), soundClosed = sound.Close();
+  return dataClosed && soundClosed ? 1 : 0;
 }
 
 void CRefolio::RemovePatchFiles() {
   std::string patch = GetPatchFolder();
   for (std::size_t i = 0; i < m_Lists.Count(); ++i) {
-    plat::RemoveFile(patch + m_Lists.stored[i]);
-    plat::RemoveFile(patch + m_Lists.installed[i]);
+    plat::RemoveFile(GetDownloadFolder(m_Lists.versions[i]) + m_Lists.stored[i]);
+    plat::RemoveFile(GetExpandedPath(i));
   }
+  for (const std::string& version : m_Selected) RemoveEmptyFolder(GetDownloadFolder(version));
+  RemoveEmptyFolder(GetExpandFolder());
   if (m_Lists.Count()) plat::RemoveFile(patch + "index.dat");
 }

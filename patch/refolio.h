@@ -3,6 +3,12 @@
 // fetched, expanded and installed, the downloads deleted, and one result
 // message to the dialog. All paths are relative to the game folder, which
 // is the current folder.
+//
+// Inside the patch folder each version's downloads have a folder of their
+// own (named as the version), so two versions may store files under one
+// name; expanded copies go to a folder of their own under the entry's
+// number, so no installed name can land on a download. A version folder's
+// name starts with a digit, the expansion folder's does not.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,8 +32,9 @@ class CRefolio {
   // Base folder ".", the patch folder made, old notes deleted, the local
   // version read; 0.
   int PrepareLocalPaths();
-  // Deletes the files (not the folders) in the patch folder; 1 when it found
-  // any.
+  // Deletes the files (not the folders) in the patch folder, and the
+  // download and expansion folders that an interrupted run left; 1 when it
+  // found any file.
   int ClearPatchFolder();
 
   // The worker: waits for the start event, then runs the procedure and sends
@@ -45,14 +52,22 @@ class CRefolio {
   int SelectNewVersions(const std::string& localVersionText);
   int FetchIndexFile(const std::string& version);
   int DownloadAllFiles();
-  // Expands every download and installs it: 1, or 0 when there is nothing
-  // to install or an archive does not open.
+  // Expands every download, and only when all of them expanded whole
+  // installs them: 1 when every file was installed; 0 when there is nothing
+  // to install, an archive does not open, a download does not expand (a box
+  // names it and nothing is installed), an installation fails, or a cancel
+  // stopped it.
   int InstallFiles();
+  // Deletes the downloads, the expanded copies, their folders and the index.
   void RemovePatchFiles();
 
   const std::string& GetBaseFolder() const { return m_strBase; }
   std::string GetPatchFolder() const { return m_strBase + "/patch/"; }
   std::string GetNotesPath() const { return m_strBase + "/patch.txt"; }
+  // Where one version's downloads go, and where entry i is expanded.
+  std::string GetDownloadFolder(const std::string& version) const { return GetPatchFolder() + version + "/"; }
+  std::string GetExpandFolder() const { return GetPatchFolder() + "expanded/"; }
+  std::string GetExpandedPath(std::size_t i) const { return GetExpandFolder() + std::to_string(i); }
   std::uint32_t GetLocalVersion() const { return m_dwLocalVersion; }
   const std::string& GetServer() const { return m_strServer; }
   const CIndexLists& GetLists() const { return m_Lists; }

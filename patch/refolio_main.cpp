@@ -3,6 +3,7 @@
 #include "patch/gamestart.h"
 #include "patch/patchtexts.h"
 #include "patch/refolio.h"
+#include "patch/usage.h"
 #include "patch/workerdialog.h"
 #include "platform/window/msgbox.h"
 
@@ -40,7 +41,10 @@ class CRefolioDlg : public CPatchWorkerDialog<CRefolio> {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (!CheckNoArguments(argc, argv, "refolio",
+                        "Brings the game in the current folder up to date from the patch server named in velko3d.ini."))
+    return kUsageExitStatus;
   std::unique_ptr<CPatchDialogHost> host = CreatePatchDialogHost();
   int result;
   int message;
@@ -50,7 +54,7 @@ int main() {
     message = dlg.GetResult();
   }
   // Exit status for scripts and tests: 0 patched, 1 up to date, 2 cancelled,
-  // 3 failed.
+  // 3 failed (nothing or not all installed), 64 started with arguments.
   if (result == plat::IDCANCEL) return 2;
   if (message == WM_PATCH_DONE) return 0;
   if (message == WM_PATCH_UP_TO_DATE) return 1;

@@ -76,6 +76,24 @@ TEST(GzExpand, NamesAndOpenFailures) {
   EXPECT_EQ(ReadFileBytes(d + "/long_out"), "the long name");
 }
 
+// A small gzip that expands far past the length its trailer declares stops
+// at that length: no more is ever written, and the file is damaged.
+TEST(GzExpand, StopsAtTheDeclaredLength) {
+  std::string d = FreshDir("gzbomb");
+  std::string bomb = Gzip(std::string(8 << 20, '\0'));
+  ASSERT_LT(bomb.size(), 20000u);
+  const std::uint32_t declared = 100000;
+  for (int k = 0; k < 4; ++k) bomb[bomb.size() - 4 + k] = static_cast<char>(declared >> (8 * k));
+  WriteFileBytes(d + "/bomb.gz", bomb);
+  EXPECT_EQ(RunExpand(d + "/bomb.gz", d + "/out"), "problem with zipping/unzipping operation : 1");
+  struct stat st{};
+  ASSERT_EQ(::stat((d + "/out").c_str(), &st), 0);
+  EXPECT_LE(st.st_size, static_cast<off_t>(declared));
+  std::string out;
+  EXPECT_EQ(GzExpandMemory(bomb, out, 64 << 20), -1);
+  EXPECT_LE(out.size(), declared);
+}
+
 TEST(GzExpand, MemoryFormLimitsItsOutput) {
   std::string out;
   EXPECT_EQ(GzExpandMemory(Gzip(std::string(1000, 'a')), out, 1000), 1);

@@ -44,10 +44,13 @@ Install MakeSetup(const std::string& name, const std::string& version,
   return s;
 }
 
-RunResult RunPackage(const Install& s, const std::vector<std::string>& extraEnv = {}) {
+RunResult RunPackage(const Install& s, const std::vector<std::string>& extraEnv = {},
+                     const std::vector<std::string>& args = {}, rlim_t fileSizeLimit = 0) {
   std::vector<std::string> env = {"QUARN_REGISTRY=" + s.registry};
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  return patchtest::Run({s.package}, s.dir, env);
+  std::vector<std::string> argv = {s.package};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return patchtest::Run(argv, s.dir, env, "", 120, fileSizeLimit);
 }
 
 TEST(Kestrane, AppliesEntriesNotOlderThanTheInstalledVersion) {
@@ -113,6 +116,36 @@ TEST(Kestrane, NotInstalledAndDamagedPackages) {
   WriteFileBytes(s.dir + "/evil", "evil");
   r = patchtest::Run({Tool(), Program("kestrane"), s.dir + "/evil_package", "11020", "..\\..\\evil=" + s.dir + "/evil"}, s.dir);
   EXPECT_EQ(r.status, 1) << r.output;
+}
+
+// An entry that the disk takes only in part (here a file size limit) is a
+// failure, and the cut file is never installed.
+TEST(Kestrane, EntryCutShortOnDiskIsAFailure) {
+  Install s = MakeSetup("kestrane_shortwrite", "1.1000", {{11020, "data\\big.bin", Noise(300000, 4)}});
+  std::string before = ReadFileBytes(s.game + "/quarndata.dva");
+  RunResult r = RunPackage(s, {}, {}, 100000);
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_NE(r.output.find("[실패] 파일을 모두 다운로드 받지 못하였습니다."), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFileBytes(s.game + "/quarndata.dva"), before);
+  EXPECT_FALSE(Exists(s.game + "/patch/big.bin"));
+}
+
+// The program takes no arguments: any argument gets the usage (under the
+// package's own file name) and a non-zero end; nothing is applied and the
+// game is not started.
+TEST(Kestrane, ArgumentsGetTheUsageAndNothingElse) {
+  Install s = MakeSetup("kestrane_args", "1.1000", {{11020, "data\\n.txt", "new"}});
+  std::string before = ReadFileBytes(s.game + "/quarndata.dva");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-x", "y"}}) {
+    SCOPED_TRACE(args[0]);
+    RunResult r = RunPackage(s, {}, args);
+    EXPECT_EQ(r.status, 64) << r.output;
+    EXPECT_NE(r.output.find("patch_package: unknown argument '" + args[0] + "'\nusage: patch_package"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("QUARN Patch"), std::string::npos) << r.output;  // no dialog
+    EXPECT_EQ(ReadFileBytes(s.game + "/quarndata.dva"), before);
+    EXPECT_FALSE(Exists(s.game + "/patch"));
+  }
 }
 
 // The installation step records the game folder with `gamepath`, in a

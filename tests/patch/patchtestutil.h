@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,10 +79,12 @@ struct RunResult {
 
 // Runs a program in `folder` with extra environment; its output (both
 // streams) is collected. When `interruptOn` appears in the output the
-// program gets SIGINT once. Killed after `timeoutSeconds`.
+// program gets SIGINT once. Killed after `timeoutSeconds`. A non-zero
+// `fileSizeLimit` caps every file the program writes at that many bytes, as
+// a full disk would: a write past it fails.
 inline RunResult Run(const std::vector<std::string>& argv, const std::string& folder,
                      const std::vector<std::string>& env = {}, const std::string& interruptOn = "",
-                     int timeoutSeconds = 120) {
+                     int timeoutSeconds = 120, rlim_t fileSizeLimit = 0) {
   RunResult r;
   int fds[2];
   if (::pipe(fds) != 0) return r;
@@ -92,6 +95,12 @@ inline RunResult Run(const std::vector<std::string>& argv, const std::string& fo
     ::close(fds[0]);
     ::close(fds[1]);
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    if (fileSizeLimit) {
+      // Ignored, the signal leaves the failing write to report EFBIG.
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -129,10 +138,13 @@ inline RunResult Run(const std::vector<std::string>& argv, const std::string& fo
 }
 
 // One file of a version folder on the patch server.
+// How a stored file differs from a good gzip of its content.
+enum EDamage { kIntact, kFlipped, kNotGzip, kCutShort };
+
 struct ServedFile {
   std::string stored, installed, folder, content;
   bool sizeKnown = true;
-  bool damaged = false;  // the stored file is not what the index promises
+  int damage = kIntact;  // the stored file is not what the index promises
   bool missing = false;  // listed, but not on the server
 };
 
@@ -142,7 +154,9 @@ inline void MakeVersion(const std::string& root, const std::string& version, con
   std::string index;
   for (const ServedFile& f : files) {
     std::string gz = Gzip(f.content);
-    if (f.damaged) gz[gz.size() - 5] ^= 0x5A;
+    if (f.damage == kFlipped) gz[gz.size() - 5] ^= 0x5A;
+    if (f.damage == kNotGzip) gz = f.content;
+    if (f.damage == kCutShort) gz.resize(gz.size() / 2);
     if (!f.missing) WriteFileBytes(dir + "/" + f.stored, gz);
     index += "\"" + f.stored + "\", \"" + f.installed + "\", \"" + f.folder + "\", \"" +
              (f.sizeKnown ? std::to_string(gz.size()) : "0") + "\"\r\n";

@@ -64,15 +64,23 @@ TEST(Refolio, FullRunFromVersionZero) {
   MakeGameFolder(d + "/game", "0.0", server.Address());
   // Leftovers of an earlier run: files go before the worker starts, folders
   // stay; old notes are deleted so that only this patch's notes show.
-  ASSERT_EQ(std::system(("mkdir -p '" + d + "/game/patch/keep'").c_str()), 0);
+  // Download and expansion folders of a stopped run go as well.
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "/game/patch/keep' '" + d + "/game/patch/10990' '" + d +
+                         "/game/patch/expanded'").c_str()),
+            0);
   WriteFileBytes(d + "/game/patch/stale.gz", "stale");
+  WriteFileBytes(d + "/game/patch/keep/mine.txt", "mine");
+  WriteFileBytes(d + "/game/patch/10990/stale.gz", "stale");
+  WriteFileBytes(d + "/game/patch/expanded/0", "stale");
   WriteFileBytes(d + "/game/patch.txt", "old notes");
   // A stand-in game program that notes where it was started.
   WriteFileBytes(d + "/game/quarn", "#!/bin/sh\npwd > started.txt\n");
   ::chmod((d + "/game/quarn").c_str(), 0755);
   Outcome o = RunRefolio(d + "/game");
   EXPECT_EQ(o.run.status, 0) << o.run.output;
-  EXPECT_TRUE(Exists(d + "/game/patch/keep"));
+  EXPECT_EQ(ReadFileBytes(d + "/game/patch/keep/mine.txt"), "mine");
+  EXPECT_FALSE(Exists(d + "/game/patch/10990"));
+  EXPECT_FALSE(Exists(d + "/game/patch/expanded"));
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
   while (ReadFileBytes(d + "/game/started.txt").empty() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -191,18 +199,99 @@ TEST(Refolio, MissingFileStopsTheRunUntouched) {
   EXPECT_EQ(o.sound, OldSound());
 }
 
-TEST(Refolio, DamagedGzipIsReportedAndSkipped) {
+// A download that does not expand whole makes the patch a failure: its box
+// names it, nothing of the patch is installed (not even the good files), the
+// notes are not offered and the game is not started.
+TEST(Refolio, DownloadThatDoesNotExpandInstallsNothing) {
   std::string d = FreshDir("refolio_damaged");
-  MakeServer(d + "/srv", {{"bad.gz", "old.txt", "\\data\\", "damaged copy", true, true}});
+  struct Case {
+    const char* what;
+    ServedFile file;
+  } cases[] = {
+      {"damaged check value", {"bad.gz", "old.txt", "\\data\\", "damaged copy", true, kFlipped}},
+      {"not gzip", {"bad.gz", "old.txt", "\\data\\", "plain text", true, kNotGzip}},
+      {"cut short, size unknown", {"bad.gz", "old.txt", "\\data\\", Noise(5000, 7), false, kCutShort}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::system(("rm -rf '" + d + "/srv' '" + d + "/game'").c_str()), 0);
+    MakeServer(d + "/srv", {c.file});
+    FtpServer server(d + "/srv");
+    MakeGameFolder(d + "/game", "1.1010", server.Address());
+    Outcome o = RunRefolio(d + "/game");
+    EXPECT_EQ(o.run.status, 3) << o.run.output;
+    EXPECT_NE(o.run.output.find("[에러] ./patch/11020/bad.gz"), std::string::npos) << o.run.output;
+    EXPECT_NE(o.run.output.find("[실패] 파일을 모두 다운로드 받지 못하였습니다."), std::string::npos) << o.run.output;
+    EXPECT_EQ(o.run.output.find("패치 내용을 보시겠습니까?"), std::string::npos) << o.run.output;
+    EXPECT_EQ(o.data, OldData());
+    EXPECT_EQ(o.sound, OldSound());
+    EXPECT_EQ(o.gameFiles, kUntouchedFolder);
+    EXPECT_EQ(o.patchFiles, std::vector<std::string>{});
+    EXPECT_FALSE(Exists(d + "/game/patch/11020"));
+    EXPECT_FALSE(Exists(d + "/game/patch/expanded"));
+  }
+}
+
+// Names that meet in the patch folder: two versions storing a file under one
+// name, and an installed name that is another entry's stored name. Each
+// file is installed with its own version's content.
+TEST(Refolio, NamesThatMeetInThePatchFolder) {
+  std::string d = FreshDir("refolio_names");
+  MakeVersion(d + "/srv", "11010", {{"a.gz", "b.txt", "\\data\\", "b of 11010"}});
+  MakeVersion(d + "/srv", "11020",
+              {{"a.gz", "a.txt", "\\data\\", "a of 11020"},
+               {"x.gz", "y.gz", "\\data\\", "y of 11020"},
+               {"y.gz", "z.txt", "\\data\\", "z of 11020"}});
   FtpServer server(d + "/srv");
-  MakeGameFolder(d + "/game", "1.1010", server.Address());
+  MakeGameFolder(d + "/game", "1.1000", server.Address());
   Outcome o = RunRefolio(d + "/game");
   EXPECT_EQ(o.run.status, 0) << o.run.output;
-  EXPECT_NE(o.run.output.find("[에러] ./patch/bad.gz"), std::string::npos) << o.run.output;
-  Files data = OldData();  // old.txt kept as it was
+  Files data = OldData();
   data["data/a.txt"] = "a of 11020";
+  data["data/b.txt"] = "b of 11010";
+  data["data/y.gz"] = "y of 11020";
+  data["data/z.txt"] = "z of 11020";
   EXPECT_EQ(o.data, data);
   EXPECT_EQ(o.patchFiles, std::vector<std::string>{});
+  for (const char* folder : {"11010", "11020", "expanded"}) EXPECT_FALSE(Exists(d + "/game/patch/" + folder)) << folder;
+}
+
+// A download that the disk takes only in part (here a file size limit) is a
+// failed download: the run stops there, before any expansion.
+TEST(Refolio, DownloadCutShortOnDiskIsAFailure) {
+  std::string d = FreshDir("refolio_shortwrite");
+  MakeServer(d + "/srv");
+  FtpServer server(d + "/srv");
+  MakeGameFolder(d + "/game", "1.1010", server.Address());
+  Outcome o;
+  o.run = patchtest::Run({Program("refolio")}, d + "/game", {}, "", 120, 100000);
+  EXPECT_EQ(o.run.status, 3) << o.run.output;
+  EXPECT_NE(o.run.output.find("[실패] 파일을 모두 다운로드 받지 못하였습니다."), std::string::npos) << o.run.output;
+  EXPECT_EQ(o.run.output.find("[에러]"), std::string::npos) << o.run.output;  // no expansion was tried
+  EXPECT_EQ(ArchiveFiles(d + "/game/quarndata.dva"), OldData());
+  EXPECT_EQ(ArchiveFiles(d + "/game/quarnsound.dva"), OldSound());
+  EXPECT_FALSE(Exists(d + "/game/patch/11020/w.gz"));
+}
+
+// The program takes no arguments: any argument gets the usage and a
+// non-zero end, before the settings are read or anything is touched.
+TEST(Refolio, ArgumentsGetTheUsageAndNothingElse) {
+  std::string d = FreshDir("refolio_args");
+  MakeServer(d + "/srv");
+  FtpServer server(d + "/srv");
+  MakeGameFolder(d + "/game", "0.0", server.Address());
+  WriteFileBytes(d + "/game/patch.txt", "old notes");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-x", "y"}, {"patch"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<std::string> argv = {Program("refolio")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult r = patchtest::Run(argv, d + "/game");
+    EXPECT_EQ(r.status, 64) << r.output;
+    EXPECT_NE(r.output.find("refolio: unknown argument '" + args[0] + "'\nusage: refolio"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("QUARN Refolio"), std::string::npos) << r.output;  // no dialog
+    EXPECT_EQ(ReadFileBytes(d + "/game/patch.txt"), "old notes");
+    EXPECT_FALSE(Exists(d + "/game/patch"));
+  }
 }
 
 TEST(Refolio, DroppedConnectionReconnectsAndCompletes) {
