@@ -11,6 +11,7 @@
 #include "game/input/input.h"
 #include "gui/framework/gui.h"
 #include "gui/screens/optioncontrols.h"
+#include "platform/graphics/d3dconst.h"
 #include "platform/window/input.h"
 #include "tests/gui/options/optionsfixture.h"
 
@@ -132,6 +133,30 @@ TEST_F(ControlCapture, EscCancelsWithoutChangeAndAMouseButtonBinds) {
   EXPECT_EQ(CtrlManager->FindClient("JUMP")->items.GetCount(), 0);
   ASSERT_EQ(CtrlManager->FindClient("FIRE")->items.GetCount(), 1);
   EXPECT_STREQ(CtrlManager->FindClient("FIRE")->items.GetHead()->value->name, "MOUSE1");
+}
+
+// A quick tap goes down and up between two frames: it is bound all the same,
+// a key as well as a mouse button.
+TEST_F(ControlCapture, ATapWithinOneFrameIsBound) {
+  ASSERT_TRUE(StartCapture("IDC_BUTTON_CONJUMP", 400000));
+  Key(SDL_SCANCODE_E, true);
+  Key(SDL_SCANCODE_E, false);
+  ProcessInput();
+  EXPECT_FALSE(GUI_IsDialogCreated("OPTIONCONTROLSMESSAGE"));
+  EXPECT_EQ(Caption("IDC_BUTTON_CONJUMP"), "E");
+  ProcessInput();  // the release follows in the next frame
+  EXPECT_EQ(::Key[DIK_E], 0);
+
+  ASSERT_TRUE(StartCapture("IDC_BUTTON_CONDASH", 401000));
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  plat::FeedInputEvent(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  plat::FeedInputEvent(e);
+  ProcessInput();
+  EXPECT_EQ(Caption("IDC_BUTTON_CONDASH"), "MOUSE2");
+  ProcessInput();
 }
 
 TEST_F(ControlCapture, DefaultShowsTheDefaultBindingsAndOkSavesThem) {

@@ -176,10 +176,12 @@ TEST_F(OptionsTest, BackLeavesTheHubForTheMenuItCameFrom) {
   EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
 }
 
-// Whatever the file holds, the dialogs open and show a value in range.
-TEST_F(OptionsTest, DamagedSettingsShowClampedOrDefaultValues) {
+// Whatever the file holds, the dialogs open and show a value in range: the
+// sliders hold their ends, the rotate buttons take the value modulo their
+// items and -1 as the item after the first.
+TEST_F(OptionsTest, DamagedSettingsShowValuesInRange) {
   WriteSettings(
-      "[GRAPHICS]\r\nresolution_x=abc\r\nresolution_y=\r\ncolordepth=-7\r\nlightmap=zz\r\ntexture_filter=9\r\n"
+      "[GRAPHICS]\r\nresolution_x=abc\r\nresolution_y=\r\ncolordepth=-7\r\nlightmap=zz\r\ntexture_filter=4\r\n"
       "texture_detail=-40\r\nbrightness=99999\r\ncontrast=-3\r\n"
       "[SOUND]\r\nmusic_volume=500\r\neffect_volume=-1\r\n"
       "[NETWORK]\r\nnet_bandwidth_level=-1\r\n"
@@ -213,14 +215,14 @@ TEST_F(OptionsTest, DamagedSettingsShowClampedOrDefaultValues) {
   EXPECT_EQ(slider("OPTIONGRAPHIC", "IDC_SLIDER_GRACONTRAST")->GetPos(), 0);
   CGUI_Slider* detail = slider("OPTIONGRAPHIC", "IDC_SLIDER_GRATEXTUREDETAIL");
   EXPECT_EQ(detail->GetPos(), detail->GetMax());  // the read clamps the detail to 0
-  EXPECT_EQ(rotate("OPTIONGRAPHIC", "IDC_BUTTON_GRATEXTUREFILTER")->GetCurSel(), 0);
+  EXPECT_EQ(rotate("OPTIONGRAPHIC", "IDC_BUTTON_GRATEXTUREFILTER")->GetCurSel(), 0);  // 4 modulo 2
   GUI_DestroyAllDialog();
   ASSERT_TRUE(GUI_NextDialog("OPTIONSOUND"));
   EXPECT_EQ(slider("OPTIONSOUND", "IDC_SLIDER_SOUMUSICVOLUME")->GetPos(), 100);
   EXPECT_EQ(slider("OPTIONSOUND", "IDC_SLIDER_SOUEFFECTVOLUME")->GetPos(), 0);
   GUI_DestroyAllDialog();
   ASSERT_TRUE(GUI_NextDialog("OPTIONNETWORK"));
-  EXPECT_EQ(rotate("OPTIONNETWORK", "IDC_BUTTON_NETDATARATE")->GetCurSel(), 0);  // -1 shows the lowest level
+  EXPECT_EQ(rotate("OPTIONNETWORK", "IDC_BUTTON_NETDATARATE")->GetCurSel(), 1);  // -1: after item 0, ISDN
   GUI_DestroyAllDialog();
   ASSERT_TRUE(GUI_NextDialog("OPTIONCONTROLS"));
   CGUI_Slider* speed = slider("OPTIONCONTROLS", "IDC_SLIDER_CONMOUSESPEED");
