@@ -232,6 +232,36 @@ TEST_F(OptionsTest, DamagedSettingsShowValuesInRange) {
   GUI_DestroyAllDialog();
 }
 
+// Typed text keeps off the frame of its edit box.
+TEST_F(OptionsTest, TypedTextKeepsOffTheFrameOfItsEditBox) {
+  ASSERT_TRUE(GUI_NextDialog("OPTIONMENU"));
+  ClickControl("OPTIONMENU", "IDC_BUTTON_OPTIONMENUMACRO");
+  ASSERT_TRUE(GUI_IsDialogCreated("OPTIONMACROMENU"));
+  ClickControl("OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1");
+  ASSERT_EQ(CGUI_Root::GetFocus(), Created("OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1"));
+  for (char c : std::string("Hello there")) GUI_Char(c);
+  GUI_Update();
+  MoveAway();
+  plat::Image shot = screens_test::ScreenTest::DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(shot, "edit_typed.png"));
+  // The box is a picture behind the edit (the dialog's first is F1's), or
+  // else the edit's own background; the picture's frame is 3 of its 128
+  // texels on each side.
+  CGUI_Window* back = Created("OPTIONMACROMENU", "IDC_BITMAP_EDITBACK");
+  int box[4];
+  PixelRect(back ? back : Created("OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1"), box);
+  const int frame = (box[2] - box[0]) * 3 / 128 + 1;
+  int left = -1;
+  for (int x = box[0]; x < box[2] && left < 0; ++x)
+    for (int y = box[1]; y < box[3]; ++y)
+      if ((shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        left = x;
+        break;
+      }
+  ASSERT_GE(left, 0) << "no text drawn";
+  EXPECT_GE(left, box[0] + frame + 3) << "the text touches the frame at x " << box[0] + frame;
+}
+
 // A saved macro longer than the edits take is shown whole; OK stores at
 // most 64 bytes and never half of a double-byte character.
 TEST_F(OptionsTest, MacroTextsAreCutToTheirSlotsOnWholeCharacters) {

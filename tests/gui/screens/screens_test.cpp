@@ -3,6 +3,7 @@
 // choice, the message box and the coloured text lists; screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "gui/framework/dialog.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/guistate.h"
+#include "gui/framework/list.h"
 #include "gui/framework/registry.h"
 #include "gui/framework/root.h"
 #include "gui/framework/skinpushbutton.h"
@@ -510,6 +512,44 @@ TEST_F(Screens, WrappedLinesBreakAtLineEndsWidthAndDoubleByteCharacters) {
   AddWrappedListLine("abc", "SENDERNAME", 0xFFFFFFFF, list, false);
   EXPECT_EQ(lines().size(), 3u);
   list->SetRegion(region);
+}
+
+// The leftmost pixel in the rectangle whose colour is at least `level` in
+// each channel, or -1.
+int LeftmostBright(const plat::Image& img, const int r[4], int level) {
+  for (int x = r[0]; x < r[2]; ++x)
+    for (int y = r[1]; y < r[3]; ++y) {
+      std::uint32_t c = img.At(x, y);
+      if (static_cast<int>((c >> 16) & 0xFF) >= level && static_cast<int>((c >> 8) & 0xFF) >= level &&
+          static_cast<int>(c & 0xFF) >= level)
+        return x;
+    }
+  return -1;
+}
+
+// A message that needs two lines: every line keeps off the frame of the box
+// it is written in. (The second line begins with the blank it was cut at, as
+// the wrapping rule of the coloured lists has it.)
+TEST_F(Screens, AWrappedMessageKeepsOffTheFrameOfItsBox) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  char text[] = "Some changes will be applied in the next game. Restart right now?";
+  GUI_MessageBox(text, nullptr, 0x1004, nullptr);
+  ASSERT_TRUE(GUI_IsDialogCreated("MESSAGEBOX2"));
+  auto* list = static_cast<CGUI_List*>(Control("MESSAGEBOX2", "IDC_LIST_MESSAGE2"));
+  ASSERT_EQ(list->GetNumLines(), 2);
+  std::string second;
+  list->GetLineText(1, second);
+  EXPECT_EQ(second, " right now?");
+  plat::Image shot = DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(shot, "message_box_wrapped.png"));
+  int back[4];
+  PixelRect(Control("MESSAGEBOX2", "IDC_BITMAP_LISTBACK"), back);
+  // The frame of the list's back picture is 3 of its 128 texels on each side.
+  const int frame = (back[2] - back[0]) * 3 / 128 + 1;
+  int left = LeftmostBright(shot, back, 190);
+  ASSERT_GE(left, 0) << "no text drawn";
+  EXPECT_GE(left, back[0] + frame + 3) << "the text touches the frame at x " << back[0] + frame;
+  GUI_CloseCurrentMessageBox();
 }
 
 TEST_F(Screens, ScreenshotsOfTheMainMenuAndAMessageBox) {
