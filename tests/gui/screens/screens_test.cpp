@@ -107,7 +107,8 @@ TEST_F(Screens, TheRegistryHoldsTheBindingTables) {
     EXPECT_EQ(f->GetId(), e.id) << "not bound: the type answers";
     std::unique_ptr<CGUI_Window> w(r->CreateWindow(e.word, e.id));
     ASSERT_NE(w, nullptr) << e.id;
-    EXPECT_TRUE(typeid(*w) == e.cls) << e.word << " " << e.id << " builds " << typeid(*w).name();
+    const CGUI_Window& built = *w;
+    EXPECT_TRUE(typeid(built) == e.cls) << e.word << " " << e.id << " builds " << typeid(built).name();
   }
 
   // Types: the drawn classes, the built-in ones for the other words.
