@@ -65,6 +65,10 @@ class CGUI_ClassRegistry {
   CGUI_WindowFactory* Find(const std::string& className, const std::string& id);
   // A new window from Find's factory (caller owns it), or null.
   CGUI_Window* CreateWindow(const std::string& className, const std::string& id);
+  // The tables as they stand, for inspection: bindings keyed by class word
+  // followed by id, types by class word. The factories stay the registry's.
+  const std::map<std::string, CGUI_WindowFactory*>& Bindings() const { return m_Bindings; }
+  const std::map<std::string, CGUI_WindowFactory*>& Types() const { return m_Types; }
 
  private:
   static bool Register(std::map<std::string, CGUI_WindowFactory*>& map, const std::string& key,

@@ -21,11 +21,13 @@ class CGUI_RootWindow : public CGUI_Window {
   }
 };
 
+// The hovered and focus pointers come first: they outlive the root window,
+// whose own destructor still asks to be forgotten.
 struct RootState {
-  CGUI_RootWindow window;
-  float afMouse[2] = {0, 0};
   CGUI_Window* pHover = nullptr;
   CGUI_Window* pFocus = nullptr;
+  float afMouse[2] = {0, 0};
+  CGUI_RootWindow window;
 };
 
 RootState& State() {
@@ -79,6 +81,12 @@ bool ForgetWindow(CGUI_Window* window) {
     s.pFocus = nullptr;
   }
   return true;
+}
+
+void ForgetDeleted(CGUI_Window* window) {
+  RootState& s = State();
+  if (s.pHover == window) s.pHover = nullptr;
+  if (s.pFocus == window) s.pFocus = nullptr;
 }
 
 bool DestroyAll() {

@@ -22,6 +22,11 @@ bool Detach(CGUI_Window* window);
 // Stops hovering the window; a focused window gets OnKillFocus and the focus
 // becomes null. Called by every Destroy.
 bool ForgetWindow(CGUI_Window* window);
+// Clears the hovered and focus window when they are this window, with no
+// handler called: the window is being deleted. Every window's destructor
+// calls it, so a window that was never created (or failed to be) cannot
+// stay hovered or focused after it is gone.
+void ForgetDeleted(CGUI_Window* window);
 // Destroys every created dialog (over a copy of the list); false at the first
 // failure.
 bool DestroyAll();

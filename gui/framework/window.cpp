@@ -11,6 +11,9 @@ CGUI_Window::CGUI_Window(const std::string& className) : m_strClassName(classNam
 
 CGUI_Window::~CGUI_Window() {
   if (m_bCreated) CGUI_Window::Destroy();
+  // Also a window that is not created: a dialog whose creation failed is
+  // still in the root's tree and may be hovered or focused.
+  CGUI_Root::ForgetDeleted(this);
   CGUI_Window::SetParent(nullptr);
   std::vector<CGUI_Window*> children = m_Children;
   for (CGUI_Window* c : children) delete c;  // each child unlinks itself first

@@ -16,8 +16,9 @@ class CGUI_Window {
   // Everything else starts at its default: not created, visible, hit-test on,
   // not exclusive, not foreground, no parent, no children.
   explicit CGUI_Window(const std::string& className);
-  // A created window is destroyed first; the window leaves its parent, then
-  // deletes its children.
+  // A created window is destroyed first; the root forgets the window (hover,
+  // focus) whether or not it was created; it leaves its parent, then deletes
+  // its children.
   virtual ~CGUI_Window();
   CGUI_Window(const CGUI_Window&) = delete;
   CGUI_Window& operator=(const CGUI_Window&) = delete;

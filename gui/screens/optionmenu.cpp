@@ -226,7 +226,9 @@ template class CGraOnOffButton<kGraDisableFogKey>;
 
 bool CGraTextureFilterButton::OnCreate() {
   if (!CGUI_RotateTextButton::OnCreate()) return false;
-  Select(ClampOption(Graphic("texture_filter", 0), 0, GetNumItems() > 0 ? GetNumItems() - 1 : 0));
+  // The stored value as Select reads any index: taken modulo the number of
+  // items, and -1 as the item after the current one.
+  Select(static_cast<int>(Graphic("texture_filter", 0)));
   return true;
 }
 

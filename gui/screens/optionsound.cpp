@@ -93,10 +93,10 @@ bool CNetworkOkButton::OnLButtonUp() {
 
 bool CNetDataRateButton::OnCreate() {
   if (!CGUI_RotateTextButton::OnCreate()) return false;
-  // Select would read -1 as "the next item" and wrap other values; the
-  // network library itself bounds the level, so the nearest item is shown.
-  const int last = GetNumItems() > 0 ? GetNumItems() - 1 : 0;
-  Select(ClampOption(OptionValue(OptionNetworkManager, "net_bandwidth_level", 2), 0, last));
+  // The stored level as Select reads any index: taken modulo the number of
+  // items, and -1 as the item after the current one. The network library
+  // bounds the level it uses on its own.
+  Select(static_cast<int>(OptionValue(OptionNetworkManager, "net_bandwidth_level", 2)));
   return true;
 }
 

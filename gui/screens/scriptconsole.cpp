@@ -69,12 +69,14 @@ bool CScriptCommandEdit::OnChar(char c) {
   if (plat::EqualNoCase(line, "show")) {
     if (CGUI_Window* room = CGUI_Root::FindChild("ROOMMENU")) room->SetVisible(room->IsHidden(), true);
   }
+  // The edit is done with the line before it goes out: a command may
+  // recompile the UI script, which deletes this edit with its dialog set.
+  m_strLastCommand = line;
+  SetCaption("");
   // Every line goes out, "show" and the empty line included.
   std::vector<char> command(line.begin(), line.end());
   command.push_back('\0');
   ExecuteCommand(command.data());
-  m_strLastCommand = line;
-  SetCaption("");
-  return true;
+  return true;  // nothing of this window is touched after the command
 }
 

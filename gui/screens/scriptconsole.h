@@ -36,8 +36,10 @@ class CScriptCommandEdit : public CGUI_SkinEdit {
  public:
   // Empty text, then the skinned edit's creation.
   bool OnCreate() override;
-  // '`' is never inserted; Enter sends the line ("show" also toggles a
-  // created room dialog), keeps it as the last command and empties the edit.
+  // '`' is never inserted; Enter takes the line ("show" also toggles a
+  // created room dialog), keeps it as the last command, empties the edit and
+  // then sends it: the command may recompile the UI script and so delete
+  // this edit, which is not touched afterwards.
   bool OnChar(char c) override;
   // Up brings back the last command; every key then goes to the edit.
   bool OnKeyDown(int key) override;

@@ -31,6 +31,12 @@ short GetAsyncKeyState(int vk) {
   if (g_held[i]) return static_cast<short>(0x8000);
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
   static const SDL_Scancode codes[3] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_SPACE};
+  // SDL's key state changes only when the window system's events are
+  // pumped. Pump here, so the answer is the key as it is now, not as it was
+  // at the last frame that read messages: a skip key let go a second ago
+  // must not still read as held (it would skip the next movie as well). The
+  // pumped events stay queued for the program's message loop.
+  SDL_PumpEvents();
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   if (!state) return 0;

@@ -8,6 +8,8 @@ namespace plat {
 enum : int { VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20 };
 
 // 0x8000 when the key is held now, else 0 (only the keys above are known).
+// Pumps the window system's events first (they stay queued for the message
+// loop), so it must be called on the thread that made the window.
 short GetAsyncKeyState(int virtualKey);
 // Holds or releases a key as if the player did (automation and tests; the
 // real keyboard is read as well).

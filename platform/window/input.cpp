@@ -161,10 +161,7 @@ void FeedInputEvent(const SDL_Event& e) {
       if (!dik) return;
       bool down = e.type == SDL_KEYDOWN;
       for (auto* d : g_devices)
-        if (d->keyboard && d->acquired) {
-          d->keys[dik] = down ? 0x80 : 0;
-          d->Push(dik, down ? 0x80 : 0, now);
-        }
+        if (d->keyboard && d->acquired) d->Deliver(dik, down ? 0x80 : 0, now);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -193,10 +190,7 @@ void FeedInputEvent(const SDL_Event& e) {
       if (b < 0) return;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       for (auto* d : g_devices)
-        if (!d->keyboard && d->acquired) {
-          d->mouse.rgbButtons[b] = down ? 0x80 : 0;
-          d->Push(DIMOFS_BUTTON0 + b, down ? 0x80 : 0, now);
-        }
+        if (!d->keyboard && d->acquired) d->Deliver(DIMOFS_BUTTON0 + b, down ? 0x80 : 0, now);
       break;
     }
     case SDL_WINDOWEVENT:
@@ -205,6 +199,7 @@ void FeedInputEvent(const SDL_Event& e) {
           if (d->acquired && (d->cooperative & DISCL_FOREGROUND)) {
             d->acquired = false;
             d->lost = true;
+            d->ClearDeferred();
             std::memset(d->keys, 0, sizeof d->keys);
             std::memset(d->mouse.rgbButtons, 0, sizeof d->mouse.rgbButtons);
           }
@@ -224,6 +219,25 @@ void IDirectInputDevice::Push(DWORD offset, DWORD data, DWORD time) {
     overflow = true;
   }
   events.push_back({offset, data, time, sequence++});
+}
+
+void IDirectInputDevice::Deliver(DWORD offset, DWORD data, DWORD time) {
+  bool wait = std::any_of(deferred.begin(), deferred.end(), [&](const auto& e) { return e.dwOfs == offset; });
+  if (!wait && data == 0)
+    wait = std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.dwOfs == offset && e.dwData; });
+  if (wait) {
+    if (!deferred.empty() && deferred.size() >= bufferSize) {
+      deferred.pop_front();
+      overflow = true;
+    }
+    deferred.push_back({offset, data, time, 0});
+    return;
+  }
+  if (keyboard)
+    keys[offset & 0xFF] = static_cast<BYTE>(data);
+  else if (offset >= DIMOFS_BUTTON0 && offset < DIMOFS_BUTTON0 + 4)
+    mouse.rgbButtons[offset - DIMOFS_BUTTON0] = static_cast<BYTE>(data);
+  Push(offset, data, time);
 }
 
 IDirectInputDevice::~IDirectInputDevice() { std::erase(g_devices, this); }
@@ -274,6 +288,7 @@ HRESULT IDirectInputDevice::Acquire() {
   acquired = true;
   lost = false;
   events.clear();
+  deferred.clear();
   overflow = false;
   std::memset(&mouse, 0, sizeof mouse);
   return DI_OK;
@@ -308,10 +323,16 @@ HRESULT IDirectInputDevice::GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* 
   DWORD n = std::min<DWORD>(*count, static_cast<DWORD>(events.size()));
   if (data)
     for (DWORD i = 0; i < n; ++i) data[i] = events[i];
-  if (!(flags & DIGDD_PEEK)) events.erase(events.begin(), events.begin() + n);
   *count = n;
+  if (flags & DIGDD_PEEK) return overflow ? DI_BUFFEROVERFLOW : DI_OK;
+  events.erase(events.begin(), events.begin() + n);
   bool lostSome = overflow;
-  if (!(flags & DIGDD_PEEK)) overflow = false;
+  overflow = false;
+  // The presses are read: what waited behind them comes in now, for the
+  // next read, each again behind any press of its own key still unread.
+  std::deque<DIDEVICEOBJECTDATA> waiting;
+  waiting.swap(deferred);
+  for (const DIDEVICEOBJECTDATA& e : waiting) Deliver(e.dwOfs, e.dwData, e.dwTimeStamp);
   return lostSome ? DI_BUFFEROVERFLOW : DI_OK;
 }
 

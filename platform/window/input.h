@@ -44,8 +44,17 @@ class IDirectInputDevice : public plat::CComObject {
   BYTE keys[256] = {};
   DIMOUSESTATE mouse{};
   DWORD sequence = 0;
+  // Key and button events held back until the next read (Deliver).
+  std::deque<DIDEVICEOBJECTDATA> deferred;
 
   void Push(DWORD offset, DWORD data, DWORD time);
+  // A key or button going down (0x80) or up (0): the state and the buffer
+  // take it, except that a release whose press has not been read yet waits
+  // for the next GetDeviceData, with every later event of that key or button
+  // behind it. So a tap shorter than a frame is seen held for one frame
+  // instead of coming and going unseen between two reads.
+  void Deliver(DWORD offset, DWORD data, DWORD time);
+  void ClearDeferred() { deferred.clear(); }
 
  protected:
   ~IDirectInputDevice() override;

@@ -78,8 +78,21 @@ TEST_F(GuiDispatch, QueuedWordsReachTheFocusWindowInOrder) {
   GUI_Update();
   EXPECT_EQ(Handled(), (Calls{"AA:key 65", "AA:char 120", "AA:char 176", "AA:comp 176 161", "AA:comp 0 0"}));
 
-  // A whole double-byte code as the trail queues the same word.
-  GUI_CompositionChar(static_cast<char>(0xB0), static_cast<char>(0xB0A1));
+  // The queued words themselves: type 1, lead byte in bits 24-31, trail byte
+  // in bits 16-23; a trail byte with its top bit set stays out of the lead's
+  // bits (the bytes as the game program passes them, from its 16-bit code).
+  struct Case {
+    unsigned code;
+    std::uint32_t word;
+  } cases[] = {{0xB0A1, 0xB0A10001u}, {0x81FF, 0x81FF0001u}, {0x00FF, 0x00FF0001u}, {0xFF00, 0xFF000001u}};
+  for (const Case& c : cases) {
+    GUI_CompositionChar(static_cast<char>(static_cast<unsigned char>(c.code >> 8)),
+                        static_cast<char>(static_cast<unsigned char>(c.code & 0xFF)));
+    std::uint32_t word = 0;
+    ASSERT_TRUE(GUI_State().Queue.Get(&word));
+    EXPECT_EQ(word, c.word) << std::hex << c.code;
+  }
+  GUI_CompositionChar(static_cast<char>(0xB0), static_cast<char>(0xA1));
   // Mouse words without a button bit, and unknown types, do nothing.
   GUI_State().Queue.Put(GUI_EVENT_MOUSE);
   GUI_State().Queue.Put(0);

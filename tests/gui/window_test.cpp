@@ -73,6 +73,29 @@ TEST_F(GuiTest, AFailingControlLeavesTheDialogAttachedButNotCreated) {
   EXPECT_EQ(Dialog("D1")->GetParent(), CGUI_Root::GetWindow());
 }
 
+// The failed dialog stays in the root's tree, so the mouse can hover it and a
+// click can focus it; releasing the set deletes it, and the root must not
+// keep naming it.
+TEST_F(GuiTest, AFailedDialogIsForgottenWhenTheSetIsReleased) {
+  Record("CUSTOM", "C2");
+  ASSERT_TRUE(Load("DIALOG \"\" D1 0.0, 0.0, 1.0, 1.0 BEGIN\n"
+                   " CUSTOM \"\" C1 0.0, 0.0, 0.1, 0.1\n CUSTOM \"\" C2 0.0, 0.0, 0.1, 0.1\nEND"));
+  static_cast<CRecorder<CGUI_Control>*>(Control("D1", "C2"))->failOn = "create";
+  ASSERT_FALSE(GUI_CreateDialog("D1"));
+  Click(0.5f, 0.5f);  // on the dialog, away from its controls
+  ASSERT_EQ(CGUI_Root::GetHover(), Dialog("D1"));
+  ASSERT_EQ(CGUI_Root::GetFocus(), Dialog("D1"));
+  GUI_ReleaseDialogSet();
+  EXPECT_EQ(CGUI_Root::GetHover(), nullptr);
+  EXPECT_EQ(CGUI_Root::GetFocus(), nullptr);
+  // Input after the release reaches nothing (a dangling focus would be called).
+  GUI_KeyDown(65);
+  GUI_Char('a');
+  GUI_LButtonDown();
+  GUI_Update();
+  EXPECT_EQ(CGUI_Root::GetFocus(), nullptr);
+}
+
 TEST(GuiStatic, ColourCodesBecomeRuns) {
   struct Case {
     const char* text;

@@ -470,11 +470,10 @@ TEST_F(FrameTest, ActivationStartsInputFromZero) {
 }  // namespace
 
 // A tap shorter than a frame, through SDL's own queue and the message pump:
-// the keyboard device buffers both its down and its up event, so a key read
-// by "pressed this frame" (Escape) acts on it, while a key read by its held
-// state (the console's grave key) ends the frame up and acts only when held
-// over a poll.
-TEST_F(FrameTest, AKeyTappedBetweenTwoPollsIsBufferedAsADownAndAnUp) {
+// the keyboard device gives its press in one read and its release in the
+// next, so a key read by its held state (the console's grave key) acts on a
+// tap as a key read by "pressed this frame" (Escape) does.
+TEST_F(FrameTest, AKeyTappedBetweenTwoPollsIsHeldForOneFrame) {
   DrainMessages();
   auto push = [](SDL_Scancode sc, bool down) {
     SDL_Event e{};
@@ -482,37 +481,42 @@ TEST_F(FrameTest, AKeyTappedBetweenTwoPollsIsBufferedAsADownAndAnUp) {
     e.key.keysym.scancode = sc;
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   };
-  push(SDL_SCANCODE_ESCAPE, true);
-  push(SDL_SCANCODE_ESCAPE, false);
+  auto peek = [] {
+    DIDEVICEOBJECTDATA data[8];
+    DWORD count = 8;
+    EXPECT_EQ(lpDIKeyboard->GetDeviceData(sizeof data[0], data, &count, DIGDD_PEEK), DI_OK);
+    std::vector<std::pair<DWORD, DWORD>> got;
+    for (DWORD i = 0; i < count; ++i) got.emplace_back(data[i].dwOfs, data[i].dwData);
+    return got;
+  };
+  using Events = std::vector<std::pair<DWORD, DWORD>>;
+  bSceneActive = 1;
+  bConsole = 0;
+  DebugMode = 1;
+
   push(SDL_SCANCODE_GRAVE, true);
   push(SDL_SCANCODE_GRAVE, false);
   DrainMessages();
+  EXPECT_EQ(peek(), (Events{{DIK_GRAVE, 0x80}}));
+  calls.clear();
+  ProcessInput();
+  EXPECT_EQ(bConsole, 1);
+  EXPECT_EQ(calls, (Calls{"GUI_CreateDialog SCRIPTCONSOLE", "GUI_Update"}));
+  EXPECT_EQ(peek(), (Events{{DIK_GRAVE, 0}}));
+  ProcessInput();
+  EXPECT_EQ(Key[DIK_GRAVE], 0);
 
-  DIDEVICEOBJECTDATA data[8];
-  DWORD count = 8;
-  ASSERT_EQ(lpDIKeyboard->GetDeviceData(sizeof data[0], data, &count, DIGDD_PEEK), DI_OK);
-  std::vector<std::pair<DWORD, DWORD>> got;
-  for (DWORD i = 0; i < count; ++i) got.emplace_back(data[i].dwOfs, data[i].dwData);
-  EXPECT_EQ(got, (std::vector<std::pair<DWORD, DWORD>>{
-                     {DIK_ESCAPE, 0x80}, {DIK_ESCAPE, 0}, {DIK_GRAVE, 0x80}, {DIK_GRAVE, 0}}));
-
-  bSceneActive = 1;
-  bConsole = 1;
-  DebugMode = 1;
+  push(SDL_SCANCODE_ESCAPE, true);
+  push(SDL_SCANCODE_ESCAPE, false);
+  DrainMessages();
   calls.clear();
   ProcessInput();
   EXPECT_EQ(bConsole, 0);
   EXPECT_EQ(calls, (Calls{"GUI_DestroyDialog SCRIPTCONSOLE", "GUI_Update"}));
-  EXPECT_EQ(Key[DIK_GRAVE], 0);
-
-  push(SDL_SCANCODE_GRAVE, true);
-  DrainMessages();
   calls.clear();
-  ProcessInput();
-  EXPECT_EQ(bConsole, 1);
-  EXPECT_EQ(calls.front(), "GUI_CreateDialog SCRIPTCONSOLE");
-  push(SDL_SCANCODE_GRAVE, false);
-  DrainMessages();
+  ProcessInput();  // the release: nothing more happens
+  EXPECT_EQ(calls, Calls{"GUI_Update"});
+  EXPECT_EQ(Key[DIK_ESCAPE], 0);
   DebugMode = 0;
   bConsole = 0;
 }

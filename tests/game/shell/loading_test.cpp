@@ -98,12 +98,18 @@ TEST_F(LoadingScreen, ProgressLineGrowsInPlaceBelowTheVersion) {
   EXPECT_EQ(nLoadingTextCount, 4);
 }
 
+// Only the second of the three fonts is missing: the first is loaded, the
+// loading stops there, so the third is never read and no default is set.
 TEST_F(LoadingScreen, FontsStopAtTheFirstMissingOne) {
-  InitV3DFileService(nullptr, nullptr);
-  char root[] = "nowhere/";
-  InitV3DFileService(root, &archive);
+  ASSERT_TRUE(archive.Remove("data/gfont_blur.dat"));
+  ClearFont(&GFontNormal);
+  ClearFont(&GFontBlur);
+  ClearFont(&GFontDigit);
   DefaultFont = nullptr;
   EXPECT_EQ(InitFont(), 0);
+  EXPECT_NE(GFontNormal.glyph[static_cast<unsigned char>('Q')].code, 0) << "the first font was not loaded";
+  EXPECT_EQ(GFontBlur.glyph[static_cast<unsigned char>('Q')].code, 0);
+  for (int c = 0; c < 256; ++c) ASSERT_EQ(GFontDigit.glyph[c].code, 0) << "the font after the missing one was read";
   EXPECT_EQ(DefaultFont, nullptr);
 }
 

@@ -102,13 +102,19 @@ TEST_F(ScriptConsole, MessagesAreNumberedSelectedAndLogged) {
 
 namespace {
 std::vector<std::string> g_executed;
+// The line on which the stand-in recompiles the UI script, as a command of
+// the game may; empty for none.
+std::string g_recompileOn;
+bool g_recompiled = false;
 }  // namespace
 
 // What the stand-in event library ("eventfake.dll") records: its EVT_Execute
 // writes "> <line>".
 extern "C" __attribute__((visibility("default"))) void FakeEventRecord(const char* call) {
   std::string text = call;
-  if (text.rfind("> ", 0) == 0) g_executed.push_back(text.substr(2));
+  if (text.rfind("> ", 0) != 0) return;
+  g_executed.push_back(text.substr(2));
+  if (!g_recompileOn.empty() && text.substr(2) == g_recompileOn) g_recompiled = GUI_Compile();
 }
 
 // Typed lines go to ExecuteCommand, which hands them to the event library
@@ -128,6 +134,30 @@ TEST_F(ScriptConsole, TypedLinesReachExecuteCommandAndUpRecallsTheLast) {
   Type("\r");
   ReleaseEventHandler();
   EXPECT_EQ(g_executed, (std::vector<std::string>{"s_exe data/x.txt", "", "ai bot1 default", "ai bot1 default"}));
+}
+
+// A command that recompiles the UI script deletes the console with its dialog
+// set while the console's own handler is still running: the handler must not
+// touch the edit afterwards (the sanitizer build sees any such write).
+TEST_F(ScriptConsole, ACommandThatRecompilesTheScriptLeavesTheConsoleAlone) {
+  g_executed.clear();
+  g_recompiled = false;
+  g_recompileOn = "reload";
+  ASSERT_EQ(LoadEventHandler("eventfake.dll"), 1);
+  Open();
+  Type("reload\rnext\r");  // the second line finds no focus: it goes nowhere
+  g_recompileOn.clear();
+  ReleaseEventHandler();
+  EXPECT_TRUE(g_recompiled);
+  EXPECT_EQ(g_executed, std::vector<std::string>{"reload"});
+  EXPECT_EQ(CGUI_Root::GetFocus(), nullptr);
+  EXPECT_FALSE(GUI_IsDialogCreated("SCRIPTCONSOLE"));
+  // The new set's console opens with an empty edit and no last command.
+  Open();
+  auto* edit = dynamic_cast<CScriptCommandEdit*>(Created("SCRIPTCONSOLE", "IDC_EDIT_COMMAND"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->LastCommand(), "");
+  EXPECT_EQ(edit->CaptionRef(), "");
 }
 
 // From the keyboard as the player types: the window system's text and keys

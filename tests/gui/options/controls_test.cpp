@@ -3,6 +3,8 @@
 // the binding moves as the binding rule says.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "Engine/render/device.h"
@@ -11,6 +13,7 @@
 #include "game/input/input.h"
 #include "gui/framework/gui.h"
 #include "gui/screens/optioncontrols.h"
+#include "platform/graphics/d3dconst.h"
 #include "platform/window/input.h"
 #include "tests/gui/options/optionsfixture.h"
 
@@ -134,6 +137,30 @@ TEST_F(ControlCapture, EscCancelsWithoutChangeAndAMouseButtonBinds) {
   EXPECT_STREQ(CtrlManager->FindClient("FIRE")->items.GetHead()->value->name, "MOUSE1");
 }
 
+// A quick tap goes down and up between two frames: it is bound all the same,
+// a key as well as a mouse button.
+TEST_F(ControlCapture, ATapWithinOneFrameIsBound) {
+  ASSERT_TRUE(StartCapture("IDC_BUTTON_CONJUMP", 400000));
+  Key(SDL_SCANCODE_E, true);
+  Key(SDL_SCANCODE_E, false);
+  ProcessInput();
+  EXPECT_FALSE(GUI_IsDialogCreated("OPTIONCONTROLSMESSAGE"));
+  EXPECT_EQ(Caption("IDC_BUTTON_CONJUMP"), "E");
+  ProcessInput();  // the release follows in the next frame
+  EXPECT_EQ(::Key[DIK_E], 0);
+
+  ASSERT_TRUE(StartCapture("IDC_BUTTON_CONDASH", 401000));
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  plat::FeedInputEvent(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  plat::FeedInputEvent(e);
+  ProcessInput();
+  EXPECT_EQ(Caption("IDC_BUTTON_CONDASH"), "MOUSE2");
+  ProcessInput();
+}
+
 TEST_F(ControlCapture, DefaultShowsTheDefaultBindingsAndOkSavesThem) {
   ClickControl("OPTIONCONTROLS", "IDC_BUTTON_CONTROLDEFAULT");
   EXPECT_EQ(Caption("IDC_BUTTON_CONFORWARD"), "UP or W");
@@ -142,6 +169,37 @@ TEST_F(ControlCapture, DefaultShowsTheDefaultBindingsAndOkSavesThem) {
   ClickControl("OPTIONCONTROLS", "IDC_BUTTON_CONTROLOK");
   EXPECT_EQ(Setting("CONTROLS", "CLOSEATTACK_1"), "MOUSE3");
   EXPECT_EQ(Setting("CONTROLS", "MOUSE_SENSITIVITY"), "50");
+}
+
+// Every caption stays inside its key button, the longest default ("LEFT SHIFT
+// or MOUSE3") included: no caption-coloured pixel on or beside a button's
+// border.
+TEST_F(ControlCapture, EveryDefaultCaptionFitsItsKeyButton) {
+  ClickControl("OPTIONCONTROLS", "IDC_BUTTON_CONTROLDEFAULT");
+  ASSERT_EQ(Caption("IDC_BUTTON_CONCLOSEATTACK"), "LEFT SHIFT or MOUSE3");
+  MoveAway();
+  plat::Image shot = DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(shot, "options_controls_default.png"));
+  auto captionColoured = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, shot.height); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x1, shot.width); ++x) {
+        std::uint32_t c = shot.At(x, y);
+        n += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 170;
+      }
+    return n;
+  };
+  ASSERT_FALSE(KeyButtonList.empty());
+  for (CControlKeyButton* button : KeyButtonList) {
+    std::string text;
+    button->GetCaption(text);
+    int r[4];
+    PixelRect(button, r);
+    EXPECT_GT(captionColoured(r[0], r[1], r[2], r[3]), 0) << text << " not drawn in its box";
+    // The box's border is the outer 4 pixels: the text keeps off it too.
+    EXPECT_EQ(captionColoured(r[0] - 24, r[1], r[0] + 4, r[3]) + captionColoured(r[2] - 4, r[1], r[2] + 24, r[3]), 0)
+        << "\"" << text << "\" runs over its box";
+  }
 }
 
 TEST(ControlCommands, KeyButtonIdsNameTheirCommandsExactly) {

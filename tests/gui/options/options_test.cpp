@@ -176,10 +176,12 @@ TEST_F(OptionsTest, BackLeavesTheHubForTheMenuItCameFrom) {
   EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
 }
 
-// Whatever the file holds, the dialogs open and show a value in range.
-TEST_F(OptionsTest, DamagedSettingsShowClampedOrDefaultValues) {
+// Whatever the file holds, the dialogs open and show a value in range: the
+// sliders hold their ends, the rotate buttons take the value modulo their
+// items and -1 as the item after the first.
+TEST_F(OptionsTest, DamagedSettingsShowValuesInRange) {
   WriteSettings(
-      "[GRAPHICS]\r\nresolution_x=abc\r\nresolution_y=\r\ncolordepth=-7\r\nlightmap=zz\r\ntexture_filter=9\r\n"
+      "[GRAPHICS]\r\nresolution_x=abc\r\nresolution_y=\r\ncolordepth=-7\r\nlightmap=zz\r\ntexture_filter=4\r\n"
       "texture_detail=-40\r\nbrightness=99999\r\ncontrast=-3\r\n"
       "[SOUND]\r\nmusic_volume=500\r\neffect_volume=-1\r\n"
       "[NETWORK]\r\nnet_bandwidth_level=-1\r\n"
@@ -213,14 +215,14 @@ TEST_F(OptionsTest, DamagedSettingsShowClampedOrDefaultValues) {
   EXPECT_EQ(slider("OPTIONGRAPHIC", "IDC_SLIDER_GRACONTRAST")->GetPos(), 0);
   CGUI_Slider* detail = slider("OPTIONGRAPHIC", "IDC_SLIDER_GRATEXTUREDETAIL");
   EXPECT_EQ(detail->GetPos(), detail->GetMax());  // the read clamps the detail to 0
-  EXPECT_EQ(rotate("OPTIONGRAPHIC", "IDC_BUTTON_GRATEXTUREFILTER")->GetCurSel(), 0);
+  EXPECT_EQ(rotate("OPTIONGRAPHIC", "IDC_BUTTON_GRATEXTUREFILTER")->GetCurSel(), 0);  // 4 modulo 2
   GUI_DestroyAllDialog();
   ASSERT_TRUE(GUI_NextDialog("OPTIONSOUND"));
   EXPECT_EQ(slider("OPTIONSOUND", "IDC_SLIDER_SOUMUSICVOLUME")->GetPos(), 100);
   EXPECT_EQ(slider("OPTIONSOUND", "IDC_SLIDER_SOUEFFECTVOLUME")->GetPos(), 0);
   GUI_DestroyAllDialog();
   ASSERT_TRUE(GUI_NextDialog("OPTIONNETWORK"));
-  EXPECT_EQ(rotate("OPTIONNETWORK", "IDC_BUTTON_NETDATARATE")->GetCurSel(), 0);  // -1 shows the lowest level
+  EXPECT_EQ(rotate("OPTIONNETWORK", "IDC_BUTTON_NETDATARATE")->GetCurSel(), 1);  // -1: after item 0, ISDN
   GUI_DestroyAllDialog();
   ASSERT_TRUE(GUI_NextDialog("OPTIONCONTROLS"));
   CGUI_Slider* speed = slider("OPTIONCONTROLS", "IDC_SLIDER_CONMOUSESPEED");
@@ -228,6 +230,36 @@ TEST_F(OptionsTest, DamagedSettingsShowClampedOrDefaultValues) {
   EXPECT_EQ(iMouseSensitivity, speed->GetMax());  // the game uses what the slider shows
   EXPECT_EQ(bInvertMouseH, 1);
   GUI_DestroyAllDialog();
+}
+
+// Typed text keeps off the frame of its edit box.
+TEST_F(OptionsTest, TypedTextKeepsOffTheFrameOfItsEditBox) {
+  ASSERT_TRUE(GUI_NextDialog("OPTIONMENU"));
+  ClickControl("OPTIONMENU", "IDC_BUTTON_OPTIONMENUMACRO");
+  ASSERT_TRUE(GUI_IsDialogCreated("OPTIONMACROMENU"));
+  ClickControl("OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1");
+  ASSERT_EQ(CGUI_Root::GetFocus(), Created("OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1"));
+  for (char c : std::string("Hello there")) GUI_Char(c);
+  GUI_Update();
+  MoveAway();
+  plat::Image shot = screens_test::ScreenTest::DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(shot, "edit_typed.png"));
+  // The box is a picture behind the edit (the dialog's first is F1's), or
+  // else the edit's own background; the picture's frame is 3 of its 128
+  // texels on each side.
+  CGUI_Window* back = Created("OPTIONMACROMENU", "IDC_BITMAP_EDITBACK");
+  int box[4];
+  PixelRect(back ? back : Created("OPTIONMACROMENU", "IDC_EDIT_OPTIONMACROF1"), box);
+  const int frame = (box[2] - box[0]) * 3 / 128 + 1;
+  int left = -1;
+  for (int x = box[0]; x < box[2] && left < 0; ++x)
+    for (int y = box[1]; y < box[3]; ++y)
+      if ((shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        left = x;
+        break;
+      }
+  ASSERT_GE(left, 0) << "no text drawn";
+  EXPECT_GE(left, box[0] + frame + 3) << "the text touches the frame at x " << box[0] + frame;
 }
 
 // A saved macro longer than the edits take is shown whole; OK stores at

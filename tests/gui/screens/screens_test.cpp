@@ -3,8 +3,12 @@
 // choice, the message box and the coloured text lists; screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <set>
+#include <typeinfo>
 #include <string>
 
 #include "Engine/text/v3dtext.h"
@@ -14,6 +18,7 @@
 #include "gui/framework/dialog.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/guistate.h"
+#include "gui/framework/list.h"
 #include "gui/framework/registry.h"
 #include "gui/framework/root.h"
 #include "gui/framework/skinpushbutton.h"
@@ -22,8 +27,11 @@
 #include "gui/screens/mainmenu.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
+#include "gui/screens/optioncontrols.h"
+#include "gui/screens/optionmenu.h"
+#include "gui/screens/optionsound.h"
+#include "gui/screens/scriptconsole.h"
 #include "game/input/input.h"
-#include "tests/gui/screens/bindingtable.h"
 #include "tests/gui/screens/screenfixture.h"
 
 namespace screens_test {
@@ -37,23 +45,74 @@ bool IsExactly(CGUI_Window* w) {
   return w && typeid(*w) == typeid(T);
 }
 
-TEST_F(Screens, EveryBindingIsRegisteredUnderItsClassWord) {
+// The registry after start-up, against the binding tables' own figures: the
+// distinct ids under each class word, and a sample of rows from every kind of
+// control, each building exactly its class (screens not built yet are bound
+// as the class they will derive from, under the same name).
+TEST_F(Screens, TheRegistryHoldsTheBindingTables) {
   CGUI_ClassRegistry* r = GUI_GetClassRegistry();
-  std::set<std::string> keys;
-  for (int i = 0; i < kNumScreenBindings; ++i) {
-    const SGUI_BindingEntry& e = kScreenBindings[i];
-    CGUI_WindowFactory* f = r->Find(e.pszClassWord, e.pszId);
-    ASSERT_NE(f, nullptr) << e.pszId;
-    EXPECT_EQ(f->GetId(), e.pszId) << e.pszClass;
-    EXPECT_EQ(f->GetClassName(), e.pszClassWord) << e.pszClass << " reports another class word";
-    keys.insert(std::string(e.pszClassWord) + e.pszId);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Types().size(), 12u);
+  EXPECT_EQ(r->Bindings().size(), 389u);
+
+  std::map<std::string, std::size_t> idsOfWord;
+  for (const auto& [key, factory] : r->Bindings()) {
+    const std::string word = factory->GetClassName(), id = factory->GetId();
+    EXPECT_EQ(key, word + id) << "filed under another key";
+    std::unique_ptr<CGUI_Window> w(factory->Create());
+    ASSERT_NE(w, nullptr) << key;
+    std::string reported;
+    w->GetClassName(reported);
+    EXPECT_EQ(reported, word) << key << " builds a window of another class word";
+    idsOfWord[word]++;
   }
-  EXPECT_EQ(kNumScreenBindings, 397);
-  EXPECT_EQ(keys.size(), 389u);
+  EXPECT_EQ(idsOfWord, (std::map<std::string, std::size_t>{{"DIALOG", 42},
+                                                           {"PUSHBUTTON", 192},
+                                                           {"BITMAP", 47},
+                                                           {"STATIC", 30},
+                                                           {"ROTATEBUTTON", 24},
+                                                           {"CUSTOM", 17},
+                                                           {"LIST", 13},
+                                                           {"ROTATETEXTBUTTON", 12},
+                                                           {"EDIT", 6},
+                                                           {"SLIDER", 6}}));
+
+  const struct {
+    const char* word;
+    const char* id;
+    const std::type_info& cls;
+  } sample[] = {
+      {"DIALOG", "MBOX_OK", typeid(CMessageBoxDialog)},
+      {"LIST", "IDC_LIST_MESSAGE2", typeid(CColorTextList)},
+      {"STATIC", "IDC_STATIC_MULTIPLAYGAMEOVERMESSAGE", typeid(CPlayMessageStatic)},  // bound twice
+      {"EDIT", "IDC_EDIT_COMMAND", typeid(CScriptCommandEdit)},
+      {"PUSHBUTTON", "IDC_BUTTON_MAINEXIT", typeid(CMainExitButton)},
+      {"ROTATETEXTBUTTON", "IDC_BUTTON_CREATEGAMETYPE", typeid(CCreateGameTypeButton)},
+      {"BITMAP", "IDC_BITMAP_MAPIMAGE4", typeid(CMapImageBitmap)},
+      {"CUSTOM", "IDC_CUSTOM_CHARACTERBOX", typeid(CCharacterBox)},
+      {"ROTATEBUTTON", "IDC_BUTTON_LIST82", typeid(CRoomTeamButton)},
+      {"DIALOG", "EXITGAME", typeid(CExitGameDialog)},  // bound twice
+      {"BITMAP", "IDC_BITMAP_LOADINGAUGE", typeid(CGaugeBitmap)},
+      {"CUSTOM", "IDC_CUSTOM_RADAR", typeid(CRadarBox)},
+      {"SLIDER", "IDC_SLIDER_GRATEXTUREDETAIL", typeid(CGraTextureDetailSlider)},
+      {"DIALOG", "OPTIONCONTROLS", typeid(COptionControlsDialog)},
+      {"PUSHBUTTON", "IDC_BUTTON_CONCHATWITHTEA", typeid(CControlKeyButton)},  // bound, in no script line
+      {"SLIDER", "IDC_SLIDER_SOUEFFECTVOLUME", typeid(CSouEffectVolumeSlider)},
+      {"ROTATETEXTBUTTON", "IDC_BUTTON_NETDATARATE", typeid(CNetDataRateButton)},
+      {"EDIT", "IDC_EDIT_LOGINPASSWORD", typeid(CLoginPasswordEdit)},
+  };
+  for (const auto& e : sample) {
+    CGUI_WindowFactory* f = r->Find(e.word, e.id);
+    ASSERT_NE(f, nullptr) << e.id;
+    EXPECT_EQ(f->GetId(), e.id) << "not bound: the type answers";
+    std::unique_ptr<CGUI_Window> w(r->CreateWindow(e.word, e.id));
+    ASSERT_NE(w, nullptr) << e.id;
+    const CGUI_Window& built = *w;
+    EXPECT_TRUE(typeid(built) == e.cls) << e.word << " " << e.id << " builds " << typeid(built).name();
+  }
+
   // Types: the drawn classes, the built-in ones for the other words.
   EXPECT_EQ(r->Find("STATIC", "")->GetId(), "");
-  std::unique_ptr<CGUI_Window> exit(r->CreateWindow("PUSHBUTTON", "IDC_BUTTON_MAINEXIT"));
-  EXPECT_NE(dynamic_cast<CMainExitButton*>(exit.get()), nullptr);
   std::unique_ptr<CGUI_Window> asBitmap(r->CreateWindow("BITMAP", "IDC_BUTTON_MAINEXIT"));
   EXPECT_TRUE(IsExactly<CGUI_SkinBitmap>(asBitmap.get()));
   std::unique_ptr<CGUI_Window> plain(r->CreateWindow("PUSHBUTTON", "IDC_NOT_BOUND"));
@@ -76,11 +135,13 @@ TEST_F(Screens, TheUiScriptHoldsEveryBoundIdUnderItsClassWord) {
     for (CGUI_Window* c : dialog->Children()) found.insert(c->ClassNameRef() + c->IdRef());
   }
   EXPECT_EQ(GUI_State().pDialogSet->Dialogs.size(), 54u);
-  for (int i = 0; i < kNumScreenBindings; ++i) {
-    const SGUI_BindingEntry& e = kScreenBindings[i];
-    if (unused.count(e.pszId)) continue;
-    EXPECT_TRUE(found.count(std::string(e.pszClassWord) + e.pszId)) << e.pszClassWord << " " << e.pszId;
+  std::size_t checked = 0;
+  for (const auto& [key, factory] : GUI_GetClassRegistry()->Bindings()) {
+    if (unused.count(factory->GetId())) continue;
+    EXPECT_TRUE(found.count(key)) << factory->GetClassName() << " " << factory->GetId();
+    ++checked;
   }
+  EXPECT_EQ(checked, 389u - unused.size());
   // Bound classes reach the windows of the script.
   EXPECT_NE(dynamic_cast<CMainMenuDialog*>(Dialog("MAINMENU")), nullptr);
   EXPECT_NE(dynamic_cast<CColorTextList*>(Control("MBOX_OK", "IDC_LIST_MESSAGE1")), nullptr);
@@ -120,14 +181,24 @@ TEST_F(Screens, MenuBasesHoldTheMenuModeWhileCreated) {
   ASSERT_TRUE(GUI_NextDialog("MULTIPLAYSELECTMENU"));
   EXPECT_EQ(bSystemMenu, 1);
   EXPECT_EQ(bMouseCursor, 1);
-  // An exclusive menu is drawn alone: the main menu beside it is not.
+  // An exclusive menu is drawn alone: the menu beside it leaves no pixel in
+  // the picture, which is the one the exclusive menu makes on its own.
+  plat::Image menuOnly = DrawFrame();
   ASSERT_TRUE(GUI_CreateDialog("EXITGAME"));
   EXPECT_TRUE(Dialog("EXITGAME")->IsExclusive());
+  plat::Image over = DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(over, "exclusive_over_menu.png"));
   GUI_DestroyDialog("EXITGAME");
   EXPECT_FALSE(Dialog("EXITGAME")->IsExclusive());
   EXPECT_EQ(bSystemMenu, 0) << "a plain flag: any menu's destruction clears it";
   GUI_DestroyAllDialog();
   EXPECT_EQ(bMouseCursor, 0);
+  ASSERT_TRUE(GUI_CreateDialog("EXITGAME"));
+  plat::Image alone = DrawFrame();
+  GUI_DestroyAllDialog();
+  ASSERT_EQ(over.pixels.size(), alone.pixels.size());
+  EXPECT_TRUE(over.pixels == alone.pixels) << "the menu under the exclusive one was drawn";
+  EXPECT_FALSE(menuOnly.pixels == alone.pixels);
 }
 
 TEST_F(Screens, MainMenuButtonsLeadWhereTheySay) {
@@ -442,6 +513,44 @@ TEST_F(Screens, WrappedLinesBreakAtLineEndsWidthAndDoubleByteCharacters) {
   AddWrappedListLine("abc", "SENDERNAME", 0xFFFFFFFF, list, false);
   EXPECT_EQ(lines().size(), 3u);
   list->SetRegion(region);
+}
+
+// The leftmost pixel in the rectangle whose colour is at least `level` in
+// each channel, or -1.
+int LeftmostBright(const plat::Image& img, const int r[4], int level) {
+  for (int x = r[0]; x < r[2]; ++x)
+    for (int y = r[1]; y < r[3]; ++y) {
+      std::uint32_t c = img.At(x, y);
+      if (static_cast<int>((c >> 16) & 0xFF) >= level && static_cast<int>((c >> 8) & 0xFF) >= level &&
+          static_cast<int>(c & 0xFF) >= level)
+        return x;
+    }
+  return -1;
+}
+
+// A message that needs two lines: every line keeps off the frame of the box
+// it is written in. (The second line begins with the blank it was cut at, as
+// the wrapping rule of the coloured lists has it.)
+TEST_F(Screens, AWrappedMessageKeepsOffTheFrameOfItsBox) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  char text[] = "Some changes will be applied in the next game. Restart right now?";
+  GUI_MessageBox(text, nullptr, 0x1004, nullptr);
+  ASSERT_TRUE(GUI_IsDialogCreated("MESSAGEBOX2"));
+  auto* list = static_cast<CGUI_List*>(Control("MESSAGEBOX2", "IDC_LIST_MESSAGE2"));
+  ASSERT_EQ(list->GetNumLines(), 2);
+  std::string second;
+  list->GetLineText(1, second);
+  EXPECT_EQ(second, " right now?");
+  plat::Image shot = DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(shot, "message_box_wrapped.png"));
+  int back[4];
+  PixelRect(Control("MESSAGEBOX2", "IDC_BITMAP_LISTBACK"), back);
+  // The frame of the list's back picture is 3 of its 128 texels on each side.
+  const int frame = (back[2] - back[0]) * 3 / 128 + 1;
+  int left = LeftmostBright(shot, back, 190);
+  ASSERT_GE(left, 0) << "no text drawn";
+  EXPECT_GE(left, back[0] + frame + 3) << "the text touches the frame at x " << back[0] + frame;
+  GUI_CloseCurrentMessageBox();
 }
 
 TEST_F(Screens, ScreenshotsOfTheMainMenuAndAMessageBox) {

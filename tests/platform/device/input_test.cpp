@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/graphics/d3dconst.h"
 #include "platform/graphics/d3dguids.h"
 
@@ -59,31 +62,108 @@ TEST_F(Input, KeysAreBufferedOnlyWhileAcquired) {
   Key(SDL_SCANCODE_A, true);
   Key(SDL_SCANCODE_A, true, true);  // auto-repeat is not a new press
   Key(SDL_SCANCODE_RETURN, true);
-  Key(SDL_SCANCODE_A, false);
+  Key(SDL_SCANCODE_A, false);  // its press is not read yet: the release waits
   BYTE state[256];
   ASSERT_EQ(keyboard->GetDeviceState(sizeof state, state), DI_OK);
-  EXPECT_EQ(state[DIK_A], 0);
+  EXPECT_EQ(state[DIK_A], 0x80);
   EXPECT_EQ(state[DIK_RETURN], 0x80);
   n = 32;
   ASSERT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, 0), DI_OK);
-  ASSERT_EQ(n, 3u);
+  ASSERT_EQ(n, 2u);
   EXPECT_EQ(data[0].dwOfs, DIK_A);
   EXPECT_EQ(data[0].dwData, 0x80u);
   EXPECT_EQ(data[1].dwOfs, DIK_RETURN);
-  EXPECT_EQ(data[2].dwOfs, DIK_A);
-  EXPECT_EQ(data[2].dwData, 0u);
-  EXPECT_LT(data[0].dwSequence, data[2].dwSequence);
+  EXPECT_LT(data[0].dwSequence, data[1].dwSequence);
+  n = 32;
+  ASSERT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, 0), DI_OK);
+  ASSERT_EQ(n, 1u);
+  EXPECT_EQ(data[0].dwOfs, DIK_A);
+  EXPECT_EQ(data[0].dwData, 0u);
+  EXPECT_GT(data[0].dwSequence, data[1].dwSequence);
+  ASSERT_EQ(keyboard->GetDeviceState(sizeof state, state), DI_OK);
+  EXPECT_EQ(state[DIK_A], 0);
   n = 32;
   EXPECT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, 0), DI_OK);
   EXPECT_EQ(n, 0u);
 }
 
+// Taps that begin and end between two reads (a frame) are each seen held by
+// one read: the releases, and whatever follows them on the same key or
+// button, wait for the read after it.
+TEST_F(Input, TapsBetweenTwoReadsAreEachSeenByARead) {
+  keyboard->Acquire();
+  mouse->Acquire();
+  // Reads: "<offset><+ or ->" of each event delivered, one string a read.
+  auto reads = [](IDirectInputDevice* d, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      DIDEVICEOBJECTDATA data[32];
+      DWORD n = 32;
+      std::string read;
+      EXPECT_EQ(d->GetDeviceData(sizeof data[0], data, &n, 0), DI_OK);
+      for (DWORD k = 0; k < n; ++k) read += std::to_string(data[k].dwOfs) + (data[k].dwData ? "+" : "-") + " ";
+      out.push_back(read);
+    }
+    return out;
+  };
+  using Reads = std::vector<std::string>;
+
+  // Two taps of one key and one of another in the same frame.
+  Key(SDL_SCANCODE_E, true);
+  Key(SDL_SCANCODE_E, false);
+  Key(SDL_SCANCODE_Q, true);
+  Key(SDL_SCANCODE_E, true);
+  Key(SDL_SCANCODE_E, false);
+  Key(SDL_SCANCODE_Q, false);
+  // A peek leaves everything where it was.
+  DWORD n = 32;
+  DIDEVICEOBJECTDATA peek[32];
+  EXPECT_EQ(keyboard->GetDeviceData(sizeof peek[0], peek, &n, DIGDD_PEEK), DI_OK);
+  EXPECT_EQ(n, 2u);
+  const std::string e = std::to_string(DIK_E), q = std::to_string(DIK_Q);
+  EXPECT_EQ(reads(keyboard, 4), (Reads{e + "+ " + q + "+ ", e + "- " + e + "+ " + q + "- ", e + "- ", ""}));
+
+  // A press read in one frame and let go in the next is not held back.
+  Key(SDL_SCANCODE_W, true);
+  EXPECT_EQ(reads(keyboard, 1), Reads{std::to_string(DIK_W) + "+ "});
+  Key(SDL_SCANCODE_W, false);
+  EXPECT_EQ(reads(keyboard, 1), Reads{std::to_string(DIK_W) + "- "});
+
+  // A click of a mouse button within one frame; motion is never held back.
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_MIDDLE;
+  plat::FeedInputEvent(b);
+  b.type = SDL_MOUSEBUTTONUP;
+  plat::FeedInputEvent(b);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.xrel = 3;
+  plat::FeedInputEvent(m);
+  DIMOUSESTATE state{};
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.rgbButtons[2], 0x80);
+  const std::string b2 = std::to_string(DIMOFS_BUTTON2), x = std::to_string(DIMOFS_X);
+  EXPECT_EQ(reads(mouse, 3), (Reads{b2 + "+ " + x + "+ ", b2 + "- ", ""}));
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.rgbButtons[2], 0);
+
+  // Losing the device drops what waited.
+  Key(SDL_SCANCODE_R, true);
+  Key(SDL_SCANCODE_R, false);
+  keyboard->Unacquire();
+  keyboard->Acquire();
+  EXPECT_EQ(reads(keyboard, 2), (Reads{"", ""}));
+}
+
 TEST_F(Input, ThirtyTwoEventsAndAnOverflowReport) {
   keyboard->Acquire();
-  for (int i = 0; i < 20; ++i) {
-    Key(SDL_SCANCODE_SPACE, true);
-    Key(SDL_SCANCODE_SPACE, false);
-  }
+  // Forty keys pressed (the letters, the digits, F1 to F4).
+  std::vector<SDL_Scancode> keys;
+  for (int sc = SDL_SCANCODE_A; sc <= SDL_SCANCODE_0; ++sc) keys.push_back(static_cast<SDL_Scancode>(sc));
+  for (int sc = SDL_SCANCODE_F1; sc <= SDL_SCANCODE_F4; ++sc) keys.push_back(static_cast<SDL_Scancode>(sc));
+  ASSERT_EQ(keys.size(), 40u);
+  for (SDL_Scancode sc : keys) Key(sc, true);
   DIDEVICEOBJECTDATA data[64];
   DWORD n = 4;
   EXPECT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, DIGDD_PEEK), DI_BUFFEROVERFLOW);
@@ -91,7 +171,8 @@ TEST_F(Input, ThirtyTwoEventsAndAnOverflowReport) {
   n = 64;
   EXPECT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, 0), DI_BUFFEROVERFLOW);
   EXPECT_EQ(n, 32u);  // the oldest 8 were dropped
-  EXPECT_EQ(data[31].dwData, 0u);
+  EXPECT_EQ(data[0].dwOfs, plat::ScancodeToDIK(keys[8]));
+  EXPECT_EQ(data[31].dwOfs, plat::ScancodeToDIK(keys[39]));
   n = 64;
   EXPECT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, 0), DI_OK);
   EXPECT_EQ(n, 0u);
