@@ -42,6 +42,14 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
  public:
   // Builds tables from a grammar text with the generator.
   bool Build(const std::string& grammarText, int skipBelow, std::string* error) {
+    // A language built again starts from nothing: tables of the one before
+    // must not stay in front of the new ones.
+    lexer_ = {};
+    parser_ = {};
+    transitions_.clear();
+    accepts_.clear();
+    rules_.clear();
+    table_.clear();
     strovgen::StrovInput input;
     if (!strovgen::ParseInput(grammarText, &input, error)) return false;
     if (!strovgen::BuildLexer(input, &lexer_, error)) return false;
