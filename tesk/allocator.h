@@ -53,9 +53,11 @@ class CAllocator {
     CELL_RECORD** pAlloc;  // run handle of the run starting at each cell
     FRAME_NODE* pNext;
     // pAlloc holds entries (a handle or null) below this index only; no run
-    // starts above it (it follows the pool's ready records), so a frame
-    // that is used little never clears its whole table.
+    // starts above it (it follows the pool's ready records). The table has
+    // room for dwTableSize entries and grows as runs reach further, so a
+    // frame that is used little never makes or clears its whole table.
     DWORD dwCleared = 0;
+    DWORD dwTableSize = 0;
   };
 
   FRAME_NODE* AddFrame(DWORD bytes);
@@ -127,7 +129,8 @@ typename CAllocator<_D>::FRAME_NODE* CAllocator<_D>::AddFrame(DWORD bytes) {
     return nullptr;
   }
   node->pPool = new CCellPool(cells);
-  node->pAlloc = static_cast<CELL_RECORD**>(std::malloc((cells ? cells : 1) * sizeof(CELL_RECORD*)));
+  node->dwTableSize = cells < 64 ? (cells ? cells : 1) : 64;
+  node->pAlloc = static_cast<CELL_RECORD**>(std::malloc(node->dwTableSize * sizeof(CELL_RECORD*)));
   m_pFrames = node;
   return node;
 }
@@ -141,6 +144,17 @@ _D* CAllocator<_D>::Take(FRAME_NODE* node, DWORD count) {
   }
   DWORD index = node->pPool->GetIndex(run);
   DWORD ready = node->pPool->GetReadyCount();
+  if (ready > node->dwTableSize) {
+    DWORD size = node->dwTableSize * 2 > ready ? node->dwTableSize * 2 : ready;
+    if (size > node->dwCells) size = node->dwCells;
+    auto* grown = static_cast<CELL_RECORD**>(std::realloc(node->pAlloc, size * sizeof(CELL_RECORD*)));
+    if (!grown || size < ready) {
+      node->pPool->Free(run);
+      return nullptr;
+    }
+    node->pAlloc = grown;
+    node->dwTableSize = size;
+  }
   if (ready > node->dwCleared) {
     std::memset(node->pAlloc + node->dwCleared, 0, (ready - node->dwCleared) * sizeof(CELL_RECORD*));
     node->dwCleared = ready;
