@@ -12,6 +12,17 @@ namespace {
 
 using ByteSet = std::bitset<256>;
 
+// Limits that keep a description from exhausting the stack, the memory or
+// the time: parentheses nest at most this deep, the patterns together make
+// at most this many automaton states before and after determinisation (a
+// few {NAME}s that each use the one before twice double the pattern each
+// time; a few bytes of pattern can need exponentially many states). The
+// system's languages stay far below them, and the scanner steps through a
+// flat table only up to 4096 states anyway.
+constexpr int kMaxNesting = 200;
+constexpr std::size_t kMaxNfaStates = 50000;
+constexpr std::size_t kMaxDfaStates = 4096;
+
 struct NfaState {
   std::vector<std::pair<ByteSet, int>> edges;
   std::vector<int> eps;
@@ -34,6 +45,7 @@ class PatternParser {
     depth_ = depth;
     error_ = error;
     if (!Alt(out)) return false;
+    if (tooLarge_) return TooLarge();
     Skip();
     if (pos_ != text.size()) return Fail("unexpected '" + std::string(1, text[pos_]) + "'");
     return true;
@@ -41,9 +53,12 @@ class PatternParser {
 
  private:
   int NewState() {
+    if (nfa_->size() >= kMaxNfaStates) tooLarge_ = true;
+    if (tooLarge_) return 0;  // the parse fails at its next check
     nfa_->push_back(NfaState());
     return static_cast<int>(nfa_->size()) - 1;
   }
+  bool TooLarge() { return Fail("the patterns need more than " + std::to_string(kMaxNfaStates) + " states"); }
   bool Fail(const std::string& msg) {
     *error_ = msg + " at offset " + std::to_string(pos_) + " of pattern " + *text_;
     return false;
@@ -62,6 +77,7 @@ class PatternParser {
       ++pos_;
       Fragment g;
       if (!Cat(&g)) return false;
+      if (tooLarge_) return TooLarge();
       int s = NewState(), e = NewState();
       (*nfa_)[s].eps = {f.start, g.start};
       (*nfa_)[f.end].eps.push_back(e);
@@ -80,6 +96,7 @@ class PatternParser {
     while (!AtEnd() && Peek() != '|' && Peek() != ')') {
       Fragment g;
       if (!Post(&g)) return false;
+      if (tooLarge_) return TooLarge();
       if (any) {
         (*nfa_)[f.end].eps.push_back(g.start);
         f.end = g.end;
@@ -213,7 +230,9 @@ class PatternParser {
       return true;
     }
     if (c == '(') {
+      if (++nesting_ > kMaxNesting) return Fail("parentheses nest deeper than " + std::to_string(kMaxNesting));
       if (!Alt(out)) return false;
+      --nesting_;
       Skip();
       if (AtEnd() || Peek() != ')') return Fail("missing ')'");
       ++pos_;
@@ -241,6 +260,8 @@ class PatternParser {
   const std::string* text_ = nullptr;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  int nesting_ = 0;
+  bool tooLarge_ = false;
   std::string* error_ = nullptr;
 };
 
@@ -334,6 +355,10 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
       Closure(nfa, &next);
       auto it = ids.find(next);
       if (it == ids.end()) {
+        if (sets.size() >= kMaxDfaStates) {
+          *error = "the scanner needs more than " + std::to_string(kMaxDfaStates) + " states";
+          return false;
+        }
         it = ids.emplace(next, static_cast<int>(sets.size())).first;
         sets.push_back(next);
       }
