@@ -6,6 +6,7 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <unordered_set>
 
 namespace strovgen {
 namespace {
@@ -265,16 +266,23 @@ class PatternParser {
   std::string* error_ = nullptr;
 };
 
-void Closure(const std::vector<NfaState>& nfa, std::vector<int>* set) {
-  std::vector<char> seen(nfa.size(), 0);
+// The states reachable from `set` without a byte, sorted. `mark` (one entry
+// per state) and `round` are kept from call to call, so a closure costs what
+// it visits rather than a pass over every state.
+void Closure(const std::vector<NfaState>& nfa, std::vector<int>* set, std::vector<unsigned>* mark,
+             unsigned* round) {
+  if (mark->size() != nfa.size() || ++*round == 0) {
+    mark->assign(nfa.size(), 0);
+    *round = 1;
+  }
   std::vector<int> work = *set;
-  for (int s : work) seen[s] = 1;
+  for (int s : work) (*mark)[s] = *round;
   while (!work.empty()) {
     int s = work.back();
     work.pop_back();
     for (int t : nfa[s].eps) {
-      if (!seen[t]) {
-        seen[t] = 1;
+      if ((*mark)[t] != *round) {
+        (*mark)[t] = *round;
         set->push_back(t);
         work.push_back(t);
       }
@@ -326,13 +334,43 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
     nfa[f.end].accept = static_cast<int>(id);
   }
 
+  // Bytes that every edge of the patterns treats alike form one class (the
+  // partition that all the edges' byte sets refine); the subset
+  // construction follows one byte of each class instead of all 255.
+  std::vector<int> classOf(256, 0);
+  std::vector<int> representative;
+  {
+    std::unordered_set<ByteSet> distinct;
+    for (const NfaState& st : nfa) {
+      for (const auto& e : st.edges) distinct.insert(e.first);
+    }
+    int count = 1;
+    std::vector<int> remap;
+    for (const ByteSet& set : distinct) {
+      remap.assign(static_cast<std::size_t>(count) * 2, -1);
+      int next = 0;
+      for (int b = 1; b < 256; ++b) {
+        int& to = remap[static_cast<std::size_t>(classOf[b]) * 2 + (set.test(b) ? 1 : 0)];
+        if (to < 0) to = next++;
+        classOf[b] = to;
+      }
+      count = next;
+    }
+    representative.assign(static_cast<std::size_t>(count), -1);
+    for (int b = 1; b < 256; ++b) {
+      if (representative[classOf[b]] < 0) representative[classOf[b]] = b;
+    }
+  }
+
   // Subset construction over the bytes 1-255.
   std::map<std::vector<int>, int> ids;
   std::vector<std::vector<int>> sets;
   std::vector<std::vector<int>> trans;  // [state][byte] -> state or -1
   std::vector<int> accept;
   std::vector<int> start{0};
-  Closure(nfa, &start);
+  std::vector<unsigned> mark;
+  unsigned round = 0;
+  Closure(nfa, &start, &mark, &round);
   ids[start] = 0;
   sets.push_back(start);
   for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -342,7 +380,9 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
       if (nfa[s].accept >= 0 && (acc < 0 || nfa[s].accept < acc)) acc = nfa[s].accept;
     }
     accept.push_back(acc);
-    for (int b = 1; b < 256; ++b) {
+    std::vector<int> classRow(representative.size(), -1);
+    for (std::size_t c = 0; c < representative.size(); ++c) {
+      int b = representative[c];
       std::vector<int> next;
       for (int s : sets[i]) {
         for (const auto& e : nfa[s].edges) {
@@ -352,7 +392,7 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
       if (next.empty()) continue;
       std::sort(next.begin(), next.end());
       next.erase(std::unique(next.begin(), next.end()), next.end());
-      Closure(nfa, &next);
+      Closure(nfa, &next, &mark, &round);
       auto it = ids.find(next);
       if (it == ids.end()) {
         if (sets.size() >= kMaxDfaStates) {
@@ -362,8 +402,9 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
         it = ids.emplace(next, static_cast<int>(sets.size())).first;
         sets.push_back(next);
       }
-      row[b] = it->second;
+      classRow[c] = it->second;
     }
+    for (int b = 1; b < 256; ++b) row[b] = classRow[classOf[b]];
     trans.push_back(std::move(row));
   }
 
