@@ -63,15 +63,23 @@ function(quarn_gtest name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# quarn_fuzz(<name> SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target,
-# run for a short time by the test command (sanitizer build with clang only).
+# quarn_fuzz(<name> SOURCES ... LIBS ... [SECONDS n] [MIN_RUNS n]
+#            [SEEDS <file or folder>... [SEED_PREFIX <text>] [SEED_SPLIT <word>]]):
+# a libFuzzer target, run for SECONDS by the test command (sanitizer build
+# with clang only). The test prints how many inputs the fuzzer ran; with
+# MIN_RUNS it goes on (on a busy machine) until that many ran, and fails when
+# they did not within six times SECONDS (cmake/QuarnFuzzRun.cmake). SEEDS
+# start its corpus from real inputs (see quarn_fuzz_seeds).
 function(quarn_fuzz name)
   if(NOT QUARN_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS;MIN_RUNS;SEED_PREFIX;SEED_SPLIT" "SOURCES;LIBS;SEEDS" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
+  endif()
+  if(NOT F_MIN_RUNS)
+    set(F_MIN_RUNS 0)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -79,11 +87,71 @@ function(quarn_fuzz name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus ${CMAKE_BINARY_DIR}/fuzz/${name}.seeds)
+  if(F_SEEDS)
+    quarn_fuzz_seeds(${name} PREFIX "${F_SEED_PREFIX}" SPLIT "${F_SEED_SPLIT}" FILES ${F_SEEDS})
+  endif()
   add_test(NAME fuzz.${name}
-    COMMAND ${name} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus
+    COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DSECONDS=${F_SECONDS} -DMIN_RUNS=${F_MIN_RUNS}
+            -DCORPUS=${CMAKE_BINARY_DIR}/fuzz/${name}.corpus -DSEEDS=${CMAKE_BINARY_DIR}/fuzz/${name}.seeds
+            -P ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzRun.cmake
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "QUARN_HEADLESS=1")
+endfunction()
+
+# quarn_fuzz_seeds(<name> [PREFIX <text>] [SPLIT <word>] FILES <file or folder>...):
+# more seed inputs for the fuzz target <name>, made at build time into
+# build/fuzz/<name>.seeds (read by the fuzzer, never written). A folder gives
+# every file under it. PREFIX goes in front of each seed (for a target whose
+# first bytes choose what the rest is); SPLIT cuts a file into one seed per
+# line that begins with that word, so a large file gives small seeds. Call it
+# once per prefix.
+function(quarn_fuzz_seeds name)
+  if(NOT QUARN_FUZZ OR NOT TARGET ${name})
+    return()
+  endif()
+  cmake_parse_arguments(S "" "PREFIX;SPLIT" "FILES" ${ARGN})
+  set(files)
+  foreach(item ${S_FILES})
+    if(IS_DIRECTORY ${item})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${item}/*)
+      list(SORT found)
+      list(APPEND files ${found})
+    elseif(EXISTS ${item})
+      list(APPEND files ${item})
+    else()
+      message(FATAL_ERROR "quarn_fuzz_seeds(${name}): no file or folder ${item}")
+    endif()
+  endforeach()
+  set(dir ${CMAKE_BINARY_DIR}/fuzz/${name}.seeds)
+  # The stamps stay out of the seed folder, which the fuzzer reads whole.
+  set(stampDir ${CMAKE_CURRENT_BINARY_DIR}/${name}.seedstamps)
+  file(MAKE_DIRECTORY ${stampDir})
+  set(stamps)
+  foreach(file ${files})
+    # One stem per source and prefix, so sources of the same name never meet.
+    string(MD5 key "${S_PREFIX}|${S_SPLIT}|${file}")
+    get_filename_component(base ${file} NAME_WE)
+    set(stem ${dir}/${base}-${key})
+    set(stamp ${stampDir}/${base}-${key}.stamp)
+    add_custom_command(
+      OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DSTEM=${stem} -DPREFIX=${S_PREFIX} -DSPLIT=${S_SPLIT}
+              -P ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzSeed.cmake
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzSeed.cmake
+      COMMENT "Seeding ${name} from ${base}"
+      VERBATIM)
+    list(APPEND stamps ${stamp})
+  endforeach()
+  get_property(count TARGET ${name} PROPERTY QUARN_SEED_SETS)
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR count "${count} + 1")
+  set_property(TARGET ${name} PROPERTY QUARN_SEED_SETS ${count})
+  add_custom_target(${name}_seeds${count} DEPENDS ${stamps})
+  add_dependencies(${name} ${name}_seeds${count})
 endfunction()
 
 find_package(GTest REQUIRED)

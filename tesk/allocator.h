@@ -52,6 +52,12 @@ class CAllocator {
     CCellPool* pPool;
     CELL_RECORD** pAlloc;  // run handle of the run starting at each cell
     FRAME_NODE* pNext;
+    // pAlloc holds entries (a handle or null) below this index only; no run
+    // starts above it (it follows the pool's ready records). The table has
+    // room for dwTableSize entries and grows as runs reach further, so a
+    // frame that is used little never makes or clears its whole table.
+    DWORD dwCleared = 0;
+    DWORD dwTableSize = 0;
   };
 
   FRAME_NODE* AddFrame(DWORD bytes);
@@ -123,7 +129,8 @@ typename CAllocator<_D>::FRAME_NODE* CAllocator<_D>::AddFrame(DWORD bytes) {
     return nullptr;
   }
   node->pPool = new CCellPool(cells);
-  node->pAlloc = static_cast<CELL_RECORD**>(std::calloc(cells ? cells : 1, sizeof(CELL_RECORD*)));
+  node->dwTableSize = cells < 64 ? (cells ? cells : 1) : 64;
+  node->pAlloc = static_cast<CELL_RECORD**>(std::malloc(node->dwTableSize * sizeof(CELL_RECORD*)));
   m_pFrames = node;
   return node;
 }
@@ -136,6 +143,22 @@ _D* CAllocator<_D>::Take(FRAME_NODE* node, DWORD count) {
     return nullptr;
   }
   DWORD index = node->pPool->GetIndex(run);
+  DWORD ready = node->pPool->GetReadyCount();
+  if (ready > node->dwTableSize) {
+    DWORD size = node->dwTableSize * 2 > ready ? node->dwTableSize * 2 : ready;
+    if (size > node->dwCells) size = node->dwCells;
+    auto* grown = static_cast<CELL_RECORD**>(std::realloc(node->pAlloc, size * sizeof(CELL_RECORD*)));
+    if (!grown || size < ready) {
+      node->pPool->Free(run);
+      return nullptr;
+    }
+    node->pAlloc = grown;
+    node->dwTableSize = size;
+  }
+  if (ready > node->dwCleared) {
+    std::memset(node->pAlloc + node->dwCleared, 0, (ready - node->dwCleared) * sizeof(CELL_RECORD*));
+    node->dwCleared = ready;
+  }
   node->pAlloc[index] = run;
   BYTE* p = node->pData + static_cast<std::size_t>(m_dwElementSize) * index;
   if (m_bConstruct) {
@@ -193,7 +216,7 @@ bool CAllocator<_D>::Delete(_D*& p) {
     if (b < f->pData || b >= f->pData + span) continue;
     std::size_t offset = static_cast<std::size_t>(b - f->pData);
     DWORD index = static_cast<DWORD>(offset / m_dwElementSize);
-    if (offset % m_dwElementSize != 0 || !f->pAlloc[index]) {
+    if (offset % m_dwElementSize != 0 || index >= f->dwCleared || !f->pAlloc[index]) {
       Unlock();
       TESK_ASSERT_BOX(nullptr,
                       "(\"CAllocator<_D>::Delete() : invalid deletion\", pList->pAlloc[dwIndex] != TESK_NULL)");
@@ -217,7 +240,9 @@ void CAllocator<_D>::DeleteAll() {
   for (FRAME_NODE* f = m_pFrames; f; f = f->pNext) {
     if (!f->pAlloc) continue;
     bool any = false;
-    for (DWORD i = 0; i < f->dwCells; ++i) {
+    // No run starts past the table's cleared entries.
+    DWORD end = f->dwCleared < f->dwCells ? f->dwCleared : f->dwCells;
+    for (DWORD i = 0; i < end; ++i) {
       CELL_RECORD* run = f->pAlloc[i];
       if (!run) continue;
       DestroyRun(f, i, run->wLength);

@@ -9,16 +9,22 @@ CCellPool::CCellPool(DWORD count) {
   m_pRecords = m_pFrame ? static_cast<CELL_RECORD*>(m_pFrame->GetData()) : nullptr;
   if (!m_pRecords) return;
   m_dwCount = count;
-  for (DWORD i = 0; i < count; ++i) m_pRecords[i] = CELL_RECORD{this, TESK_NO_CELL, TESK_NO_CELL, 0};
-  m_pRecords[0].wLength = static_cast<WORD>(count);
+  // One free run of every cell; the records behind the first are written
+  // as the runs reach them (see m_dwReady).
+  m_pRecords[0] = CELL_RECORD{this, TESK_NO_CELL, TESK_NO_CELL, static_cast<WORD>(count)};
+  m_dwReady = 1;
   m_wFreeHead = 0;
 }
 
 void CCellPool::FreeAll() {
   if (!m_pRecords) return;
-  for (DWORD i = 0; i < m_dwCount; ++i) m_pRecords[i] = CELL_RECORD{this, TESK_NO_CELL, TESK_NO_CELL, 0};
-  m_pRecords[0].wLength = static_cast<WORD>(m_dwCount);
+  m_pRecords[0] = CELL_RECORD{this, TESK_NO_CELL, TESK_NO_CELL, static_cast<WORD>(m_dwCount)};
+  m_dwReady = 1;
   m_wFreeHead = 0;
+}
+
+void CCellPool::MakeReady(DWORD index) {
+  for (; m_dwReady <= index; ++m_dwReady) m_pRecords[m_dwReady] = CELL_RECORD{this, TESK_NO_CELL, TESK_NO_CELL, 0};
 }
 
 CCellPool::~CCellPool() {
@@ -44,6 +50,7 @@ CELL_RECORD* CCellPool::Alloc(DWORD count) {
   if (run.wLength > count) {
     // The remainder takes the run's place in the free list.
     WORD rest = static_cast<WORD>(q + count);
+    MakeReady(rest);
     CELL_RECORD& r = m_pRecords[rest];
     r.wLength = static_cast<WORD>(run.wLength - count);
     r.wPrev = run.wPrev;
@@ -62,7 +69,8 @@ CELL_RECORD* CCellPool::Alloc(DWORD count) {
 }
 
 bool CCellPool::Free(CELL_RECORD* run) {
-  if (!run || !m_pRecords || run < m_pRecords || run >= m_pRecords + m_dwCount || run->pPool != this) return false;
+  // No run starts at a record not yet written.
+  if (!run || !m_pRecords || run < m_pRecords || run >= m_pRecords + m_dwReady || run->pPool != this) return false;
   DWORD idx = GetIndex(run);
   DWORD len = run->wLength;
   if (len == 0 || idx + len > m_dwCount) return false;

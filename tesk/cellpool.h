@@ -41,13 +41,26 @@ class CCellPool {
   void FreeAll();
   DWORD GetIndex(const CELL_RECORD* run) const { return static_cast<DWORD>(run - m_pRecords); }
   DWORD GetCellCount() const { return m_dwCount; }
+  // Every run starts below this cell index (it grows as runs reach further
+  // into the pool, and falls back with FreeAll), so a walk over the runs
+  // may stop there.
+  DWORD GetReadyCount() const { return m_dwReady; }
 
  private:
   void Unlink(WORD index);
+  // Writes the records up to `index` that have not been written yet.
+  void MakeReady(DWORD index);
 
   _frame* m_pFrame = nullptr;
   CELL_RECORD* m_pRecords = nullptr;
   DWORD m_dwCount = 0;
+  // Records from this index on have never been part of a run since the pool
+  // was made or emptied, and are not written yet: they all stand for a cell
+  // without links or length, as a new pool's records are. Writing them only
+  // as runs reach them keeps a large pool that is used little (a parser's
+  // frame for one short script) from costing a pass over all of its records
+  // when it is made and when it is emptied.
+  DWORD m_dwReady = 0;
   WORD m_wFreeHead = TESK_NO_CELL;
 };
 

@@ -80,6 +80,10 @@ void _heap::Destroy() {
   while (pFrames) {
     if (!ReleaseFrame(pFrames)) break;
   }
+  for (SPARE_BLOCK& spare : aSpares) {
+    std::free(spare.pData);
+    spare = SPARE_BLOCK{};
+  }
   std::free(pPages);
   std::free(pPageUse);
   pPages = pPageUse = nullptr;
@@ -120,7 +124,15 @@ _frame* _heap::AllocFrame(DWORD size) {
   if (!placed) {
     f->dwFirstPage = 0;
     f->dwPageCount = need;
-    f->pData = need ? std::malloc(static_cast<std::size_t>(need) * TESK_PAGE_SIZE) : nullptr;
+    f->pData = nullptr;
+    for (SPARE_BLOCK& spare : aSpares) {
+      if (need && spare.pData && spare.dwPages == need) {
+        f->pData = spare.pData;
+        spare = SPARE_BLOCK{};
+        break;
+      }
+    }
+    if (!f->pData && need) f->pData = std::malloc(static_cast<std::size_t>(need) * TESK_PAGE_SIZE);
     f->bGeneral = true;
   }
   f->pNext = pFrames;
@@ -146,7 +158,14 @@ bool _heap::DestroyFrame(_frame* frame) {
   if (f->pNext) f->pNext->pPrev = f->pPrev;
   f->pPrev = f->pNext = nullptr;
   if (f->bGeneral) {
-    std::free(f->pData);
+    bool kept = false;
+    for (SPARE_BLOCK& spare : aSpares) {
+      if (!kept && !spare.pData && f->pData && f->dwPageCount <= SPARE_MAX_PAGES) {
+        spare = SPARE_BLOCK{f->pData, f->dwPageCount};
+        kept = true;
+      }
+    }
+    if (!kept) std::free(f->pData);
   } else {
     std::memset(pPageUse + f->dwFirstPage, 0, f->dwPageCount);
     dwPagesInUse -= f->dwPageCount;

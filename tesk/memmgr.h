@@ -48,6 +48,17 @@ struct _heap {
   BYTE* pPageUse = nullptr;
   _frame* pFrames = nullptr;  // newest first
   CMutex Lock;
+  // Blocks of general frames given back lately, kept for the next general
+  // frames of their size: a parse takes and gives back the same few large
+  // frames every time, and a fresh block costs page faults (and under the
+  // sanitizers a mapping and its shadow) each time.
+  static constexpr int SPARE_BLOCKS = 4;
+  static constexpr DWORD SPARE_MAX_PAGES = 0x400000 / TESK_PAGE_SIZE;
+  struct SPARE_BLOCK {
+    void* pData = nullptr;
+    DWORD dwPages = 0;
+  };
+  SPARE_BLOCK aSpares[SPARE_BLOCKS];
 
   bool Create(const char* name, DWORD size);
   void Destroy();

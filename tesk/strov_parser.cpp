@@ -1,5 +1,7 @@
 #include "tesk/strov_parser.h"
 
+#include "tesk/strov_table_cache.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -142,7 +144,7 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   m_pfnSymbolId = grammar->GetSymbolIdFn();
   m_pfnEvaluate = grammar->GetEvaluateFn();
   m_pfnSyntaxError = grammar->GetSyntaxErrorFn();
-  BuildActions();
+  UseActions();
   m_bInit = true;
   m_nState = 0;
   m_nStatus = 0;
@@ -174,7 +176,9 @@ bool CStrovParser::Release() {
   m_pfnSymbolId = nullptr;
   m_pfnEvaluate = nullptr;
   m_pfnSyntaxError = nullptr;
-  m_Actions.clear();
+  m_pActionTable.reset();
+  m_pActions = nullptr;
+  m_dwActions = 0;
   m_StateStack.Clear();
   m_NodeStack.Clear();
   DeleteNodeAllocators();
@@ -201,38 +205,49 @@ void CStrovParser::DeleteNodeAllocators() {
   m_EarlierNodeAllocs.clear();
 }
 
-void CStrovParser::BuildActions() {
-  m_Actions.clear();
+void CStrovParser::UseActions() {
+  // The module's one store of action tables: every parse of a language
+  // shares its build.
+  static CStrovTableCache<std::vector<ACTION>> cache;
+  const STROV_PARSE_NODE* table = m_pTable;
+  DWORD count = m_dwTable;
+  m_pActionTable = cache.Get({{table, sizeof(STROV_PARSE_NODE) * static_cast<std::size_t>(count)}},
+                             [&] { return BuildActions(table, count); });
+  m_pActions = m_pActionTable->empty() ? nullptr : m_pActionTable->data();
+  m_dwActions = static_cast<DWORD>(m_pActionTable->size());
+}
+
+std::vector<CStrovParser::ACTION> CStrovParser::BuildActions(const STROV_PARSE_NODE* table, DWORD count) {
   // As for the scanner's transitions: only a proper tree whose in-order keys
   // strictly increase answers every key the way the walk does. Keys below 0
   // are never looked up and stay out of the table.
-  auto valid = [this](LONG i) { return i >= 0 && static_cast<DWORD>(i) < m_dwTable; };
+  auto valid = [count](LONG i) { return i >= 0 && static_cast<DWORD>(i) < count; };
   LONG largest = -1;
-  for (DWORD i = 0; i < m_dwTable; ++i) largest = std::max(largest, m_pTable[i].lKey);
-  if (largest < 0 || largest >= (1 << 20)) return;
+  for (DWORD i = 0; i < count; ++i) largest = std::max(largest, table[i].lKey);
+  if (largest < 0 || largest >= (1 << 20)) return {};
   std::vector<ACTION> actions(static_cast<std::size_t>(largest) + 1, ACTION{0, 0, false});
-  std::vector<bool> seen(m_dwTable, false);
+  std::vector<bool> seen(count, false);
   std::vector<LONG> path;
   bool havePrevious = false;
   LONG previous = 0;
-  LONG i = m_dwTable ? 0 : -1;
+  LONG i = count ? 0 : -1;
   while (valid(i) || !path.empty()) {
     while (valid(i)) {
-      if (seen[i]) return;  // a cycle or a shared node
+      if (seen[i]) return {};  // a cycle or a shared node
       seen[i] = true;
       path.push_back(i);
-      i = m_pTable[i].lLeft;
+      i = table[i].lLeft;
     }
     i = path.back();
     path.pop_back();
-    const STROV_PARSE_NODE& n = m_pTable[i];
-    if (havePrevious && n.lKey <= previous) return;
+    const STROV_PARSE_NODE& n = table[i];
+    if (havePrevious && n.lKey <= previous) return {};
     havePrevious = true;
     previous = n.lKey;
     if (n.lKey >= 0) actions[static_cast<std::size_t>(n.lKey)] = ACTION{n.dwKind, n.dwTarget, true};
     i = n.lRight;
   }
-  m_Actions.swap(actions);
+  return actions;
 }
 
 bool CStrovParser::Lookup(int symbol, int* kind, DWORD* target) {
@@ -242,10 +257,10 @@ bool CStrovParser::Lookup(int symbol, int* kind, DWORD* target) {
   long long key64 = static_cast<long long>(m_nState) * (m_dwNonterminals + m_dwTerminals) + symbol;
   if (key64 > 0x7FFFFFFFLL) return false;
   LONG key = static_cast<LONG>(key64);
-  if (!m_Actions.empty() && key >= 0) {
-    if (static_cast<std::size_t>(key) >= m_Actions.size() || !m_Actions[key].bFound) return false;
-    *kind = static_cast<int>(m_Actions[key].dwKind);
-    *target = m_Actions[key].dwTarget;
+  if (m_pActions && key >= 0) {
+    if (static_cast<DWORD>(key) >= m_dwActions || !m_pActions[key].bFound) return false;
+    *kind = static_cast<int>(m_pActions[key].dwKind);
+    *target = m_pActions[key].dwTarget;
     return true;
   }
   LONG i = m_dwTable ? 0 : -1;

@@ -3,6 +3,7 @@
 // evaluation function. A language plugs in by implementing CStrovGrammarDef.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/system/types.h"
@@ -183,16 +184,20 @@ class CStrovParser {
 
   CStrovNode* NewTokenNode();
   void DeleteNodeAllocators();
-  void BuildActions();
+  void UseActions();
 
   // The parse table flattened by key when Init sees a well-formed tree (each
-  // parser step then costs one look-up, not a tree walk); empty otherwise.
+  // parser step then costs one look-up, not a tree walk); null otherwise.
+  // Built once per language and shared by every parser over equal tables.
   struct ACTION {
     DWORD dwKind;
     DWORD dwTarget;
     bool bFound;
   };
-  std::vector<ACTION> m_Actions;
+  static std::vector<ACTION> BuildActions(const STROV_PARSE_NODE* table, DWORD count);
+  std::shared_ptr<const std::vector<ACTION>> m_pActionTable;
+  const ACTION* m_pActions = nullptr;
+  DWORD m_dwActions = 0;
   // While Parse pushes a token: its lexeme, which a shift may take over, and
   // the node that took it.
   CString* m_pPendingText = nullptr;

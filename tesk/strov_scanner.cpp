@@ -1,5 +1,7 @@
 #include "tesk/strov_scanner.h"
 
+#include "tesk/strov_table_cache.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -41,64 +43,63 @@ bool CStrovToken::GetValue(STROV_VALUE* out) {
 
 // ---- automaton ----
 
-void CStrovDfa::Init(CStrovLexerDef* def) {
-  if (!def) return;
-  m_pTransitions = def->GetTransitions(&m_dwTransitions);
-  m_pAccepts = def->GetAccepts(&m_dwAccepts);
-  if (!m_pTransitions) m_dwTransitions = 0;
-  if (!m_pAccepts) m_dwAccepts = 0;
-  m_pfnSkip = def->GetSkipFn();
-  m_pfnName = def->GetTokenNameFn();
-  m_pfnValue = def->GetValueFn();
-  m_pfnAction = def->GetActionFn();
-  m_nState = 0;
-  m_bInit = true;
-  BuildDense();
-  BuildAcceptTable();
-}
+// What an automaton derives from its definition's tables; immutable once
+// built and shared by every automaton over equal tables.
+struct SStrovDfaTables {
+  // The state x byte-class table (empty when the tree cannot be held), the
+  // same with row offsets, and the byte classes.
+  std::vector<std::int16_t> dense;
+  DWORD denseStates = 0;
+  DWORD byteClasses = 0;
+  std::vector<std::int32_t> rowOffsets;
+  DWORD rowStates = 0;
+  BYTE byteClass[256] = {};
+  // Each state's first accept entry (index + 1; 0: none); empty when an
+  // accepting state is too large to index.
+  std::vector<DWORD> acceptOf;
+};
 
-void CStrovDfa::BuildAcceptTable() {
-  m_AcceptOf.clear();
+namespace {
+
+void BuildAcceptTable(const STROV_ACCEPT* accepts, DWORD count, SStrovDfaTables* out) {
   DWORD states = 0;
-  for (DWORD i = 0; i < m_dwAccepts; ++i) {
-    if (m_pAccepts[i].dwState >= 0x10000) return;
-    states = std::max(states, m_pAccepts[i].dwState + 1);
+  for (DWORD i = 0; i < count; ++i) {
+    if (accepts[i].dwState >= 0x10000) return;
+    states = std::max(states, accepts[i].dwState + 1);
   }
   // Entry index + 1 (0: none); the first entry of a state wins.
   std::vector<DWORD> table(states, 0);
-  for (DWORD i = m_dwAccepts; i-- > 0;) table[m_pAccepts[i].dwState] = i + 1;
-  m_AcceptOf.swap(table);
+  for (DWORD i = count; i-- > 0;) table[accepts[i].dwState] = i + 1;
+  out->acceptOf.swap(table);
 }
 
-void CStrovDfa::BuildDense() {
-  m_Dense.clear();
-  m_dwDenseStates = 0;
+void BuildDense(const STROV_TRANSITION* nodes, DWORD count, SStrovDfaTables* out) {
   DWORD states = 0;
-  for (DWORD i = 0; i < m_dwTransitions; ++i) states = std::max(states, m_pTransitions[i].dwFrom + 1);
+  for (DWORD i = 0; i < count; ++i) states = std::max(states, nodes[i].dwFrom + 1);
   if (states == 0 || states > 4096) return;
   // The table answers a look-up the way the tree walk does only when the
   // nodes the walk can reach form a proper tree whose in-order sequence of
   // (from state, byte) pairs strictly increases: then the walk finds a pair
   // exactly when a reachable node holds it. That is checked in one in-order
   // pass; any other tree (a damaged one) keeps the walk.
-  auto valid = [this](LONG i) { return i >= 0 && static_cast<DWORD>(i) < m_dwTransitions; };
+  auto valid = [count](LONG i) { return i >= 0 && static_cast<DWORD>(i) < count; };
   std::vector<int> dense(static_cast<std::size_t>(states) * 256, -1);
-  std::vector<bool> seen(m_dwTransitions, false);
+  std::vector<bool> seen(count, false);
   std::vector<LONG> path;
   bool havePrevious = false;
   LONG previousFrom = 0;
   BYTE previousByte = 0;
-  LONG i = m_dwTransitions ? 0 : -1;
+  LONG i = count ? 0 : -1;
   while (valid(i) || !path.empty()) {
     while (valid(i)) {
       if (seen[i]) return;  // a cycle or a shared node
       seen[i] = true;
       path.push_back(i);
-      i = m_pTransitions[i].lLeft;
+      i = nodes[i].lLeft;
     }
     i = path.back();
     path.pop_back();
-    const STROV_TRANSITION& n = m_pTransitions[i];
+    const STROV_TRANSITION& n = nodes[i];
     LONG from = static_cast<LONG>(n.dwFrom);
     if (havePrevious && (from < previousFrom || (from == previousFrom && n.byInput <= previousByte))) return;
     havePrevious = true;
@@ -117,11 +118,11 @@ void CStrovDfa::BuildDense() {
     auto found = classes.emplace(column, static_cast<BYTE>(classes.size()));
     classOf[b] = found.first->second;
   }
-  DWORD count = static_cast<DWORD>(classes.size());
-  std::vector<std::int16_t> table(static_cast<std::size_t>(states) * count, -1);
+  DWORD classCount = static_cast<DWORD>(classes.size());
+  std::vector<std::int16_t> table(static_cast<std::size_t>(states) * classCount, -1);
   for (DWORD st = 0; st < states; ++st) {
     for (int b = 0; b < 256; ++b) {
-      table[static_cast<std::size_t>(st) * count + classOf[b]] =
+      table[static_cast<std::size_t>(st) * classCount + classOf[b]] =
           static_cast<std::int16_t>(dense[static_cast<std::size_t>(st) * 256 + b]);
     }
   }
@@ -130,16 +131,62 @@ void CStrovDfa::BuildDense() {
   // a walk needs neither a multiplication nor a range check per byte.
   DWORD rows = states;
   for (std::int16_t to : table) rows = std::max(rows, static_cast<DWORD>(to + 1));
-  std::vector<std::int32_t> offsets(static_cast<std::size_t>(rows) * count, -1);
+  std::vector<std::int32_t> offsets(static_cast<std::size_t>(rows) * classCount, -1);
   for (std::size_t k = 0; k < table.size(); ++k) {
-    if (table[k] >= 0) offsets[k] = static_cast<std::int32_t>(table[k]) * static_cast<std::int32_t>(count);
+    if (table[k] >= 0) offsets[k] = static_cast<std::int32_t>(table[k]) * static_cast<std::int32_t>(classCount);
   }
-  m_Dense.swap(table);
-  m_RowOffsets.swap(offsets);
-  m_dwDenseStates = states;
-  m_dwRowStates = rows;
-  m_dwByteClasses = count;
-  std::copy(classOf, classOf + 256, m_abyByteClass);
+  out->dense.swap(table);
+  out->rowOffsets.swap(offsets);
+  out->denseStates = states;
+  out->rowStates = rows;
+  out->byteClasses = classCount;
+  std::copy(classOf, classOf + 256, out->byteClass);
+}
+
+// The module's one store of derived tables: every scanner of a language
+// shares its build (the event language's takes longer than scanning most
+// scripts).
+CStrovTableCache<SStrovDfaTables>& DerivedTables() {
+  static CStrovTableCache<SStrovDfaTables> cache;
+  return cache;
+}
+
+}  // namespace
+
+void CStrovDfa::Init(CStrovLexerDef* def) {
+  if (!def) return;
+  m_pTransitions = def->GetTransitions(&m_dwTransitions);
+  m_pAccepts = def->GetAccepts(&m_dwAccepts);
+  if (!m_pTransitions) m_dwTransitions = 0;
+  if (!m_pAccepts) m_dwAccepts = 0;
+  m_pfnSkip = def->GetSkipFn();
+  m_pfnName = def->GetTokenNameFn();
+  m_pfnValue = def->GetValueFn();
+  m_pfnAction = def->GetActionFn();
+  m_nState = 0;
+  m_bInit = true;
+  const STROV_TRANSITION* nodes = m_pTransitions;
+  const STROV_ACCEPT* accepts = m_pAccepts;
+  DWORD nodeCount = m_dwTransitions;
+  DWORD acceptCount = m_dwAccepts;
+  m_pDerived = DerivedTables().Get(
+      {{nodes, sizeof(STROV_TRANSITION) * static_cast<std::size_t>(nodeCount)},
+       {accepts, sizeof(STROV_ACCEPT) * static_cast<std::size_t>(acceptCount)}},
+      [&] {
+        SStrovDfaTables t;
+        BuildDense(nodes, nodeCount, &t);
+        BuildAcceptTable(accepts, acceptCount, &t);
+        return t;
+      });
+  const SStrovDfaTables& t = *m_pDerived;
+  m_pDense = t.dense.empty() ? nullptr : t.dense.data();
+  m_dwDenseStates = t.denseStates;
+  m_dwByteClasses = t.byteClasses;
+  m_pRowOffsets = t.rowOffsets.empty() ? nullptr : t.rowOffsets.data();
+  m_dwRowStates = t.rowStates;
+  m_pByteClass = t.byteClass;
+  m_pAcceptOf = t.acceptOf.empty() ? nullptr : t.acceptOf.data();
+  m_dwAcceptOf = static_cast<DWORD>(t.acceptOf.size());
 }
 
 bool CStrovDfa::Reset() {
@@ -151,12 +198,15 @@ bool CStrovDfa::Reset() {
   m_pfnName = nullptr;
   m_pfnValue = nullptr;
   m_pfnAction = nullptr;
-  m_Dense.clear();
+  m_pDense = nullptr;
   m_dwDenseStates = 0;
   m_dwByteClasses = 0;
-  m_RowOffsets.clear();
+  m_pRowOffsets = nullptr;
   m_dwRowStates = 0;
-  m_AcceptOf.clear();
+  m_pByteClass = nullptr;
+  m_pAcceptOf = nullptr;
+  m_dwAcceptOf = 0;
+  m_pDerived.reset();
   m_nState = 0;
   m_bInit = false;
   return was;
@@ -190,9 +240,9 @@ bool CStrovDfa::GetAcceptToken(int* out) {
   if (!out) out = &dummy;
   *out = -1;
   if (!m_bInit) return false;
-  if (!m_AcceptOf.empty() || m_dwAccepts == 0) {
-    if (m_nState < 0 || static_cast<std::size_t>(m_nState) >= m_AcceptOf.size() || !m_AcceptOf[m_nState]) return false;
-    *out = static_cast<int>(m_pAccepts[m_AcceptOf[m_nState] - 1].dwToken);
+  if (m_pAcceptOf || m_dwAccepts == 0) {
+    if (m_nState < 0 || static_cast<DWORD>(m_nState) >= m_dwAcceptOf || !m_pAcceptOf[m_nState]) return false;
+    *out = static_cast<int>(m_pAccepts[m_pAcceptOf[m_nState] - 1].dwToken);
     return true;
   }
   for (DWORD i = 0; i < m_dwAccepts; ++i) {
@@ -307,7 +357,7 @@ CStrovTextScanner::CStrovTextScanner(CStrovLexerDef* def, const char* text) {
 CStrovToken CStrovTextScanner::NextToken() { return ScanToken(this); }
 
 void CStrovTextScanner::Walk(std::string& out) {
-  if (m_Dense.empty() || !m_bInit) {
+  if (!m_pRowOffsets || !m_bInit) {
     CStrovScanner::Walk(out);
     return;
   }
@@ -321,8 +371,8 @@ void CStrovTextScanner::Walk(std::string& out) {
   BYTE current = m_byCurrent;
   bool end = false;
   if (m_nState >= 0 && static_cast<DWORD>(m_nState) < m_dwRowStates) {
-    const std::int32_t* offsets = m_RowOffsets.data();
-    const BYTE* classOf = m_abyByteClass;
+    const std::int32_t* offsets = m_pRowOffsets;
+    const BYTE* classOf = m_pByteClass;
     std::int32_t at = m_nState * static_cast<std::int32_t>(m_dwByteClasses);
     for (;;) {
       std::int32_t to = offsets[at + classOf[current]];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 namespace tesk {
 
 class CStrovScanner;
+struct SStrovDfaTables;
 
 using STROV_SKIP_FN = bool (*)(int id);
 using STROV_NAME_FN = const char* (*)(int id);
@@ -63,9 +65,9 @@ class CStrovDfa {
   virtual void Restart() { m_nState = 0; }
 
   bool Step(BYTE input) {
-    if (!m_Dense.empty()) {
+    if (m_pDense) {
       if (m_nState < 0 || static_cast<DWORD>(m_nState) >= m_dwDenseStates) return false;
-      int to = m_Dense[static_cast<std::size_t>(m_nState) * m_dwByteClasses + m_abyByteClass[input]];
+      int to = m_pDense[static_cast<std::size_t>(m_nState) * m_dwByteClasses + m_pByteClass[input]];
       if (to < 0) return false;
       m_nState = to;
       return true;
@@ -77,8 +79,6 @@ class CStrovDfa {
   bool IsInitialised() const { return m_bInit; }
 
  private:
-  void BuildDense();
-  void BuildAcceptTable();
   bool StepTree(BYTE input);
 
  protected:
@@ -92,23 +92,26 @@ class CStrovDfa {
   STROV_NAME_FN m_pfnName = nullptr;
   STROV_VALUE_FN m_pfnValue = nullptr;
   STROV_ACTION_FN m_pfnAction = nullptr;
-  // The transition tree flattened into a state x byte-class table when Init
-  // sees a well-formed one (each byte of the text then costs one look-up,
-  // not a tree walk); -1 where the tree has no transition. Bytes that every
-  // state treats alike share a class, which keeps the table small enough to
-  // stay in the nearest cache. Empty for a tree it cannot hold.
-  std::vector<std::int16_t> m_Dense;
+  // The look-up tables derived from the definition's tables (see
+  // SStrovDfaTables in the source), built once per language and shared by
+  // every automaton over the same tables; the pointers below point into it.
+  std::shared_ptr<const SStrovDfaTables> m_pDerived;
+  // The transition tree flattened into a state x byte-class table (each
+  // byte of the text then costs one look-up, not a tree walk); -1 where the
+  // tree has no transition. Null for a tree it cannot hold.
+  const std::int16_t* m_pDense = nullptr;
   DWORD m_dwDenseStates = 0;
   DWORD m_dwByteClasses = 0;
   // The table again with each entry as the offset of the next state's row
   // (-1: none), with rows for every state an entry leads to: the text
   // scanner's walk.
-  std::vector<std::int32_t> m_RowOffsets;
+  const std::int32_t* m_pRowOffsets = nullptr;
   DWORD m_dwRowStates = 0;
-  BYTE m_abyByteClass[256] = {};
+  const BYTE* m_pByteClass = nullptr;  // 256 entries, with m_pDense
   // Each state's first accept entry (its index + 1; 0: none), when every
-  // accepting state is small enough to index; empty otherwise.
-  std::vector<DWORD> m_AcceptOf;
+  // accepting state is small enough to index; null otherwise.
+  const DWORD* m_pAcceptOf = nullptr;
+  DWORD m_dwAcceptOf = 0;
 };
 
 class CStrovScanner : public CStrovDfa {

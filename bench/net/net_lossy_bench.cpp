@@ -7,12 +7,14 @@
 // Per case (library, loss, sender), summed over 5 seeds of 2,000 32-byte
 // messages: delivered, in_order (1 when every run delivered in order
 // without loss or repeats), disconnects, p50_ms and p99_ms (from the
-// frame a message was written to the frame it was read) and
+// frame a message was handed over to the frame it was read) and
 // udp_bytes_per_msg (UDP payload bytes both ways per delivered message).
 //
-// Senders: "1" writes one message per frame; "ring" writes as many as the
-// transport's message ring takes each frame (ENet is offered the ring's
-// 10 messages per frame).
+// Senders: "1" hands one message per frame over; "ring" hands the ring's
+// 10 messages per frame over. Both libraries get the same messages at the
+// same frames, stamped when handed over: ENet queues what it is given, and
+// the transport's messages that its ring cannot take yet wait in the
+// sender's queue, so the latency counts the waiting on both sides.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -21,8 +23,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -151,13 +155,13 @@ struct SRun {
 
   void Take(const std::uint8_t* msg, long* expected) {
     std::uint32_t index;
-    std::uint32_t written;
+    std::uint32_t handedOver;
     std::memcpy(&index, msg, 4);
-    std::memcpy(&written, msg + 4, 4);
+    std::memcpy(&handedOver, msg + 4, 4);
     if (index != static_cast<std::uint32_t>(*expected)) in_order = false;
     *expected = index + 1;
     ++delivered;
-    latencies.push_back(g_now - written);
+    latencies.push_back(g_now - handedOver);
   }
 };
 
@@ -220,13 +224,20 @@ SRun RunQuarn(unsigned seed, int loss, bool ring) {
   SetupQuarn(tx, out, relay.FrontPort(), true);
   SetupQuarn(rx, in, relay.BackPort(), false);
 
-  long written = 0;
+  // The application hands its messages over on ENet's schedule and stamps
+  // each as it does so; what the transport cannot take yet (a full ring, a
+  // full open message) waits in the application's own queue with its stamp,
+  // as ENet's queue keeps the messages it was given.
+  std::deque<std::array<std::uint8_t, kMessageBytes>> waiting;
+  long handed = 0;
   for (int frame = 0; run.delivered < kMessages && frame < kMessages + kDrainFrames; ++frame) {
-    std::uint8_t msg[kMessageBytes];
-    for (int n = 0; written < kMessages && n < (ring ? kRing : 1); ++n) {
-      MakeMessage(msg, written);
-      if (out->Write(msg, kMessageBytes) != kMessageBytes) break;
-      ++written;
+    for (int n = 0; handed < kMessages && n < (ring ? kRing : 1); ++n) {
+      waiting.emplace_back();
+      MakeMessage(waiting.back().data(), handed++);
+    }
+    while (!waiting.empty()) {
+      if (out->Write(waiting.front().data(), kMessageBytes) != kMessageBytes) break;
+      waiting.pop_front();
       if (ring && out->Begin() == -1) break;
     }
     if (tx.manager.Frame() == -1) ++run.disconnects;
@@ -292,11 +303,11 @@ SRun RunEnet(unsigned seed, int loss, bool ring) {
   // The handshake crosses the same relay; its time is not counted.
   for (int i = 0; i < 2000 && !(clientUp && serverUp) && run.disconnects == 0; ++i) step();
 
-  long written = 0;
+  long handed = 0;
   for (int frame = 0; run.delivered < kMessages && frame < kMessages + kDrainFrames && clientUp; ++frame) {
     std::uint8_t msg[kMessageBytes];
-    for (int n = 0; written < kMessages && n < (ring ? kRing : 1); ++n, ++written) {
-      MakeMessage(msg, written);
+    for (int n = 0; handed < kMessages && n < (ring ? kRing : 1); ++n, ++handed) {
+      MakeMessage(msg, handed);
       enet_peer_send(peer, 0, enet_packet_create(msg, kMessageBytes, ENET_PACKET_FLAG_RELIABLE));
     }
     step();

@@ -85,6 +85,25 @@ TEST(CMemMgr, FramesTakeWholePagesFirstFit) {
   EXPECT_TRUE(MemMgr().ReleaseFrame(big));
 }
 
+// A general frame's block given back is kept for the next general frame of
+// its size, and handed to one frame only; other sizes get blocks of their own.
+TEST(CMemMgr, GeneralBlocksGivenBackServeOneFrameEach) {
+  ScopedHeap h("SpareHeap", tesk::TESK_PAGE_SIZE);
+  _frame* first = MemMgr().AllocFrame("SpareHeap", 0x100000);
+  ASSERT_TRUE(first && first->bGeneral);
+  void* block = first->GetData();
+  ASSERT_TRUE(MemMgr().ReleaseFrame(first));
+  _frame* other = MemMgr().AllocFrame("SpareHeap", 0x80000);
+  _frame* again = MemMgr().AllocFrame("SpareHeap", 0x100000);
+  _frame* third = MemMgr().AllocFrame("SpareHeap", 0x100000);
+  ASSERT_TRUE(other && again && third);
+  EXPECT_NE(other->GetData(), block);
+  EXPECT_EQ(again->GetData(), block);
+  EXPECT_NE(third->GetData(), block);
+  EXPECT_NE(third->GetData(), nullptr);
+  for (_frame* f : {other, again, third}) EXPECT_TRUE(MemMgr().ReleaseFrame(f));
+}
+
 TEST(CMemMgr, UnknownHeapsAndDoubleReleasesAreRefused) {
   EXPECT_EQ(MemMgr().AllocFrame("NoSuchHeap", 10), nullptr);
   EXPECT_FALSE(MemMgr().DestroyHeap("NoSuchHeap"));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tesk/strov_parser.h"
@@ -42,6 +43,14 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
  public:
   // Builds tables from a grammar text with the generator.
   bool Build(const std::string& grammarText, int skipBelow, std::string* error) {
+    // A language built again starts from nothing: tables of the one before
+    // must not stay in front of the new ones.
+    lexer_ = {};
+    parser_ = {};
+    transitions_.clear();
+    accepts_.clear();
+    rules_.clear();
+    table_.clear();
     strovgen::StrovInput input;
     if (!strovgen::ParseInput(grammarText, &input, error)) return false;
     if (!strovgen::BuildLexer(input, &lexer_, error)) return false;
@@ -69,6 +78,7 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
     view_.endSymbol = parser_.endSymbol;
     view_.longest = parser_.longestRule;
     view_.skipBelow = skipBelow;
+    IndexSymbols();
     Activate();
     return true;
   }
@@ -76,6 +86,7 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
   // Uses tables generated at build time.
   void Use(const TablesView& view) {
     view_ = view;
+    IndexSymbols();
     Activate();
   }
 
@@ -158,11 +169,10 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
   }
   tesk::STROV_SYMBOL_ID_FN GetSymbolIdFn() override {
     return [](const char* name) {
-      const auto& names = Current()->view_.symbolNames;
-      for (std::size_t i = 0; name && i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<int>(i);
-      }
-      return -1;
+      if (!name) return -1;
+      const auto& ids = Current()->symbolIds_;
+      auto it = ids.find(name);
+      return it == ids.end() ? -1 : it->second;
     };
   }
   tesk::STROV_EVALUATE_FN GetEvaluateFn() override {
@@ -201,6 +211,14 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
   std::vector<tesk::STROV_RULE> rules_;
   std::vector<tesk::STROV_PARSE_NODE> table_;
   TablesView view_;
+  // Symbol numbers by name (the first of equal names), for the parser's
+  // look-up of every token.
+  std::unordered_map<std::string, int> symbolIds_;
+  void IndexSymbols() {
+    symbolIds_.clear();
+    for (std::size_t i = 0; i < view_.symbolNames.size(); ++i)
+      symbolIds_.emplace(view_.symbolNames[i], static_cast<int>(i));
+  }
 };
 
 // One scanned token, for tables of expected tokens.

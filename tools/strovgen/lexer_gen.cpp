@@ -6,11 +6,23 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <unordered_set>
 
 namespace strovgen {
 namespace {
 
 using ByteSet = std::bitset<256>;
+
+// Limits that keep a description from exhausting the stack, the memory or
+// the time: parentheses nest at most this deep, the patterns together make
+// at most this many automaton states before and after determinisation (a
+// few {NAME}s that each use the one before twice double the pattern each
+// time; a few bytes of pattern can need exponentially many states). The
+// system's languages stay far below them, and the scanner steps through a
+// flat table only up to 4096 states anyway.
+constexpr int kMaxNesting = 200;
+constexpr std::size_t kMaxNfaStates = 50000;
+constexpr std::size_t kMaxDfaStates = 4096;
 
 struct NfaState {
   std::vector<std::pair<ByteSet, int>> edges;
@@ -34,6 +46,7 @@ class PatternParser {
     depth_ = depth;
     error_ = error;
     if (!Alt(out)) return false;
+    if (tooLarge_) return TooLarge();
     Skip();
     if (pos_ != text.size()) return Fail("unexpected '" + std::string(1, text[pos_]) + "'");
     return true;
@@ -41,9 +54,12 @@ class PatternParser {
 
  private:
   int NewState() {
+    if (nfa_->size() >= kMaxNfaStates) tooLarge_ = true;
+    if (tooLarge_) return 0;  // the parse fails at its next check
     nfa_->push_back(NfaState());
     return static_cast<int>(nfa_->size()) - 1;
   }
+  bool TooLarge() { return Fail("the patterns need more than " + std::to_string(kMaxNfaStates) + " states"); }
   bool Fail(const std::string& msg) {
     *error_ = msg + " at offset " + std::to_string(pos_) + " of pattern " + *text_;
     return false;
@@ -62,6 +78,7 @@ class PatternParser {
       ++pos_;
       Fragment g;
       if (!Cat(&g)) return false;
+      if (tooLarge_) return TooLarge();
       int s = NewState(), e = NewState();
       (*nfa_)[s].eps = {f.start, g.start};
       (*nfa_)[f.end].eps.push_back(e);
@@ -80,6 +97,7 @@ class PatternParser {
     while (!AtEnd() && Peek() != '|' && Peek() != ')') {
       Fragment g;
       if (!Post(&g)) return false;
+      if (tooLarge_) return TooLarge();
       if (any) {
         (*nfa_)[f.end].eps.push_back(g.start);
         f.end = g.end;
@@ -213,7 +231,9 @@ class PatternParser {
       return true;
     }
     if (c == '(') {
+      if (++nesting_ > kMaxNesting) return Fail("parentheses nest deeper than " + std::to_string(kMaxNesting));
       if (!Alt(out)) return false;
+      --nesting_;
       Skip();
       if (AtEnd() || Peek() != ')') return Fail("missing ')'");
       ++pos_;
@@ -241,19 +261,28 @@ class PatternParser {
   const std::string* text_ = nullptr;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  int nesting_ = 0;
+  bool tooLarge_ = false;
   std::string* error_ = nullptr;
 };
 
-void Closure(const std::vector<NfaState>& nfa, std::vector<int>* set) {
-  std::vector<char> seen(nfa.size(), 0);
+// The states reachable from `set` without a byte, sorted. `mark` (one entry
+// per state) and `round` are kept from call to call, so a closure costs what
+// it visits rather than a pass over every state.
+void Closure(const std::vector<NfaState>& nfa, std::vector<int>* set, std::vector<unsigned>* mark,
+             unsigned* round) {
+  if (mark->size() != nfa.size() || ++*round == 0) {
+    mark->assign(nfa.size(), 0);
+    *round = 1;
+  }
   std::vector<int> work = *set;
-  for (int s : work) seen[s] = 1;
+  for (int s : work) (*mark)[s] = *round;
   while (!work.empty()) {
     int s = work.back();
     work.pop_back();
     for (int t : nfa[s].eps) {
-      if (!seen[t]) {
-        seen[t] = 1;
+      if ((*mark)[t] != *round) {
+        (*mark)[t] = *round;
         set->push_back(t);
         work.push_back(t);
       }
@@ -305,13 +334,43 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
     nfa[f.end].accept = static_cast<int>(id);
   }
 
+  // Bytes that every edge of the patterns treats alike form one class (the
+  // partition that all the edges' byte sets refine); the subset
+  // construction follows one byte of each class instead of all 255.
+  std::vector<int> classOf(256, 0);
+  std::vector<int> representative;
+  {
+    std::unordered_set<ByteSet> distinct;
+    for (const NfaState& st : nfa) {
+      for (const auto& e : st.edges) distinct.insert(e.first);
+    }
+    int count = 1;
+    std::vector<int> remap;
+    for (const ByteSet& set : distinct) {
+      remap.assign(static_cast<std::size_t>(count) * 2, -1);
+      int next = 0;
+      for (int b = 1; b < 256; ++b) {
+        int& to = remap[static_cast<std::size_t>(classOf[b]) * 2 + (set.test(b) ? 1 : 0)];
+        if (to < 0) to = next++;
+        classOf[b] = to;
+      }
+      count = next;
+    }
+    representative.assign(static_cast<std::size_t>(count), -1);
+    for (int b = 1; b < 256; ++b) {
+      if (representative[classOf[b]] < 0) representative[classOf[b]] = b;
+    }
+  }
+
   // Subset construction over the bytes 1-255.
   std::map<std::vector<int>, int> ids;
   std::vector<std::vector<int>> sets;
   std::vector<std::vector<int>> trans;  // [state][byte] -> state or -1
   std::vector<int> accept;
   std::vector<int> start{0};
-  Closure(nfa, &start);
+  std::vector<unsigned> mark;
+  unsigned round = 0;
+  Closure(nfa, &start, &mark, &round);
   ids[start] = 0;
   sets.push_back(start);
   for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -321,7 +380,9 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
       if (nfa[s].accept >= 0 && (acc < 0 || nfa[s].accept < acc)) acc = nfa[s].accept;
     }
     accept.push_back(acc);
-    for (int b = 1; b < 256; ++b) {
+    std::vector<int> classRow(representative.size(), -1);
+    for (std::size_t c = 0; c < representative.size(); ++c) {
+      int b = representative[c];
       std::vector<int> next;
       for (int s : sets[i]) {
         for (const auto& e : nfa[s].edges) {
@@ -331,14 +392,19 @@ bool BuildLexer(const StrovInput& input, LexerTables* out, std::string* error) {
       if (next.empty()) continue;
       std::sort(next.begin(), next.end());
       next.erase(std::unique(next.begin(), next.end()), next.end());
-      Closure(nfa, &next);
+      Closure(nfa, &next, &mark, &round);
       auto it = ids.find(next);
       if (it == ids.end()) {
+        if (sets.size() >= kMaxDfaStates) {
+          *error = "the scanner needs more than " + std::to_string(kMaxDfaStates) + " states";
+          return false;
+        }
         it = ids.emplace(next, static_cast<int>(sets.size())).first;
         sets.push_back(next);
       }
-      row[b] = it->second;
+      classRow[c] = it->second;
     }
+    for (int b = 1; b < 256; ++b) row[b] = classRow[classOf[b]];
     trans.push_back(std::move(row));
   }
 

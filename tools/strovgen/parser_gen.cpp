@@ -202,7 +202,9 @@ bool BuildParser(const StrovInput& input, ParserTables* out, std::string* error)
       row[sym] = found->second;
     }
     gotos.push_back(row);
-    if (states.size() > 200000) {
+    // A description of a few kilobytes can need exponentially many states;
+    // the system's languages need a few hundred.
+    if (states.size() > 20000) {
       *error = "the grammar's automaton is too large";
       return false;
     }

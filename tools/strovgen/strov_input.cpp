@@ -31,6 +31,26 @@ bool IsNumber(const std::string& s) {
   return true;
 }
 
+// Whether the digits `s` are the number `n` (leading zeros allowed); a
+// number of any length is compared without overflowing.
+bool IsNumberEqual(const std::string& s, std::size_t n) {
+  std::size_t value = 0;
+  for (char c : s) {
+    std::size_t digit = static_cast<std::size_t>(c - '0');
+    if (value > (n - digit) / 10 || value * 10 + digit > n) return false;
+    value = value * 10 + digit;
+  }
+  return value == n;
+}
+
+bool IsIdentifier(const std::string& s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  for (char c : s) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseInput(const std::string& text, StrovInput* input, std::string* error) {
@@ -52,7 +72,8 @@ bool ParseInput(const std::string& text, StrovInput* input, std::string* error) 
       std::string word = TakeWord(&rest);
       if (word == "%name") {
         input->name = TakeWord(&rest);
-        if (input->name.empty()) return fail("%name needs an identifier");
+        // The name becomes part of the generated namespace's name.
+        if (!IsIdentifier(input->name)) return fail("%name needs an identifier (letters, digits, \"_\")");
       } else if (word == "%define") {
         std::string name = TakeWord(&rest);
         if (name.empty() || rest.empty()) return fail("%define needs a name and a pattern");
@@ -77,7 +98,7 @@ bool ParseInput(const std::string& text, StrovInput* input, std::string* error) 
       case TOKENS: {
         std::string first = TakeWord(&rest);
         if (IsNumber(first)) {
-          if (std::stoul(first) != input->tokens.size()) return fail("token number " + first + " out of order");
+          if (!IsNumberEqual(first, input->tokens.size())) return fail("token number " + first + " out of order");
           first = TakeWord(&rest);
         }
         if (first.empty() || rest.empty()) return fail("a token needs a name and a pattern");
@@ -90,7 +111,7 @@ bool ParseInput(const std::string& text, StrovInput* input, std::string* error) 
       case RULES: {
         std::string first = TakeWord(&rest);
         if (IsNumber(first)) {
-          if (std::stoul(first) != input->rules.size()) return fail("rule number " + first + " out of order");
+          if (!IsNumberEqual(first, input->rules.size())) return fail("rule number " + first + " out of order");
           first = TakeWord(&rest);
         }
         GrammarRule rule;

@@ -57,6 +57,7 @@ TEST(StrovGen, BadInputIsReported) {
       {"%rules\n1 S -> NUM\n", "rule number 1 out of order"},
       {"%rules\nS NUM\n", "\"->\""},
       {"%bogus\n", "unknown directive"},
+      {"%rules\n99999999999999999999999 S -> NUM\n", "rule number 99999999999999999999999 out of order"},
   };
   for (const Case& c : cases) {
     ParserTables t;
@@ -76,6 +77,33 @@ TEST(StrovGen, BadInputIsReported) {
     std::string error;
     EXPECT_FALSE(Lexer(std::string("%name g\n%tokens\nT ") + c.pattern + "\n", &t, &error)) << c.pattern;
     EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+  }
+}
+
+// Descriptions of a few hundred bytes that would exhaust the stack, the
+// memory or the time are refused with a message.
+TEST(StrovGen, DescriptionsTooLargeToBuildAreRefused) {
+  std::string doubling = "%name g\n%define D0 \"ab\"\n";
+  for (int i = 1; i < 30; ++i)
+    doubling += "%define D" + std::to_string(i) + " {D" + std::to_string(i - 1) + "}{D" + std::to_string(i - 1) + "}\n";
+  doubling += "%tokens\nT {D29}\n";
+  std::string window = "%name g\n%tokens\nT [ab]* \"a\"";
+  for (int i = 0; i < 16; ++i) window += " [ab]";
+  struct Case {
+    std::string text;
+    const char* expect;
+  } cases[] = {
+      {"%name g\n%tokens\nT " + std::string(100000, '(') + "\"a\"" + std::string(100000, ')') + "\n",
+       "parentheses nest deeper than"},
+      {doubling, "the patterns need more than"},
+      {window + "\n", "the scanner needs more than 4096 states"},
+      {"%name strov_x{}\n%tokens\nT \"a\"\n", "%name needs an identifier"},
+  };
+  for (const Case& c : cases) {
+    LexerTables t;
+    std::string error;
+    EXPECT_FALSE(Lexer(c.text, &t, &error)) << c.expect;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << error.substr(0, 200);
   }
 }
 
