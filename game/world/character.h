@@ -23,11 +23,11 @@ struct _WEAPON;
 struct CHARACTER;
 
 // Fixed sizes of the world model.
-constexpr int MAX_CHARACTER_SLOT = 1000;     // pCharacter entries
+constexpr int MAX_CHARACTER_SLOT = 1000;      // pCharacter entries
 constexpr int UNPLACED_CHARACTER_SLOT = 999;  // slot of a character not yet placed
-constexpr int CHARACTER_PART_COUNT = 120;    // entries of the part map
-constexpr int MAX_MOTION_SETS = 8;           // action files of one character
-constexpr DWORD CHR_ON_GROUND = 0x1000000;   // collision flag: standing on ground
+constexpr int CHARACTER_PART_COUNT = 120;     // entries of the part map
+constexpr int MAX_MOTION_SETS = 8;            // action files of one character
+constexpr DWORD CHR_ON_GROUND = 0x1000000;    // collision flag: standing on ground
 constexpr float GRAVITY = -0.1f;
 
 // One entry of a character's combo table.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "Engine/file/fileservice.h"
 #include "Engine/handler/eventhandler.h"
 #include "Engine/log/tolvlog.h"
 #include "Engine/math/matrixops.h"
@@ -15,7 +16,6 @@
 #include "Engine/object/pakfile.h"
 #include "Engine/render/engine.h"
 #include "Engine/texture/texture.h"
-#include "Engine/file/fileservice.h"
 #include "game/shell/pending.h"
 #include "game/world/character.h"
 #include "game/world/charfiles.h"
@@ -78,8 +78,8 @@ OBJECT_PACKAGE* BuildObject(const CHR_FILE& file, int j, CPAKFile& pak, TEXTURE_
   return p;
 }
 
-int LoadModel(const char* chr, const char* pak, OBJECT_PACKAGE** out, unsigned short* count,
-              TEXTURE_PACKAGE* textures, _BOUNDBOX* box) {
+int LoadModel(const char* chr, const char* pak, OBJECT_PACKAGE** out, unsigned short* count, TEXTURE_PACKAGE* textures,
+              _BOUNDBOX* box) {
   *out = nullptr;
   *count = 0;
   std::vector<unsigned char> bytes;
@@ -297,7 +297,8 @@ int LoadCharacterFile(const char* chr, const char* pak, int k, char** acts, cons
 
   c->vertexMotionCount = 0;
   c->vertexMotions = nullptr;
-  if (vmFile && vmFile[0]) c->vertexMotionCount = static_cast<short>(LoadVertexMotion(GetChrPAKPath(vmFile), &c->vertexMotions));
+  if (vmFile && vmFile[0])
+    c->vertexMotionCount = static_cast<short>(LoadVertexMotion(GetChrPAKPath(vmFile), &c->vertexMotions));
 
   c->comboCount = 0;
   c->combo = nullptr;

@@ -172,8 +172,7 @@ bool SetCharacterMotion(CHARACTER* c, unsigned short n, unsigned long time, MOTI
   if (!c || c->isStatic) return false;
   MOTION_CONTAINER* ct = container ? container : BodyContainer(c);
   int index = GetMotionIndex(c, n);
-  if (!ct || !c->motionBuffer || index < 0 || index >= c->motionCount || c->motions[index].keyCount == 0)
-    return false;
+  if (!ct || !c->motionBuffer || index < 0 || index >= c->motionCount || c->motions[index].keyCount == 0) return false;
   MOTION* m = &c->motions[index];
   int k = 0;
   for (int i = 0; i < m->keyCount; ++i)

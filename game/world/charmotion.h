@@ -18,8 +18,7 @@ void CharacterMotion(CHARACTER* character, MOTION_PLAY mode);
 // motions.
 bool SetCharacterMotion(CHARACTER* character, unsigned short n, int blendFrames, MOTION_CONTAINER* container, int);
 // Starts motion n at a time position in frames.
-bool SetCharacterMotion(CHARACTER* character, unsigned short n, unsigned long time, MOTION_CONTAINER* container,
-                        int);
+bool SetCharacterMotion(CHARACTER* character, unsigned short n, unsigned long time, MOTION_CONTAINER* container, int);
 int GetMotionIndex(CHARACTER* character, unsigned short n);
 int GetMotionID(CHARACTER* character);
 int CompareMotionID(CHARACTER* character, int n);

@@ -160,8 +160,7 @@ bool BuildSet(const WEAPON_RECORD_SET& in, _WEAPON_SET* set) {
     const auto& item = in.items[i];
     OBJECT_PACKAGE* p = &set->packages[i];
     InitObjectPackage(p);
-    if (item.index < objects.count && objects.packages)
-      MakeReferenceObjectPackage(&objects.packages[item.index], p);
+    if (item.index < objects.count && objects.packages) MakeReferenceObjectPackage(&objects.packages[item.index], p);
     p->uid = kWeaponObjectUid;
     set->objects[i] = _WEAPON_OBJECT{item.add ? 0u : 1u, item.id, p};
   }
@@ -224,8 +223,7 @@ int LoadWeapon(CHARACTER* c, const char* file, int, unsigned long id, _WEAPON* w
     ReleaseWeapon(w);
     return 0;
   }
-  if (rec.initFlag &&
-      !w->handler->Initialize(static_cast<int>(rec.initBlock.size()), rec.initBlock.data())) {
+  if (rec.initFlag && !w->handler->Initialize(static_cast<int>(rec.initBlock.size()), rec.initBlock.data())) {
     TolvLog.WriteLog("weapon %lu: its handler refuses the init block\r\n", id);
     delete w->handler;
     w->handler = nullptr;

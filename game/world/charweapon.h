@@ -29,8 +29,8 @@ struct _WEAPON_OBJECT {
 
 struct _WEAPON_SET {
   WORD count = 0;
-  int kind = 1;                    // 0: a model of its own; 1: objects of a package
-  OBJECT_PACKAGE* packages = nullptr;  // kind 1: count packages (new[]); kind 0: the model root (new)
+  int kind = 1;                             // 0: a model of its own; 1: objects of a package
+  OBJECT_PACKAGE* packages = nullptr;       // kind 1: count packages (new[]); kind 0: the model root (new)
   CObjectResource::Entry* entry = nullptr;  // kind 1: the cached package file
   _WEAPON_OBJECT* objects = nullptr;        // count entries (new[])
   int attached = 0;                         // how many objects were linked under the model

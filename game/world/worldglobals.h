@@ -7,11 +7,11 @@ struct CHARACTER;
 struct TEXTURE;
 class CEventHandler;
 
-extern int bServerSystem;      // 1: this machine decides the game
-extern int ShadowType;         // kind of character shadow
-extern int bPlaySoundEffect;   // effect sounds are played
-extern int bBulletMark;        // bullet-hole decals
-extern DWORD dwClipFlag;       // camera and character clipping bits (0x100 camera collision, 1 characters)
+extern int bServerSystem;        // 1: this machine decides the game
+extern int ShadowType;           // kind of character shadow
+extern int bPlaySoundEffect;     // effect sounds are played
+extern int bBulletMark;          // bullet-hole decals
+extern DWORD dwClipFlag;         // camera and character clipping bits (0x100 camera collision, 1 characters)
 extern int CameraRespawnMotion;  // -1 none
 extern int CameraWorking;        // camera work on
 extern float fCameraDist;        // camera distance behind the controlled character

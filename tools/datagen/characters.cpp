@@ -73,12 +73,18 @@ std::vector<ActMotionDesc> Motions(float speed, int count) {
   all.push_back(Pose(2, 15, 16, kInterruptible));
   // 1-8 moves: forward, backward, left, right, forward-left, backward-right,
   // backward-left, forward-right (forward is -z, left +x).
-  const float moves[8][2] = {{0, -speed}, {0, speed * 0.8f}, {speed * 0.8f, 0}, {-speed * 0.8f, 0},
-                             {d, -d},     {-d, d},           {d, d},            {-d, -d}};
+  const float moves[8][2] = {{0, -speed}, {0, speed * 0.8f}, {speed * 0.8f, 0}, {-speed * 0.8f, 0}, {d, -d}, {-d, d},
+                             {d, d},      {-d, -d}};
   for (const auto& mv : moves) all.push_back(Move(mv[0], mv[1], 0, 8));
   // 9-16 dashes: three keys without gravity, three times the walk.
-  const float dashes[8][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}, {0.7071f, -0.7071f}, {-0.7071f, 0.7071f},
-                              {0.7071f, 0.7071f}, {-0.7071f, -0.7071f}};
+  const float dashes[8][2] = {{0, -1},
+                              {0, 1},
+                              {1, 0},
+                              {-1, 0},
+                              {0.7071f, -0.7071f},
+                              {-0.7071f, 0.7071f},
+                              {0.7071f, 0.7071f},
+                              {-0.7071f, -0.7071f}};
   for (const auto& ds : dashes) {
     ActMotionDesc m;
     m.trackKeys = kTracks;
@@ -86,12 +92,12 @@ std::vector<ActMotionDesc> Motions(float speed, int count) {
       m.keys.push_back(Key(kMovesAllowed | kNoGravity, 6, {ds[0] * speed * 3, 0, ds[1] * speed * 3}, 0, 24));
     all.push_back(m);
   }
-  all.push_back(Pose(2, 8, -32, kMovesAllowed));  // 17 jump
-  all.push_back(Pose(1, 10, 16, kMovesAllowed));  // 18 in the air
-  all.push_back(Pose(2, 6, 40));                  // 19 hard landing
+  all.push_back(Pose(2, 8, -32, kMovesAllowed));   // 17 jump
+  all.push_back(Pose(1, 10, 16, kMovesAllowed));   // 18 in the air
+  all.push_back(Pose(2, 6, 40));                   // 19 hard landing
   all.push_back(Pose(2, 5, -24, kInterruptible));  // 20 hit
-  all.push_back(Pose(2, 4, 12));                  // 21 fire, first weapon
-  all.push_back(Pose(2, 4, 12));                  // 22 fire, second weapon
+  all.push_back(Pose(2, 4, 12));                   // 21 fire, first weapon
+  all.push_back(Pose(2, 4, 12));                   // 22 fire, second weapon
   while (static_cast<int>(all.size()) < 42) {
     // 23-41 gestures; 25 is the win gesture. Their keys carry event lists:
     // kept on the first key (flag bit 0), dropped on the second.
@@ -199,9 +205,9 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
     const char* model;  // under geom/option/, empty for none
     std::uint32_t flags;
   };
-  const Kind kinds[] = {{0, "", 0},           {1, "cannon", 0},      {2, "missile", 0},    {4, "laser", 0},
-                        {5, "laser", 0},      {6, "emp", 0},         {8, "cannon", 0},     {9, "laser", 0},
-                        {10, "missile", 0},   {11, "scattergun", 0}, {17, "machinegun", 0}, {18, "scattergun", 0},
+  const Kind kinds[] = {{0, "", 0},         {1, "cannon", 0},      {2, "missile", 0},     {4, "laser", 0},
+                        {5, "laser", 0},    {6, "emp", 0},         {8, "cannon", 0},      {9, "laser", 0},
+                        {10, "missile", 0}, {11, "scattergun", 0}, {17, "machinegun", 0}, {18, "scattergun", 0},
                         {19, "cannon", 0}};
   std::vector<WeaponRecordDesc> weapons;
   for (const Kind& k : kinds) {

@@ -30,7 +30,7 @@ struct ActKeyDesc {
   std::vector<std::uint32_t> events;
   std::int32_t soundCue = -1;
   std::uint8_t length = 10;
-  std::vector<std::array<float, 3>> positions;       // one per track
+  std::vector<std::array<float, 3>> positions;      // one per track
   std::vector<std::array<std::int16_t, 3>> angles;  // one per track
 };
 struct ActMotionDesc {

@@ -1,12 +1,13 @@
 // Characters loaded from the generated data set through the cache, and the
 // damaged files the loaders refuse.
+#include "game/world/charload.h"
+
 #include <gtest/gtest.h>
 
 #include "Engine/object/object.h"
+#include "game/world/character.h"
 #include "game/world/charcache.h"
 #include "game/world/charfiles.h"
-#include "game/world/character.h"
-#include "game/world/charload.h"
 #include "game/world/charmotion.h"
 #include "tests/game/world/worldfixture.h"
 #include "tools/datagen/charwriter.h"

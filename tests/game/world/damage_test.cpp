@@ -24,12 +24,12 @@ TEST(Damage, ArmourAndShieldShareTheDamage) {
     float damage, defence;
     int shield, armorLoss, shieldLoss;
   } cases[] = {
-      {50, 1, 40, 30, 20},   // the shield takes its share, the rest hits the armour
-      {10, 1, 100, 0, 10},   // a full shield keeps the armour whole
-      {0.5f, 1, 0, 1, 0},    // a graze without shield costs one armour point
-      {0.5f, 1, 30, 0, 1},   // a graze with shield costs one shield point
-      {40, 2, 50, 10, 10},   // defence divides first
-      {0, 1, 50, 0, 0},      // nothing
+      {50, 1, 40, 30, 20},  // the shield takes its share, the rest hits the armour
+      {10, 1, 100, 0, 10},  // a full shield keeps the armour whole
+      {0.5f, 1, 0, 1, 0},   // a graze without shield costs one armour point
+      {0.5f, 1, 30, 0, 1},  // a graze with shield costs one shield point
+      {40, 2, 50, 10, 10},  // defence divides first
+      {0, 1, 50, 0, 0},     // nothing
   };
   for (const Case& k : cases) {
     Record r(100, k.shield, k.defence);

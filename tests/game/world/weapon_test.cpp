@@ -5,8 +5,8 @@
 
 #include "Engine/object/object.h"
 #include "game/weapon/weaponhandler.h"
-#include "game/world/charcache.h"
 #include "game/world/character.h"
+#include "game/world/charcache.h"
 #include "game/world/charweapon.h"
 #include "tests/game/world/worldfixture.h"
 #include "tools/datagen/charwriter.h"
