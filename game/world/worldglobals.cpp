@@ -1,6 +1,10 @@
 #include "game/world/worldglobals.h"
 
+#include "Engine/object/object.h"
 #include "game/world/character.h"
+
+OBJECT_PACKAGE aItemObject[MAX_ITEM_OBJECT];
+CQueue<CToss*> GlobalTossList(GLOBAL_TOSS_SLOTS);
 
 int bServerSystem = 1;
 int ShadowType = 1;

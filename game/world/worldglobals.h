@@ -1,11 +1,21 @@
 // The game-state switches of the world, exported to the libraries, with
 // their initial values as the program starts.
 #pragma once
+#include "Engine/container/queue.h"
 #include "platform/system/types.h"
 
 struct CHARACTER;
 struct TEXTURE;
+struct OBJECT_PACKAGE;
 class CEventHandler;
+class CToss;
+
+// The pick-up item objects of the arena, filled by the ground loader.
+constexpr int MAX_ITEM_OBJECT = 256;
+extern OBJECT_PACKAGE aItemObject[MAX_ITEM_OBJECT];
+// The pre-made projectile paths: 501 slots, so at most 500 paths.
+constexpr int GLOBAL_TOSS_SLOTS = 501;
+extern CQueue<CToss*> GlobalTossList;
 
 extern int bServerSystem;        // 1: this machine decides the game
 extern int ShadowType;           // kind of character shadow
