@@ -50,6 +50,7 @@ QUARN_PENDING void ReleaseEffectList() {}
 QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
 QUARN_PENDING void OPT_ReleaseOption() {}
 QUARN_PENDING COPT_OptionDesc* OPT_GetDescHead() { return nullptr; }
+QUARN_PENDING CWeaponHandler* OPT_GetItem(const char*, _WEAPON*, bool) { return nullptr; }
 
 // ---- Developer console: the program's console commands (world, camera and
 // debug switches). Until they exist a line is only logged.

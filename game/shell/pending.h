@@ -59,6 +59,8 @@ struct COPT_OptionDesc {
 };
 // The first description (null when there is none).
 COPT_OptionDesc* OPT_GetDescHead();
+// A new item of the named special equipment for the weapon; null when none.
+CWeaponHandler* OPT_GetItem(const char* name, _WEAPON* weapon, bool right);
 
 // ---- Developer console -----------------------------------------------------
 // Runs one console command line that the event library did not handle.

@@ -10,6 +10,7 @@
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "game/world/charweapon.h"
+#include "game/world/worldglobals.h"
 
 CWeaponHandler::CWeaponHandler(_WEAPON* weapon, int type)
     : m_pWeapon(weapon),
@@ -68,4 +69,39 @@ CWeaponHandler* CreateWeaponHandler(_WEAPON* weapon, unsigned long type) {
       // The other kinds register here as they are built.
       return CreateWeaponKindHandler(weapon, type);
   }
+}
+
+void WeaponInputStep(CHARACTER* c) {
+  if (!c || c->armor <= 0) return;
+  for (auto* n = c->weapons.GetHead(); n; n = n->next) {
+    CWeaponHandler* h = n->value ? n->value->handler : nullptr;
+    if (!h) continue;
+    if (n->value == c->currentWeapon && c->canAct) {
+      h->InputHandler();
+      h->EnableInput(true);
+    } else {
+      h->EnableInput(false);
+    }
+  }
+  for (auto* n = c->activeWeapons.GetHead(); n; n = n->next) {
+    CWeaponHandler* h = n->value ? n->value->handler : nullptr;
+    if (!h) continue;
+    if (c->canAct) {
+      h->InputHandler();
+      h->EnableInput(true);
+    } else {
+      h->EnableInput(false);
+    }
+  }
+}
+
+void WeaponFrameStep(CHARACTER* c) {
+  if (!c) return;
+  for (CList<_WEAPON*>* list : {&c->weapons, &c->activeWeapons})
+    for (auto* n = list->GetHead(); n; n = n->next) {
+      CWeaponHandler* h = n->value ? n->value->handler : nullptr;
+      if (!h) continue;
+      if (bServerSystem) h->Handler();
+      h->Update();
+    }
 }

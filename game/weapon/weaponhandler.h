@@ -55,3 +55,12 @@ class CWH_Empty : public CWeaponHandler {
 
 // A new handler of the weapon kind; null for a kind without a class.
 CWeaponHandler* CreateWeaponHandler(_WEAPON* weapon, unsigned long type);
+
+// The weapons' part of the input step for the controlled character (after
+// its controller's): with armour left, the selected weapon and every
+// always-active weapon take input while the character can act; every other
+// weapon is told input is off.
+void WeaponInputStep(CHARACTER* character);
+// The weapons' part of a character's frame: Handler where this machine
+// decides the game, then Update, for every weapon of both lists.
+void WeaponFrameStep(CHARACTER* character);

@@ -11,6 +11,7 @@
 #include "game/world/bytereader.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
+#include "game/shell/pending.h"
 
 namespace {
 
@@ -403,4 +404,23 @@ CWeaponHandler* GetConcurrentWeaponHandler(CHARACTER* c, unsigned long key) {
   for (auto* n = c->activeWeapons.GetHead(); n; n = n->next)
     if (n->value && n->value->flags == key) return n->value->handler;
   return nullptr;
+}
+
+bool AddOptionWeapon(CHARACTER* c, char* optionName, bool left) {
+  if (!c || !optionName) return false;
+  _WEAPON* w = new _WEAPON();
+  w->owner = c;
+  w->flags = left ? WEAPON_KEY_LEFT_OPTION : WEAPON_KEY_RIGHT_OPTION;
+  w->id = static_cast<DWORD>(c->activeWeapons.GetCount());
+  w->handler = OPT_GetItem(optionName, w, !left);
+  if (!w->handler) {
+    // Mounted without a handler it would be driven through a null pointer.
+    TolvLog.WriteLog("no special equipment %s\r\n", optionName);
+    delete w;
+    return false;
+  }
+  AddWeaponObject(c, w);
+  w->selected = 1;
+  c->activeWeapons.AddTail(w);
+  return true;
 }

@@ -100,5 +100,9 @@ void DeleteWeapon(CHARACTER* character, unsigned long id);
 void DeleteWeaponAll(CHARACTER* character);
 void ReleaseWeapon(_WEAPON* weapon);
 CWeaponHandler* GetConcurrentWeaponHandler(CHARACTER* character, unsigned long key);
+// Mounts the special-equipment item of that name as an always-active
+// weapon on the left (key 273) or right (274) side: false (nothing
+// mounted) when no item of that name can be made.
+bool AddOptionWeapon(CHARACTER* character, char* optionName, bool left);
 // Hides (or shows again) the model objects whose id (tag) is id.
 void SetModelObjectHidden(OBJECT_PACKAGE* model, DWORD id, bool hidden);

@@ -8,6 +8,7 @@
 #include "game/world/character.h"
 #include "game/world/charcache.h"
 #include "game/world/charweapon.h"
+#include "game/world/worldglobals.h"
 #include "tests/game/world/worldfixture.h"
 #include "tools/datagen/charwriter.h"
 
@@ -145,4 +146,80 @@ TEST(WeaponsOnCharacters, RefusedRecordsLeaveTheListsAlone) {
   EXPECT_TRUE(AddWeaponToCharacter(c, 0));
   EXPECT_EQ(c->weapons.GetCount(), weapons + 1);
   EXPECT_EQ(c->weapons.GetTail()->value->index, weapons);
+}
+
+namespace {
+
+// Records which slots the frame steps call.
+class RecordingWeapon : public CWeaponHandler {
+ public:
+  explicit RecordingWeapon(_WEAPON* w) : CWeaponHandler(w, 0) {}
+  DWORD Handler() override { return ++handler, 1; }
+  DWORD InputHandler() override { return ++input, 1; }
+  int EnableInput(bool on) override {
+    (on ? enabledOn : enabledOff)++;
+    return 1;
+  }
+  int Update() override { return ++update; }
+  int handler = 0, input = 0, enabledOn = 0, enabledOff = 0, update = 0;
+};
+
+struct Armoury {
+  CHARACTER c;
+  _WEAPON selected, other, active;
+  RecordingWeapon *s, *o, *a;
+  Armoury() {
+    for (_WEAPON* w : {&selected, &other, &active}) w->owner = &c;
+    selected.handler = s = new RecordingWeapon(&selected);
+    other.handler = o = new RecordingWeapon(&other);
+    active.handler = a = new RecordingWeapon(&active);
+    c.weapons.AddTail(&other);
+    c.weapons.AddTail(&selected);
+    c.activeWeapons.AddTail(&active);
+    c.currentWeapon = &selected;
+  }
+  ~Armoury() {
+    delete s;
+    delete o;
+    delete a;
+  }
+};
+
+}  // namespace
+
+TEST(WeaponSteps, InputGoesToTheSelectedAndActiveWeaponsWhileTheCharacterCanAct) {
+  Armoury w;
+  WeaponInputStep(&w.c);
+  EXPECT_EQ(w.s->input, 1);
+  EXPECT_EQ(w.s->enabledOn, 1);
+  EXPECT_EQ(w.a->input, 1);
+  EXPECT_EQ(w.o->input, 0);
+  EXPECT_EQ(w.o->enabledOff, 1);
+  // In a gesture or destroyed: no input, but every weapon hears input is off.
+  w.c.canAct = 0;
+  WeaponInputStep(&w.c);
+  EXPECT_EQ(w.s->input + w.a->input, 2);
+  EXPECT_EQ(w.s->enabledOff, 1);
+  EXPECT_EQ(w.a->enabledOff, 1);
+  EXPECT_EQ(w.o->enabledOff, 2);
+}
+
+TEST(WeaponSteps, HandlerRunsOnlyWhereTheGameIsDecided) {
+  Armoury w;
+  WeaponFrameStep(&w.c);
+  int saved = bServerSystem;
+  bServerSystem = 0;
+  WeaponFrameStep(&w.c);
+  bServerSystem = saved;
+  for (RecordingWeapon* r : {w.s, w.o, w.a}) {
+    EXPECT_EQ(r->handler, 1);
+    EXPECT_EQ(r->update, 2);
+  }
+}
+
+TEST(WeaponsOnCharacters, UnknownEquipmentIsNotMounted) {
+  CHARACTER c;
+  char name[] = "NO SUCH ITEM";
+  EXPECT_FALSE(AddOptionWeapon(&c, name, true));
+  EXPECT_EQ(c.activeWeapons.GetCount(), 0);
 }
