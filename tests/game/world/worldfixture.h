@@ -17,6 +17,7 @@
 #include "Engine/file/fileservice.h"
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/angle.h"
+#include "Engine/texture/texture.h"
 #include "game/world/character.h"
 #include "game/world/charcache.h"
 #include "tools/datagen/arena.h"
@@ -59,6 +60,10 @@ class DataArchive {
     Open(m_Temp.c_str());
   }
   ~DataArchive() {
+    // The models registered their textures in these packages.
+    ProcessReleasedTexture();
+    ReleaseTexturePackage(&CharTexture);
+    ReleaseTexturePackage(&GNDTexture);
     FileService::m_GlobalDVA = nullptr;
     m_Dva.Close();
     if (!m_Temp.empty()) std::remove(m_Temp.c_str());
