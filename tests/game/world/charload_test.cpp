@@ -1,6 +1,7 @@
 // Characters loaded from the generated data set through the cache, and the
 // damaged files the loaders refuse.
 #include "game/world/charload.h"
+#include "game/world/charweapon.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,22 @@ TEST(CharacterFiles, RobotHasEveryPartOfItsRecord) {
   // A gesture keeps the events of its first key and drops the second's.
   EXPECT_EQ(c->motions[23].keys[0].eventCount, 2);
   EXPECT_EQ(c->motions[23].keys[1].eventCount, 0);
+}
+
+TEST(CharacterFiles, PartIdsBeyondThePartMapMapNothing) {
+  DataArchive data;
+  ScopedCharacter r(1);
+  ASSERT_TRUE(r.ok);
+  CHARACTER* c = r.c;
+  OBJECT_PACKAGE* head = c->objects[c->partMap[2]];
+  head->uid = 500;
+  MakeCharacterDependency(c);
+  EXPECT_EQ(c->partMap[2], -1);
+  for (int part = 0; part < CHARACTER_PART_COUNT; ++part) {
+    if (c->partMap[part] >= 0) EXPECT_NE(c->objects[c->partMap[part]], head) << part;
+  }
+  ASSERT_NE(c->aimPart, nullptr);
+  EXPECT_EQ(c->aimPart->uid, 1u);
 }
 
 TEST(CharacterFiles, NameTableAndSelection) {

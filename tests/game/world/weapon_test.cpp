@@ -47,12 +47,14 @@ std::map<std::string, std::string> Armed() {
   return {{"data/weapon.dat", Table()}, {"data/char.dat", WriteCharDat(records)}};
 }
 
-bool AntennaHidden(CHARACTER* c) {
+// Whether the mesh of that tag is hidden on the model.
+bool TagHidden(CHARACTER* c, DWORD tag) {
   for (WORD i = 0; i < c->objectCount; ++i)
     for (OBJECT* o = c->objects[i]->objects; o; o = o->next)
-      if (o->partValue == 16) return (o->state & OBJ_STATE_HIDDEN) != 0;
+      if (o->partValue == tag) return (o->state & OBJ_STATE_HIDDEN) != 0;
   return false;
 }
+bool AntennaHidden(CHARACTER* c) { return TagHidden(c, 16); }
 
 }  // namespace
 
@@ -96,6 +98,8 @@ TEST(WeaponsOnCharacters, MountedReferencedAndRemoved) {
   EXPECT_EQ(gun->reference, 0);
   EXPECT_EQ(cached->objectCount, 7) << "the cannon hangs on the right arm";
   EXPECT_TRUE(AntennaHidden(cached));
+  // Only the antenna: the body, head and legs stay shown.
+  for (DWORD tag : {10u, 11u, 14u}) EXPECT_FALSE(TagHidden(cached, tag)) << tag;
   for (auto* n = cached->activeWeapons.GetHead(); n; n = n->next) EXPECT_EQ(n->value->selected, 1);
 
   // The copy has weapon records and handlers of its own over the same sets.
