@@ -102,7 +102,8 @@ TEST(CharacterFiles, PartIdsBeyondThePartMapMapNothing) {
   MakeCharacterDependency(c);
   EXPECT_EQ(c->partMap[2], -1);
   for (int part = 0; part < CHARACTER_PART_COUNT; ++part) {
-    if (c->partMap[part] >= 0) EXPECT_NE(c->objects[c->partMap[part]], head) << part;
+    if (c->partMap[part] < 0) continue;
+    EXPECT_NE(c->objects[c->partMap[part]], head) << part;
   }
   ASSERT_NE(c->aimPart, nullptr);
   EXPECT_EQ(c->aimPart->uid, 1u);
