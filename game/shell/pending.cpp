@@ -23,14 +23,13 @@ void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
 
 // ---- Robot controller and camera control: characters get the controller
 // that does nothing; control is only recorded. Weapon kinds other than 0 have
-// no handler yet; footsteps stay silent.
+// no handler yet.
 QUARN_PENDING CCharacterHandler* CreateCharacterHandler(CHARACTER* character, unsigned long) {
   return new CCH_Nothing(character);
 }
 QUARN_PENDING void ChangeControlCharacter(CHARACTER* character) { pControlCharacter = character; }
 QUARN_PENDING MOTION_CONTAINER* GetWeaponMotionContainer(CCharacterHandler*, int) { return nullptr; }
 QUARN_PENDING CWeaponHandler* CreateWeaponKindHandler(_WEAPON*, unsigned long) { return nullptr; }
-QUARN_PENDING void PlayCharacterFootstep(CHARACTER*) {}
 // ---- Network game rules: the armour limit of a local game; item and damage
 // decisions of a network game are dropped until the rules exist.
 QUARN_PENDING int GetNetClientMaxArmor() { return 100; }

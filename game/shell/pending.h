@@ -12,7 +12,7 @@
 #include "game/shell/eventlib.h"
 #include "platform/graphics/d3dtypes.h"
 
-// ---- Robot controller, camera control, weapon kinds, footsteps -------------
+// ---- Robot controller, camera control, weapon kinds ------------------------
 struct CHARACTER;
 struct _WEAPON;
 struct MOTION_CONTAINER;
@@ -27,8 +27,6 @@ void ChangeControlCharacter(CHARACTER* character);
 MOTION_CONTAINER* GetWeaponMotionContainer(CCharacterHandler* controller, int index);
 // The handler of a weapon kind other than 0; null until the kinds exist.
 CWeaponHandler* CreateWeaponKindHandler(_WEAPON* weapon, unsigned long type);
-// The footstep of the character's sound set on the ground under it.
-void PlayCharacterFootstep(CHARACTER* character);
 // The network game's rules: the match's maximum armour, and the item and
 // damage decisions sent to the game-rules server.
 int GetNetClientMaxArmor();

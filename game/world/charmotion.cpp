@@ -9,6 +9,7 @@
 #include "Engine/object/object.h"
 #include "game/shell/pending.h"
 #include "game/world/character.h"
+#include "game/world/charsound.h"
 
 namespace {
 

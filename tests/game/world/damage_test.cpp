@@ -4,6 +4,7 @@
 
 #include "Engine/timing/frameclock.h"
 #include "game/world/character.h"
+#include "game/world/charsound.h"
 
 namespace {
 
@@ -116,4 +117,14 @@ TEST(Damage, HurtSoundTableIsBoundsChecked) {
   EXPECT_EQ(GetCharacterHurtSound(10), 0);
   EXPECT_EQ(GetCharacterHurtSound(-1), 0);
   EXPECT_EQ(GetCharacterHurtSound(5000), 0);
+}
+
+TEST(MoveSounds, TablesAreBoundsChecked) {
+  EXPECT_EQ(GetCharacterMoveSound(CMS_FOOTSTEP, 0, 0), 80140);
+  EXPECT_EQ(GetCharacterMoveSound(CMS_FOOTSTEP, 1, 4), 80244);
+  EXPECT_EQ(GetCharacterMoveSound(CMS_DASH, 2, 3), 80310);
+  EXPECT_EQ(GetCharacterMoveSound(CMS_LANDING, 3, 0), 0);
+  EXPECT_EQ(GetCharacterMoveSound(CMS_JUMP, -1, 0), 0);
+  EXPECT_EQ(GetCharacterMoveSound(CMS_JUMP, 0, 5), 0);
+  EXPECT_EQ(GetCharacterMoveSound(static_cast<CHARACTER_MOVE_SOUND>(9), 0, 0), 0);
 }
