@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/motion/motion.h"
+#include "Engine/object/object.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "game/world/worldglobals.h"
@@ -150,4 +151,37 @@ TEST(Movement, WithCollisionOffOnlyTheRootStepMoves) {
   EXPECT_FLOAT_EQ(c->position.x, 0.5f);
   EXPECT_FLOAT_EQ(c->position.y, 5.0f);
   EXPECT_FLOAT_EQ(c->position.z, 0.0f);
+}
+
+TEST(Movement, MotionSetAndAimingRestartAtTheSameFrame) {
+  DataArchive data;
+  ScopedCharacter robot(1);
+  ASSERT_TRUE(robot.ok);
+  CHARACTER* c = robot.c;
+  ASSERT_TRUE(SetCharacterMotion(c, 1, 1, nullptr, 1));
+  c->motionMode = 1;
+  for (int i = 0; i < 13; ++i) CharacterMotion(c, c->motionMode);
+  unsigned long motion = 0, frame = 0;
+  GetCharacterMotion(c, &motion, &frame);
+  EXPECT_EQ(motion, 1u);
+  ASSERT_GT(frame, 0u);
+
+  SetMotionBase(c, 1);  // the heavy set: the same walk, 43 motions later
+  unsigned long motion2 = 0, frame2 = 0;
+  GetCharacterMotion(c, &motion2, &frame2);
+  EXPECT_EQ(motion2, 44u);
+  EXPECT_EQ(frame2, frame);
+  EXPECT_EQ(GetMotionID(c), 1);
+  EXPECT_EQ(CompareMotionID(c, 1), 0);
+
+  ASSERT_NE(c->aimPart, nullptr);
+  MOTION_BUFFER& aim = c->motionBuffer[c->aimPart->motionIndex];
+  EXPECT_EQ(SetCharacterAimmingMode(c), 1);
+  EXPECT_EQ(c->aimingMode, 1);
+  EXPECT_EQ(aim.dwFlags, 0x40010u);
+  GetCharacterMotion(c, &motion2, &frame2);
+  EXPECT_EQ(frame2, frame);
+  EXPECT_EQ(SetCharacterNoAimmingMode(c), 1);
+  EXPECT_EQ(aim.dwFlags, 0x10011u);
+  EXPECT_EQ(c->aimingMode, 0);
 }
