@@ -98,6 +98,10 @@ void ReleasePrecacheCharacters() {
 void LoadCameraCharacter() {
   if (g_bCameraLoaded) ReleaseCharacterContents(&CameraCharacter);
   g_bCameraLoaded = true;
-  if (!LoadCharacter(0, &CameraCharacter)) TolvLog.WriteLog("the camera character has no body\r\n");
+  if (!LoadCharacter(0, &CameraCharacter)) {
+    // Nothing half-built stays on the camera.
+    ReleaseCharacterContents(&CameraCharacter);
+    TolvLog.WriteLog("the camera character has no body\r\n");
+  }
   CameraCharacter.motionState = 0;
 }
