@@ -14,7 +14,7 @@ constexpr int kFirstId[4][kSoundSets] = {
 
 }  // namespace
 
-int GetCharacterMoveSound(CHARACTER_MOVE_SOUND kind, int soundSet, int material) {
+int GetCharacterMoveSound(int kind, int soundSet, int material) {
   if (kind < CMS_DASH || kind > CMS_FOOTSTEP) return 0;
   if (soundSet < 0 || soundSet >= kSoundSets || material < 0 || material >= kMaterials) return 0;
   int first = kFirstId[kind][soundSet];

@@ -6,9 +6,10 @@ struct CHARACTER;
 
 enum CHARACTER_MOVE_SOUND { CMS_DASH = 0, CMS_JUMP = 1, CMS_LANDING = 2, CMS_FOOTSTEP = 3 };
 
-// The id of the move sound; 0 (nothing plays) for a sound set or a material
-// outside the tables (sets 0-2, materials 0-4).
-int GetCharacterMoveSound(CHARACTER_MOVE_SOUND kind, int soundSet, int material);
+// The id of the move sound (kind: a CHARACTER_MOVE_SOUND); 0 (nothing
+// plays) for an unknown kind, or a sound set or a material outside the
+// tables (sets 0-2, materials 0-4).
+int GetCharacterMoveSound(int kind, int soundSet, int material);
 // The material sound index of the ground under the character; 0 without one.
 int GetCharacterMtlSoundIndex(CHARACTER* character);
 // Plays the id at the character's position.

@@ -126,5 +126,5 @@ TEST(MoveSounds, TablesAreBoundsChecked) {
   EXPECT_EQ(GetCharacterMoveSound(CMS_LANDING, 3, 0), 0);
   EXPECT_EQ(GetCharacterMoveSound(CMS_JUMP, -1, 0), 0);
   EXPECT_EQ(GetCharacterMoveSound(CMS_JUMP, 0, 5), 0);
-  EXPECT_EQ(GetCharacterMoveSound(static_cast<CHARACTER_MOVE_SOUND>(9), 0, 0), 0);
+  EXPECT_EQ(GetCharacterMoveSound(9, 0, 0), 0);
 }
