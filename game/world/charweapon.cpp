@@ -7,11 +7,11 @@
 #include "Engine/object/object.h"
 #include "Engine/render/engine.h"
 #include "Engine/texture/texture.h"
+#include "game/shell/pending.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/bytereader.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
-#include "game/shell/pending.h"
 
 namespace {
 

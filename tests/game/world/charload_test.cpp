@@ -1,7 +1,6 @@
 // Characters loaded from the generated data set through the cache, and the
 // damaged files the loaders refuse.
 #include "game/world/charload.h"
-#include "game/world/charweapon.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "game/world/charcache.h"
 #include "game/world/charfiles.h"
 #include "game/world/charmotion.h"
+#include "game/world/charweapon.h"
 #include "tests/game/world/worldfixture.h"
 #include "tools/datagen/charwriter.h"
 

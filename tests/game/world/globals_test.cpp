@@ -1,7 +1,6 @@
-#include "game/world/worldglobals.h"
-
 #include <gtest/gtest.h>
 
+#include "game/world/worldglobals.h"
 
 TEST(WorldGlobals, TossListHoldsFiveHundred) {
   auto* path = reinterpret_cast<CToss*>(0x10);
