@@ -92,7 +92,7 @@ void SetMotionBuffer(MOTION* motion, MOTION_BUFFER* buffer, WORD count, int**, M
   while (e < count && t < motion->trackCount && pairs < c->capacity) {
     DWORD id = buffer[e].dwUID, track = motion->trackKeys[t];
     if (id == track) {
-      c->items[pairs++] = MOTION_ITEM{e, t, {0, 0, 0}, {0, 0, 0}};
+      c->items[pairs++] = MOTION_ITEM{e, t, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
       ++e, ++t;
     } else if (id < track) {
       ++e;

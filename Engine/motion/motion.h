@@ -44,6 +44,8 @@ struct MOTION_ITEM {
   int track;
   __3DCOORD value;
   __3DCOORD step;
+  float angle[3];      // current angles (engine units, kept as floats)
+  float angleStep[3];  // per-frame change of the angles
 };
 
 // A motion paired with a motion buffer. The pairing is made here; the

@@ -12,6 +12,8 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/sprite/alphastack.h"
 #include "Engine/sprite/sprite.h"
+#include "Engine/handler/eventhandler.h"
+#include "game/world/character.h"
 
 #define QUARN_PENDING __attribute__((weak))
 
@@ -19,15 +21,20 @@ namespace {
 void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
 }  // namespace
 
-// ---- Global game objects and characters: the 1000 character slots, the
-// camera character, the character directory and the reference characters
-// held for the whole run.
-QUARN_PENDING void ClearCharacterTable() {}
-QUARN_PENDING void LoadCameraCharacter() { Note("LoadCameraCharacter: no characters"); }
-QUARN_PENDING void InitCharacterInfo() { Note("InitCharacterInfo: no character directory"); }
-QUARN_PENDING int GetNumCharacters() { return 0; }
-QUARN_PENDING void PrecacheCharacter(int) {}
-QUARN_PENDING void ReleasePrecacheCharacters() {}
+// ---- Robot controller and camera control: characters get the controller
+// that does nothing; control is only recorded. Weapon kinds other than 0 have
+// no handler yet.
+QUARN_PENDING CCharacterHandler* CreateCharacterHandler(CHARACTER* character, unsigned long) {
+  return new CCH_Nothing(character);
+}
+QUARN_PENDING void ChangeControlCharacter(CHARACTER* character) { pControlCharacter = character; }
+QUARN_PENDING MOTION_CONTAINER* GetWeaponMotionContainer(CCharacterHandler*, int) { return nullptr; }
+QUARN_PENDING CWeaponHandler* CreateWeaponKindHandler(_WEAPON*, unsigned long) { return nullptr; }
+// ---- Network game rules: the armour limit of a local game; item and damage
+// decisions of a network game are dropped until the rules exist.
+QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
+QUARN_PENDING void NetRuleClientItem(int, int, int) {}
+QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
 // ---- Ground-decal manager, the pre-made projectile paths, the effect list.
 QUARN_PENDING void CreateGroundSpot(int) {}
@@ -42,6 +49,7 @@ QUARN_PENDING void ReleaseEffectList() {}
 QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
 QUARN_PENDING void OPT_ReleaseOption() {}
 QUARN_PENDING COPT_OptionDesc* OPT_GetDescHead() { return nullptr; }
+QUARN_PENDING CWeaponHandler* OPT_GetItem(const char*, _WEAPON*, bool) { return nullptr; }
 
 // ---- Developer console: the program's console commands (world, camera and
 // debug switches). Until they exist a line is only logged.
@@ -83,8 +91,3 @@ QUARN_PENDING void ProcessAllCharacters() {}
 QUARN_PENDING void ControlCharacterInput() {}
 QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
 QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
-
-// ---- World switches the graphics options set: bullet marks and the camera's
-// own motion.
-QUARN_PENDING int bBulletMark = 1;
-QUARN_PENDING int CameraWorking = 1;

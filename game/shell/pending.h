@@ -12,17 +12,26 @@
 #include "game/shell/eventlib.h"
 #include "platform/graphics/d3dtypes.h"
 
-// ---- Global game objects and characters ------------------------------------
-// Clears the 1000 character slots and the network buffer pointer.
-void ClearCharacterTable();
-// Gives the camera character its body and resets its motion state.
-void LoadCameraCharacter();
-void InitCharacterInfo();
-int GetNumCharacters();
-// Takes a reference of character `id` of the character directory into the
-// precache slot `id`; gives every held reference back.
-void PrecacheCharacter(int id);
-void ReleasePrecacheCharacters();
+// ---- Robot controller, camera control, weapon kinds ------------------------
+struct CHARACTER;
+struct _WEAPON;
+struct MOTION_CONTAINER;
+class CCharacterHandler;
+class CWeaponHandler;
+// The controller of a character of that type (the robot's is not built yet:
+// every type gets the controller that does nothing).
+CCharacterHandler* CreateCharacterHandler(CHARACTER* character, unsigned long type);
+// Hands the local player's control to the character (null: none).
+void ChangeControlCharacter(CHARACTER* character);
+// The robot controller's motion container of a weapon; null without one.
+MOTION_CONTAINER* GetWeaponMotionContainer(CCharacterHandler* controller, int index);
+// The handler of a weapon kind other than 0; null until the kinds exist.
+CWeaponHandler* CreateWeaponKindHandler(_WEAPON* weapon, unsigned long type);
+// The network game's rules: the match's maximum armour, and the item and
+// damage decisions sent to the game-rules server.
+int GetNetClientMaxArmor();
+void NetRuleClientItem(int slot, int armor, int shield);
+void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
 // ---- Ground spots, projectile paths, effects -------------------------------
 void CreateGroundSpot(int spots);
@@ -48,6 +57,8 @@ struct COPT_OptionDesc {
 };
 // The first description (null when there is none).
 COPT_OptionDesc* OPT_GetDescHead();
+// A new item of the named special equipment for the weapon; null when none.
+CWeaponHandler* OPT_GetItem(const char* name, _WEAPON* weapon, bool right);
 
 // ---- Developer console -----------------------------------------------------
 // Runs one console command line that the event library did not handle.

@@ -30,5 +30,8 @@ void GenerateModels(std::vector<GeneratedFile>& out);
 // The UI script from the hand-written sources (sourceData: the source tree's
 // "data" folder), unscrambled. False with a message when it cannot be read.
 bool GenerateUIScript(std::vector<GeneratedFile>& out, const std::string& sourceData, std::string* error);
+// The character directory, character and action files, combo files and the
+// weapon table.
+void GenerateCharacters(std::vector<GeneratedFile>& out);
 // The arenas' ground files (data/geom/ground/) and their textures (data/texture/ground/).
 void GenerateArenas(std::vector<GeneratedFile>& out);

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   GenerateCursor(files);
   GenerateInterfaceArt(files);
   GenerateModels(files);
+  GenerateCharacters(files);
   if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
     std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
     return 1;

@@ -168,7 +168,8 @@ void Robot(const RobotKind& k, std::vector<GeneratedFile>& out) {
     m.Polygon(plain);
     m.Cylinder(0, h * 0.3f, 0, w * 0.25f, h * 0.1f, 10);
     ObjectDesc o = m.Build("body");
-    o.dummies = {Dummy("nozzle1", 0, h * 0.6f, -w * 0.4f, 0, 0, -1), Dummy("glow1", 0, h * 0.65f, w * 0.36f)};
+    o.dummies = {Dummy("nozzle1", 0, h * 0.6f, -w * 0.4f, 0, 0, -1), Dummy("glow1", 0, h * 0.65f, w * 0.36f),
+                 Dummy("leftoptionpole", w * 0.55f, h * 0.8f, 0), Dummy("rightoptionpole", -w * 0.55f, h * 0.8f, 0)};
     parts.push_back(o);
   }
   // 1: head with a transparent visor whose vertices breathe (group 1).

@@ -102,7 +102,8 @@ TEST_F(GeneratedModels, RobotsAreTreesWithDummiesALoosePartAndAVisorGroup) {
     int muzzles = 0;
     for (int i : {2, 3}) muzzles += packages[i].objects->dummies.GetCount();
     EXPECT_EQ(muzzles, 6) << robot;
-    EXPECT_EQ(packages[0].objects->dummies.GetCount(), 2) << robot;  // nozzle and glow anchor
+    // Nozzle, glow anchor and the two option poles.
+    EXPECT_EQ(packages[0].objects->dummies.GetCount(), 4) << robot;
     ASSERT_NE(packages[1].objects->vertexMotion, nullptr) << robot;
     EXPECT_EQ(packages[1].objects->vertexMotion->groupId, 1u);
     EXPECT_EQ(packages[1].objects->vertexMotion->vertices.GetCount(), 24) << robot;

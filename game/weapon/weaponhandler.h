@@ -1,0 +1,66 @@
+// The base of every weapon kind (and of the special equipment), the weapon
+// factory, and kind 0, the weapon that fires nothing.
+#pragma once
+#include "Engine/handler/eventhandler.h"
+#include "platform/system/types.h"
+
+struct _WEAPON;
+struct CHARACTER;
+struct _AABB_BSP;
+class CCharacterHandler;
+
+class CWeaponHandler : public CEventHandler {
+ public:
+  CWeaponHandler(_WEAPON* weapon, int type);
+  ~CWeaponHandler() override = default;
+
+  DWORD Handler() override = 0;
+  using CEventHandler::Initialize;
+  virtual DWORD InputHandler() = 0;
+  // Called after every input step; every kind returns 1.
+  virtual int EnableInput(bool enabled);
+  // One shot; the base plays the fire motion when the kind has one.
+  virtual int Fire(...);
+  virtual int IsReady(int, ...);
+  virtual int QueryFire(int, ...);
+  virtual int Update();
+  virtual int Select();
+  virtual int Deselect();
+  virtual int Reset();
+
+  // Marks the handler named and copies name (when not null) into it.
+  void SetName(int, const char* name);
+  // The leaf between the body and point, or null.
+  _AABB_BSP* CheckLineOfFire(const __3DCOORD* point);
+  const char* GetName() const { return m_szName; }
+  int GetType() const { return m_nType; }
+
+  _WEAPON* m_pWeapon;
+  int m_nType;
+  CHARACTER* m_pCharacter;
+  CCharacterHandler* m_pController;
+  int m_nFireMotion = 0;
+  int m_bNamed = 0;
+  char m_szName[148] = {};
+  int m_nKindWords[6] = {};
+};
+
+// Kind 0: mounted like any weapon, fires nothing.
+class CWH_Empty : public CWeaponHandler {
+ public:
+  explicit CWH_Empty(_WEAPON* weapon) : CWeaponHandler(weapon, 0) {}
+  DWORD Handler() override { return 0; }
+  DWORD InputHandler() override { return 0; }
+};
+
+// A new handler of the weapon kind; null for a kind without a class.
+CWeaponHandler* CreateWeaponHandler(_WEAPON* weapon, unsigned long type);
+
+// The weapons' part of the input step for the controlled character (after
+// its controller's): with armour left, the selected weapon and every
+// always-active weapon take input while the character can act; every other
+// weapon is told input is off.
+void WeaponInputStep(CHARACTER* character);
+// The weapons' part of a character's frame: Handler where this machine
+// decides the game, then Update, for every weapon of both lists.
+void WeaponFrameStep(CHARACTER* character);
