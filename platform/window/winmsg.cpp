@@ -149,6 +149,13 @@ bool WaitForMessage(unsigned timeoutMs) {
     SDL_Delay(timeoutMs);
     return false;
   }
+  // Without a display nothing but a quit request can arrive, and SDL would
+  // only poll for it every millisecond: sleep, then look once.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    SDL_Delay(timeoutMs);
+    return SDL_PollEvent(nullptr) == 1;
+  }
   // With no event structure the event stays queued for PeekMessage.
   return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : timeoutMs)) == 1;
 }
