@@ -245,6 +245,8 @@ int WinMain(HINSTANCE instance, char* commandLine, int) {
       std::fprintf(stderr,
                    "quarn: no display found. To run without one, start it with QUARN_HEADLESS=1 "
                    "(or SDL_VIDEODRIVER=offscreen).\n");
+    else if (!plat::IsHeadless())
+      ReportStartupFailure(("Cannot open the game window.\n" + plat::VideoError()).c_str());
     return kStartupFailed;
   }
   InitResDLL();
