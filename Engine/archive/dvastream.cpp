@@ -18,6 +18,11 @@ DVA_HANDLE DVA_OpenFile(const char* name, bool mustExist, bool readOnly) {
   int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (!mustExist) flags |= O_CREAT;  // a missing file is created, read-only or not
   int fd = ::open(path.c_str(), flags, 0644);
+  // An archive the user may read but not write (a game folder installed
+  // read-only) still serves every read: it opens for reading, and a later
+  // write to it fails and says so.
+  if (fd < 0 && !readOnly && mustExist && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return DVA_INVALID_HANDLE;
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -12,7 +12,9 @@ using DVA_HANDLE = int;
 constexpr DVA_HANDLE DVA_INVALID_HANDLE = -1;
 
 // Opens an archive file: read-only or read-write; mustExist refuses a missing
-// file, else a missing file is created empty. Invalid handle on failure.
+// file, else a missing file is created empty. An existing file that may be
+// read but not written opens read-only even when read-write was asked for
+// (writes through the handle then fail). Invalid handle on failure.
 DVA_HANDLE DVA_OpenFile(const char* name, bool mustExist, bool readOnly);
 // Creates (or truncates) a file for reading and writing.
 DVA_HANDLE DVA_CreateFile(const char* name);

@@ -2,6 +2,7 @@
 // message pump, the shutdown and the restart.
 #include "game/shell/shell.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,11 +47,8 @@ namespace {
 constexpr char kSettingsName[] = "/velko3d.ini";
 constexpr int kCommandLineSize = 1024;
 
-// The command line asked for the graphics options; they open with the main
-// menu, once.
-bool bOpenGraphicOptions = false;
-
-void LogMessageBox(const char* line) { TolvLog.WriteLog("%s\r\n", line); }
+// The box's line comes with its line ending.
+void LogMessageBox(const char* line) { TolvLog.WriteLog("%s", line); }
 
 void SleepOneSecond() { plat::SleepMs(1000); }
 
@@ -152,19 +150,14 @@ void GetWindowPlacementRect(RECT* rect) {
 void ParseCommandLine(char* text) {
   char work[kCommandLineSize];
   std::snprintf(work, sizeof work, "%s", text ? text : "");
-  for (const std::string& word : plat::SplitCommandLine(work))
-    if (plat::EqualNoCase(word, "option_graphic")) bOpenGraphicOptions = true;
-}
-
-void OpenStartDialogs() {
-  // The graphics options open over the first main menu, not under it: the
-  // player who restarted to apply a new mode lands in them, and backing out
-  // leads through the hub to the main menu.
-  if (!bOpenGraphicOptions) return;
-  bOpenGraphicOptions = false;
-  GUI_NextDialog("OPTIONMENU");
-  ReadOptionGraphics();
-  GUI_NextDialog("OPTIONGRAPHIC");
+  // The dialogs open now, before the movies; the main menu opens over them
+  // when the movies end.
+  for (const std::string& word : plat::SplitCommandLine(work)) {
+    if (!plat::EqualNoCase(word, "option_graphic")) continue;
+    GUI_NextDialog("OPTIONMENU");
+    ReadOptionGraphics();
+    GUI_NextDialog("OPTIONGRAPHIC");
+  }
 }
 
 bool RunMainState() {
@@ -209,13 +202,36 @@ bool RunMainState() {
       // they would press whatever button of the menu lies under them.
       GUI_FlushInput();
       GUI_NextDialog("MAINMENU");
-      OpenStartDialogs();
       nMainState = 7;
       break;
     default:
       break;
   }
   return true;
+}
+
+DWORD MsUntilNextFrame(DWORD now) {
+  if (dwCurrentTime == 0 || dwFrameGap == 0) return 0;
+  // The frame clock's own test (SimulateFrameRate) with the real time that
+  // will have passed since the last frame, in wrapping arithmetic.
+  DWORD elapsed = static_cast<std::int32_t>(now - dwCurrentTime) < 0 ? 0 : now - dwCurrentTime;
+  auto left = static_cast<std::int32_t>((dwV3DCurrentFrameTick + dwFrameGap) - (dwV3DSimulFrameTick + elapsed));
+  if (left <= 0) return 0;
+  return static_cast<DWORD>(left) < dwFrameGap ? static_cast<DWORD>(left) : dwFrameGap;
+}
+
+void RunMainLoop() {
+  for (;;) {
+    if (!PumpMessages()) break;
+    if (!RunMainState()) continue;
+    if (nMainState != 7) continue;
+    if (!UpdateGameFrame()) break;
+    // Between frames there is nothing to do: the loop sleeps until the next
+    // frame is due or a message arrives, instead of asking the clock again
+    // and again.
+    if (nMainState == 7)
+      if (DWORD wait = MsUntilNextFrame(GetRealTime())) plat::WaitForMessage(wait);
+  }
 }
 
 int WinMain(HINSTANCE instance, char* commandLine, int) {
@@ -229,21 +245,19 @@ int WinMain(HINSTANCE instance, char* commandLine, int) {
       std::fprintf(stderr,
                    "quarn: no display found. To run without one, start it with QUARN_HEADLESS=1 "
                    "(or SDL_VIDEODRIVER=offscreen).\n");
-    return 0;
+    else if (!plat::IsHeadless())
+      ReportStartupFailure(("Cannot open the game window.\n" + plat::VideoError()).c_str());
+    return kStartupFailed;
   }
   InitResDLL();
   plat::ShowGameWindow(hWnd);
   plat::ShowCursor(false);
-  if (!InitGame()) return 0;
+  if (!InitGame()) return kStartupFailed;
   ParseCommandLine(commandLine);
   InitMovie();
   nMainState = 1;
 
-  for (;;) {
-    if (!PumpMessages()) break;
-    if (!RunMainState()) continue;
-    if (nMainState == 7 && !UpdateGameFrame()) break;
-  }
+  RunMainLoop();
   Shutdown();
   return 0;
 }

@@ -36,14 +36,19 @@ void Restart(char* commandLine);
 void PlayIntroMovie();
 
 // ---- the shell's own operations ----------------------------------------------
+// The program's exit status: 0 after the main loop, kStartupFailed when
+// start-up could not finish (the player was told why).
+constexpr int kStartupFailed = 1;
 int WinMain(HINSTANCE instance, char* commandLine, int showCommand);
 bool CreateMainWindow();
 int InitGame();
+// Tells the player why start-up stops: an error box over the game window, or
+// the terminal (and the log) when headless.
+void ReportStartupFailure(const char* text);
 void ReleaseGame();
-// The word "option_graphic" (any case) asks for the hub and the graphics
-// options; they open over the first main menu (OpenStartDialogs).
+// Each word "option_graphic" (any case) opens the options hub and then the
+// graphics options; other words are ignored.
 void ParseCommandLine(char* text);
-void OpenStartDialogs();
 void ShowLoadingText(const char* text);
 void ShowLoadingProgress();
 void PrecacheGameData();
@@ -60,6 +65,15 @@ void GetWindowPlacementRect(RECT* rect);
 // One pass of the main state machine (states 1 to 7); false when the main
 // loop ends.
 bool RunMainState();
+
+// The main loop: message pump, state machine and frames, until a quit
+// message or a frame that ends the game. Between frames it waits for the
+// next one or a message.
+void RunMainLoop();
+// Milliseconds from `now` until the frame clock has the next frame due for
+// UpdateGameFrame (at most one frame's gap); 0 when one is due or no frame
+// has run yet.
+DWORD MsUntilNextFrame(DWORD now);
 
 // The last step of the shutdown: when a restart was asked for, starts the
 // program again with "QUARN " and the stored arguments (through the

@@ -34,6 +34,10 @@ TEXTURE* pShadowTexture = nullptr;
 TEXTURE* SayMarkTexture = nullptr;
 TEXTURE* pCursorTexture = nullptr;
 
+void ReportStartupFailure(const char* text) {
+  plat::MessageBoxA(text, "ERROR!", plat::MB_OK | plat::MB_ICONERROR);
+}
+
 void MakeVersionText() { std::snprintf(QUARN_VERSION, sizeof QUARN_VERSION, "Ver%5.3f", APPLICATION_VERSION); }
 
 void ShowLoadingText(const char* text) {
@@ -124,13 +128,16 @@ int InitGame() {
   MakeVersionText();
   TolvLog.WriteLog("**** QUARN %s ***** \r\n\r\n", QUARN_VERSION);
   AEX_Initialize(nullptr);
-  if (!OpenArchives()) return 0;
+  if (!OpenArchives()) {
+    ReportStartupFailure(ArchiveOpenError());
+    return 0;
+  }
   ReadGameINI();
   char root[] = "data/";
   InitV3DFileService(root, QuarnDataDVA);
   ApplyGraphicsOptions();
   if (!InitVelko3D(hWnd, hInstance, sINIFileName)) {
-    plat::MessageBoxA("Cannot Initialize Velko3D", "ERROR!", plat::MB_OK | plat::MB_ICONERROR);
+    ReportStartupFailure("Cannot Initialize Velko3D");
     return 0;
   }
   InitSound();
@@ -161,6 +168,9 @@ int InitGame() {
   ShowLoadingText("Initializing GUI...");
   if (!GUI_Compile()) {
     TolvLog.WriteLog("invalid ui script : %s\r\n", GUI_GetLastError());
+    char text[512];
+    std::snprintf(text, sizeof text, "The game's interface script does not compile.\n%s", GUI_GetLastError());
+    ReportStartupFailure(text);
     return 0;
   }
   ShowLoadingText("Starting QUARN...");

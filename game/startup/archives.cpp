@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,11 +21,35 @@ CDVA_Manager* QuarnMusicDVA = nullptr;
 
 namespace {
 
-void LogArchiveLine(const char* line) { TolvLog.WriteLog("%s\r\n", line); }
+// The archive library's last trace line: the reason of a failed open.
+std::string g_lastArchiveLine;
+std::string g_openError;
+
+void LogArchiveLine(const char* line) {
+  g_lastArchiveLine = line ? line : "";
+  TolvLog.WriteLog("%s\r\n", g_lastArchiveLine.c_str());
+}
+
+// Why an archive did not open, as the player can act on it.
+std::string OpenFailureReason(const char* name) {
+  if (!plat::FileExists(name)) return "the file is missing";
+  errno = 0;
+  std::FILE* f = plat::OpenFile(name, "rb");
+  if (!f) return std::string("it cannot be read (") + std::strerror(errno ? errno : EACCES) + ")";
+  std::fclose(f);
+  std::string reason = "it is damaged";
+  // The trace line names the archive first; the reason follows it.
+  std::size_t colon = g_lastArchiveLine.find("': ");
+  if (colon != std::string::npos) reason += " (" + g_lastArchiveLine.substr(colon + 3) + ")";
+  return reason;
+}
 
 bool OpenOne(CDVA_Manager*& global, const char* name) {
   global = new CDVA_Manager;
-  return global->Open(name, true);
+  g_lastArchiveLine.clear();
+  if (global->Open(name, true)) return true;
+  g_openError = std::string("Cannot open the game archive ") + name + ": " + OpenFailureReason(name) + ".";
+  return false;
 }
 
 void CloseOne(CDVA_Manager*& global) {
@@ -67,9 +93,12 @@ bool MergeFolder(const std::string& folder) {
 
 bool OpenArchives() {
   DVA_SetLogFunction(LogArchiveLine);
+  g_openError.clear();
   return OpenOne(QuarnDataDVA, "quarndata.dva") && OpenOne(QuarnSoundDVA, "quarnsound.dva") &&
          OpenOne(QuarnMusicDVA, "quarnmusic.dva");
 }
+
+const char* ArchiveOpenError() { return g_openError.c_str(); }
 
 void CloseArchives() {
   CloseOne(QuarnDataDVA);

@@ -13,6 +13,9 @@ extern CDVA_Manager* QuarnMusicDVA;
 // exist), stopping at the first failure. An archive whose open failed stays
 // in its global. Archive errors go to the game's log.
 bool OpenArchives();
+// After OpenArchives failed: what the player is told, naming the archive
+// and why it could not be opened (missing, unreadable, damaged).
+const char* ArchiveOpenError();
 // Closes and deletes data, sound and music in this order.
 void CloseArchives();
 

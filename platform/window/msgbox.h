@@ -1,6 +1,9 @@
-// Message boxes. With a display they are SDL message boxes; headless (no
-// display, SDL's offscreen/dummy driver, or QUARN_HEADLESS=1) the box is
-// written to the log sink and the default button is answered at once.
+// Message boxes. With a display they are SDL message boxes, shown by a small
+// host program beside this one (quarn_msgbox) while the caller keeps watching
+// its window: closing the game window or ending the program (SIGTERM) closes
+// the box, and the box's call returns at once. Headless (no display, SDL's
+// offscreen/dummy driver, or QUARN_HEADLESS=1) the box is written to the
+// terminal and the log sink and the default button is answered at once.
 #pragma once
 
 namespace plat {
@@ -22,8 +25,19 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
-// Shows a box; returns the pressed button's id.
+// Shows a box; returns the pressed button's id. A box closed because the
+// program is ending answers ClosedAnswer(type); so does every box asked for
+// after that, without being shown.
 int MessageBoxA(const char* text, const char* caption, unsigned type);
+
+// The host program's file name, in the program's folder.
+inline constexpr char kMessageBoxHost[] = "quarn_msgbox";
+// The box shown in this process (blocks until it is answered); the pressed
+// button's id, -1 when no box could be shown. The host program's work.
+int ShowMessageBoxHere(const char* text, const char* caption, unsigned type);
+// The answer of a box closed without a button: Cancel, No or Abort where
+// the box has one, else OK.
+int ClosedAnswer(unsigned type);
 
 // True when boxes are not shown but logged: a headless run was asked for,
 // or there is no display to show them on.

@@ -122,6 +122,13 @@ bool PeekMessage(MSG* msg) {
   }
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   SDL_Event e;
+  // A quit request goes ahead of what was queued before it: the program
+  // ends at once, not after a pass for each older message.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1) {
+    *msg = MSG{nullptr, WM_QUIT, 0, 0};
+    return true;
+  }
   while (SDL_PollEvent(&e)) {
     FeedInputEvent(e);
     if (Translate(e, msg)) return true;
@@ -133,6 +140,24 @@ bool InputWaiting() {
   for (const MSG& m : g_posted)
     if (IsInputMessage(m.message)) return true;
   return SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL) == SDL_TRUE;
+}
+
+bool WaitForMessage(unsigned timeoutMs) {
+  if (!g_posted.empty()) return true;
+  if (timeoutMs == 0) return SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(nullptr) == 1;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    SDL_Delay(timeoutMs);
+    return false;
+  }
+  // Without a display nothing but a quit request can arrive, and SDL would
+  // only poll for it every millisecond: sleep, then look once.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    SDL_Delay(timeoutMs);
+    return SDL_PollEvent(nullptr) == 1;
+  }
+  // With no event structure the event stays queued for PeekMessage.
+  return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : timeoutMs)) == 1;
 }
 
 void PostQuitMessage(int exitCode) { g_posted.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0}); }

@@ -58,6 +58,10 @@ namespace plat {
 bool PeekMessage(MSG* msg);
 // Keyboard, mouse-move or mouse-button input is waiting in the queue.
 bool InputWaiting();
+// Waits until a message is queued or `timeoutMs` milliseconds have passed,
+// without taking the message; true when one is queued. A quit request ends
+// the wait too.
+bool WaitForMessage(unsigned timeoutMs);
 // Queues WM_QUIT; the pump then ends the main loop.
 void PostQuitMessage(int exitCode);
 // Queues a message for the pump (tests script input with it).

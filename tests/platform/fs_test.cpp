@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "tests/killpoint.h"
 
 namespace {
 
@@ -48,24 +51,44 @@ TEST(Fs, ListingIsSorted) {
   EXPECT_FALSE(plat::ListFolder(d + "/missing", e));
 }
 
-TEST(Fs, AtomicWriteLeavesOldOrNew) {
+// The child of the test below: one save of 1 MiB of new content over the
+// file named in its environment.
+TEST(FsChild, SaveOnce) {
+  const char* file = std::getenv("QUARN_FS_SAVE_FILE");
+  if (!file) GTEST_SKIP() << "run by Fs.AtomicWriteKilledAfterAnyStepLeavesOldOrNew";
+  std::string big(1 << 20, 'n');
+  std::_Exit(plat::WriteFileAtomic(file, big.data(), big.size()) ? 0 : 3);
+}
+
+// A save killed right after each of its writes (and its rename) leaves the
+// old or the new file, never a torn one; the last kill point is the save's
+// end, and a run with no kill left in it completes.
+TEST(Fs, AtomicWriteKilledAfterAnyStepLeavesOldOrNew) {
   std::string d = Fresh("fs_atomic");
   std::string f = d + "/file.bin";
-  ASSERT_TRUE(plat::WriteFileAtomic(f, "old", 3));
-  // A writer killed at random moments never leaves a torn file.
-  for (int round = 0; round < 20; ++round) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      std::string big(1 << 20, 'n');
-      for (;;) plat::WriteFileAtomic(f, big.data(), big.size());
-    }
-    ::usleep(1000 * (round % 5 + 1));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+  int killedOld = 0, killedNew = 0;
+  bool completed = false;
+  for (int n = 1; n <= 50 && !completed; ++n) {
+    ASSERT_TRUE(plat::WriteFileAtomic(f, "old", 3));
+    killpoint::End end = killpoint::RunKilledAfterWrite("FsChild.SaveOnce", n, {"QUARN_FS_SAVE_FILE=" + f});
+    ASSERT_TRUE(end.started);
     std::string s;
-    ASSERT_TRUE(plat::ReadWholeFile(f, s));
-    EXPECT_TRUE(s == "old" || s == std::string(1 << 20, 'n')) << s.size();
+    ASSERT_TRUE(plat::ReadWholeFile(f, s)) << "write " << n;
+    bool isOld = s == "old", isNew = s == std::string(1 << 20, 'n');
+    EXPECT_TRUE(isOld || isNew) << "write " << n << ": " << s.size() << " bytes";
+    if (end.killed) {
+      killedOld += isOld;
+      killedNew += isNew;
+    } else {
+      EXPECT_EQ(end.status, 0) << "write " << n;
+      EXPECT_TRUE(isNew);
+      completed = true;
+    }
   }
+  EXPECT_TRUE(completed);
+  // Kills landed inside the save (before its rename) and at its end.
+  EXPECT_GE(killedOld, 1);
+  EXPECT_GE(killedNew, 1);
 }
 
 TEST(Fs, ProgramFolder) {

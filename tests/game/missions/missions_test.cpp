@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "Engine/archive/dvamanager.h"
@@ -16,6 +16,7 @@
 #include "game/startup/archives.h"
 #include "platform/files/fs.h"
 #include "tests/Engine/archive/dvatestutil.h"
+#include "tests/killpoint.h"
 
 namespace {
 
@@ -189,38 +190,48 @@ TEST_F(Accounts, DamagedFilesAreRefusedAndOddCountsReadNoRecords) {
   }
 }
 
-// A child saves two versions of an account in turn and is killed at a random
-// moment: the file is always one whole version.
-TEST_F(Accounts, AWriteKilledAtAnyPointLeavesTheOldOrTheNewFile) {
-  ASSERT_TRUE(CreateAccount("pilot"));
-  std::mt19937 random(1234);
-  for (int round = 0; round < 25; ++round) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      CMissionAccount small, large;
-      small.SetName("pilot");
-      small.SetChrID(1);
-      small.CreateMissionAchievement();
-      large.SetName("pilot");
-      large.SetChrID(2);
-      for (int r = 0; r < 31; ++r) large.CreateMissionAchievement();
-      for (;;) {
-        small.Write();
-        large.Write();
-      }
-    }
-    ::usleep(static_cast<useconds_t>(random() % 20000));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+// The child of the test below: in the folder named in its environment, one
+// save of a larger version of the account "pilot" (character 2, 31 records).
+TEST(AccountsChild, SaveTheLargeVersion) {
+  const char* folder = std::getenv("QUARN_ACCOUNT_FOLDER");
+  if (!folder) GTEST_SKIP() << "run by Accounts.ASaveKilledAfterAnyStepLeavesTheOldOrTheNewFile";
+  if (::chdir(folder) != 0) std::_Exit(2);
+  CMissionAccount large;
+  large.SetName("pilot");
+  large.SetChrID(2);
+  for (int r = 0; r < 31; ++r) large.CreateMissionAchievement();
+  std::_Exit(large.Write() ? 0 : 3);
+}
+
+// A save killed right after each of its writes (and its rename) leaves the
+// old account or the new one whole; a run with no kill left in it completes.
+TEST_F(Accounts, ASaveKilledAfterAnyStepLeavesTheOldOrTheNewFile) {
+  int killedOld = 0, killedNew = 0;
+  bool completed = false;
+  for (int n = 1; n <= 50 && !completed; ++n) {
+    ASSERT_TRUE(plat::RemoveFile("account/pilot") || !plat::FileExists("account/pilot"));
+    ASSERT_TRUE(CreateAccount("pilot"));  // the old version: character 0, 1 record
+    killpoint::End end =
+        killpoint::RunKilledAfterWrite("AccountsChild.SaveTheLargeVersion", n, {"QUARN_ACCOUNT_FOLDER=" + dir});
+    ASSERT_TRUE(end.started);
     CMissionAccount a;
-    ASSERT_TRUE(a.Read("pilot")) << "round " << round;
-    // The new account (1 record), or a whole version of the child's.
+    ASSERT_TRUE(a.Read("pilot")) << "write " << n;
     int records = a.GetAchievementCount();
-    EXPECT_TRUE((a.GetChrID() == 0 && records == 1) || (a.GetChrID() == 1 && records == 1) ||
-                (a.GetChrID() == 2 && records == 31))
-        << a.GetChrID() << " " << records;
+    bool isOld = a.GetChrID() == 0 && records == 1, isNew = a.GetChrID() == 2 && records == 31;
+    EXPECT_TRUE(isOld || isNew) << "write " << n << ": " << a.GetChrID() << " " << records;
+    if (end.killed) {
+      killedOld += isOld;
+      killedNew += isNew;
+    } else {
+      EXPECT_EQ(end.status, 0) << "write " << n;
+      EXPECT_TRUE(isNew);
+      completed = true;
+    }
   }
+  EXPECT_TRUE(completed);
+  // Kills landed inside the save (before its rename) and at its end.
+  EXPECT_GE(killedOld, 1);
+  EXPECT_GE(killedNew, 1);
 }
 
 TEST(Missions, EveryFolderBelowTheMissionFolderIsAMission) {

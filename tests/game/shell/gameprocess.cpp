@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -28,16 +29,33 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
-Game::Game(const std::string& name) {
+bool IsProgramFile(const fs::path& path) {
+  char magic[4] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(magic, sizeof magic) && std::memcmp(magic, "\x7F" "ELF", 4) == 0;
+}
+
+fs::path GeneratedDataFolder() { return fs::path(QUARN_GAME_FOLDER).parent_path() / "tests" / "gamedata"; }
+
+Game::Game(const std::string& name) : Game(name, QUARN_GAME_FOLDER, GeneratedDataFolder()) {}
+
+Game::Game(const std::string& name, const fs::path& programs, const fs::path& data) {
   folder = fs::temp_directory_path() / ("quarn_game_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
-  for (const auto& entry : fs::directory_iterator(QUARN_GAME_FOLDER)) {
-    if (entry.is_regular_file())
+  // Only what the build made: the programs and libraries of the game folder
+  // (a play leaves its settings, log and accounts beside them, and may
+  // change its archives), and the data as generated.
+  for (const auto& entry : fs::directory_iterator(programs))
+    if (entry.is_regular_file() && IsProgramFile(entry.path()))
       fs::copy_file(entry.path(), folder / entry.path().filename());
-    else if (entry.is_directory() && entry.path().filename() != "CMakeFiles")
-      fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);  // the movies
+  bool archives = false;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(data, ec)) {
+    fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);
+    archives |= entry.path().filename() == "quarndata.dva";
   }
+  if (!archives) ADD_FAILURE() << "no generated game data in " << data;
 }
 
 Game::~Game() {
@@ -46,6 +64,7 @@ Game::~Game() {
     ::waitpid(pid, nullptr, 0);
   }
   std::error_code ec;
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(folder, ec);
 }
 
@@ -64,6 +83,18 @@ bool Game::Start(const std::vector<std::pair<std::string, std::string>>& env, co
   envp.push_back(nullptr);
   std::string program = (folder / "quarn").string();
   std::vector<std::string> argText{program};
+  if (readOnlyFolder && ::geteuid() == 0) {
+    // Root writes through mode bits: the folder is mounted read-only over
+    // itself in a mount namespace of the program's own.
+    argText = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+               "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"",
+               folder.string(), program};
+    program = argText[0];
+  } else if (readOnlyFolder) {
+    std::ofstream(folder / "stderr.txt");  // made while the folder is writable
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
   argText.insert(argText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argText) argv.push_back(a.data());

@@ -20,10 +20,19 @@ constexpr double kExitSeconds = 60;
 
 std::string ReadText(const fs::path& path);
 
+// True for a program or library file (an ELF image).
+bool IsProgramFile(const fs::path& path);
+// The game data (archives, movies) as generated for the tests, apart from
+// the built game folder that a play may change.
+fs::path GeneratedDataFolder();
+
 class Game {
  public:
-  // A fresh copy of the game folder (programs, libraries, archives).
+  // A fresh game folder as the build makes it: the programs and libraries
+  // of the built game folder and the generated data, nothing a play left.
   explicit Game(const std::string& name);
+  // The same from the programs of `programs` and the data in `data`.
+  Game(const std::string& name, const fs::path& programs, const fs::path& data);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -44,6 +53,10 @@ class Game {
   std::string Log() const { return ReadText(folder / "log.txt"); }
   // What the program wrote to its standard error.
   std::string Terminal() const { return ReadText(folder / "stderr.txt"); }
+
+  // Start runs the program in a folder it cannot write (as root: a
+  // read-only mount of it, seen by the program alone; else its mode bits).
+  bool readOnlyFolder = false;
 
   fs::path folder;
   pid_t pid = -1;

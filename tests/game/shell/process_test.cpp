@@ -3,6 +3,7 @@
 // and the start-up failures.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,30 @@ TEST(GameProcess, StartsUpAndShutsDownInOrder) {
     EXPECT_NE(ini.find(text), std::string::npos) << text << "\n" << ini;
 }
 
+// A game folder that a play has used: its settings, log and accounts, and an
+// archive the console's merge changed. The tests' copy holds none of it.
+TEST(GameProcess, TestsStartFromTheGameFolderAsBuilt) {
+  namespace fs = std::filesystem;
+  fs::path played = fs::temp_directory_path() / ("quarn_played_" + std::to_string(::getpid()));
+  fs::remove_all(played);
+  fs::create_directories(played / "account");
+  fs::copy_file(fs::path(QUARN_GAME_FOLDER) / "quarn", played / "quarn");
+  std::ofstream(played / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[GRAPHICS]\r\nresolution_x=1920\r\n";
+  std::ofstream(played / "log.txt") << "a log of the last play";
+  std::ofstream(played / "account" / "player.acc") << "account";
+  std::ofstream(played / "quarndata.dva") << "an archive a merge changed";
+  {
+    Game game("played", played, gameprocess::GeneratedDataFolder());
+    EXPECT_TRUE(fs::exists(game.folder / "quarn"));
+    for (const char* leftover : {"velko3d.ini", "log.txt", "account"})
+      EXPECT_FALSE(fs::exists(game.folder / leftover)) << leftover;
+    EXPECT_EQ(ReadText(game.folder / "quarndata.dva"),
+              ReadText(gameprocess::GeneratedDataFolder() / "quarndata.dva"));
+    EXPECT_TRUE(fs::exists(game.folder / "movie" / "wemba.mpg"));
+  }
+  fs::remove_all(played);
+}
+
 TEST(GameProcess, WindowModeFromTheSettingsStartsAtThatSize) {
   Game game("window");
   std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[GRAPHICS]\r\nresolution_x=640\r\n"
@@ -58,21 +83,66 @@ TEST(GameProcess, WindowModeFromTheSettingsStartsAtThatSize) {
   EXPECT_NE(ReadText(game.folder / "velko3d.ini").find("resolution_x=640"), std::string::npos);
 }
 
-TEST(GameProcess, MissingArchiveEndsStartUpWithoutReleaseSteps) {
-  for (const char* archive : {"quarndata.dva", "quarnsound.dva", "quarnmusic.dva"}) {
-    SCOPED_TRACE(archive);
-    Game game(std::string("archive_") + archive);
-    std::filesystem::remove(game.folder / archive);
+// Start-up stops when it cannot finish: exit status 1, what happened on the
+// terminal (the box of a headless run), and a log whose every line ends.
+constexpr int kStartupFailed = 1;
+
+// A missing, unreadable or damaged archive ends start-up before anything else
+// is made or written; the player is told which archive and why.
+TEST(GameProcess, ArchiveThatCannotBeOpenedEndsStartUpAndSaysWhy) {
+  struct Case {
+    const char* archive;
+    const char* damage;  // "missing" or "truncated"
+    const char* reason;
+  } cases[] = {{"quarndata.dva", "missing", "the file is missing"},
+               {"quarnsound.dva", "missing", "the file is missing"},
+               {"quarnmusic.dva", "missing", "the file is missing"},
+               {"quarndata.dva", "truncated", "it is damaged"},
+               {"quarnmusic.dva", "truncated", "it is damaged"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.archive) + " " + c.damage);
+    Game game(std::string("archive_") + c.damage + "_" + c.archive);
+    std::filesystem::path archive = game.folder / c.archive;
+    if (std::string(c.damage) == "missing")
+      std::filesystem::remove(archive);
+    else
+      std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
     ASSERT_TRUE(game.Start(kHeadless));
-    EXPECT_EQ(game.WaitExit(), 0);
+    EXPECT_EQ(game.WaitExit(), kStartupFailed);
     std::string log = game.Log();
     EXPECT_NE(log.find("**** QUARN Ver1.102 *****"), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string("failed to open '") + archive + "'"), std::string::npos) << log;
+    std::string told = std::string("ERROR!: Cannot open the game archive ") + c.archive + ": " + c.reason;
+    EXPECT_NE(game.Terminal().find(told), std::string::npos) << game.Terminal();
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << log;
     // Nothing after the archives runs, nor any release step.
     EXPECT_EQ(log.find("Velko3D system launched"), std::string::npos) << log;
     EXPECT_EQ(log.find("release all game data"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(game.folder / "velko3d.ini"));
   }
+}
+
+// A game folder the player cannot write (installed read-only) still plays:
+// the archives are only read. The log goes elsewhere through a link, so that
+// the test can follow the start.
+TEST(GameProcess, AFolderThePlayerCannotWriteStillStarts) {
+  Game game("readonly");
+  std::filesystem::path logs = game.folder.string() + "_logs";
+  std::filesystem::create_directories(logs);
+  std::filesystem::create_symlink(logs / "log.txt", game.folder / "log.txt");
+  const std::string before = ReadText(game.folder / "quarndata.dva");
+  game.readOnlyFolder = true;
+  ASSERT_TRUE(game.Start(kHeadless));
+  // The main loop runs: the first company movie starts.
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log() << game.Terminal();
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
+  ExpectInOrder(game.Log(), {"Initializing game data", "Event Handlers loaded", "release all game data",
+                             "--- Velko3D system has been released successfully ---"});
+  EXPECT_FALSE(std::filesystem::exists(game.folder / "velko3d.ini"));
+  EXPECT_TRUE(ReadText(game.folder / "quarndata.dva") == before);
+  std::filesystem::remove_all(logs);
 }
 
 // Without the message-string library and the event library the game starts
@@ -90,8 +160,8 @@ TEST(GameProcess, MissingResAndEventLibrariesOnlyLog) {
                       "no event library", "release all game data"});
 }
 
-// A UI script that does not compile ends start-up with one log line and no
-// message box; nothing is released.
+// A UI script that does not compile ends start-up with its log line and a
+// box that says so; nothing is released.
 TEST(GameProcess, UiScriptThatDoesNotCompileEndsStartUp) {
   Game game("uiscript");
   std::ofstream(game.folder / "bad_ui.txt") << "DIALOG {\n";
@@ -105,10 +175,13 @@ TEST(GameProcess, UiScriptThatDoesNotCompileEndsStartUp) {
   auto env = kHeadless;
   env.emplace_back("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
   ASSERT_TRUE(game.Start(env));
-  EXPECT_EQ(game.WaitExit(), 0);
+  EXPECT_EQ(game.WaitExit(), kStartupFailed);
   std::string log = game.Log();
-  ExpectInOrder(log, {"Event Handlers loaded", "invalid ui script : Compile Error"});
-  EXPECT_EQ(log.find("[message box]"), std::string::npos) << log;
+  ExpectInOrder(log, {"Event Handlers loaded", "invalid ui script : Compile Error",
+                      "[message box] ERROR!: The game's interface script does not compile."});
+  EXPECT_NE(game.Terminal().find("ERROR!: The game's interface script does not compile.\nCompile Error"),
+            std::string::npos)
+      << game.Terminal();
   EXPECT_EQ(log.find("release all game data"), std::string::npos) << log;
 }
 
@@ -117,7 +190,7 @@ TEST(GameProcess, UiScriptThatDoesNotCompileEndsStartUp) {
 TEST(GameProcess, WithoutADisplayItSaysHowToRunHeadless) {
   Game game("nodisplay");
   ASSERT_TRUE(game.Start({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"QUARN_HEADLESS", ""}}));
-  EXPECT_EQ(game.WaitExit(), 0);
+  EXPECT_EQ(game.WaitExit(), kStartupFailed);
   EXPECT_NE(game.Terminal().find("no display found"), std::string::npos) << game.Terminal();
   EXPECT_NE(game.Terminal().find("QUARN_HEADLESS=1"), std::string::npos) << game.Terminal();
   EXPECT_FALSE(std::filesystem::exists(game.folder / "velko3d.ini"));

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Engine/timing/frameclock.h"
 #include "game/settings/settingsfile.h"
 #include "platform/files/fs.h"
 #include "platform/system/process.h"
@@ -108,21 +110,56 @@ TEST(Shell, RestartStartsTheProgramWithItsNameAndTheStoredArguments) {
 }
 
 // The word option_graphic, in any letter case and among other words, opens
-// the options menu and then the graphics options, once, when the first main
-// menu opens (so they come over it); other words do nothing.
+// the options menu and then the graphics options at once (before the
+// movies; the main menu comes over them later); other words do nothing.
 TEST(Shell, OptionGraphicWordOpensTheGraphicsOptions) {
   recorder::Reset();
   char words[] = "-x\tOPTION_Graphic  y";
   ParseCommandLine(words);
-  EXPECT_TRUE(recorder::calls.empty());
-  OpenStartDialogs();
   EXPECT_EQ(recorder::calls, (std::vector<std::string>{"GUI_NextDialog OPTIONMENU", "GUI_NextDialog OPTIONGRAPHIC"}));
   recorder::Reset();
-  OpenStartDialogs();
   char others[] = "option_graphics option graphic";
   ParseCommandLine(others);
   std::string longLine(3000, 'a');  // beyond the 1024-byte work buffer: cut, no harm
   ParseCommandLine(longLine.data());
-  OpenStartDialogs();
   EXPECT_TRUE(recorder::calls.empty());
+}
+
+// The main loop sleeps between frames for as long as the frame clock has no
+// frame due: the wait ends when the next frame is due, never later, and is 0
+// when one is due already or the loop has timed no frame yet.
+TEST(Shell, WaitUntilTheNextFrameIsDue) {
+  struct Case {
+    const char* name;
+    DWORD lastFrame, now, simulTick, currentTick;
+    DWORD wait;
+  } cases[] = {
+      {"just after a frame", 1000, 1000, 5000, 5000, 33},
+      {"part of the gap gone", 1000, 1020, 5000, 5000, 13},
+      {"due now", 1000, 1033, 5000, 5000, 0},
+      {"late", 1000, 1200, 5000, 5000, 0},
+      {"no frame yet", 0, 1000, 5000, 5000, 0},
+      {"timer went back: counts as no time", 1000, 990, 5000, 5000, 33},
+      {"across the timer's wrap", 0xFFFFFFF0u, 0x00000004u, 0xFFFFFF00u, 0xFFFFFF00u, 13},
+  };
+  SetFrameRate(30);
+  ASSERT_EQ(dwFrameGap, 33u);
+  const DWORD saved = dwCurrentTime;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dwCurrentTime = c.lastFrame;
+    dwV3DSimulFrameTick = c.simulTick;
+    dwV3DCurrentFrameTick = c.currentTick;
+    DWORD wait = MsUntilNextFrame(c.now);
+    EXPECT_EQ(wait, c.wait);
+    // The clock agrees: no frame before the wait is over, one at its end.
+    if (c.lastFrame && wait && static_cast<std::int32_t>(c.now - c.lastFrame) >= 0) {
+      DWORD simul = dwV3DSimulFrameTick, current = dwV3DCurrentFrameTick;
+      EXPECT_EQ(SimulateFrameRate(c.lastFrame, c.now + wait - 1), V3DFRAMERATE_NONE);
+      EXPECT_NE(SimulateFrameRate(c.lastFrame, c.now + wait), V3DFRAMERATE_NONE);
+      dwV3DSimulFrameTick = simul;
+      dwV3DCurrentFrameTick = current;
+    }
+  }
+  dwCurrentTime = saved;
 }

@@ -3,6 +3,8 @@
 // window closed from outside. The screens are saved in build/screenshots/.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 
 #include <X11/keysym.h>
@@ -110,6 +112,39 @@ TEST(GameWindow, ClosingDuringAMovieEndsAtOnceWithTheWholeShutdown) {
   ExpectInOrder(log, {"Movie : movie\\wemba.mpg (", "release all game data", "release precache",
                       "--- Velko3D system has been released successfully ---"});
   EXPECT_EQ(log.find("duvo.mpeg"), std::string::npos) << log;
+}
+
+// Without a sound device the start shows a box ("No Sound Driver") and
+// waits for the player. Ending the program then (SIGTERM, or closing the
+// game window) closes the box, and the program ends promptly with its whole
+// shutdown.
+TEST(GameWindow, EndingTheProgramWhileABoxIsOpenClosesTheBoxAndShutsDown) {
+  for (const char* way : {"SIGTERM", "closing the window"}) {
+    SCOPED_TRACE(way);
+    xscreen::Server x(kScreenW, kScreenH);
+    ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+    Game game(std::string("xbox_") + (way[0] == 'S' ? "term" : "close"));
+    auto env = XEnvironment(x);
+    for (auto& [key, value] : env) {
+      if (key == "QUARN_HEADLESS") value = "";      // boxes are shown
+      if (key == "ALSOFT_DRIVERS") value = "none";  // no such sound output
+    }
+    ASSERT_TRUE(game.Start(env));
+    // (The box needs the X server's core fonts: xfonts-base.)
+    ASSERT_TRUE(x.WaitForWindow("DirectSound Error", gameprocess::kStartSeconds))
+        << "no box (are the X fonts installed?)\n" << game.Log() << game.Terminal();
+    ASSERT_TRUE(x.WaitForWindow("Quarn", gameprocess::kStartSeconds));
+    if (way[0] == 'S')
+      game.Signal(SIGTERM);
+    else
+      ASSERT_TRUE(x.Close("Quarn"));
+    EXPECT_EQ(game.WaitExit(), 0) << game.Log() << game.Terminal();
+    EXPECT_NE(game.Terminal().find("No Sound Driver -> closed: the program is ending"), std::string::npos)
+        << game.Terminal();
+    ExpectInOrder(game.Log(), {"Sound : ", "release all game data", "release precache",
+                               "--- Velko3D system has been released successfully ---"});
+    EXPECT_EQ(game.Log().find("Movie : movie"), std::string::npos) << game.Log();
+  }
 }
 
 // The main menu's first picture, and a click on its Exit button. The screen

@@ -134,12 +134,14 @@ unsigned long Server::FindWindow(const std::string& title) {
   Window found = 0;
   if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return 0;
   for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
+    // The name as stored, whatever its encoding (message boxes store UTF-8).
+    XTextProperty property{};
     XWindowAttributes a;
-    if (XFetchName(m_display, children[i], &name) && name) {
+    if (XGetWMName(m_display, children[i], &property) && property.value) {
+      std::string name(reinterpret_cast<const char*>(property.value), property.nitems);
       if (title == name && XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable)
         found = children[i];
-      XFree(name);
+      XFree(property.value);
     }
   }
   if (children) XFree(children);

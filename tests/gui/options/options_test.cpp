@@ -372,28 +372,22 @@ TEST_F(OptionsTest, GraphicsOkAfterASizeChangeRestartsIntoTheGraphicsOptions) {
   EXPECT_EQ(g_launches[0], plat::ProgramFile("QUARN") + " option_graphic");
   bHalt = bRestart = 0;
 
-  // The restarted program: its command line is read before the movies;
-  // when the main menu step comes the player sees the graphics options, and
-  // backing out of them leads to the hub and on to the main menu.
+  // The restarted program: its command line opens the hub and the graphics
+  // options before the movies; when the movies end the main menu opens over
+  // them, and going back from it leads to the graphics options.
   GUI_DestroyAllDialog();
   GUI_PumpDialog();
   char commandLine[] = "x OPTION_GRAPHIC";
   ParseCommandLine(commandLine);
+  EXPECT_TRUE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
   nMainState = 6;
   RunMainState();
   EXPECT_EQ(nMainState, 7);
-  EXPECT_TRUE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
-  EXPECT_FALSE(GUI_IsDialogCreated("MAINMENU"));
-  ClickControl("OPTIONGRAPHIC", "IDC_BUTTON_GRAPHICCANCEL");
-  EXPECT_TRUE(GUI_IsDialogCreated("OPTIONMENU"));
-  ClickControl("OPTIONMENU", "IDC_BUTTON_OPTIONMENUBACK");
-  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
-  // Only the first main menu of the run: after the intro movie it is the
-  // main menu alone.
-  nMainState = 6;
-  RunMainState();
   EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
   EXPECT_FALSE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
+  ASSERT_TRUE(GUI_PrevDialog(1, true));
+  EXPECT_TRUE(GUI_IsDialogCreated("OPTIONGRAPHIC"));
+  EXPECT_FALSE(GUI_IsDialogCreated("MAINMENU"));
   nMainState = 0;
 }
 
