@@ -80,10 +80,10 @@ class StoredZip {
 struct Fixture {
   std::string dir, archive, zip;
   std::vector<std::string> names;  // spread over 30 folders below "data/"
+  std::vector<std::size_t> sizes;  // of the files in `names`; file i is filled with the byte i
   std::vector<std::string> flat;   // all in the one folder "flat/"
   std::vector<std::string> flatOnDisk;  // the same, as paths of loose files
   std::size_t largest = 0;
-  std::size_t totalBytes = 0;  // of the files in `names`
   bool ready = false;
   CDVA_Manager dva;
   Fixture() {
@@ -112,11 +112,11 @@ struct Fixture {
         std::string name = "data/d" + std::to_string(i % 30) + "/file" + std::to_string(i) + ".bin";
         bytes.assign(2048 + (i * 7919) % 63488, char(i));
         largest = std::max(largest, bytes.size());
-        totalBytes += bytes.size();
         ok = WriteLoose(dir + "/" + name, bytes) && ok;
         ok = dva.Add(name.c_str(), bytes.data(), static_cast<int>(bytes.size()), false, nullptr) && ok;
         z.Add(name, bytes);
         names.push_back(name);
+        sizes.push_back(bytes.size());
         std::string flatName = "flat/f" + std::to_string(i) + ".txt";
         ok = dva.Add(flatName.c_str(), "x", 1, false, nullptr) && ok;
         z.Add(flatName, "x");
@@ -226,9 +226,14 @@ void BM_LookupInLargeFolder_FileSystemStat(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupInLargeFolder_FileSystemStat);
 
-// Every pass must read every byte of the 3,000 files.
-void CheckEveryByte(benchmark::State& state, const Fixture& f, std::size_t bytes) {
-  if (bytes != f.totalBytes * std::size_t(state.iterations())) Fail(state, "a pass did not read every file whole");
+// Whether file i came whole: its size, and its first and last bytes.
+bool Whole(const Fixture& f, std::size_t i, const char* buf, std::size_t got) {
+  return got == f.sizes[i] && buf[0] == char(i) && buf[got - 1] == char(i);
+}
+
+// Every pass must read every file whole.
+void CheckEveryFile(benchmark::State& state, std::size_t bytes, std::size_t broken) {
+  if (broken) Fail(state, "a file was not read whole");
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
@@ -236,16 +241,16 @@ void BM_ReadAllFromArchive(benchmark::State& state) {
   Fixture* f = Get(state);
   if (!f) return;
   std::vector<char> buf(f->largest);
-  std::size_t bytes = 0;
+  std::size_t bytes = 0, broken = 0;
   for (auto _ : state) {
-    for (const std::string& n : f->names) {
-      std::unique_ptr<CDVA_Stream> s(f->dva.OpenFileStream(n.c_str()));
-      if (!s) continue;
-      int got = s->ReadSome(buf.data(), s->GetSize());
+    for (std::size_t i = 0; i < f->names.size(); ++i) {
+      std::unique_ptr<CDVA_Stream> s(f->dva.OpenFileStream(f->names[i].c_str()));
+      int got = s ? s->ReadSome(buf.data(), s->GetSize()) : 0;
       if (got > 0) bytes += static_cast<std::size_t>(got);
+      if (got <= 0 || !Whole(*f, i, buf.data(), static_cast<std::size_t>(got))) ++broken;
     }
   }
-  CheckEveryByte(state, *f, bytes);
+  CheckEveryFile(state, bytes, broken);
 }
 BENCHMARK(BM_ReadAllFromArchive)->Unit(benchmark::kMillisecond);
 
@@ -253,16 +258,17 @@ void BM_ReadAllFromFolder(benchmark::State& state) {
   Fixture* f = Get(state);
   if (!f) return;
   std::vector<char> buf(f->largest);
-  std::size_t bytes = 0;
+  std::size_t bytes = 0, broken = 0;
   for (auto _ : state) {
-    for (const std::string& n : f->names) {
-      std::FILE* file = std::fopen((f->dir + "/" + n).c_str(), "rb");
-      if (!file) continue;
-      bytes += std::fread(buf.data(), 1, buf.size(), file);
-      std::fclose(file);
+    for (std::size_t i = 0; i < f->names.size(); ++i) {
+      std::FILE* file = std::fopen((f->dir + "/" + f->names[i]).c_str(), "rb");
+      std::size_t got = file ? std::fread(buf.data(), 1, buf.size(), file) : 0;
+      if (file) std::fclose(file);
+      bytes += got;
+      if (got == 0 || !Whole(*f, i, buf.data(), got)) ++broken;
     }
   }
-  CheckEveryByte(state, *f, bytes);
+  CheckEveryFile(state, bytes, broken);
 }
 BENCHMARK(BM_ReadAllFromFolder)->Unit(benchmark::kMillisecond);
 
@@ -270,25 +276,26 @@ void BM_ReadAllFromPhysfsZip(benchmark::State& state) {
   Fixture* f = Get(state);
   if (!f) return;
   std::vector<char> buf(f->largest);
-  std::size_t bytes = 0;
+  std::size_t bytes = 0, broken = 0;
   for (auto _ : state) {
-    for (const std::string& n : f->names) {
-      PHYSFS_File* file = PHYSFS_openRead(n.c_str());
-      if (!file) continue;
-      PHYSFS_sint64 got = PHYSFS_readBytes(file, buf.data(), buf.size());
+    for (std::size_t i = 0; i < f->names.size(); ++i) {
+      PHYSFS_File* file = PHYSFS_openRead(f->names[i].c_str());
+      PHYSFS_sint64 got = file ? PHYSFS_readBytes(file, buf.data(), buf.size()) : 0;
+      if (file) PHYSFS_close(file);
       if (got > 0) bytes += static_cast<std::size_t>(got);
-      PHYSFS_close(file);
+      if (got <= 0 || !Whole(*f, i, buf.data(), static_cast<std::size_t>(got))) ++broken;
     }
   }
-  CheckEveryByte(state, *f, bytes);
+  CheckEveryFile(state, bytes, broken);
 }
 BENCHMARK(BM_ReadAllFromPhysfsZip)->Unit(benchmark::kMillisecond);
 
-// The ceiling: the whole archive file in one sequential pass of 1 MB reads.
+// The ceiling: the whole archive file in one sequential pass, read into a
+// buffer of the same size as the other reads use.
 void BM_RawReadOfArchiveFile(benchmark::State& state) {
   Fixture* f = Get(state);
   if (!f) return;
-  std::vector<char> buf(1 << 20);
+  std::vector<char> buf(f->largest);
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::FILE* file = std::fopen(f->archive.c_str(), "rb");
