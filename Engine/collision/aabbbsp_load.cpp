@@ -80,7 +80,14 @@ void FreeOutline(BSP_OUTLINE* outline) {
   delete outline;
 }
 
-int LoadBSP(const ReadFn& read, OBJECT* owner, D3DMATRIX* world, DWORD* outCount, _AABB_BSP** outNodes) {
+// The fewest bytes a node takes in the chunk: value, box, type, child count
+// and two child numbers.
+constexpr std::size_t kMinNodeBytes = 4 + 24 + 4 + 4 + 8;
+
+// left: how many bytes the chunk can hold at most from here, so that a count
+// beyond the data is refused before the array is made.
+int LoadBSP(const ReadFn& read, std::size_t left, OBJECT* owner, D3DMATRIX* world, DWORD* outCount,
+            _AABB_BSP** outNodes) {
   if (outCount) *outCount = 0;
   if (outNodes) *outNodes = nullptr;
   DWORD header = 0, count = 0;
@@ -89,30 +96,34 @@ int LoadBSP(const ReadFn& read, OBJECT* owner, D3DMATRIX* world, DWORD* outCount
   count = header;
   if (second && !read(&count, 4)) return Refuse("no node count", 0, 0, nullptr, outCount, outNodes);
   if (count == 0) return Refuse("no nodes", 0, 0, nullptr, outCount, outNodes);
+  if (count > left / kMinNodeBytes) return Refuse("node count beyond the data", 0, 0, nullptr, outCount, outNodes);
 
-  // The nodes are read into a growing list first, so a count beyond the data
-  // is found at the short read instead of by a huge allocation.
-  std::vector<_AABB_BSP> list;
+  // The nodes are read straight into the array the caller gets; its size is
+  // bounded by the data above.
+  auto* nodes = new _AABB_BSP[count];
+  std::memset(static_cast<void*>(nodes), 0, sizeof(_AABB_BSP) * count);
   std::vector<DWORD> childNumbers;
-  list.reserve(count < 4096 ? count : 4096);
+  childNumbers.reserve(std::size_t(count) * 2);
+  DWORD readCount = 0;  // nodes read so far: what a failure must free
   auto fail = [&](const char* why, DWORD index) {
-    for (auto& n : list) {
-      if (n.face) {
-        ReleaseFace(n.face);
-        delete n.face;
+    for (DWORD i = 0; i < readCount; ++i) {
+      if (nodes[i].face) {
+        ReleaseFace(nodes[i].face);
+        delete nodes[i].face;
       }
-      FreeOutline(n.outline);
+      FreeOutline(nodes[i].outline);
     }
+    delete[] nodes;
     return Refuse(why, index, 0, nullptr, outCount, outNodes);
   };
   for (DWORD i = 0; i < count; ++i) {
-    _AABB_BSP node;
-    std::memset(&node, 0, sizeof node);
+    _AABB_BSP& node = nodes[i];
     DWORD childCount = 0, children[2];
     float box[6];
     if (!read(&node.value, 4) || !read(box, 24) || !read(&node.rawType, 4) || !read(&childCount, 4) ||
         !read(children, 8))
       return fail("node count beyond the data", i);
+    ++readCount;
     if (!Finite(box, 6)) return fail("box not finite", i);
     if (childCount > 2) return fail("more than two children", i);
     node.box = {box[0], box[1], box[2], box[3], box[4], box[5]};
@@ -150,7 +161,6 @@ int LoadBSP(const ReadFn& read, OBJECT* owner, D3DMATRIX* world, DWORD* outCount
         node.leafKind = BSP_LEAF_BOX;
       }
     }
-    list.push_back(node);
   }
 
   // Links: every child number in range, no node a child twice, the root no
@@ -185,8 +195,6 @@ int LoadBSP(const ReadFn& read, OBJECT* owner, D3DMATRIX* world, DWORD* outCount
     for (DWORD j = i; j != kNoChild && depth[j] == kUnknown; j = parentOf[j]) depth[j] = d--;
   }
 
-  auto* nodes = new _AABB_BSP[count];
-  std::memcpy(static_cast<void*>(nodes), list.data(), sizeof(_AABB_BSP) * count);
   for (DWORD i = 0; i < count; ++i) {
     _AABB_BSP& n = nodes[i];
     n.capacity = n.count > 2 ? n.count : 2;
@@ -214,7 +222,8 @@ int LoadAABBBSP(FileService* file, OBJECT* owner, D3DMATRIX* world, DWORD* count
     file->ReadFile(dst, n, &got);
     return got == n;
   };
-  return LoadBSP(read, owner, world, count, nodes);
+  DWORD size = file->GetSize(), at = file->GetPosition();
+  return LoadBSP(read, at < size ? size - at : 0, owner, world, count, nodes);
 }
 
 int LoadAABBBSPFromMemory(const void* data, std::size_t size, OBJECT* owner, D3DMATRIX* world, DWORD* count,
@@ -227,7 +236,7 @@ int LoadAABBBSPFromMemory(const void* data, std::size_t size, OBJECT* owner, D3D
     at += n;
     return true;
   };
-  return LoadBSP(read, owner, world, count, nodes);
+  return LoadBSP(read, size, owner, world, count, nodes);
 }
 
 void ReleaseFace(FACE* face) {

@@ -83,6 +83,10 @@ bool IsVisiblePosition(__3DCOORD* a, __3DCOORD* b);
 // and the hit point (each may be null). The caller checks the ranges.
 bool CollideWithPlane(const __3DCOORD* o, const __3DCOORD* dir, FACE* face, float* t, float* u, float* v,
                       __3DCOORD* hit);
+// Whether the barycentric u and v of a plane hit lie on the triangle. Its
+// edges and corners belong to it, so a point on an edge that two faces share
+// lies on both and a ray onto it cannot slip between them.
+inline bool IsOnTriangle(float u, float v) { return u >= 0 && v >= 0 && u + v <= 1; }
 // 1 when the segment o + t * dir, t in [0, 1], hits the triangle's front.
 int IsLineCollideFace(__3DCOORD* o, __3DCOORD* dir, FACE* face);
 // The segment o + t * dir, t in [0, 1], against the triangle (from either

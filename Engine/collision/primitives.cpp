@@ -36,7 +36,7 @@ bool CollideWithPlane(const __3DCOORD* o, const __3DCOORD* dir, FACE* face, floa
 int IsLineCollideFace(__3DCOORD* o, __3DCOORD* dir, FACE* face) {
   float t, u, v;
   if (!CollideWithPlane(o, dir, face, &t, &u, &v, nullptr)) return 0;
-  return t >= 0 && t <= 1 && u >= 0 && v >= 0 && u + v < 1 ? 1 : 0;
+  return t >= 0 && t <= 1 && IsOnTriangle(u, v) ? 1 : 0;
 }
 
 bool CheckIntersection(FACE* face, __3DCOORD* o, __3DCOORD* dir, bool frontOnly) {
@@ -48,7 +48,7 @@ bool CheckIntersection(FACE* face, __3DCOORD* o, __3DCOORD* dir, bool frontOnly)
   __3DCOORD w = Cross(s, *dir);
   float u = Dot(w, face->e2) / den;
   float v = -Dot(w, face->e1) / den;
-  return u >= 0 && u <= 1 && v >= 0 && u + v <= 1 && t >= 0 && t <= 1;
+  return IsOnTriangle(u, v) && t >= 0 && t <= 1;
 }
 
 bool CheckIntersection(_BOUNDBOX* box, __3DCOORD* o, __3DCOORD* dir) {
@@ -186,8 +186,7 @@ int IsBoundBoxCollideFace(FACE* face, _BOUNDBOX* box, float* highest, _AABB_COLL
     const __3DCOORD origin = {0, 0, 0};
     for (int i = 0; i < found; ++i) {
       float t, u, v;
-      if (CollideWithPlane(&origin, &points[i], face, &t, &u, &v, nullptr) && t >= 0 && t <= 1 && u >= 0 && v >= 0 &&
-          u + v < 1)
+      if (CollideWithPlane(&origin, &points[i], face, &t, &u, &v, nullptr) && t >= 0 && t <= 1 && IsOnTriangle(u, v))
         return 1;
     }
     float top = points[0].y;

@@ -130,7 +130,7 @@ SweepResult SweepFace(const _BOUNDBOX& box, FACE* face, float len, const __3DCOO
         __3DCOORD corner = {x, y, z}, hit;
         float t, u, v;
         if (!CollideWithPlane(&corner, &d, face, &t, &u, &v, &hit)) continue;
-        if (!(u >= 0 && v >= 0 && u + v <= 1)) continue;
+        if (!IsOnTriangle(u, v)) continue;
         if (t < -kSkin) {
           if (anyValid) {
             r.outcome = Outcome::Stuck;

@@ -295,8 +295,7 @@ _AABB_BSP* GetCollideLineAABBBSP2(_AABB_BSP* root, const __3DCOORD* from, const 
       const __3DCOORD* o = local.For(n);
       if (n->leafKind == BSP_LEAF_FACE && n->face) {
         float ft, u, v;
-        if (CollideWithPlane(o, dir, n->face, &ft, &u, &v, nullptr) && ft >= 0 && ft <= best && u >= 0 && v >= 0 &&
-            u + v < 1) {
+        if (CollideWithPlane(o, dir, n->face, &ft, &u, &v, nullptr) && ft >= 0 && ft <= best && IsOnTriangle(u, v)) {
           best = ft;
           result = n;
         }
@@ -333,8 +332,7 @@ bool RayCasting(__3DCOORD* from, __3DCOORD* to, DWORD mask) {
     if (n->leafKind == BSP_LEAF_BOX) return true;
     if (n->leafKind == BSP_LEAF_FACE && n->face) {
       float ft, u, v;
-      if (CollideWithPlane(o, &dir, n->face, &ft, &u, &v, nullptr) && ft >= 0 && ft < 1 && u >= 0 && v >= 0 &&
-          u + v <= 1)
+      if (CollideWithPlane(o, &dir, n->face, &ft, &u, &v, nullptr) && ft >= 0 && ft < 1 && IsOnTriangle(u, v))
         return true;
     }
   }

@@ -1,5 +1,9 @@
 #include "Engine/file/chunk.h"
 
+namespace {
+constexpr DWORD kChunkHeaderSize = 12;  // id, check word, data size
+}  // namespace
+
 CChunk::CChunk(const char* name, int mode) : FileService(mode, name, 0) {
   m_dwDataStart = 0;
   m_dwDataEnd = GetSize();
@@ -35,7 +39,7 @@ void CChunk::ReadHeader(FileService*, DWORD id, DWORD checkWord) {
   DWORD limit = m_dwReadEnd;  // the parent's end, copied with the file object
   DWORD header[3] = {0, 0, 0};
   DWORD got = 0;
-  if (IsValid() != 0 || GetPosition() >= limit || limit - GetPosition() < sizeof header) {
+  if (IsValid() != 0 || GetPosition() >= limit || limit - GetPosition() < kChunkHeaderSize) {
     m_dwDataStart = m_dwDataEnd = GetPosition();
     m_dwReadEnd = m_dwDataEnd;
     return;
@@ -92,7 +96,9 @@ CChunk* CChunk::FindChunk(DWORD id) {
   DWORD childId = 0;
   for (;;) {
     DWORD pos = GetPosition();
-    if (pos >= m_dwDataEnd) return giveUp();
+    // Fewer bytes left than a header holds is the end of the children: a
+    // cut header would otherwise come back as the same empty child for ever.
+    if (pos >= m_dwDataEnd || m_dwDataEnd - pos < kChunkHeaderSize) return giveUp();
     DWORD got = 0;
     FileService::ReadFile(&childId, 4, &got);
     if (got != 4) return giveUp();

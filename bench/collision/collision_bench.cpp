@@ -1,14 +1,27 @@
 // Ray casts and swept-box moves per second against the generated Foundry
 // arena, ours beside Bullet's (a btBvhTriangleMeshShape of the same
-// triangles, rayTest and convexSweepTest with a box) in the same run, and
-// the time to build each one's tree. The same rays and moves go to both.
+// triangles, rayTest and convexSweepTest with a box) in the same run; the
+// same rays and moves go to both. Our rays hit front faces only, so Bullet's
+// ray test filters back faces too, and before timing every ray's answer is
+// checked to be the same on both sides.
+//
+// Trees: our tree is built offline (by the data tools) and only loaded by
+// the game, Bullet's is built when the shape is made. So our load is timed
+// against Bullet's build, and our offline build on its own, each over arenas
+// of 1 to 8 copies of the Foundry's triangles to show how they grow.
+//
+// Figures are medians of interleaved repetitions (see main).
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Engine/collision/bspmemory.h"
@@ -30,27 +43,75 @@ struct MoveCase {
   __3DCOORD velocity;
 };
 
-std::vector<BspTriangle> Triangles(const Arena& a) {
+// The arena's triangles, `copies` times side by side along x.
+std::vector<BspTriangle> Triangles(const Arena& a, int copies = 1) {
   std::vector<BspTriangle> out;
-  for (const ArenaTriangle& t : a.triangles) {
-    BspTriangle b;
-    std::copy(t.v, t.v + 9, b.v);
-    b.typeBits = kArenaSolidBits;
-    out.push_back(b);
+  for (int c = 0; c < copies; ++c) {
+    for (const ArenaTriangle& t : a.triangles) {
+      BspTriangle b;
+      std::copy(t.v, t.v + 9, b.v);
+      for (int k = 0; k < 9; k += 3) b.v[k] += 100.0f * float(c);
+      b.typeBits = kArenaSolidBits;
+      out.push_back(b);
+    }
   }
   return out;
+}
+
+std::unique_ptr<btTriangleMesh> BulletMesh(const std::vector<BspTriangle>& tris) {
+  auto mesh = std::make_unique<btTriangleMesh>();
+  for (const BspTriangle& t : tris)
+    mesh->addTriangle({t.v[0], t.v[1], t.v[2]}, {t.v[3], t.v[4], t.v[5]}, {t.v[6], t.v[7], t.v[8]});
+  return mesh;
+}
+
+// Our tree read from chunk bytes; released with the object.
+struct OurTree {
+  DWORD count = 0;
+  _AABB_BSP* nodes = nullptr;
+  bool ok = false;
+  explicit OurTree(const std::string& chunk)
+      : ok(LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &count, &nodes) == 1) {}
+  ~OurTree() {
+    ReleaseBSP(count, nodes);
+    DeleteBSPNodes(nodes);
+  }
+  OurTree(const OurTree&) = delete;
+  OurTree& operator=(const OurTree&) = delete;
+};
+
+// Both rays' answers: hit or not, and where.
+struct Answer {
+  bool hit;
+  float t;
+};
+
+Answer OurRay(_AABB_BSP* root, const Ray& r) {
+  float t = kRayLength;
+  bool hit = GetCollideLineAABBBSP(root, &r.from, &r.dir, kRayLength, &t, nullptr, COLLISION_MASK_SIGHT) != nullptr;
+  return {hit, t};
+}
+
+Answer BulletRay(btCollisionWorld* world, const Ray& r) {
+  btVector3 from(r.from.x, r.from.y, r.from.z);
+  btVector3 to = from + btVector3(r.dir.x, r.dir.y, r.dir.z) * kRayLength;
+  btCollisionWorld::ClosestRayResultCallback cb(from, to);
+  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;  // our rule: front faces only
+  world->rayTest(from, to, cb);
+  return {cb.hasHit(), cb.hasHit() ? cb.m_closestHitFraction * kRayLength : kRayLength};
 }
 
 struct Scene {
   Arena arena = BuildFoundryArena();
   std::vector<BspTriangle> tris = Triangles(arena);
-  DWORD count = 0;
-  _AABB_BSP* nodes = nullptr;
+  OurTree tree{BuildBspChunk(tris)};
   std::vector<Ray> rays;
   std::vector<MoveCase> moves;
+  std::string mismatch;  // empty when both sides answer every ray alike
+  double hitShare = 0;
 
   // Bullet's side.
-  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btTriangleMesh> mesh = BulletMesh(tris);
   std::unique_ptr<btBvhTriangleMeshShape> shape;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -60,11 +121,6 @@ struct Scene {
   std::unique_ptr<btBoxShape> box = std::make_unique<btBoxShape>(btVector3(0.5f, 0.9f, 0.5f));
 
   Scene() {
-    std::string chunk = BuildBspChunk(tris);
-    LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &count, &nodes);
-    mesh = std::make_unique<btTriangleMesh>();
-    for (const BspTriangle& t : tris)
-      mesh->addTriangle({t.v[0], t.v[1], t.v[2]}, {t.v[3], t.v[4], t.v[5]}, {t.v[6], t.v[7], t.v[8]});
     shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
@@ -86,11 +142,29 @@ struct Scene {
       moves.push_back({{cx - 0.5f, cx + 0.5f, 0.05f, 1.85f, cz - 0.5f, cz + 0.5f},
                        {std::cos(a) * v, dy(rng), std::sin(a) * v}});
     }
+    CompareRays();
   }
-  ~Scene() {
-    world->removeCollisionObject(object.get());
-    ReleaseBSP(count, nodes);
-    DeleteBSPNodes(nodes);
+  ~Scene() { world->removeCollisionObject(object.get()); }
+
+  // Every ray: the same hit or miss, and the same distance to within a
+  // thousandth of a unit.
+  void CompareRays() {
+    if (!tree.ok) {
+      mismatch = "our tree did not load";
+      return;
+    }
+    int hits = 0, differ = 0;
+    char first[200] = "";
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+      Answer a = OurRay(tree.nodes, rays[i]), b = BulletRay(world.get(), rays[i]);
+      hits += a.hit;
+      if (a.hit == b.hit && (!a.hit || std::fabs(a.t - b.t) <= 1e-3f)) continue;
+      if (differ++ == 0)
+        std::snprintf(first, sizeof first, "ray %zu: ours %s at %.5f, Bullet's %s at %.5f", i, a.hit ? "hit" : "miss",
+                      a.t, b.hit ? "hit" : "miss", b.t);
+    }
+    hitShare = double(hits) / double(rays.size());
+    if (differ) mismatch = std::to_string(differ) + " rays answered differently; first " + first;
   }
 };
 
@@ -99,33 +173,37 @@ Scene& TheScene() {
   return scene;
 }
 
+// A benchmark whose result is wrong reports an error instead of a figure,
+// and the program then ends with status 1.
+bool g_failed = false;
+void Fail(benchmark::State& state, const char* why) {
+  g_failed = true;
+  state.SkipWithError(why);
+}
+
+// Skips the benchmark when the two sides do not answer alike.
+bool Checked(benchmark::State& state, const Scene& s) {
+  if (s.mismatch.empty()) return true;
+  Fail(state, s.mismatch.c_str());
+  return false;
+}
+
 void BM_RayCast_Quarn(benchmark::State& state) {
   Scene& s = TheScene();
-  std::size_t i = 0, hits = 0;
-  for (auto _ : state) {
-    const Ray& r = s.rays[i++ % s.rays.size()];
-    float t;
-    if (GetCollideLineAABBBSP(s.nodes, &r.from, &r.dir, kRayLength, &t, nullptr, COLLISION_MASK_SIGHT)) ++hits;
-    benchmark::DoNotOptimize(t);
-  }
+  if (!Checked(state, s)) return;
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(OurRay(s.tree.nodes, s.rays[i++ % s.rays.size()]));
   state.SetItemsProcessed(state.iterations());
-  state.counters["hit_share"] = double(hits) / double(state.iterations());
+  state.counters["hit_share"] = s.hitShare;
 }
 
 void BM_RayCast_Bullet(benchmark::State& state) {
   Scene& s = TheScene();
-  std::size_t i = 0, hits = 0;
-  for (auto _ : state) {
-    const Ray& r = s.rays[i++ % s.rays.size()];
-    btVector3 from(r.from.x, r.from.y, r.from.z);
-    btVector3 to = from + btVector3(r.dir.x, r.dir.y, r.dir.z) * kRayLength;
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    s.world->rayTest(from, to, cb);
-    if (cb.hasHit()) ++hits;
-    benchmark::DoNotOptimize(cb.m_closestHitFraction);
-  }
+  if (!Checked(state, s)) return;
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(BulletRay(s.world.get(), s.rays[i++ % s.rays.size()]));
   state.SetItemsProcessed(state.iterations());
-  state.counters["hit_share"] = double(hits) / double(state.iterations());
+  state.counters["hit_share"] = s.hitShare;
 }
 
 // Our move does the whole response (gathering, sweep, slide, at most a few
@@ -133,7 +211,7 @@ void BM_RayCast_Bullet(benchmark::State& state) {
 void BM_SweptBox_Quarn(benchmark::State& state) {
   Scene& s = TheScene();
   SCollisionParam cp;
-  cp.root = s.nodes;
+  cp.root = s.tree.nodes;
   cp.mask = 1;
   cp.kind = 2;
   std::size_t i = 0;
@@ -165,26 +243,86 @@ void BM_SweptBox_Bullet(benchmark::State& state) {
   state.counters["hit_share"] = double(hits) / double(state.iterations());
 }
 
-void BM_TreeBuild_Quarn(benchmark::State& state) {
-  Scene& s = TheScene();
-  for (auto _ : state) {
-    std::string chunk = BuildBspChunk(s.tris);
-    DWORD count = 0;
-    _AABB_BSP* nodes = nullptr;
-    LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &count, &nodes);
-    ReleaseBSP(count, nodes);
-    DeleteBSPNodes(nodes);
+// The trees of an arena of n copies: the triangles, our chunk bytes and
+// Bullet's mesh, made once per size outside the timing.
+struct SizedArena {
+  std::vector<BspTriangle> tris;
+  std::string chunk;
+  std::unique_ptr<btTriangleMesh> mesh;
+};
+
+SizedArena& ArenaOf(int copies) {
+  static std::map<int, SizedArena> arenas;
+  SizedArena& a = arenas[copies];
+  if (a.tris.empty()) {
+    a.tris = Triangles(TheScene().arena, copies);
+    a.chunk = BuildBspChunk(a.tris);
+    a.mesh = BulletMesh(a.tris);
   }
-  state.counters["triangles"] = double(s.tris.size());
+  return a;
 }
 
-void BM_TreeBuild_Bullet(benchmark::State& state) {
-  Scene& s = TheScene();
-  for (auto _ : state) {
-    btBvhTriangleMeshShape shape(s.mesh.get(), true);
-    benchmark::DoNotOptimize(&shape);
+// One triangle per leaf: a full binary tree of 2n - 1 nodes.
+bool WholeTree(const OurTree& t, std::size_t triangles) { return t.ok && t.count == 2 * triangles - 1; }
+
+// The bounds both trees cover must be the same box.
+bool SameBounds(const OurTree& ours, const btBvhTriangleMeshShape& theirs) {
+  btVector3 lo, hi;
+  theirs.getAabb(btTransform::getIdentity(), lo, hi);
+  const _BOUNDBOX& b = ours.nodes[0].box;
+  // Bullet pads its box by the collision margin.
+  const float slack = theirs.getMargin() + 1e-3f;
+  return std::fabs(lo.x() - b.minx) <= slack && std::fabs(hi.x() - b.maxx) <= slack &&
+         std::fabs(lo.y() - b.miny) <= slack && std::fabs(hi.y() - b.maxy) <= slack &&
+         std::fabs(lo.z() - b.minz) <= slack && std::fabs(hi.z() - b.maxz) <= slack;
+}
+
+// What the game does at run time: read the tree the data tools built.
+void BM_TreeLoad_Quarn(benchmark::State& state) {
+  SizedArena& a = ArenaOf(int(state.range(0)));
+  {
+    OurTree check(a.chunk);
+    btBvhTriangleMeshShape shape(a.mesh.get(), true);
+    if (!WholeTree(check, a.tris.size()) || !SameBounds(check, shape)) {
+      Fail(state, "our loaded tree is not the tree of these triangles");
+      return;
+    }
   }
-  state.counters["triangles"] = double(s.tris.size());
+  for (auto _ : state) {
+    OurTree t(a.chunk);
+    benchmark::DoNotOptimize(t.nodes);
+  }
+  state.SetComplexityN(std::int64_t(a.tris.size()));
+  state.counters["triangles"] = double(a.tris.size());
+}
+
+// Bullet's run-time build of its tree over the same triangles.
+void BM_TreeBuild_Bullet(benchmark::State& state) {
+  SizedArena& a = ArenaOf(int(state.range(0)));
+  for (auto _ : state) {
+    btBvhTriangleMeshShape shape(a.mesh.get(), true);
+    benchmark::DoNotOptimize(shape.getOptimizedBvh());
+  }
+  state.SetComplexityN(std::int64_t(a.tris.size()));
+  state.counters["triangles"] = double(a.tris.size());
+}
+
+// Our offline build on its own (the data tools' cost, not the game's).
+void BM_TreeOfflineBuild_Quarn(benchmark::State& state) {
+  SizedArena& a = ArenaOf(int(state.range(0)));
+  for (auto _ : state) {
+    std::string chunk = BuildBspChunk(a.tris);
+    benchmark::DoNotOptimize(chunk.data());
+    state.PauseTiming();
+    bool same = chunk == a.chunk;
+    state.ResumeTiming();
+    if (!same) {
+      Fail(state, "the offline build is not deterministic");
+      break;
+    }
+  }
+  state.SetComplexityN(std::int64_t(a.tris.size()));
+  state.counters["triangles"] = double(a.tris.size());
 }
 
 }  // namespace
@@ -193,5 +331,26 @@ BENCHMARK(BM_RayCast_Quarn);
 BENCHMARK(BM_RayCast_Bullet);
 BENCHMARK(BM_SweptBox_Quarn);
 BENCHMARK(BM_SweptBox_Bullet);
-BENCHMARK(BM_TreeBuild_Quarn)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TreeBuild_Bullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreeLoad_Quarn)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_TreeBuild_Bullet)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_TreeOfflineBuild_Quarn)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// Medians of interleaved runs: every benchmark runs several times in a
+// shuffled order, so that a slow spell of the machine falls on both sides
+// alike, and only the aggregates are reported; a wrong result ends the
+// program with status 1. Flags given on the command
+// line come after these defaults and win.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=9";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return g_failed ? 1 : 0;
+}

@@ -1,8 +1,10 @@
 // The maths helpers the per-frame code leans on, against the library calls
-// they replace.
+// they replace. Figures are medians of interleaved repetitions (see main).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "Engine/math/angle.h"
@@ -38,21 +40,49 @@ std::vector<float> Inputs() {
   return v;
 }
 
-void BM_fastsqrt(benchmark::State& state) {
+// A benchmark whose result is wrong reports an error instead of a figure,
+// and the program then ends with status 1.
+bool g_failed = false;
+
+// Both square roots do the same work on the same inputs: each root is
+// stored, and afterwards every one is checked against the root worked out in
+// double precision. std::sqrt must give the correctly rounded root; fastsqrt
+// keeps 15 mantissa bits of its input, so its root may be off by half of
+// that (2^-16) plus the table's own rounding (2^-24).
+template <class Root>
+void RunSquareRoot(benchmark::State& state, Root root, bool correctlyRounded) {
   EnsureTables();
-  std::vector<float> in = Inputs();
-  for (auto _ : state)
-    for (float x : in) benchmark::DoNotOptimize(fastsqrt(x));
-  state.SetItemsProcessed(state.iterations() * in.size());
+  const std::vector<float> in = Inputs();
+  std::vector<float> out(in.size());
+  // One root at a time, as the game asks for them (a length here, a
+  // distance there): the barrier keeps the loop from being vectorised.
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const float r = root(in[i]);
+      benchmark::DoNotOptimize(r);  // read-only: the writable form garbles floats in this library version
+      out[i] = r;
+    }
+  }
+  double worst = 0;
+  bool exact = true;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    double want = std::sqrt(double(in[i]));
+    worst = std::max(worst, std::fabs(double(out[i]) - want) / want);
+    exact = exact && out[i] == static_cast<float>(want);
+  }
+  const double bound = std::ldexp(1.0, -16) + std::ldexp(1.0, -24);
+  if ((correctlyRounded && !exact) || worst > bound) {
+    g_failed = true;
+    state.SkipWithError(correctlyRounded ? "a root is not correctly rounded" : "a root is off by more than 2^-16");
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(in.size()));
+  state.counters["max_rel_error"] = worst;
 }
+
+void BM_fastsqrt(benchmark::State& state) { RunSquareRoot(state, [](float x) { return fastsqrt(x); }, false); }
 BENCHMARK(BM_fastsqrt);
 
-void BM_std_sqrt(benchmark::State& state) {
-  std::vector<float> in = Inputs();
-  for (auto _ : state)
-    for (float x : in) benchmark::DoNotOptimize(std::sqrt(x));
-  state.SetItemsProcessed(state.iterations() * in.size());
-}
+void BM_std_sqrt(benchmark::State& state) { RunSquareRoot(state, [](float x) { return std::sqrt(x); }, true); }
 BENCHMARK(BM_std_sqrt);
 
 void BM_SetMatrix(benchmark::State& state) {
@@ -128,3 +158,23 @@ void BM_IsCollideBoundBox(benchmark::State& state) {
 BENCHMARK(BM_IsCollideBoundBox);
 
 }  // namespace
+
+// Medians of interleaved runs: every benchmark runs several times in a
+// shuffled order, so that a slow spell of the machine falls on both sides
+// alike, and only the aggregates are reported; a wrong result ends the
+// program with status 1. Flags given on the command line come after these
+// defaults and win.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=9";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return g_failed ? 1 : 0;
+}

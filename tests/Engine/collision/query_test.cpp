@@ -141,6 +141,38 @@ TEST_F(Queries, FrustumLeaves) {
   EXPECT_EQ(GetFrustumCollisionList(out, tree.nodes, 0, planes), 4u);
 }
 
+// A square floor cut along its diagonal so that the shared edge is the
+// v1-v2 edge of both triangles (u + v = 1 on it). A point on that edge lies
+// on both triangles: a ray straight down onto it must find the floor, and
+// a segment through it must be blocked.
+TEST(CollisionEdges, RayOntoTheSharedEdgeOfTwoFloorTriangles) {
+  LoadedBsp floor{TreeOf({Tri({0, 0, 0, 0, 0, 4, 4, 0, 0}, 0x1000), Tri({4, 0, 4, 4, 0, 0, 0, 0, 4}, 0x1000)})};
+  ASSERT_EQ(floor.ok, 1);
+  pGroundBSP = floor.nodes;
+  const float along[] = {0.5f, 1, 1.3f, 2, 2.7f, 3, 3.9f};
+  for (float x : along) {
+    SCOPED_TRACE(x);
+    const float z = 4 - x;
+    const __3DCOORD from = {x, 5, z}, down = {0, -1, 0};
+    float t = -1;
+    _AABB_BSP* hit = GetCollideLineAABBBSP(floor.nodes, &from, &down, 10, &t, nullptr, 0x1000);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == &floor.nodes[1] || hit == &floor.nodes[2]);
+    EXPECT_FLOAT_EQ(t, 5);
+    __3DCOORD a = from, b = {x, -5, z};
+    EXPECT_TRUE(RayCasting(&a, &b, 0x1000));
+    EXPECT_FALSE(IsVisiblePosition(&a, &b));
+    __3DCOORD o = from, seg = {0, -10, 0};
+    EXPECT_EQ(IsLineCollideFace(&o, &seg, floor.nodes[1].face) + IsLineCollideFace(&o, &seg, floor.nodes[2].face),
+              2);
+  }
+  // Just outside the square is still outside.
+  const __3DCOORD outside = {4.01f, 5, 2}, down = {0, -1, 0};
+  float t;
+  EXPECT_EQ(GetCollideLineAABBBSP(floor.nodes, &outside, &down, 10, &t, nullptr, 0x1000), nullptr);
+  pGroundBSP = nullptr;
+}
+
 TEST(CollisionPrimitives, TriangleAndBox) {
   __3DCOORD v0 = {0, 0, 0}, v1 = {0, 0, 1}, v2 = {1, 0, 0};
   FACE f = {};

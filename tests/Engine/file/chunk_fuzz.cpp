@@ -18,8 +18,12 @@ void Walk(CChunk* chunk, const std::uint8_t* data, std::size_t size, int depth) 
   static const DWORD ids[] = {0x10, 0x100, 0x101, 0x102, 0x110, 0x130, 0x3000};
   char buf[300];
   for (DWORD id : ids) {
+    DWORD before = chunk->GetPosition();
     std::unique_ptr<CChunk> child(chunk->FindChunk(id));
     if (!child) continue;
+    // A found child always moves the search on; otherwise a loop over the
+    // children would get the same one for ever.
+    if (chunk->GetPosition() <= before) __builtin_trap();
     if (child->IsChunkValid() && depth < 6) {
       DWORD got = 0;
       child->ReadFile(buf, 7, &got);

@@ -99,6 +99,31 @@ TEST_F(ChunkTest, HostileSizesAndHeaders) {
   }
 }
 
+// A chunk cut inside a child's header (fewer than 12 bytes left) ends its
+// children: a loop over them stops instead of getting the same empty child
+// for ever, and the position stays where the search began.
+TEST_F(ChunkTest, AShortHeaderEndsTheChildren) {
+  for (std::size_t cut : {4u, 5u, 8u, 11u}) {
+    std::string tail = Chunk(0x11, "").substr(0, cut);
+    Put("s.bin", Chunk(0x10, Chunk(0x11, "ok") + tail));
+    CChunk file("s.bin", 0);
+    std::unique_ptr<CChunk> outer(file.FindChunk(0x10));
+    ASSERT_TRUE(outer && outer->IsChunkValid()) << cut;
+    int found = 0;
+    for (int guard = 0; guard < 8; ++guard) {
+      std::unique_ptr<CChunk> c(outer->FindChunk(0x11));
+      if (!c) break;
+      ++found;
+    }
+    EXPECT_EQ(found, 1) << "cut after " << cut << " header bytes";
+    EXPECT_EQ(outer->GetPosition(), outer->GetDataStart() + 14) << cut;
+    // Searching for a greater id from before the cut header also ends there.
+    outer->SetFilePointer(0, 0);
+    EXPECT_EQ(outer->FindChunk(0x12), nullptr) << cut;
+    EXPECT_EQ(outer->GetPosition(), outer->GetDataStart()) << cut;
+  }
+}
+
 TEST_F(ChunkTest, WriteModeFillsInTheSize) {
   Put("w.bin", std::string(32, '\0'));
   {

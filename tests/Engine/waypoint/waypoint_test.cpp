@@ -241,3 +241,20 @@ TEST_F(Graph, DummiesOfTheGroundLeaves) {
   EXPECT_EQ(tree.nodes[0].pointDummy, low);
   pGroundBSP = nullptr;
 }
+
+TEST_F(Graph, AWaypointOverTheSharedEdgeOfTwoFloorTriangles) {
+  // A square floor cut along the diagonal x + z = 4, the waypoint standing
+  // right over it: both triangles' leaves hold it, and so does a point over
+  // the edge itself.
+  LoadedBsp tree(TreeOf({Tri({0, 0, 0, 0, 0, 4, 4, 0, 0}), Tri({4, 0, 4, 4, 0, 0, 0, 0, 4})}));
+  ASSERT_EQ(tree.ok, 1);
+  pGroundBSP = tree.nodes;
+  POINT_DUMMY* onEdge = Dummy("root", 1, 1);
+  onEdge->position = {2, 1, 2};
+  InitPDummyBSP();
+  __3DCOORD overFirst = {1, 3, 1}, overSecond = {3, 3, 3}, overEdge = {1, 3, 3};
+  EXPECT_EQ(FindVisiblePDummy(&overFirst), onEdge);
+  EXPECT_EQ(FindVisiblePDummy(&overSecond), onEdge);
+  EXPECT_EQ(FindVisiblePDummy(&overEdge), onEdge);
+  pGroundBSP = nullptr;
+}
