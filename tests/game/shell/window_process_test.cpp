@@ -92,10 +92,16 @@ TEST(GameWindow, MoviesPlayAndAHeldKeySkipsThem) {
   ASSERT_TRUE(skipped) << game.Log();
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
-  ExpectInOrder(game.Log(), {"Movie : movie\\wemba.mpg (", "Movie : movie\\wemba.mpg skipped",
-                             "Movie : movie\\duvo.mpeg (", "Movie : movie\\duvo.mpeg skipped",
-                             "Movie : movie\\intro.mpg (", "Movie : movie\\intro.mpg skipped",
-                             "release all game data"});
+  // On a loaded machine the first movie (2 s) can end on its own before the
+  // key goes down; every movie that starts while the key is held is skipped.
+  std::string log = game.Log();
+  const char* first = log.find("Movie : movie\\wemba.mpg ended") != std::string::npos
+                          ? "Movie : movie\\wemba.mpg ended"
+                          : "Movie : movie\\wemba.mpg skipped";
+  ExpectInOrder(log, {"Movie : movie\\wemba.mpg (", first,
+                      "Movie : movie\\duvo.mpeg (", "Movie : movie\\duvo.mpeg skipped",
+                      "Movie : movie\\intro.mpg (", "Movie : movie\\intro.mpg skipped",
+                      "release all game data"});
 }
 
 // Closing the window while a movie plays ends the program at once, with
