@@ -20,6 +20,7 @@ packages=(
   xfonts-base  # the fonts message boxes are drawn with on the tests' private X server
   libcurl4-openssl-dev libgtk-3-dev curl gzip  # the patch programs
   libphysfs-dev  # benchmarks only: the reference bench/archive compares with
+  wget  # benchmarks only: the reference downloader bench/patch compares with
 )
 
 install_missing() {
