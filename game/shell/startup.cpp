@@ -19,6 +19,7 @@
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "game/startup/archives.h"
+#include "game/startup/soundhost.h"
 #include "platform/system/crand.h"
 #include "platform/window/msgbox.h"
 #include "tavrix/tavrix.h"
@@ -130,6 +131,7 @@ int InitGame() {
     plat::MessageBoxA("Cannot Initialize Velko3D", "ERROR!", plat::MB_OK | plat::MB_ICONERROR);
     return 0;
   }
+  SetSoundHost(GameSoundHost());
   InitSound();
   TolvLog.WriteLog("Initializing game data\r\n");
   ResetWorldTables();
