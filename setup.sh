@@ -9,6 +9,7 @@ mode=${1:-}
 
 packages=(
   build-essential cmake ninja-build ccache clang libclang-rt-14-dev pkg-config
+  lld  # the linker: the many test programs link several times faster with it
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libopenal-dev
   libenet-dev  # benchmarks only: the reference library bench/net compares with
@@ -36,6 +37,10 @@ install_missing() {
 
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quarn-ccache}
+# Depend mode: ccache keys a compile on the compiler's own dependency list
+# instead of running the preprocessor once more for every miss (a clean
+# build is all misses).
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 configure_build() { # dir, extra cmake args...
   local dir=$1; shift

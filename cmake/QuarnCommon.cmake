@@ -6,6 +6,17 @@ if(QUARN_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARN_CCACHE})
 endif()
 
+# The tests link the large static libraries of the game dozens of times;
+# lld links them several times faster than the default linker, so it is used
+# when it is installed (QUARN_LLD=OFF keeps the compiler's default).
+option(QUARN_LLD "Link with lld when it is installed" ON)
+if(QUARN_LLD)
+  find_program(QUARN_LLD_PATH ld.lld)
+  if(QUARN_LLD_PATH)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # The game's arithmetic must come out the same everywhere: no fused
 # multiply-add contraction, no fast-math.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
@@ -53,6 +64,13 @@ function(quarn_gtest name)
     set(T_LABELS unit)
   endif()
   add_executable(${name} ${T_SOURCES})
+  if(TARGET quarn_test_pch)
+    # Every test program compiles with -pthread (as the header's host does)
+    # whether or not its libraries ask for it: a precompiled header is only
+    # used by a compile with the same thread and macro settings.
+    target_compile_options(${name} PRIVATE -pthread)
+    target_precompile_headers(${name} REUSE_FROM quarn_test_pch)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} quarn_test_main GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
