@@ -56,6 +56,15 @@ function(quarn_module target name)
   target_link_options(${target} PRIVATE "LINKER:--exclude-libs,libquarn_platform.a")
 endfunction()
 
+# How the test programs' own files are compiled, in every build type:
+# - without optimisation: the code under test is the libraries', built as the
+#   build type says, while optimising the test files (GoogleTest's expanded
+#   assertions above all) took longer than compiling the libraries;
+# - with -pthread whether or not their libraries ask for it, so that all of
+#   them can share one precompiled header (quarn_test_pch in tests/), which
+#   is only used by compiles with the same thread and macro settings.
+set(QUARN_TEST_COMPILE_OPTIONS -O0 -pthread)
+
 # quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 # One test program; each of its GoogleTest cases becomes a CTest test.
 function(quarn_gtest name)
@@ -64,11 +73,8 @@ function(quarn_gtest name)
     set(T_LABELS unit)
   endif()
   add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
   if(TARGET quarn_test_pch)
-    # Every test program compiles with -pthread (as the header's host does)
-    # whether or not its libraries ask for it: a precompiled header is only
-    # used by a compile with the same thread and macro settings.
-    target_compile_options(${name} PRIVATE -pthread)
     target_precompile_headers(${name} REUSE_FROM quarn_test_pch)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} quarn_test_main GTest::gtest Threads::Threads)
