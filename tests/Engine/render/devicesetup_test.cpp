@@ -173,15 +173,16 @@ TEST_F(DeviceSetup, AStepThatFailsEndsTheStart) {
     const char* name;
     void (*breakLists)(plat::DeviceLists&);
     const char* logged;
+    bool drawFails;  // else the 3D step fails after a good DirectDraw step
   };
   const Case cases[] = {
       {"no display driver can be created",
        [](plat::DeviceLists& l) {
          for (auto& d : l.drivers) d.creatable = false;
        },
-       "!! Fatal Error : Direct Draw Create Error!\r\n"},
+       "!! Fatal Error : Direct Draw Create Error!\r\n", true},
       {"no 3D device", [](plat::DeviceLists& l) { l.devices.clear(); },
-       "!! Fatal Error : Can't Create Direct3D7 device!\r\n"},
+       "!! Fatal Error : Can't Create Direct3D7 device!\r\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,10 +194,18 @@ TEST_F(DeviceSetup, AStepThatFailsEndsTheStart) {
     bV3DFullScreen = 0;
     window = plat::CreateGameWindow("setup", 64, 48, false);
     ASSERT_NE(window, nullptr);
+    // The failing step itself says so.
+    if (c.drawFails) {
+      EXPECT_EQ(InitDirectDraw(window, nullptr), 0);
+    } else {
+      EXPECT_EQ(InitDirectDraw(window, nullptr), 1);
+      EXPECT_EQ(InitDirect3D(window, nullptr), 0);
+    }
+    DestroyVelko3D();  // a part-made engine is taken down like a whole one
     EXPECT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 0);
     EXPECT_TRUE(Logged(c.logged)) << Log();
     EXPECT_FALSE(Logged("has been initialized successfully"));
-    DestroyVelko3D();  // a part-made engine is taken down like a whole one
+    DestroyVelko3D();
     plat::DestroyGameWindow(window);
     window = nullptr;
   }
