@@ -9,6 +9,7 @@ mode=${1:-}
 
 packages=(
   build-essential cmake ninja-build ccache clang libclang-rt-14-dev pkg-config
+  lld  # the linker: the many test programs link several times faster with it
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libopenal-dev
   libenet-dev  # benchmarks only: the reference library bench/net compares with
@@ -37,7 +38,15 @@ install_missing() {
 }
 
 jobs=$(nproc)
+# Tests run two per core: most of them wait on processes, windows, sockets
+# and files rather than compute (a plain run kept two cores less than half
+# busy). The fuzzers compute for a fixed time, so they run one per core.
+test_jobs=$((jobs * 2))
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quarn-ccache}
+# Depend mode: ccache keys a compile on the compiler's own dependency list
+# instead of running the preprocessor once more for every miss (a clean
+# build is all misses).
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 configure_build() { # dir, extra cmake args...
   local dir=$1; shift
@@ -62,7 +71,7 @@ case "$mode" in
     # Tests and benchmarks are switched on explicitly: a build folder that
     # `play` configured without them is reconfigured, never reused as it is.
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=ON -DQUARN_BENCH=ON
-    (cd build && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
+    (cd build && ctest --output-on-failure --no-tests=error -j "$test_jobs" --timeout 600)
     # The same tests built with clang under AddressSanitizer and
     # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.
     # intercept_tls_get_addr=0: this compiler's runtime guesses the layout of
@@ -76,7 +85,8 @@ case "$mode" in
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
     configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 900)
+    (cd build-asan && ctest --output-on-failure --no-tests=error -LE fuzz -j "$test_jobs" --timeout 900)
+    (cd build-asan && ctest --output-on-failure --no-tests=error -L fuzz -j "$jobs" --timeout 900)
     ;;
   *)
     echo "usage: $0 play | test" >&2

@@ -6,6 +6,17 @@ if(QUARN_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARN_CCACHE})
 endif()
 
+# The tests link the large static libraries of the game dozens of times;
+# lld links them several times faster than the default linker, so it is used
+# when it is installed (QUARN_LLD=OFF keeps the compiler's default).
+option(QUARN_LLD "Link with lld when it is installed" ON)
+if(QUARN_LLD)
+  find_program(QUARN_LLD_PATH ld.lld)
+  if(QUARN_LLD_PATH)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # The game's arithmetic must come out the same everywhere: no fused
 # multiply-add contraction, no fast-math.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
@@ -45,6 +56,15 @@ function(quarn_module target name)
   target_link_options(${target} PRIVATE "LINKER:--exclude-libs,libquarn_platform.a")
 endfunction()
 
+# How the test programs' own files are compiled, in every build type:
+# - without optimisation: the code under test is the libraries', built as the
+#   build type says, while optimising the test files (GoogleTest's expanded
+#   assertions above all) took longer than compiling the libraries;
+# - with -pthread whether or not their libraries ask for it, so that all of
+#   them can share one precompiled header (quarn_test_pch in tests/), which
+#   is only used by compiles with the same thread and macro settings.
+set(QUARN_TEST_COMPILE_OPTIONS -O0 -pthread)
+
 # quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 # One test program; each of its GoogleTest cases becomes a CTest test.
 function(quarn_gtest name)
@@ -53,6 +73,10 @@ function(quarn_gtest name)
     set(T_LABELS unit)
   endif()
   add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
+  if(TARGET quarn_test_pch)
+    target_precompile_headers(${name} REUSE_FROM quarn_test_pch)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} quarn_test_main GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,20 +1,30 @@
 #include "tavrix/tavrix.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/files/fileio.h"
+
 namespace {
 
-// Lines reach the file as they are appended (and flushed), so the log is
-// complete up to the last line even when the process dies.
+// Each line reaches the file in one whole write as it is appended, so the log
+// is complete up to the last line even when the process dies.
 struct ProcessLog {
   std::mutex lock;
-  std::FILE* file = nullptr;
+  int file = -1;
   bool enabled = false;
 };
+
+void CloseFile(ProcessLog& log) {
+  if (log.file >= 0) ::close(log.file);
+  log.file = -1;
+}
 
 ProcessLog& Log() {
   static ProcessLog log;
@@ -28,10 +38,10 @@ int AEX_Initialize(void*) { return 1; }
 int InitLog(const char* path) {
   ProcessLog& log = Log();
   std::lock_guard<std::mutex> g(log.lock);
-  if (log.file) std::fclose(log.file);
-  log.file = path ? std::fopen(path, "wb") : nullptr;
+  CloseFile(log);
+  if (path) log.file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   log.enabled = true;
-  return log.file != nullptr;
+  return log.file >= 0;
 }
 
 void EnableLog(int on) {
@@ -43,7 +53,7 @@ void EnableLog(int on) {
 void LogAddNewLine(const char* format, ...) {
   ProcessLog& log = Log();
   std::lock_guard<std::mutex> g(log.lock);
-  if (!log.enabled || !log.file || !format) return;
+  if (!log.enabled || log.file < 0 || !format) return;
   va_list ap;
   va_start(ap, format);
   va_list ap2;
@@ -51,11 +61,11 @@ void LogAddNewLine(const char* format, ...) {
   int n = std::vsnprintf(nullptr, 0, format, ap);
   va_end(ap);
   if (n >= 0) {
-    std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+    std::vector<char> buf(static_cast<std::size_t>(n) + 3);
     std::vsnprintf(buf.data(), buf.size(), format, ap2);
-    std::fwrite(buf.data(), 1, static_cast<std::size_t>(n), log.file);
-    std::fwrite("\r\n", 1, 2, log.file);
-    std::fflush(log.file);
+    buf[static_cast<std::size_t>(n)] = '\r';
+    buf[static_cast<std::size_t>(n) + 1] = '\n';
+    (void)plat::files::WriteAll(log.file, buf.data(), static_cast<std::size_t>(n) + 2);
   }
   va_end(ap2);
 }
@@ -63,7 +73,6 @@ void LogAddNewLine(const char* format, ...) {
 void ReleaseLog() {
   ProcessLog& log = Log();
   std::lock_guard<std::mutex> g(log.lock);
-  if (log.file) std::fclose(log.file);
-  log.file = nullptr;
+  CloseFile(log);
   log.enabled = false;
 }

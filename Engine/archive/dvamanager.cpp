@@ -8,20 +8,16 @@
 #include "Engine/archive/dvaformat.h"
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvapath.h"
+#include "platform/files/fileio.h"
 #include "platform/files/fs.h"
 
 namespace {
 
 DWORD LE32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
 
-bool ReadAt(DVA_HANDLE h, void* dst, std::size_t n, std::uint64_t at) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(h, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(at + done));
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
+// The whole range or false: a directory cut short is no directory.
+bool ReadWhole(DVA_HANDLE h, void* dst, std::size_t n, std::uint64_t at) {
+  return plat::files::ReadAt(h, dst, n, at) == n;
 }
 
 // Length of a NUL-terminated text inside [p, end), or -1 when it has no NUL
@@ -178,7 +174,7 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
     if (at + n > static_cast<std::uint64_t>(fileSize)) return nullptr;
     if (m_pMapping && at + n <= m_pMapping->Size()) return m_pMapping->Data() + at;
     copy.resize(n ? n : 1);
-    return ReadAt(m_hFile, copy.data(), n, at) ? copy.data() : nullptr;
+    return ReadWhole(m_hFile, copy.data(), n, at) ? copy.data() : nullptr;
   };
   const BYTE* head = bytes(0, DVA_HEADER_BYTES);
   if (!head) {
@@ -217,7 +213,7 @@ bool CDVA_Manager::ReadDirectory(std::int64_t fileSize) {
     slots = m_pMapping->Data() + DVA_HEADER_BYTES;
   } else {
     slotCopy.resize(std::size_t(n) * 4 + 1);
-    if (n && !ReadAt(m_hFile, slotCopy.data(), std::size_t(n) * 4, DVA_HEADER_BYTES)) {
+    if (n && !ReadWhole(m_hFile, slotCopy.data(), std::size_t(n) * 4, DVA_HEADER_BYTES)) {
       DVA_Log("'%s': cannot read the slot table", file);
       return false;
     }

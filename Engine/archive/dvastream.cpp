@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files/fileio.h"
 #include "platform/files/fs.h"
 
 DVA_HANDLE DVA_OpenFile(const char* name, bool mustExist, bool readOnly) {
@@ -68,38 +69,6 @@ DVA_WRITEHOOK g_writeHook = nullptr;
 
 void DVA_SetWriteHook(DVA_WRITEHOOK hook) { g_writeHook = hook; }
 
-namespace {
-
-// Full pread/pwrite; returns bytes done (less on end of file or error).
-std::size_t PRead(int fd, void* dst, std::size_t n, std::uint64_t at, bool& failed) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(at + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) failed = true;
-    if (r <= 0) break;
-    done += static_cast<std::size_t>(r);
-  }
-  return done;
-}
-
-std::size_t PWrite(int fd, const void* src, std::size_t n, std::uint64_t at, bool& failed) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t w = ::pwrite(fd, static_cast<const char*>(src) + done, n - done, static_cast<off_t>(at + done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      failed = true;
-      break;
-    }
-    done += static_cast<std::size_t>(w);
-    if (g_writeHook) g_writeHook();
-  }
-  return done;
-}
-
-}  // namespace
-
 CDVA_Stream::CDVA_Stream(DVA_HANDLE handle, DWORD base, DWORD size)
     : m_hFile(handle), m_dwBase(base), m_dwSize(size), m_nFixedSize(size == 0 ? -1 : size) {}
 
@@ -120,7 +89,7 @@ int CDVA_Stream::ReadSome(void* dst, DWORD n) {
     std::memcpy(dst, m_pMap->Data() + at, want);
     got = want;
   } else if (want) {
-    got = PRead(m_hFile, dst, want, at, m_bFailed);
+    got = plat::files::ReadAt(m_hFile, dst, want, at, &m_bFailed);
   }
   if (got < want) m_bFailed = true;
   m_dwPosition += static_cast<DWORD>(got);
@@ -143,7 +112,8 @@ DWORD CDVA_Stream::Write(const void* src, unsigned n) {
     want = left <= 0 ? 0 : std::min<std::size_t>(want, static_cast<std::size_t>(left));
     if (want < n) m_bFailed = true;
   }
-  if (want) PWrite(m_hFile, src, want, std::uint64_t(m_dwBase) + m_dwPosition, m_bFailed);
+  if (want && !plat::files::WriteAll(m_hFile, src, want, std::uint64_t(m_dwBase) + m_dwPosition, g_writeHook))
+    m_bFailed = true;
   m_dwPosition += n;
   if (m_nFixedSize < 0 && m_dwPosition > m_dwSize) m_dwSize = m_dwPosition;
   return m_dwPosition;

@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "Engine/timing/frameclock.h"
+#include "platform/files/fileio.h"
 
 CTolvLog::CTolvLog(const char* fileName) {
   m_file = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -35,11 +35,5 @@ void CTolvLog::WriteLog(const char* format, ...) {
   std::memcpy(line + p, text, t);
   // One write per call: the file is complete up to the last call even when
   // the program dies right after it.
-  std::size_t len = static_cast<std::size_t>(p) + t, done = 0;
-  while (done < len) {
-    ssize_t w = ::write(m_file, line + done, len - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    done += static_cast<std::size_t>(w);
-  }
+  (void)plat::files::WriteAll(m_file, line, static_cast<std::size_t>(p) + t);
 }

@@ -179,7 +179,7 @@ int InitDirectDraw(HWND window, HINSTANCE) {
   if (DirectDrawCreateEx(g_sel.hasGuid ? &g_sel.guid : nullptr, &lpDD7) != DD_OK) {
     lpDD7 = nullptr;
     F_ERROR("Direct Draw Create Error!");
-    return 1;
+    return 0;
   }
   DDCAPS driver{}, emulation{};
   driver.dwSize = emulation.dwSize = sizeof(DDCAPS);
@@ -251,7 +251,9 @@ int InitDirectDraw(HWND window, HINSTANCE) {
   }
   SetBrightness(Brightness);
   SetContrast(Contrast);
-  return 1;
+  // Nothing can be drawn without the two surfaces; the other failures above
+  // (display mode, clipper, gamma) leave a usable, if imperfect, display.
+  return lpDDSprimary && lpDDSback ? 1 : 0;
 }
 
 int InitDirectInput(HWND window, HINSTANCE instance) {
@@ -259,7 +261,7 @@ int InitDirectInput(HWND window, HINSTANCE instance) {
   if (DirectInputCreateA(instance, DIRECTINPUT_VERSION, &lpDI, nullptr) != DI_OK) {
     lpDI = nullptr;
     F_ERROR("Cannot Create DirectInput interface!");
-    return 1;
+    return 0;
   }
   DIPROPDWORD buffer{};
   buffer.diph.dwSize = sizeof buffer;
@@ -288,7 +290,9 @@ int InitDirectInput(HWND window, HINSTANCE instance) {
       F_ERROR("Cannot Set cooperative Level");
     if (lpDIKeyboard->SetProperty(DIPROP_BUFFERSIZE, &buffer.diph) != DI_OK) F_ERROR("Set Property Error!");
   }
-  return 1;
+  // The game cannot be played without its keyboard and mouse; a property
+  // the driver refused is logged and the device used as it is.
+  return lpDIMouse && lpDIKeyboard ? 1 : 0;
 }
 
 int InitDirect3D(HWND, HINSTANCE) {
@@ -326,11 +330,17 @@ int InitDirect3D(HWND, HINSTANCE) {
     F_ERROR("Cannot Attach Z-Buffer Surface");
   }
 
+  // Without the device, or with a device that cannot draw into the back
+  // surface, the engine cannot run; a missing depth buffer only costs the
+  // depth test and the start goes on.
+  bool drawable = true;
   if (!lpD3D7 || lpD3D7->CreateDevice(g_sel.guid, lpDDSback, &lpD3Ddevice7) != D3D_OK) {
     lpD3Ddevice7 = nullptr;
     F_ERROR("Can't Create Direct3D7 device!");
+    drawable = false;
   } else if (lpD3Ddevice7->SetRenderTarget(lpDDSback, 0) != D3D_OK) {
     F_ERROR("Cannot Set Render Target");
+    drawable = false;
   }
 
   if (lpD3Ddevice7) {
@@ -379,7 +389,7 @@ int InitDirect3D(HWND, HINSTANCE) {
   Sviewport = {1, 1, 126, 126, 0.0f, 1.0f};
   TolvLog.WriteLog("Set render state\r\n");
   SetRenderState(lpD3Ddevice7);
-  return 1;
+  return drawable ? 1 : 0;
 }
 
 HRESULT CreateSurface(DWORD width, DWORD height, IDirectDrawSurface7** out) {

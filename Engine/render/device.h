@@ -44,6 +44,13 @@ extern D3DMATERIAL7 ShadowMaterial;
 extern D3DVIEWPORT7 Mviewport;
 extern D3DVIEWPORT7 Sviewport;
 
+// The three start steps, in this order. Each logs every failing call and goes
+// on with the next; each returns 1 when what the engine cannot run without
+// was made, else 0: the DirectDraw object and the primary and back surfaces;
+// the DirectInput object and the mouse and keyboard devices; the Direct3D
+// object and a device drawing into the back surface. A refused display mode
+// (after its fall-backs), a missing clipper, gamma control or depth buffer,
+// and refused device properties are logged only.
 int InitDirectDraw(HWND window, HINSTANCE instance);
 int InitDirectInput(HWND window, HINSTANCE instance);
 int InitDirect3D(HWND window, HINSTANCE instance);

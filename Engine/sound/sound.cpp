@@ -10,11 +10,10 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
+#include "Engine/sound/soundhost.h"
 #include "Engine/sound/soundlist.h"
 #include "Engine/sound/soundmanager.h"
 #include "Engine/sound/wavedata.h"
-#include "game/settings/options.h"
-#include "game/startup/archives.h"
 
 SoundManager* pSoundManager = nullptr;
 WORD* SoundIdTable = nullptr;
@@ -23,6 +22,8 @@ CList<int> CharacterBGMList;
 int CurrentBGMPlayID = -1;
 
 namespace {
+
+CSoundHost* g_pSoundHost = nullptr;
 
 // A music id counts when the list names it and its file is in its archive.
 bool Present(int id) {
@@ -61,6 +62,9 @@ class CStreamSource : public CWaveSource {
 
 }  // namespace
 
+void SetSoundHost(CSoundHost* host) { g_pSoundHost = host; }
+CSoundHost* GetSoundHost() { return g_pSoundHost; }
+
 WORD SoundPlayIdOf(int id) {
   if (!SoundIdTable || id <= 0 || id >= kSoundIdCount) return 0;
   return SoundIdTable[id];
@@ -69,12 +73,13 @@ WORD SoundPlayIdOf(int id) {
 void InitSound() {
   delete[] SoundIdTable;
   SoundIdTable = new WORD[kSoundIdCount]();
-  CWaveData::SetArchives(QuarnSoundDVA, QuarnMusicDVA);
+  CWaveData::SetArchives(g_pSoundHost ? g_pSoundHost->SoundArchive() : nullptr,
+                         g_pSoundHost ? g_pSoundHost->MusicArchive() : nullptr);
   char listFile[512];
   std::snprintf(listFile, sizeof listFile, "%s%s", FileService::sFS_GlobalFilePath, "sound.txt");
   delete pSoundManager;
   pSoundManager = new SoundManager(hXWnd, listFile, 0, 1, 20, 1);
-  ReadOptionSound();
+  if (g_pSoundHost) g_pSoundHost->ApplySoundSettings();
   pSoundManager->SetListenerPosition_Top(0, 0);
   MainBGMList.RemoveAll();
   CharacterBGMList.RemoveAll();
@@ -132,10 +137,11 @@ void SetEffectVolume(int v) {
 
 int GetPlayTime(int id) {
   WORD playId = SoundPlayIdOf(id);
-  if (!playId || !pSoundManager || !QuarnSoundDVA || !QuarnSoundDVA->IsOpen()) return 0;
+  CDVA_Manager* archive = g_pSoundHost ? g_pSoundHost->SoundArchive() : nullptr;
+  if (!playId || !pSoundManager || !archive || !archive->IsOpen()) return 0;
   const SOUND_ITEM* item = pSoundManager->GetItem(playId);
   if (!item || !item->bInUse) return 0;
-  std::unique_ptr<CDVA_Stream> stream(QuarnSoundDVA->OpenFileStream(item->szFileName));
+  std::unique_ptr<CDVA_Stream> stream(archive->OpenFileStream(item->szFileName));
   if (!stream) return 0;
   CStreamSource src(stream.get());
   WaveHeader h;

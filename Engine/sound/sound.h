@@ -20,7 +20,8 @@ extern int CurrentBGMPlayID;
 WORD SoundPlayIdOf(int id);
 
 // Starts the sound device with the list "<data path>sound.txt" (no
-// environments, 3D, 20 static slots, 1 stream), applies the sound settings,
+// environments, 3D, 20 static slots, 1 stream), all read through the host
+// the program handed in (Engine/sound/soundhost.h), applies its sound settings,
 // puts the listener at (0, 0) and fills the two music lists.
 void InitSound();
 // Stops everything and the streaming thread; frees the tables.

@@ -9,8 +9,8 @@
 #include "Engine/archive/dvamanager.h"
 #include "Engine/log/tolvlog.h"
 #include "Engine/sound/sound.h"
+#include "Engine/sound/soundhost.h"
 #include "Engine/sound/soundlist.h"
-#include "game/startup/archives.h"
 #include "platform/system/clock.h"
 #include "platform/window/msgbox.h"
 
@@ -113,13 +113,14 @@ int SoundManager::LoadPlayList(char* file) {
   if (!m_bDevice) return 0;
   void* image = nullptr;
   unsigned long size = 0;
-  if (!file || !GetFileImageInDVA(file, &image, &size)) {
+  CSoundHost* host = GetSoundHost();
+  if (!file || !host || !host->GetFileImage(file, &image, &size)) {
     plat::MessageBoxA("Can't open soundlist file", "Error", plat::MB_OK);
     return 0;
   }
   std::vector<std::string> problems;
   std::vector<SoundListEntry> entries = ParseSoundList(static_cast<const char*>(image), size, &problems);
-  ReleaseFileImage(image);
+  host->ReleaseFileImage(image);
   for (const std::string& p : problems) TolvLog.WriteLog("Sound list %s: %s (line skipped)\r\n", file, p.c_str());
   WORD id = 0;
   for (const SoundListEntry& e : entries) {

@@ -29,6 +29,7 @@
 #include "Engine/sound/soundmanager.h"
 #include "game/startup/archives.h"
 #include "platform/movie/movie.h"
+#include "game/startup/soundhost.h"
 #include "platform/window/video.h"
 #include "tools/datagen/movies.h"
 #include "tools/datagen/sounds.h"
@@ -77,6 +78,7 @@ void BM_SoundFrameAllSlotsBusy(benchmark::State& state) {
   list += "bgm\t10010\tdata/sound/bgm/main.wav\t0\t0\t0\t0\t1\t0\t0\t0\t0\t0\r\n";
   Put(QuarnDataDVA, "data/sound.txt", list);
   std::snprintf(FileService::sFS_GlobalFilePath, sizeof FileService::sFS_GlobalFilePath, "data/");
+  SetSoundHost(GameSoundHost());
   InitSound();
   if (!pSoundManager || !pSoundManager->IsDeviceAvailable()) {
     state.SkipWithError("no sound output (run with ALSOFT_DRIVERS=null)");

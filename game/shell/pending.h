@@ -8,6 +8,7 @@
 #pragma once
 // The GUI library is real (libquarn_gui.so); its exports come from its header.
 #include "gui/framework/gui.h"
+#include "gui/framework/services.h"
 #include "game/missions/mission.h"
 #include "game/shell/eventlib.h"
 #include "platform/graphics/d3dtypes.h"
@@ -45,18 +46,8 @@ void ReleaseEffectList();
 // ---- Special equipment -----------------------------------------------------
 void OPT_InitOption();
 void OPT_ReleaseOption();
-// One special-equipment option of the definition file, in file order.
-struct COPT_OptionDesc {
-  char* pszName;
-  char* pszDescription;
-  char* pszIcon;
-  char* pszLargeIcon;
-  int nId;  // the option's id in the game program
-  void* pParamList;
-  COPT_OptionDesc* pNext;
-};
-// The first description (null when there is none).
-COPT_OptionDesc* OPT_GetDescHead();
+// COPT_OptionDesc and OPT_GetDescHead: declared with what the GUI framework
+// uses of the program (gui/framework/services.h).
 // A new item of the named special equipment for the weapon; null when none.
 CWeaponHandler* OPT_GetItem(const char* name, _WEAPON* weapon, bool right);
 

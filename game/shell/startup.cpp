@@ -22,6 +22,7 @@
 #include "game/world/charcache.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
+#include "game/startup/soundhost.h"
 #include "platform/system/crand.h"
 #include "platform/window/msgbox.h"
 #include "tavrix/tavrix.h"
@@ -140,6 +141,7 @@ int InitGame() {
     ReportStartupFailure("Cannot Initialize Velko3D");
     return 0;
   }
+  SetSoundHost(GameSoundHost());
   InitSound();
   TolvLog.WriteLog("Initializing game data\r\n");
   ResetWorldTables();

@@ -12,6 +12,7 @@
 #include "Engine/archive/dvaformat.h"
 #include "Engine/archive/dvalog.h"
 #include "Engine/archive/dvamanager.h"
+#include "gui/framework/services.h"  // the same declarations, as the GUI library sees them
 #include "Engine/log/tolvlog.h"
 #include "platform/files/fs.h"
 

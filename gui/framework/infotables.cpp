@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/shell/pending.h"
+#include "gui/framework/services.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "game/startup/archives.h"
 #include "gui/framework/compiler.h"
 #include "gui/framework/edit.h"
 #include "gui/framework/gui.h"
@@ -15,6 +14,7 @@
 #include "gui/pending.h"
 #include "gui/framework/registry.h"
 #include "gui/framework/root.h"
+#include "gui/framework/services.h"
 
 namespace {
 const char kUIScriptPath[] = "data/script/ui/ui_script.txt";

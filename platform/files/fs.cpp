@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/files/fileio.h"
 #include "platform/system/text.h"
 
 namespace plat {
@@ -130,14 +131,17 @@ bool ListFolder(std::string_view path, std::vector<DirEntry>& out) {
 
 bool ReadWholeFile(std::string_view path, std::string& out) {
   out.clear();
-  std::FILE* f = OpenFile(path, "rb");
-  if (!f) return false;
+  int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  bool failed = false;
+  for (;;) {
+    std::size_t n = files::ReadAt(fd, buf, sizeof buf, files::kAtCurrent, &failed);
+    out.append(buf, n);
+    if (n < sizeof buf) break;
+  }
+  ::close(fd);
+  return !failed;
 }
 
 bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size) {
@@ -145,19 +149,7 @@ bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size) 
   std::string tmp = dst + ".tmp" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  std::size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    ssize_t w = ::write(fd, p, left);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += w;
-    left -= static_cast<std::size_t>(w);
-  }
+  bool ok = files::WriteAll(fd, data, size);
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmp.c_str(), dst.c_str()) != 0) ok = false;

@@ -166,6 +166,51 @@ TEST_F(DeviceSetup, NoDepthFormatOfTheDisplayDepthIsAnInvalidZBuffer) {
   EndScene();
 }
 
+// A step that could not make what the engine needs ends the start with 0
+// (the program then says so and stops) instead of starting a dead engine.
+TEST_F(DeviceSetup, AStepThatFailsEndsTheStart) {
+  struct Case {
+    const char* name;
+    void (*breakLists)(plat::DeviceLists&);
+    const char* logged;
+    bool drawFails;  // else the 3D step fails after a good DirectDraw step
+  };
+  const Case cases[] = {
+      {"no display driver can be created",
+       [](plat::DeviceLists& l) {
+         for (auto& d : l.drivers) d.creatable = false;
+       },
+       "!! Fatal Error : Direct Draw Create Error!\r\n", true},
+      {"no 3D device", [](plat::DeviceLists& l) { l.devices.clear(); },
+       "!! Fatal Error : Can't Create Direct3D7 device!\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::DeviceLists l = plat::DefaultDeviceLists();
+    c.breakLists(l);
+    plat::SetDeviceLists(&l);
+    logStart = ReadLog().size();
+    SCREEN_X = SCREEN_X_OLD = 64, SCREEN_Y = SCREEN_Y_OLD = 48, COLOR = COLOR_OLD = 16;
+    bV3DFullScreen = 0;
+    window = plat::CreateGameWindow("setup", 64, 48, false);
+    ASSERT_NE(window, nullptr);
+    // The failing step itself says so.
+    if (c.drawFails) {
+      EXPECT_EQ(InitDirectDraw(window, nullptr), 0);
+    } else {
+      EXPECT_EQ(InitDirectDraw(window, nullptr), 1);
+      EXPECT_EQ(InitDirect3D(window, nullptr), 0);
+    }
+    DestroyVelko3D();  // a part-made engine is taken down like a whole one
+    EXPECT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 0);
+    EXPECT_TRUE(Logged(c.logged)) << Log();
+    EXPECT_FALSE(Logged("has been initialized successfully"));
+    DestroyVelko3D();
+    plat::DestroyGameWindow(window);
+    window = nullptr;
+  }
+}
+
 TEST_F(DeviceSetup, WithoutAnAlphaFormatTheRGBFormatStandsForBoth) {
   plat::DeviceLists l = plat::DefaultDeviceLists();
   l.textureFormats = {plat::MakeRGBFormat(16, 0xF800, 0x07E0, 0x001F, 0),

@@ -1,6 +1,7 @@
 // A sound set-up in a test's own folder: a data archive with "data/sound.txt",
 // a sound archive and a music archive, made in the game's format, put where
-// the program's archive globals point, and started with InitSound.
+// the program's archive globals point, and started with InitSound through
+// the program's sound host.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include "Engine/sound/soundmanager.h"
 #include "game/startup/archives.h"
 #include "tests/patience.h"
+#include "game/startup/soundhost.h"
 #include "tools/datagen/sounds.h"
 
 namespace soundtest {
@@ -64,6 +66,7 @@ class SoundFixture : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseSound();
+    SetSoundHost(nullptr);
     CWaveData::SetArchives(nullptr, nullptr);
     CloseArchives();
     std::error_code ec;
@@ -84,6 +87,7 @@ class SoundFixture : public ::testing::Test {
       Put(path.find("bgm/") != std::string::npos ? QuarnMusicDVA : QuarnSoundDVA, path, bytes);
     std::snprintf(FileService::sFS_GlobalFilePath, sizeof FileService::sFS_GlobalFilePath, "data/");
     FileService::m_GlobalDVA = QuarnDataDVA;
+    SetSoundHost(GameSoundHost());
     InitSound();
     ASSERT_NE(pSoundManager, nullptr);
   }
