@@ -16,7 +16,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240, kFps = 25, kRate = 44100;
+constexpr int kFps = 25, kRate = 44100;
 
 struct Encoder {
   AVFormatContext* out = nullptr;
