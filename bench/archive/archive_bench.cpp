@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Engine/archive/dvamanager.h"
+#include "bench/interleaved.h"
 
 namespace {
 
@@ -313,22 +314,5 @@ BENCHMARK(BM_RawReadOfArchiveFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Medians of interleaved runs: every benchmark runs several times in a
-// shuffled order, so that a slow spell of the machine falls on all sides
-// alike, and only the aggregates are reported; a failed step ends the
-// program with status 1. Flags given on the command line come after these
-// defaults and win.
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=9";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-  int count = int(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return g_failed ? 1 : 0;
-}
+// Medians of interleaved runs; a failed step ends the program with status 1.
+int main(int argc, char** argv) { return quarnbench::RunInterleaved(argc, argv, g_failed); }

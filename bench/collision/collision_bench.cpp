@@ -29,6 +29,7 @@
 #include "Engine/collision/sweep.h"
 #include "tools/datagen/arena.h"
 #include "tools/datagen/arena_bsp.h"
+#include "bench/interleaved.h"
 
 namespace {
 
@@ -335,22 +336,5 @@ BENCHMARK(BM_TreeLoad_Quarn)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::k
 BENCHMARK(BM_TreeBuild_Bullet)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_TreeOfflineBuild_Quarn)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();
 
-// Medians of interleaved runs: every benchmark runs several times in a
-// shuffled order, so that a slow spell of the machine falls on both sides
-// alike, and only the aggregates are reported; a wrong result ends the
-// program with status 1. Flags given on the command
-// line come after these defaults and win.
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=9";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-  int count = int(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return g_failed ? 1 : 0;
-}
+// Medians of interleaved runs; a failed step ends the program with status 1.
+int main(int argc, char** argv) { return quarnbench::RunInterleaved(argc, argv, g_failed); }
