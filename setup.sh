@@ -87,6 +87,11 @@ case "$mode" in
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     (cd build-asan && ctest --output-on-failure --no-tests=error -LE fuzz -j "$test_jobs" --timeout 900)
     (cd build-asan && ctest --output-on-failure --no-tests=error -L fuzz -j "$jobs" --timeout 900)
+    # How many inputs each fuzz target ran, for the log.
+    echo "Fuzz inputs run:"
+    awk '/^[0-9]+\/[0-9]+ Testing: fuzz\./ { name = $3 }
+         /^fuzz run count: .* in all \(minimum/ { print "  " name ": " $4 " inputs (minimum " substr($(NF), 1, length($(NF)) - 1) ")" }' \
+      build-asan/Testing/Temporary/LastTest.log
     ;;
   *)
     echo "usage: $0 play | test" >&2
