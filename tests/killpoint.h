@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,37 @@ inline End RunKilledAfterWrite(const std::string& test, int n, const std::vector
   end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return end;
+}
+
+// Sweeps the kill point of `test` from write 1 until a run completes (at most
+// `maxWrites` runs). Before each run `prepare` lays down the old version;
+// after it `check` reads the file back: 0 the old version whole, 1 the new
+// one whole, anything else a torn file. Expects every run to leave one of the
+// two, the completed run the new one, and kills both before the save's
+// rename (old) and at its end (new).
+inline void ExpectOldOrNewAfterEveryKill(const std::string& test, const std::vector<std::string>& env,
+                                         const std::function<void()>& prepare,
+                                         const std::function<int(int n)>& check, int maxWrites = 50) {
+  int killedOld = 0, killedNew = 0;
+  bool completed = false;
+  for (int n = 1; n <= maxWrites && !completed; ++n) {
+    prepare();
+    End end = RunKilledAfterWrite(test, n, env);
+    ASSERT_TRUE(end.started);
+    int found = check(n);
+    EXPECT_TRUE(found == 0 || found == 1) << "write " << n;
+    if (end.killed) {
+      killedOld += found == 0;
+      killedNew += found == 1;
+    } else {
+      EXPECT_EQ(end.status, 0) << "write " << n;
+      EXPECT_EQ(found, 1) << "write " << n;
+      completed = true;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GE(killedOld, 1);
+  EXPECT_GE(killedNew, 1);
 }
 
 }  // namespace killpoint

@@ -66,29 +66,16 @@ TEST(FsChild, SaveOnce) {
 TEST(Fs, AtomicWriteKilledAfterAnyStepLeavesOldOrNew) {
   std::string d = Fresh("fs_atomic");
   std::string f = d + "/file.bin";
-  int killedOld = 0, killedNew = 0;
-  bool completed = false;
-  for (int n = 1; n <= 50 && !completed; ++n) {
-    ASSERT_TRUE(plat::WriteFileAtomic(f, "old", 3));
-    killpoint::End end = killpoint::RunKilledAfterWrite("FsChild.SaveOnce", n, {"QUARN_FS_SAVE_FILE=" + f});
-    ASSERT_TRUE(end.started);
-    std::string s;
-    ASSERT_TRUE(plat::ReadWholeFile(f, s)) << "write " << n;
-    bool isOld = s == "old", isNew = s == std::string(1 << 20, 'n');
-    EXPECT_TRUE(isOld || isNew) << "write " << n << ": " << s.size() << " bytes";
-    if (end.killed) {
-      killedOld += isOld;
-      killedNew += isNew;
-    } else {
-      EXPECT_EQ(end.status, 0) << "write " << n;
-      EXPECT_TRUE(isNew);
-      completed = true;
-    }
-  }
-  EXPECT_TRUE(completed);
-  // Kills landed inside the save (before its rename) and at its end.
-  EXPECT_GE(killedOld, 1);
-  EXPECT_GE(killedNew, 1);
+  killpoint::ExpectOldOrNewAfterEveryKill(
+      "FsChild.SaveOnce", {"QUARN_FS_SAVE_FILE=" + f}, [&] { ASSERT_TRUE(plat::WriteFileAtomic(f, "old", 3)); },
+      [&](int n) {
+        std::string s;
+        if (!plat::ReadWholeFile(f, s)) return -1;
+        if (s == "old") return 0;
+        if (s == std::string(1 << 20, 'n')) return 1;
+        ADD_FAILURE() << "write " << n << ": " << s.size() << " bytes";
+        return -1;
+      });
 }
 
 TEST(Fs, ProgramFolder) {

@@ -206,32 +206,21 @@ TEST(AccountsChild, SaveTheLargeVersion) {
 // A save killed right after each of its writes (and its rename) leaves the
 // old account or the new one whole; a run with no kill left in it completes.
 TEST_F(Accounts, ASaveKilledAfterAnyStepLeavesTheOldOrTheNewFile) {
-  int killedOld = 0, killedNew = 0;
-  bool completed = false;
-  for (int n = 1; n <= 50 && !completed; ++n) {
-    ASSERT_TRUE(plat::RemoveFile("account/pilot") || !plat::FileExists("account/pilot"));
-    ASSERT_TRUE(CreateAccount("pilot"));  // the old version: character 0, 1 record
-    killpoint::End end =
-        killpoint::RunKilledAfterWrite("AccountsChild.SaveTheLargeVersion", n, {"QUARN_ACCOUNT_FOLDER=" + dir});
-    ASSERT_TRUE(end.started);
-    CMissionAccount a;
-    ASSERT_TRUE(a.Read("pilot")) << "write " << n;
-    int records = a.GetAchievementCount();
-    bool isOld = a.GetChrID() == 0 && records == 1, isNew = a.GetChrID() == 2 && records == 31;
-    EXPECT_TRUE(isOld || isNew) << "write " << n << ": " << a.GetChrID() << " " << records;
-    if (end.killed) {
-      killedOld += isOld;
-      killedNew += isNew;
-    } else {
-      EXPECT_EQ(end.status, 0) << "write " << n;
-      EXPECT_TRUE(isNew);
-      completed = true;
-    }
-  }
-  EXPECT_TRUE(completed);
-  // Kills landed inside the save (before its rename) and at its end.
-  EXPECT_GE(killedOld, 1);
-  EXPECT_GE(killedNew, 1);
+  killpoint::ExpectOldOrNewAfterEveryKill(
+      "AccountsChild.SaveTheLargeVersion", {"QUARN_ACCOUNT_FOLDER=" + dir},
+      [&] {
+        ASSERT_TRUE(plat::RemoveFile("account/pilot") || !plat::FileExists("account/pilot"));
+        ASSERT_TRUE(CreateAccount("pilot"));  // the old version: character 0, 1 record
+      },
+      [&](int n) {
+        CMissionAccount a;
+        if (!a.Read("pilot")) return -1;
+        int records = a.GetAchievementCount();
+        if (a.GetChrID() == 0 && records == 1) return 0;
+        if (a.GetChrID() == 2 && records == 31) return 1;
+        ADD_FAILURE() << "write " << n << ": " << a.GetChrID() << " " << records;
+        return -1;
+      });
 }
 
 TEST(Missions, EveryFolderBelowTheMissionFolderIsAMission) {
