@@ -5,6 +5,9 @@
 // go on as if the subsystem had nothing to do.
 #include "game/shell/pending.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "game/settings/settingsfile.h"
 
 #include "Engine/log/tolvlog.h"
@@ -51,12 +54,6 @@ QUARN_PENDING void OPT_ReleaseOption() {}
 QUARN_PENDING COPT_OptionDesc* OPT_GetDescHead() { return nullptr; }
 QUARN_PENDING CWeaponHandler* OPT_GetItem(const char*, _WEAPON*, bool) { return nullptr; }
 
-// ---- Developer console: the program's console commands (world, camera and
-// debug switches). Until they exist a line is only logged.
-QUARN_PENDING void ProcessCommand(const char* line, int flag) {
-  TolvLog.WriteLog("[pending] ProcessCommand '%s' %d: no console commands\r\n", line ? line : "", flag);
-}
-
 // ---- Network library: global set-up, the per-frame network steps (1 = go
 // on, 0 = nothing to report, -1 = failure) and its debug lines.
 QUARN_PENDING int NET_bInitialized = 0;
@@ -71,6 +68,23 @@ QUARN_PENDING int NET_EndFrame() { return 0; }
 QUARN_PENDING void DebugMsg(const char*, ...) {}
 QUARN_PENDING void ShowDebugMsg() {}
 QUARN_PENDING void Client_RequestTextMsg(char*) {}
+// The console's network commands: without the network library no game is
+// hosted or joined, so there is no loss rate to set, no bot to add and no
+// character to play a sound at. Screen messages go to the game's log.
+QUARN_PENDING void ScreenMsg(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  TolvLog.WriteLog("[pending] ScreenMsg %s\r\n", text);
+}
+QUARN_PENDING void NET_DebugOne() {}
+QUARN_PENDING void NET_DebugTwo() {}
+QUARN_PENDING void SetNetServerLossRate(int) {}
+QUARN_PENDING void SetNetClientLossRate(int) {}
+QUARN_PENDING void Server_AddBot(int) {}
+QUARN_PENDING void Server_RemoveBot(int) {}
 
 // ---- Scene pass: without a ground or characters there is nothing to draw,
 // process or release. ClearRenderStuff empties the queues that exist.

@@ -51,10 +51,6 @@ void OPT_ReleaseOption();
 // A new item of the named special equipment for the weapon; null when none.
 CWeaponHandler* OPT_GetItem(const char* name, _WEAPON* weapon, bool right);
 
-// ---- Developer console -----------------------------------------------------
-// Runs one console command line that the event library did not handle.
-void ProcessCommand(const char* line, int flag);
-
 // ---- Network library -------------------------------------------------------
 extern int NET_bInitialized;
 void NET_GlobalInit();
@@ -68,6 +64,19 @@ int NET_EndFrame();
 void DebugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowDebugMsg();
 void Client_RequestTextMsg(char* text);
+// A line of the on-screen chat messages in the current message colour.
+void ScreenMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Debug helpers of the console: a test sound at the local client's
+// character, and a second one that does nothing.
+void NET_DebugOne();
+void NET_DebugTwo();
+// The simulated receive-loss rate in percent of the hosted server and of the
+// joined client (their managers' settings); nothing when none runs.
+void SetNetServerLossRate(int percent);
+void SetNetClientLossRate(int percent);
+// A computer player in that slot of the hosted game, and its removal.
+void Server_AddBot(int slot);
+void Server_RemoveBot(int slot);
 
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);
