@@ -87,15 +87,16 @@ TEST(ConsoleWindow, TypedCommandsReplyOnTheScriptConsole) {
   Type(x, "ver | ondebug | vidmem");
   x.Key(XK_Return);
 
-  // The event library echoes the line, then the console's replies follow,
-  // numbered, each copied into the process log.
+  // The event library echoes the line and an empty line, then the
+  // console's replies follow, numbered, each copied into the process log.
   ASSERT_TRUE(game.WaitForFile("net_log.txt", "Used Video Memory : 0 KBytes", quarntest::Patience(60)))
       << gameprocess::ReadText(game.folder / "net_log.txt");
   gameprocess::ExpectInOrder(gameprocess::ReadText(game.folder / "net_log.txt"),
-                             {"console :    1:> ver | ondebug | vidmem", "console :    2:Application Version : 1.102",
-                              "console :    3:debugflag on", "console :    4:   Total Video Memory : 262144 KBytes",
-                              "console :    5:   Free Video Memory : 262144 KBytes",
-                              "console :    6:   Used Video Memory : 0 KBytes"});
+                             {"console :    1:> ver | ondebug | vidmem", "console :    2:\r\n",
+                              "console :    3:Application Version : 1.102", "console :    4:debugflag on",
+                              "console :    5:   Total Video Memory : 262144 KBytes",
+                              "console :    6:   Free Video Memory : 262144 KBytes",
+                              "console :    7:   Used Video Memory : 0 KBytes"});
   xscreen::Image shown = WaitForScreen(
       x, game, [&](const xscreen::Image& s) { return ChangedAtTop(s, empty) > 300; }, quarntest::Patience(30));
   ASSERT_GT(shown.width, 0) << "the replies were not drawn";
