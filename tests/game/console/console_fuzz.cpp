@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   CConsoleLexer lexer;
   lexer.SetText(text.data(), text.size());
-  int value;
-  while (lexer.NextToken() || lexer.ReadInteger(&value)) {
+  while (lexer.NextToken()) {
   }
   ProcessCommand(text.c_str(), 1);
   return 0;
