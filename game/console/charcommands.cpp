@@ -24,8 +24,7 @@ void ListCharacters() {
   for (auto* node = PlayerList.GetHead(); node; node = node->next, ++index) {
     const CHARACTER* c = node->value;
     if (!c) continue;
-    GUI_ScriptMessage("%d : %s : %5.2f %5.2f %5.2f", index, c->fileName, c->position.x, c->position.y,
-                      c->position.z);
+    GUI_ScriptMessage("%d : %s : %5.2f %5.2f %5.2f", index, c->fileName, c->position.x, c->position.y, c->position.z);
   }
 }
 

@@ -10,22 +10,25 @@ namespace {
 // Entries are compared as prefixes of the text, first match wins.
 const char* const kSeparators[] = {" ", ",", "\t", "\r\n", "\r", "\n", ""};
 const char* const kComments[] = {"//", ""};
-const char* const kTypes[] = {"char", "byte", "short", "word", "int", "dword", "float", "string", "offset", "hybrid", ""};
+const char* const kTypes[] = {"char",  "byte",   "short",  "word",   "int", "dword",
+                              "float", "string", "offset", "hybrid", ""};
 // Id 112 has no command; its entry is a control character that no typed line
 // holds, so it never takes a word away from the entries after it.
+// clang-format off
 const char* const kKeywords[] = {
-    "if",           "then",        "else",           "repeat",         "END",
-    "loadcharacter", "loadground", "motion",         "chrlist",        "setcontrol",
-    "event",        "ver",         "\x01",           "ambientlight",   "deletecharacter",
-    "fogcolor",     "fogtype",     "loaditem",       "specular",       "loadbg",
-    "loadground#",  "loadweapon",  "deleteweapon",   "setposition",    "magic",
-    "macro",        "cameraclip",  "cameradist",     "vmotion",        "mrepeat",
-    "hp",           "mp",          "vidmem",         "viewdist",       "cameraheight",
-    "ondebug",      "sdf",         "tdf",            "god",            "ig",
-    "r_wireframe",  "r_pdl",       "r_pd",           "net_debug1",     "net_debug2",
-    "net_s_lossrate", "net_c_lossrate", "net_s_addbot", "net_s_removebot", "ui_test",
-    "ui_cursor",    "ui_create",   "ui_destroy",     "bgcolor",        "multitexture",
-    "setchrcolor",  "follow",      "fps",            ""};
+    "if", "then", "else", "repeat", "END",                                             // 100
+    "loadcharacter", "loadground", "motion", "chrlist", "setcontrol",                  // 105
+    "event", "ver", "\x01", "ambientlight", "deletecharacter",                         // 110
+    "fogcolor", "fogtype", "loaditem", "specular", "loadbg",                           // 115
+    "loadground#", "loadweapon", "deleteweapon", "setposition", "magic",               // 120
+    "macro", "cameraclip", "cameradist", "vmotion", "mrepeat",                         // 125
+    "hp", "mp", "vidmem", "viewdist", "cameraheight",                                  // 130
+    "ondebug", "sdf", "tdf", "god", "ig",                                              // 135
+    "r_wireframe", "r_pdl", "r_pd", "net_debug1", "net_debug2",                        // 140
+    "net_s_lossrate", "net_c_lossrate", "net_s_addbot", "net_s_removebot", "ui_test",  // 145
+    "ui_cursor", "ui_create", "ui_destroy", "bgcolor", "multitexture",                 // 150
+    "setchrcolor", "follow", "fps", ""};                                               // 155
+// clang-format on
 static_assert(sizeof kKeywords / sizeof kKeywords[0] == CK_FPS - CK_IF + 2, "one entry per keyword id");
 const char* const kOperators[] = {"==", "!=", ">=", "<=", ">", "<", "&&", "||", "!", "~", "*", "/", "+", "-", "=", ""};
 const char* const kBrackets[] = {"(", ")", "{", "}", ""};

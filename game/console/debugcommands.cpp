@@ -1,7 +1,6 @@
 // The console's commands for the developer: version, video memory, frame
 // rate, debug switches, network tests and the interface dialogs.
 #include "Engine/render/device.h"
-#include "platform/graphics/d3dconst.h"
 #include "Engine/timing/frameclock.h"
 #include "game/console/consolecommands.h"
 #include "game/console/consolelexer.h"
@@ -10,6 +9,7 @@
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
 #include "gui/framework/gui.h"
+#include "platform/graphics/d3dconst.h"
 
 namespace {
 

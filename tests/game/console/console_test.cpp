@@ -328,7 +328,8 @@ TEST_F(ConsoleCharacter, MarksCameraHeightAndColour) {
 
   OBJECT* o = nullptr;
   for (int i = 0; i < c()->objectCount && !o; ++i)
-    if (c()->objects[i] && c()->objects[i]->objects && c()->objects[i]->objects->polygonCount) o = c()->objects[i]->objects;
+    if (c()->objects[i] && c()->objects[i]->objects && c()->objects[i]->objects->polygonCount)
+      o = c()->objects[i]->objects;
   ASSERT_NE(o, nullptr);
   Exec("setchrcolor 255 0 51");
   const D3DCOLORVALUE& d = o->polygons[0].material.material.dcvDiffuse;

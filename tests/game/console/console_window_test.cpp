@@ -3,13 +3,12 @@
 // three developer commands joined by "|"; the event library hands the line
 // on to the program's console, whose replies appear on the console and in
 // the process log. The console is saved in build/screenshots/.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
-
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
@@ -91,12 +90,11 @@ TEST(ConsoleWindow, TypedCommandsReplyOnTheScriptConsole) {
   // console's replies follow, numbered, each copied into the process log.
   ASSERT_TRUE(game.WaitForFile("net_log.txt", "Used Video Memory : 0 KBytes", quarntest::Patience(60)))
       << gameprocess::ReadText(game.folder / "net_log.txt");
-  gameprocess::ExpectInOrder(gameprocess::ReadText(game.folder / "net_log.txt"),
-                             {"console :    1:> ver | ondebug | vidmem", "console :    2:\r\n",
-                              "console :    3:Application Version : 1.102", "console :    4:debugflag on",
-                              "console :    5:   Total Video Memory : 262144 KBytes",
-                              "console :    6:   Free Video Memory : 262144 KBytes",
-                              "console :    7:   Used Video Memory : 0 KBytes"});
+  gameprocess::ExpectInOrder(
+      gameprocess::ReadText(game.folder / "net_log.txt"),
+      {"console :    1:> ver | ondebug | vidmem", "console :    2:\r\n", "console :    3:Application Version : 1.102",
+       "console :    4:debugflag on", "console :    5:   Total Video Memory : 262144 KBytes",
+       "console :    6:   Free Video Memory : 262144 KBytes", "console :    7:   Used Video Memory : 0 KBytes"});
   xscreen::Image shown = WaitForScreen(
       x, game, [&](const xscreen::Image& s) { return ChangedAtTop(s, empty) > 300; }, quarntest::Patience(30));
   ASSERT_GT(shown.width, 0) << "the replies were not drawn";

@@ -55,7 +55,8 @@ TEST(ConsoleLexer, ReadsTheTokensOfTheTable) {
       {"if then else repeat END", {"1:100", "1:101", "1:102", "1:103", "1:104"}},
       // Type words come before the keywords.
       {"char int hybrid", {"0:0", "0:4", "0:9"}},
-      {"== != || = ! - ( } : #", {"5:200", "5:201", "5:207", "5:214", "5:208", "5:213", "6:300", "6:303", "4::", "4:#"}},
+      {"== != || = ! - ( } : #",
+       {"5:200", "5:201", "5:207", "5:214", "5:208", "5:213", "6:300", "6:303", "4::", "4:#"}},
       // Separators: blank, comma, tab, line ends.
       {"a,b\tc\r\nd\re\nf", {"4:a", "4:b", "4:c", "4:d", "4:e", "4:f"}},
       // Numbers: widths by the 8- and 16-bit limits, signed when negative.
