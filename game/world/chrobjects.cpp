@@ -6,10 +6,12 @@
 #include "Engine/material/material.h"
 #include "Engine/motion/motion.h"
 #include "Engine/object/object.h"
+#include "Engine/waypoint/pdummygraph.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "game/world/charweapon.h"
+#include "game/world/queries.h"
 
 namespace {
 
@@ -40,6 +42,19 @@ void SetCharacterMaterialAlpha(CHARACTER* c, float alpha) {
 
 void SetCharacterMaterialAlphaAnimMode(CHARACTER* c, bool on) {
   ForEachObject(c, [&](OBJECT* o) { SetObjectMaterialAlphaAnimMode(o, on); });
+}
+
+int AddOptionWeapon(CHARACTER* c, OBJECT_PACKAGE* pole, unsigned long right) {
+  if (!c || !pole) return 0;
+  OBJECT_PACKAGE* aim = GetCharacterObject(c, 1);
+  if (!aim || !aim->objects) return 0;
+  POINT_DUMMY* d = FindPointDummyByName(aim->objects, right ? "rightoptionpole" : "leftoptionpole");
+  if (!d) return 0;
+  pole->uid = right ? 107 : 106;
+  LinkObjectPackageToParent(pole, aim, d->position.x, d->position.y, d->position.z);
+  ++c->objectCount;
+  MakeCharacterDependency(c);
+  return 1;
 }
 
 CWeaponHandler* GetOptionWeapon(CHARACTER* c, bool left) {

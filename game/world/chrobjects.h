@@ -13,6 +13,11 @@ class CWeaponHandler;
 void SetCharacterMaterialColor(CHARACTER* character, float r, float g, float b);
 void SetCharacterMaterialAlpha(CHARACTER* character, float alpha);
 void SetCharacterMaterialAlphaAnimMode(CHARACTER* character, bool on);
+// Links the option pole under the aim part (part 1) at its point dummy
+// "rightoptionpole" (the pole becomes part 107) or "leftoptionpole" (106)
+// and rebuilds the character's dependencies: 1, or 0 (nothing linked) when
+// the character has no aim part or the aim part no such dummy.
+int AddOptionWeapon(CHARACTER* character, OBJECT_PACKAGE* pole, unsigned long right);
 // The handler of the first always-active weapon of the left (key 273) or
 // right (274) mount, or null.
 CWeaponHandler* GetOptionWeapon(CHARACTER* character, bool left);

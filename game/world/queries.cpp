@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <strings.h>
 
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/boundbox.h"
@@ -25,13 +24,6 @@ float FastReciprocal(float x) {
 }  // namespace
 
 bool IsValidCharacter(CHARACTER* c) { return c && PlayerList.Find(c) >= 0 && c->armor > 0; }
-
-CHARACTER* FindCharacterByName(char* name) {
-  if (!name) return nullptr;
-  for (auto* n = PlayerList.GetHead(); n; n = n->next)
-    if (n->value && strcasecmp(n->value->name, name) == 0) return n->value;
-  return nullptr;
-}
 
 bool CheckAllyRelation(CHARACTER* a, CHARACTER* b) {
   if (!a || !b || a->npc || b->npc) return false;

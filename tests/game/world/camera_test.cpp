@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Engine/handler/eventhandler.h"
+#include "Engine/camera/camera.h"
+#include "Engine/math/matrixops.h"
 #include "Engine/render/device.h"
+#include "Engine/render/renderstate.h"
 #include "game/controls/ctrlmanager.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
@@ -123,4 +126,23 @@ TEST(Camera, ANewCameraMotionReplacesTheOldOne) {
   EXPECT_EQ(CameraCharacter.motionMode, 0);
   ClearScripts();
   DeleteCharacter(c);
+}
+
+TEST(Camera, AFollowCameraClosesAFifthOfTheGapOrSnaps) {
+  CHARACTER c;
+  c.position = {0, 0, 0};
+  DWORD clip = dwClipFlag;
+  dwClipFlag &= ~0x100u;
+  InitializeMatrix(&matrix2);  // forward axis (0, 0, 1)
+  // The goal: 2 behind the character along the forward axis, half the
+  // height up.
+  Camera = {0, 1, -12};
+  SetCameraFollowCharacterPosition(&c, 2, 2);
+  EXPECT_FLOAT_EQ(Camera.z, -12 + 10 * 0.2f);
+  EXPECT_FLOAT_EQ(Camera.y, 1);
+  Camera = {0.5f, 1, -2};
+  SetCameraFollowCharacterPosition(&c, 2, 2);
+  EXPECT_FLOAT_EQ(Camera.x, 0) << "within 1 unit it snaps";
+  EXPECT_FLOAT_EQ(Camera.z, -2);
+  dwClipFlag = clip;
 }
