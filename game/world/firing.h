@@ -10,8 +10,8 @@ class CCrosshairs;
 // the hit point and the unit direction from the aim part to it; without a
 // hit the camera's forward axis and a point 10000 along it. The character
 // turns to the camera's view when its controller accepts the aim action.
-_AABB_BSP* TryCharacterAimming(CHARACTER* character, CCrosshairs* crosshairs, __3DCOORD* target,
-                               __3DCOORD* direction, int);
+_AABB_BSP* TryCharacterAimming(CHARACTER* character, CCrosshairs* crosshairs, __3DCOORD* target, __3DCOORD* direction,
+                               int);
 // One shot of the current weapon at the target point (computer players).
 void FireWeapon(CHARACTER* character, __3DCOORD* target);
 // One blow of the character's blade, when it has one that is ready.

@@ -83,15 +83,32 @@ void GetChrMoveVector(CHARACTER* c, int direction, __3DCOORD* out) {
   float a = c->world._31, b = c->world._33;
   float x, z;
   switch (direction) {
-    case 4: x = -a, z = -b; break;
-    case 8: x = a, z = b; break;
-    case 1: x = b, z = -a; break;
-    case 2: x = -b, z = a; break;
-    case 0x10000001: x = b - a, z = -a - b; break;
-    case 0x10000002: x = -a - b, z = a - b; break;
-    case 0x10000004: x = a + b, z = b - a; break;
-    case 0x10000008: x = a - b, z = a + b; break;
-    default: return;
+    case 4:
+      x = -a, z = -b;
+      break;
+    case 8:
+      x = a, z = b;
+      break;
+    case 1:
+      x = b, z = -a;
+      break;
+    case 2:
+      x = -b, z = a;
+      break;
+    case 0x10000001:
+      x = b - a, z = -a - b;
+      break;
+    case 0x10000002:
+      x = -a - b, z = a - b;
+      break;
+    case 0x10000004:
+      x = a + b, z = b - a;
+      break;
+    case 0x10000008:
+      x = a - b, z = a + b;
+      break;
+    default:
+      return;
   }
   float length = std::sqrt(x * x + z * z);
   // A character without a heading (zero rows) has no direction to give.

@@ -52,15 +52,32 @@ void CCH_Robot::MoveStep() {
     float s = m_fSpeed, d = m_fDiagonalSpeed;
     float x = 0, z = 0;
     switch (m_nAction) {
-      case ROBOT_MOVE_FORWARD: x = -a * s, z = -b * s; break;
-      case ROBOT_MOVE_BACKWARD: x = a * s, z = b * s; break;
-      case ROBOT_MOVE_LEFT: x = b * s, z = -a * s; break;
-      case ROBOT_MOVE_RIGHT: x = -b * s, z = a * s; break;
-      case ROBOT_MOVE_FORWARD_LEFT: x = (b - a) * d, z = (-a - b) * d; break;
-      case ROBOT_MOVE_FORWARD_RIGHT: x = (-a - b) * d, z = (a - b) * d; break;
-      case ROBOT_MOVE_BACKWARD_LEFT: x = (a + b) * d, z = (b - a) * d; break;
-      case ROBOT_MOVE_BACKWARD_RIGHT: x = (a - b) * d, z = (a + b) * d; break;
-      default: break;
+      case ROBOT_MOVE_FORWARD:
+        x = -a * s, z = -b * s;
+        break;
+      case ROBOT_MOVE_BACKWARD:
+        x = a * s, z = b * s;
+        break;
+      case ROBOT_MOVE_LEFT:
+        x = b * s, z = -a * s;
+        break;
+      case ROBOT_MOVE_RIGHT:
+        x = -b * s, z = a * s;
+        break;
+      case ROBOT_MOVE_FORWARD_LEFT:
+        x = (b - a) * d, z = (-a - b) * d;
+        break;
+      case ROBOT_MOVE_FORWARD_RIGHT:
+        x = (-a - b) * d, z = (a - b) * d;
+        break;
+      case ROBOT_MOVE_BACKWARD_LEFT:
+        x = (a + b) * d, z = (b - a) * d;
+        break;
+      case ROBOT_MOVE_BACKWARD_RIGHT:
+        x = (a - b) * d, z = (a + b) * d;
+        break;
+      default:
+        break;
     }
     c->velocity.x = x;
     c->velocity.z = z;
@@ -136,8 +153,8 @@ void CCH_Robot::BoosterTail() {
   if (!dashing && !m_pTail) return;
   __3DCOORD at = {c->position.x, c->position.y + 1.0f, c->position.z};
   __3DCOORD down = {0, -1, 0};
-  ANIMATE* anim = pAnimate && m_nTailAnimation >= 0 && m_nTailAnimation < wAnimateCount ? &pAnimate[m_nTailAnimation]
-                                                                                        : nullptr;
+  ANIMATE* anim =
+      pAnimate && m_nTailAnimation >= 0 && m_nTailAnimation < wAnimateCount ? &pAnimate[m_nTailAnimation] : nullptr;
   if (!anim) return;
   // New particles only while dashing; the trail left behind fades out.
   ShowParticleTail(&m_pTail, &at, &down, 0.05f, 0.1f, static_cast<DWORD>(m_nTailParam[0] + 8),

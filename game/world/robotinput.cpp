@@ -53,10 +53,14 @@ DWORD CCH_Robot::InputHandler() {
     bool dashed = false;
     if (key != previous && (key & CMD_DASH) && IsReady(ROBOT_DASH_LEFT)) {
       int dash = 0;
-      if (left) dash = forward ? ROBOT_DASH_FORWARD_LEFT : backward ? ROBOT_DASH_BACKWARD_LEFT : ROBOT_DASH_LEFT;
-      else if (right) dash = forward ? ROBOT_DASH_FORWARD_RIGHT : backward ? ROBOT_DASH_BACKWARD_RIGHT : ROBOT_DASH_RIGHT;
-      else if (forward && IsReady(ROBOT_DASH_FORWARD)) dash = ROBOT_DASH_FORWARD;
-      else if (backward && IsReady(ROBOT_DASH_BACKWARD)) dash = ROBOT_DASH_BACKWARD;
+      if (left)
+        dash = forward ? ROBOT_DASH_FORWARD_LEFT : backward ? ROBOT_DASH_BACKWARD_LEFT : ROBOT_DASH_LEFT;
+      else if (right)
+        dash = forward ? ROBOT_DASH_FORWARD_RIGHT : backward ? ROBOT_DASH_BACKWARD_RIGHT : ROBOT_DASH_RIGHT;
+      else if (forward && IsReady(ROBOT_DASH_FORWARD))
+        dash = ROBOT_DASH_FORWARD;
+      else if (backward && IsReady(ROBOT_DASH_BACKWARD))
+        dash = ROBOT_DASH_BACKWARD;
       if (dash) {
         Action(dash);
         dashed = true;
@@ -64,10 +68,14 @@ DWORD CCH_Robot::InputHandler() {
     }
     if (!dashed && IsReady(ROBOT_MOVE_LEFT)) {
       int move = 0;
-      if (left) move = forward ? ROBOT_MOVE_FORWARD_LEFT : backward ? ROBOT_MOVE_BACKWARD_LEFT : ROBOT_MOVE_LEFT;
-      else if (right) move = forward ? ROBOT_MOVE_FORWARD_RIGHT : backward ? ROBOT_MOVE_BACKWARD_RIGHT : ROBOT_MOVE_RIGHT;
-      else if (forward) move = ROBOT_MOVE_FORWARD;
-      else if (backward) move = ROBOT_MOVE_BACKWARD;
+      if (left)
+        move = forward ? ROBOT_MOVE_FORWARD_LEFT : backward ? ROBOT_MOVE_BACKWARD_LEFT : ROBOT_MOVE_LEFT;
+      else if (right)
+        move = forward ? ROBOT_MOVE_FORWARD_RIGHT : backward ? ROBOT_MOVE_BACKWARD_RIGHT : ROBOT_MOVE_RIGHT;
+      else if (forward)
+        move = ROBOT_MOVE_FORWARD;
+      else if (backward)
+        move = ROBOT_MOVE_BACKWARD;
       if (move) Action(move);
     }
   }

@@ -1,9 +1,10 @@
 // The view's turn from the mouse, the mouse-cursor count and the spectator
 // cameras that leaving control and following leave behind.
+#include "Engine/camera/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "Engine/handler/eventhandler.h"
-#include "Engine/camera/camera.h"
 #include "Engine/math/matrixops.h"
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"

@@ -1,11 +1,15 @@
 // World queries: friend or foe, characters near a point, start points, the
 // move vectors, the AI's firing helper and the debug switches.
+#include "game/world/queries.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Engine/math/matrixops.h"
+#include "Engine/render/renderstate.h"
 #include "Engine/waypoint/pointdummy.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
@@ -13,7 +17,6 @@
 #include "game/world/charweapon.h"
 #include "game/world/debugflags.h"
 #include "game/world/firing.h"
-#include "game/world/queries.h"
 #include "game/world/startpoints.h"
 #include "game/world/wip_robot_deps.h"
 #include "tests/game/world/worldfixture.h"
@@ -70,7 +73,7 @@ TEST(Queries, AllyAndEnemyRelations) {
   struct Case {
     CHARACTER *x, *y;
     bool ally, enemy;
-  } cases[] = {{&a, &a, true, false},   {&a, &b, true, false},    {&a, &other, false, true},
+  } cases[] = {{&a, &a, true, false},    {&a, &b, true, false},      {&a, &other, false, true},
                {&a, &npc, false, false}, {&npc, &npc, false, false}, {&a, nullptr, false, false}};
   for (const Case& k : cases) {
     EXPECT_EQ(CheckAllyRelation(k.x, k.y), k.ally);
@@ -131,6 +134,7 @@ TEST(Queries, StartPoints) {
   EXPECT_FLOAT_EQ(c.position.x, 0) << "placed at the origin";
   EXPECT_EQ(SetCharacterStartPosition(&c, 2), nullptr);
   EXPECT_EQ(SetCharacterRandomStartPosition(&c, 20), &points[1]) << "the only free one";
+  EXPECT_EQ(SetCharacterRandomStartPosition(&c, 0), &points[0]) << "no tries: the first";
   apChrStartPoint = nullptr;
   dwChrStartPointCount = 0;
   EXPECT_EQ(SetCharacterRandomStartPosition(&c, 5), nullptr);
@@ -204,4 +208,17 @@ TEST(Queries, DebugFlags) {
   SetDebugFlag(31, true);
   EXPECT_TRUE(GetDebugFlag(31));
   SetDebugFlag(31, false);
+}
+
+TEST(Queries, AnAimThatHitsNothingLooksAlongTheView) {
+  CHARACTER c;
+  InitializeMatrix(&c.world);
+  c.world._41 = 1, c.world._42 = 2, c.world._43 = 3;
+  InitializeMatrix(&matrix2);  // forward axis (0, 0, 1)
+  CCrosshairs crosshairs(nullptr);
+  __3DCOORD target, direction;
+  EXPECT_EQ(TryCharacterAimming(&c, &crosshairs, &target, &direction, 30), nullptr);
+  EXPECT_FLOAT_EQ(direction.z, 1);
+  EXPECT_FLOAT_EQ(target.x, 1);
+  EXPECT_FLOAT_EQ(target.z, 3 + 10000);
 }

@@ -1,6 +1,8 @@
 // The robot controller on a generated robot in the Foundry arena: walking
 // under the player's forward command, jumping and landing, air moves, dashes,
 // gestures, weapon selection, destruction and respawn.
+#include "game/world/robot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,10 @@
 #include "Engine/timing/frameclock.h"
 #include "game/input/input.h"
 #include "game/weapon/gauge.h"
+#include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
-#include "game/weapon/weaponhandler.h"
 #include "game/world/charweapon.h"
-#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 #include "tests/game/world/worldfixture.h"
 
