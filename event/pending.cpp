@@ -66,9 +66,6 @@ void ResetAIScript(char* character) {
 }
 const char* GetAIScriptTargetName(void*) { return nullptr; }
 
-// ---- Game program: characters.
-EVT_PENDING CHARACTER* FindCharacterByName(char*) { return nullptr; }
-
 // ---- GUI library: the script console and its panel. The GUI library has
 // the real ones, which take the place of these wherever it is loaded; these
 // remain for the programs that link the library's core without the GUI

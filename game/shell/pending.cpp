@@ -16,7 +16,9 @@
 #include "Engine/sprite/alphastack.h"
 #include "Engine/sprite/sprite.h"
 #include "Engine/handler/eventhandler.h"
+#include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
+#include "game/world/charweapon.h"
 
 #define QUARN_PENDING __attribute__((weak))
 
@@ -24,15 +26,10 @@ namespace {
 void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
 }  // namespace
 
-// ---- Robot controller and camera control: characters get the controller
-// that does nothing; control is only recorded. Weapon kinds other than 0 have
-// no handler yet.
-QUARN_PENDING CCharacterHandler* CreateCharacterHandler(CHARACTER* character, unsigned long) {
-  return new CCH_Nothing(character);
-}
-QUARN_PENDING void ChangeControlCharacter(CHARACTER* character) { pControlCharacter = character; }
-QUARN_PENDING MOTION_CONTAINER* GetWeaponMotionContainer(CCharacterHandler*, int) { return nullptr; }
+// ---- Weapon kinds other than 0 have no handler yet; without the missile
+// launcher a target block holds one slot.
 QUARN_PENDING CWeaponHandler* CreateWeaponKindHandler(_WEAPON*, unsigned long) { return nullptr; }
+QUARN_PENDING int GetMissileTubeCount(CWeaponHandler*) { return 1; }
 // ---- Network game rules: the armour limit of a local game; item and damage
 // decisions of a network game are dropped until the rules exist.
 QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
@@ -85,6 +82,19 @@ QUARN_PENDING void SetNetServerLossRate(int) {}
 QUARN_PENDING void SetNetClientLossRate(int) {}
 QUARN_PENDING void Server_AddBot(int) {}
 QUARN_PENDING void Server_RemoveBot(int) {}
+// Without the network library no request can be sent.
+QUARN_PENDING int NET_FireWeapon(CWeaponHandler*, ...) { return -1; }
+// The library's own search, over the selectable weapons and then the
+// always-active ones, until its lists by kind exist.
+QUARN_PENDING CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, int n) {
+  if (!character || n < 0) return nullptr;
+  for (CList<_WEAPON*>* list : {&character->weapons, &character->activeWeapons})
+    for (auto* node = list->GetHead(); node; node = node->next) {
+      CWeaponHandler* h = node->value ? node->value->handler : nullptr;
+      if (h && h->GetType() == type && n-- == 0) return h;
+    }
+  return nullptr;
+}
 
 // ---- Scene pass: without a ground or characters there is nothing to draw,
 // process or release. ClearRenderStuff empties the queues that exist.

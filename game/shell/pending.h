@@ -19,13 +19,9 @@ struct _WEAPON;
 struct MOTION_CONTAINER;
 class CCharacterHandler;
 class CWeaponHandler;
-// The controller of a character of that type (the robot's is not built yet:
-// every type gets the controller that does nothing).
-CCharacterHandler* CreateCharacterHandler(CHARACTER* character, unsigned long type);
-// Hands the local player's control to the character (null: none).
-void ChangeControlCharacter(CHARACTER* character);
-// The robot controller's motion container of a weapon; null without one.
-MOTION_CONTAINER* GetWeaponMotionContainer(CCharacterHandler* controller, int index);
+// The missile launcher's tube count: the size of its block of target
+// slots (1 until that weapon kind exists).
+int GetMissileTubeCount(CWeaponHandler* handler);
 // The handler of a weapon kind other than 0; null until the kinds exist.
 CWeaponHandler* CreateWeaponKindHandler(_WEAPON* weapon, unsigned long type);
 // The network game's rules: the match's maximum armour, and the item and
@@ -77,6 +73,11 @@ void SetNetClientLossRate(int percent);
 // A computer player in that slot of the hosted game, and its removal.
 void Server_AddBot(int slot);
 void Server_RemoveBot(int slot);
+// Sends the use of a weapon of the local player's character to the host
+// instead of using it here; 1 sent, -1 for an unknown kind.
+int NET_FireWeapon(CWeaponHandler* handler, ...);
+// The n-th (from 0) handler of that kind among the character's weapons.
+CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, int n);
 
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);

@@ -7,6 +7,7 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/object/object.h"
 #include "game/shell/pending.h"
+#include "game/world/robot.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "game/world/charweapon.h"

@@ -9,6 +9,8 @@
 #include "Engine/object/object.h"
 #include "game/shell/eventlib.h"
 #include "game/shell/pending.h"
+#include "game/world/camera.h"
+#include "game/world/robot.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charcache.h"
@@ -163,6 +165,7 @@ int MakeReferenceCharacter(CHARACTER* s, CHARACTER* t) {
 void ReleaseCharacterContents(CHARACTER* c) {
   if (!c) return;
   if (c == pControlCharacter) ChangeControlCharacter(nullptr);
+  ForgetCameraCharacter(c);
   if (c->aiMark) {
     char line[300];
     std::snprintf(line, sizeof line, "ai %s", c->name);

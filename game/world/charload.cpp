@@ -17,6 +17,7 @@
 #include "Engine/render/engine.h"
 #include "Engine/texture/texture.h"
 #include "game/shell/pending.h"
+#include "game/world/robot.h"
 #include "game/world/character.h"
 #include "game/world/charfiles.h"
 #include "game/world/charmotion.h"

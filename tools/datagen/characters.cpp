@@ -70,7 +70,7 @@ std::vector<ActMotionDesc> Motions(float speed, int count) {
   std::vector<ActMotionDesc> all;
   const float d = speed * 0.7071f;
   // 0 idle.
-  all.push_back(Pose(2, 15, 16, kInterruptible));
+  all.push_back(Pose(2, 15, 16, kInterruptible | kMovesAllowed));
   // 1-8 moves: forward, backward, left, right, forward-left, backward-right,
   // backward-left, forward-right (forward is -z, left +x).
   const float moves[8][2] = {{0, -speed}, {0, speed * 0.8f}, {speed * 0.8f, 0}, {-speed * 0.8f, 0}, {d, -d}, {-d, d},

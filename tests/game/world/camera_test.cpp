@@ -1,0 +1,149 @@
+// The view's turn from the mouse, the mouse-cursor count and the spectator
+// cameras that leaving control and following leave behind.
+#include "Engine/camera/camera.h"
+
+#include <gtest/gtest.h>
+
+#include "Engine/handler/eventhandler.h"
+#include "Engine/math/matrixops.h"
+#include "Engine/render/device.h"
+#include "Engine/render/renderstate.h"
+#include "game/controls/ctrlmanager.h"
+#include "game/frame/frame.h"
+#include "game/input/input.h"
+#include "game/world/camera.h"
+#include "game/world/character.h"
+#include "game/world/wip_robot_deps.h"
+#include "game/world/worldglobals.h"
+#include "tests/game/world/worldfixture.h"
+
+namespace {
+
+// Deletes what the camera code left in GlobalScriptList.
+void ClearScripts() {
+  GlobalScriptList.Begin();
+  while (auto* n = GlobalScriptList.NextNode()) {
+    delete n->value;
+    GlobalScriptList.RemoveNode(n);
+  }
+  pSpectator = nullptr;
+  CameraMotionHandler = nullptr;
+  pControlCharacter = nullptr;
+}
+
+}  // namespace
+
+TEST(Camera, MouseMovementTurnsTheView) {
+  worldtest::MakeAngleTables();
+  SCREEN_X = 800;
+  SCREEN_Y = 600;
+  struct Case {
+    const char* what;
+    int sensitivity, invertV, invertH;
+    DWORD keys;
+    int dx, dy, tilt, pan;
+    int wantTilt, wantPan;
+  } cases[] = {
+      {"sensitivity 45 scales by 1", 45, 0, 0, 0, -80, -60, 5760, 5760, 6060, 6060},
+      {"sensitivity 95 scales by 2", 95, 0, 0, 0, -80, -60, 5760, 5760, 6360, 6360},
+      {"inverted axes turn the other way", 45, 1, 1, 0, -80, -60, 5760, 5760, 5460, 5460},
+      {"the tilt stops 90 degrees up", 45, 0, 0, 0, 0, -600, 6400, 5760, VIEW_TILT_MAX, 5760},
+      {"the tilt stops 90 degrees down", 45, 0, 0, 0, 0, 600, 5100, 5760, VIEW_TILT_MIN, 5760},
+      {"centre view holds the tilt level", 95, 0, 0, CMD_CENTRE_VIEW, 0, -300, 6200, 5760, 5760, 5760},
+      {"turn-left replaces the mouse", 45, 0, 0, CMD_TURN_LEFT, 400, 0, 5760, 5760, 5760, 5790},
+      {"pitch-up adds to the mouse", 45, 0, 0, CMD_PITCH_UP, 0, -2, 5760, 5760, 5810, 5760},
+      {"the pan wraps past a turn", 45, 0, 0, 0, -80, 0, 5760, 11400, 5760, 5940},
+  };
+  for (const Case& k : cases) {
+    iMouseSensitivity = k.sensitivity;
+    bInvertMouseV = k.invertV;
+    bInvertMouseH = k.invertH;
+    dwCurrentFrameKey = k.keys;
+    int tilt = k.tilt, pan = k.pan;
+    GetAngleFromMouseMovement(k.dx, k.dy, &tilt, &pan);
+    EXPECT_EQ(tilt, k.wantTilt) << k.what;
+    EXPECT_EQ(pan, k.wantPan) << k.what;
+  }
+  dwCurrentFrameKey = 0;
+  iMouseSensitivity = 50;
+  bInvertMouseV = bInvertMouseH = 0;
+}
+
+TEST(Camera, MouseCursorModeIsCounted) {
+  LeaveMouseCursorMode();
+  EXPECT_EQ(GetMouseCursorCount(), 0) << "a leave without an enter";
+  EnterMouseCursorMode();
+  EnterMouseCursorMode();
+  EXPECT_EQ(bMouseCursor, 1);
+  LeaveMouseCursorMode();
+  EXPECT_EQ(bMouseCursor, 1) << "one enter still holds it";
+  LeaveMouseCursorMode();
+  EXPECT_EQ(bMouseCursor, 0);
+  LeaveMouseCursorMode();
+  EXPECT_EQ(GetMouseCursorCount(), 0);
+}
+
+TEST(Camera, LeavingControlTwiceKeepsOneFreeSpectator) {
+  ClearScripts();
+  ChangeControlCharacter(nullptr);
+  CEventHandler* first = pSpectator;
+  ASSERT_NE(first, nullptr);
+  ChangeControlCharacter(nullptr);
+  ASSERT_NE(pSpectator, nullptr);
+  EXPECT_NE(pSpectator, first);
+  EXPECT_TRUE(first->IsFinished());
+  EXPECT_FALSE(pSpectator->IsFinished());
+  EXPECT_EQ(GlobalScriptList.GetCount(), 2);
+  ClearScripts();
+}
+
+TEST(Camera, ReleasingTheFollowedCharacterEndsTheFollowCamera) {
+  CHARACTER* c = NewCharacter();
+  ASSERT_NE(c, nullptr);
+  EnterFollowingMode(c);
+  auto* follow = dynamic_cast<CES_FollowCamera*>(pSpectator);
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(GetFollowedCharacter(), c);
+  ReleaseCharacter(c);
+  EXPECT_EQ(pSpectator, nullptr);
+  EXPECT_EQ(GetFollowedCharacter(), nullptr);
+  EXPECT_TRUE(follow->IsFinished()) << "its owner deletes it without running it again";
+  ClearScripts();
+}
+
+TEST(Camera, ANewCameraMotionReplacesTheOldOne) {
+  ClearScripts();
+  CHARACTER* c = NewCharacter();
+  PlayerList.AddTail(c);
+  pControlCharacter = c;
+  SetCameraMotionHandler(3, 1, 2, 3, true);
+  EXPECT_EQ(pControlCharacter, nullptr) << "control was left";
+  ASSERT_NE(CameraMotionHandler, nullptr);
+  EXPECT_EQ(CameraCharacter.motionMode, 1);
+  int scripts = GlobalScriptList.GetCount();  // the free spectator and the motion
+  SetCameraMotionHandler(4, 1, 2, 3, false);
+  EXPECT_EQ(GlobalScriptList.GetCount(), scripts) << "the old motion was deleted";
+  EXPECT_GE(GlobalScriptList.Find(CameraMotionHandler), 0);
+  EXPECT_EQ(CameraCharacter.motionMode, 0);
+  ClearScripts();
+  DeleteCharacter(c);
+}
+
+TEST(Camera, AFollowCameraClosesAFifthOfTheGapOrSnaps) {
+  CHARACTER c;
+  c.position = {0, 0, 0};
+  DWORD clip = dwClipFlag;
+  dwClipFlag &= ~0x100u;
+  InitializeMatrix(&matrix2);  // forward axis (0, 0, 1)
+  // The goal: 2 behind the character along the forward axis, half the
+  // height up.
+  Camera = {0, 1, -12};
+  SetCameraFollowCharacterPosition(&c, 2, 2);
+  EXPECT_FLOAT_EQ(Camera.z, -12 + 10 * 0.2f);
+  EXPECT_FLOAT_EQ(Camera.y, 1);
+  Camera = {0.5f, 1, -2};
+  SetCameraFollowCharacterPosition(&c, 2, 2);
+  EXPECT_FLOAT_EQ(Camera.x, 0) << "within 1 unit it snaps";
+  EXPECT_FLOAT_EQ(Camera.z, -2);
+  dwClipFlag = clip;
+}
