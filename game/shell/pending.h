@@ -34,9 +34,7 @@ int GetNetClientMaxArmor();
 void NetRuleClientItem(int slot, int armor, int shield);
 void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
-// ---- Ground spots, projectile paths, effects -------------------------------
-void CreateGroundSpot(int spots);
-void DeleteGroundSpot();
+// ---- Projectile paths, effects ---------------------------------------------
 void MakeGlobalTossList(int count);
 void ReleaseGlobalTossList();
 int GetGlobalTossCount();
@@ -68,6 +66,10 @@ int NET_EndFrame();
 void DebugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowDebugMsg();
 void Client_RequestTextMsg(char* text);
+// On the deciding machine: sends a knock-back of the character (push, frames)
+// to the machine that controls it; 1.
+struct __3DCOORD;
+int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char frames);
 
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);
