@@ -8,7 +8,8 @@
 
 CEH_GlowSprite::CEH_GlowSprite(float x, float y, float z, float size, int anim, DWORD a, DWORD b)
     : m_dwA(a), m_dwB(b), m_Animation{}, m_fSize(size), m_Position{x, y, z} {
-  Init2DAnimate(static_cast<WORD>(anim < 0 ? 0xFFFF : anim), &m_Animation, x, y, z);
+  // A number outside the table gives an instance that draws nothing.
+  Init2DAnimate(static_cast<WORD>(anim < 0 || anim > 0xFFFF ? 0xFFFF : anim), &m_Animation, x, y, z);
 }
 
 void CEH_GlowSprite::Show(const V3DTLVERTEX& p, bool hidden) {

@@ -34,6 +34,8 @@ int COH_NozzleTrail::Initialize(void* data) {
   CInitBlock b(data, m_nInitDataSize);
   if (!b.Int(0, &m_nAnimation) || !b.Float(4, &m_fSpacing) || !b.Float(8, &m_fSpread) || !b.Float(12, &m_fSpeed))
     return 0;
+  // The dummies are complete by now whatever order the object was built in.
+  m_pNozzle = objh::FindDummy(m_pObject, "nozzle");
   return 1;
 }
 

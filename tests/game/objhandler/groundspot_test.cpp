@@ -67,7 +67,12 @@ class GroundSpot : public ::testing::Test {
     bBulletMark = 1;
     ASSERT_TRUE(scenery.ok);
   }
-  void TearDown() override { bBulletMark = 1; }
+  void TearDown() override {
+    bBulletMark = 1;
+    // The spot objects registered their texture in the effect package.
+    ProcessReleasedTexture();
+    ReleaseTexturePackage(&EffectTexture);
+  }
   // An impact straight down at the origin covering all three faces.
   unsigned long Impact(CGroundSpot& spots, int type = 0, unsigned long hold = 80, unsigned long fade = 50) {
     __3DCOORD at{0, 1, 0};
@@ -158,6 +163,10 @@ TEST_F(GroundSpot, ProgramManagerIsMadeAndDeleted) {
 // Drawn by the started engine, a placed spot's fader lowers its alpha once
 // the hold is over.
 TEST_F(GroundSpot, GroundSpotsFade) {
+  // The engine makes its own angle tables and frees them when it stops.
+  float* sine = sin_ptr;
+  float* cosine = cos_ptr;
+  sin_ptr = cos_ptr = nullptr;
   HWND window = nullptr;
   ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 64, 48));
   {
@@ -178,6 +187,8 @@ TEST_F(GroundSpot, GroundSpotsFade) {
     EXPECT_EQ(s->object->polygons[0].material.material.dcvDiffuse.a, last);
   }
   enginetest::Stop(window);
+  sin_ptr = sine;
+  cos_ptr = cosine;
 }
 
 }  // namespace

@@ -220,9 +220,20 @@ inline int CountAlphaStack() {
   return n;
 }
 
+// The engine's sine and cosine tables for the test program's life.
 inline void MakeAngleTables() {
-  if (!sin_ptr) sin_ptr = MakeSinTable(8, V3D_ANGLE_TABLE_SIZE);
-  if (!cos_ptr) cos_ptr = MakeCosTable(8, V3D_ANGLE_TABLE_SIZE);
+  struct Tables {
+    Tables() {
+      if (!sin_ptr) sin_ptr = MakeSinTable(8, V3D_ANGLE_TABLE_SIZE), ownSin = true;
+      if (!cos_ptr) cos_ptr = MakeCosTable(8, V3D_ANGLE_TABLE_SIZE), ownCos = true;
+    }
+    ~Tables() {
+      if (ownSin) delete[] sin_ptr, sin_ptr = nullptr;
+      if (ownCos) delete[] cos_ptr, cos_ptr = nullptr;
+    }
+    bool ownSin = false, ownCos = false;
+  };
+  static Tables tables;
 }
 
 }  // namespace objhtest
