@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/objhandler/factory.h"
 #include "game/settings/options.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/shell.h"
@@ -52,6 +53,8 @@ void ApplyGraphicsOptions() {
   COLOR_OLD = static_cast<WORD>(NormalColorDepth(plat::GetPrivateProfileIntA("GRAPHICS", "colordepth_old", 16, sINIFileName)));
   SCREEN_X_OLD = Side(plat::GetPrivateProfileIntA("GRAPHICS", "resolution_x_old", 800, sINIFileName), 320);
   SCREEN_Y_OLD = Side(plat::GetPrivateProfileIntA("GRAPHICS", "resolution_y_old", 600, sINIFileName), 200);
+  // Before any mesh is loaded, so that every handler chunk gets its class.
+  InstallObjectHandlerFactory();
 }
 
 void WriteGameINI() {

@@ -36,9 +36,7 @@ QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
 QUARN_PENDING void NetRuleClientItem(int, int, int) {}
 QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
-// ---- Ground-decal manager, the pre-made projectile paths, the effect list.
-QUARN_PENDING void CreateGroundSpot(int) {}
-QUARN_PENDING void DeleteGroundSpot() {}
+// ---- The pre-made projectile paths, the effect list.
 QUARN_PENDING void MakeGlobalTossList(int) {}
 QUARN_PENDING void ReleaseGlobalTossList() {}
 QUARN_PENDING int GetGlobalTossCount() { return 0; }
@@ -95,6 +93,9 @@ QUARN_PENDING CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, i
     }
   return nullptr;
 }
+// Without the network library no knock-back message goes out (a network game
+// cannot run without it either).
+QUARN_PENDING int NET_Effect_KnockBack(CHARACTER*, __3DCOORD*, unsigned char) { return 1; }
 
 // ---- Scene pass: without a ground or characters there is nothing to draw,
 // process or release. ClearRenderStuff empties the queues that exist.

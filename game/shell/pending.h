@@ -30,9 +30,7 @@ int GetNetClientMaxArmor();
 void NetRuleClientItem(int slot, int armor, int shield);
 void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
-// ---- Ground spots, projectile paths, effects -------------------------------
-void CreateGroundSpot(int spots);
-void DeleteGroundSpot();
+// ---- Projectile paths, effects ---------------------------------------------
 void MakeGlobalTossList(int count);
 void ReleaseGlobalTossList();
 int GetGlobalTossCount();
@@ -78,6 +76,10 @@ void Server_RemoveBot(int slot);
 int NET_FireWeapon(CWeaponHandler* handler, ...);
 // The n-th (from 0) handler of that kind among the character's weapons.
 CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, int n);
+// On the deciding machine: sends a knock-back of the character (push, frames)
+// to the machine that controls it; 1.
+struct __3DCOORD;
+int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char frames);
 
 // ---- Scene pass and per-frame character processing -------------------------
 void RenderScene(int flag, D3DMATRIX* matrix);

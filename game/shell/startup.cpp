@@ -13,6 +13,7 @@
 #include "Engine/text/font.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
+#include "game/effect/groundspot.h"
 #include "game/settings/gameini.h"
 #include "game/settings/options.h"
 #include "game/settings/settingsfile.h"
