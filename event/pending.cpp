@@ -49,7 +49,6 @@ void RegisterAITypes() {
 }
 void RegisterAIBuiltins() {}
 void RegisterMissionType() { RegisterBuiltinClass<TPendingScriptType<kMission>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterMissionBuiltins() {}
 void RegisterObjectiveType() { RegisterBuiltinClass<TPendingScriptType<kObjective>>(EVT_FLAG_SCRIPT_TYPE); }
 void RegisterObjectiveBuiltins() {}
 void RegisterEndingType() { RegisterBuiltinClass<TPendingScriptType<kEnding>>(EVT_FLAG_SCRIPT_TYPE); }

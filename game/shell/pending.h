@@ -69,16 +69,12 @@ void DebugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowDebugMsg();
 void Client_RequestTextMsg(char* text);
 
-// ---- Scene pass and per-frame character processing -------------------------
-void RenderScene(int flag, D3DMATRIX* matrix);
-void ReleaseSceneAtOnce();
-void ClearRenderStuff();
-int RestoreScene();
-// Runs every character of the player list (ProcessCharacter).
-void ProcessAllCharacters();
-// The controlled character's controller and weapons take this frame's input.
-void ControlCharacterInput();
-// Name, armour and shield of the controlled character; false without one.
-bool GetControlCharacterStatus(const char** name, int* armour, int* shield);
-extern DWORD dwShowGroundObjectCount;
+// ---- Pick-up items ----------------------------------------------------------
+class CObjectHandler;
+// Gives an item handler (type 20) of a ground item its item number, the
+// item's index on the network.
+void SetItemHandlerIndex(CObjectHandler* handler, int index);
 
+// ---- GUI library: the HUD radar -----------------------------------------------
+// Mode 1 sets (value not 0) or clears the radar's disabled mark.
+void GUI_SetRadarState(unsigned long mode, unsigned long value);
