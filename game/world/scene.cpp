@@ -261,7 +261,10 @@ void RenderScene(int flag, D3DMATRIX*) {
   dwDeferredObjectHandlerCount = 0;
   for (DWORD i = 0; i < deferred && i < static_cast<DWORD>(V3D_DEFERRED_HANDLER_SIZE); ++i)
     if (aDeferredObjectHandler[i]) aDeferredObjectHandler[i]->Handler();
-  if (d && bSceneActive) {
+  // A textured shadow needs its texture on the device; until it is loaded
+  // no shadow is laid rather than an untextured square.
+  bool shadowReady = ShadowType == 2 || (pShadowTexture && pShadowTexture->loaded);
+  if (d && bSceneActive && shadowReady) {
     SetShadowStates();
     if (ShadowType == 1)
       for (auto* n = PlayerList.GetHead(); n; n = n->next) DrawCharacterShadow(n->value);
