@@ -123,6 +123,9 @@ void ReadLinks(CChunk* file) {
 unsigned long CLoadGround::Load() {
   TolvLog.WriteLog("Load arena : %d\r\n", m_nArena);
   LoadingCallBack(0);
+  // A ground loaded over another would mix their dummies and lose the
+  // first one's tree: the old ground goes first.
+  if (aGObject || pGroundBSP || GroundPointDummyList.GetCount() > 0) ReleaseGround();
   InitPDummyGraph();
   char path[300];
   std::snprintf(path, sizeof path, "geom/ground/%s", m_szGroundFile);

@@ -131,7 +131,7 @@ void DrawSayMarks() {
     TransformSingleVertex(&above);
     if (pOvertex->rhw <= 0.005f) continue;
     DrawFrameBitmap(SayMarkTexture, pOvertex->sx + 0.03f * SCREEN_X, pOvertex->sy + 0.02f * SCREEN_Y, pOvertex->sz,
-                    0.06f * SCREEN_X, 0.06f * SCREEN_Y, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFFFFFFFF,
+                    0.06f * SCREEN_X, 0.06f * SCREEN_Y, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFFFFFFFF,
                     V3DALIGN_LEFT);
   }
 }

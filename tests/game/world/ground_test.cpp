@@ -135,6 +135,13 @@ TEST_F(GroundFiles, TheFoundryLoadsWithItsPlacesAndReleasesWhole) {
     EXPECT_NE(GetCollideLineAABBBSP(pGroundBSP, &p, &down, 100, &t, nullptr, COLLISION_MASK_SIGHT), nullptr) << i;
   }
 
+  // The same arena loaded again replaces the first: nothing doubles.
+  CLoadGround again(const_cast<char*>("foundry.gnd"));
+  ASSERT_EQ(again.Load(), 1u);
+  EXPECT_EQ(dwChrStartPointCount, 8u);
+  EXPECT_EQ(dwItemCount, 3u);
+  EXPECT_EQ(GroundPointDummyList.GetCount(), static_cast<int>(arena.dummies.size()));
+
   ReleaseGround();
   EXPECT_EQ(aGObject, nullptr);
   EXPECT_EQ(dwGObjectCount, 0u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Engine/camera/camera.h"
@@ -33,10 +34,13 @@ constexpr WORD kW = 320, kH = 240;
 
 class SceneImage : public ::testing::Test {
  protected:
+  // The archive opens after the engine started, so that it uses the
+  // engine's angle tables rather than making its own.
   void SetUp() override {
-    ASSERT_TRUE(data.Ok());
     dwBGColor = 0x102030;
     ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, kW, kH));
+    data.emplace();
+    ASSERT_TRUE(data->Ok());
     InitTexturePackage(&GNDTexture, "texture/ground/");
     InitTexturePackage(&CharTexture, "texture/char/");
     InitTexturePackage(&ItemTexture, "texture/item/");
@@ -48,6 +52,7 @@ class SceneImage : public ::testing::Test {
     ReleaseTexturePackage(&GNDTexture);
     ReleaseTexturePackage(&CharTexture);
     ReleaseTexturePackage(&ItemTexture);
+    data.reset();
     enginetest::Stop(window);
     dwBGColor = 0;
   }
@@ -80,7 +85,7 @@ class SceneImage : public ::testing::Test {
                                   std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
   }
 
-  worldtest::DataArchive data;
+  std::optional<worldtest::DataArchive> data;
   HWND window = nullptr;
 };
 
