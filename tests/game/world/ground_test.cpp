@@ -14,6 +14,7 @@
 #include "Engine/collision/collision.h"
 #include "Engine/container/list.h"
 #include "Engine/file/fileservice.h"
+#include "Engine/handler/eventhandler.h"
 #include "Engine/object/object.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
@@ -59,6 +60,15 @@ std::string Ground(const std::string& chunks) {
 std::string Dummy(const std::string& name, float x, float y, float z) {
   return Chunk(0x1002, PointDummyChunkData({name, {x, y, z}, 0, 0}));
 }
+
+// Stands in for the game's handler factory: a handler of every kind that
+// keeps its block.
+class KeptHandler : public CObjectHandler {
+ public:
+  KeptHandler(OBJECT* object, DWORD kind) : CObjectHandler(object, kind, 0) {}
+  DWORD Handler() override { return 1; }
+};
+CObjectHandler* KeepHandler(OBJECT* object, DWORD kind) { return new KeptHandler(object, kind); }
 
 // The generated item packages and the given ground files ("name" under
 // geom/ground/) as the global archive; the ground is released at the end.
@@ -108,8 +118,10 @@ TEST_F(GroundFiles, TheFoundryLoadsWithItsPlacesAndReleasesWhole) {
   InitTexturePackage(&GNDTexture, "texture/ground/");
   InitTexturePackage(&ItemTexture, "texture/item/");
 
+  GetObjectHandler = KeepHandler;
   CLoadGround loader(const_cast<char*>("foundry.gnd"));
   ASSERT_EQ(loader.Load(), 1u);
+  GetObjectHandler = nullptr;
   EXPECT_EQ(loader.GetProgress(), 100);
   Arena arena = BuildFoundryArena();
   // The root, four sections and the fixtures, each with its own BSP.
@@ -128,6 +140,19 @@ TEST_F(GroundFiles, TheFoundryLoadsWithItsPlacesAndReleasesWhole) {
   EXPECT_FLOAT_EQ(fViewDistance, 1000);
   EXPECT_EQ(bFog, 0);
   EXPECT_STREQ(GetRootPDummy()->name, "root");
+  // The ground objects with behaviour: a sliding door and a lift (50), a
+  // jump pad (26) and a damage zone (16), each with its block.
+  std::vector<std::string> found;
+  for (DWORD i = 0; i < dwGObjectCount; ++i)
+    for (OBJECT* o = aGObject[i].objects; o; o = o->next)
+      for (auto* h = o->handlers.GetHead(); h; h = h->next) {
+        float* block = static_cast<float*>(h->value->GetInitData());
+        std::string kind = std::string(o->name) + " " + std::to_string(h->value->m_dwType) + " " +
+                           std::to_string(h->value->GetInitDataSize());
+        if (h->value->m_dwType == 50) kind += " " + std::to_string(int(block[0])) + std::to_string(int(block[1]));
+        found.push_back(kind);
+      }
+  EXPECT_EQ(found, (std::vector<std::string>{"door 50 28 10", "lift 50 28 01", "jump pad 26 12", "damage zone 16 8"}));
   // Every start point stands above the loaded ground.
   for (DWORD i = 0; i < dwChrStartPointCount; ++i) {
     __3DCOORD p = apChrStartPoint[i]->position, down = {0, -1, 0};
