@@ -41,7 +41,8 @@ constexpr char kEnding[] = "ending";
 }  // namespace
 
 // ---- Built-in sets of the world: only the script types, as plain state
-// machines; the built-ins themselves are not registered yet.
+// machines; the built-ins themselves are not registered yet (of the mission
+// set, those that build the scene are: missionbuiltins.cpp).
 void RegisterAITypes() {
   RegisterBuiltinClass<TPendingScriptType<kDefault>>(EVT_FLAG_SCRIPT_TYPE);
   RegisterBuiltinClass<TPendingScriptType<kJakoLanding>>(EVT_FLAG_SCRIPT_TYPE);
@@ -49,7 +50,6 @@ void RegisterAITypes() {
 }
 void RegisterAIBuiltins() {}
 void RegisterMissionType() { RegisterBuiltinClass<TPendingScriptType<kMission>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterMissionBuiltins() {}
 void RegisterObjectiveType() { RegisterBuiltinClass<TPendingScriptType<kObjective>>(EVT_FLAG_SCRIPT_TYPE); }
 void RegisterObjectiveBuiltins() {}
 void RegisterEndingType() { RegisterBuiltinClass<TPendingScriptType<kEnding>>(EVT_FLAG_SCRIPT_TYPE); }

@@ -4,9 +4,11 @@
 // those that do not exist yet have minimal versions in pending.cpp.
 #pragma once
 
+#include "event/gameloaders.h"
 #include "platform/system/types.h"
 
 struct CHARACTER;
+struct POINT_DUMMY;
 
 // ---- Game program ----
 // Simulated milliseconds of the current frame (the script clock's source).
@@ -24,6 +26,24 @@ void ProcessCommand(const char* line, int flag);
 // The first character of the scene with that name (ignoring case), or null.
 CHARACTER* FindCharacterByName(char* name);
 void StopBGM();
+// ---- Game program: the scene, for the mission built-ins ----
+// Non-zero while a game scene is active.
+extern int bSceneActive;
+// Time of the current frame; set to GetRealTime() after a load so that the
+// load does not count as frame time.
+extern DWORD dwCurrentTime;
+DWORD GetRealTime();
+// Character id of a type name, -1 when unknown.
+int GetCharacterID(char* name);
+// A character of a type given by name, added to the scene; null on failure.
+CHARACTER* LoadCharacter(char* name);
+// Copies the name (cut to the character's name field) and sets the team.
+void SetCharacterName(CHARACTER* character, const char* name);
+void SetCharacterTeam(CHARACTER* character, int team);
+// Gives the local player control of the character (null: the camera).
+void ChangeControlCharacter(CHARACTER* character);
+// Places the character at start point index; null for an invalid index.
+POINT_DUMMY* SetCharacterStartPosition(CHARACTER* character, int index);
 void PlayMainBGM();
 void PlayCharacterBGM();
 
@@ -32,6 +52,8 @@ void PlayCharacterBGM();
 void GUI_ScriptMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void GUI_ShowScriptPanel(bool show);
 void GUI_NextDialog(const char* name);
+bool GUI_CreateDialog(const char* id);
+bool GUI_DestroyDialog(const char* id);
 
 // ---- Network library ----
 int NET_Init(bool server, char* address, bool localGame, bool enableGLMaker);

@@ -10,6 +10,8 @@
 #include "game/input/input.h"
 #include "Engine/cloth/cloth.h"
 #include "game/shell/pending.h"
+#include "game/world/ground.h"
+#include "game/world/scene.h"
 #include "game/shell/shell.h"
 #include "platform/graphics/d3dconst.h"
 #include "platform/system/sysinfo.h"

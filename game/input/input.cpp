@@ -15,6 +15,7 @@
 #include "game/settings/options.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
+#include "game/world/scene.h"
 #include "game/shell/shell.h"
 #include "platform/graphics/d3dconst.h"
 #include "platform/window/window.h"

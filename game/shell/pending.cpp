@@ -11,10 +11,6 @@
 #include "game/settings/settingsfile.h"
 
 #include "Engine/log/tolvlog.h"
-#include "Engine/render/device.h"
-#include "Engine/render/renderstate.h"
-#include "Engine/sprite/alphastack.h"
-#include "Engine/sprite/sprite.h"
 #include "Engine/handler/eventhandler.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
@@ -97,22 +93,8 @@ QUARN_PENDING CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, i
 // cannot run without it either).
 QUARN_PENDING int NET_Effect_KnockBack(CHARACTER*, __3DCOORD*, unsigned char) { return 1; }
 
-// ---- Scene pass: without a ground or characters there is nothing to draw,
-// process or release. ClearRenderStuff empties the queues that exist.
-QUARN_PENDING void RenderScene(int, D3DMATRIX*) {}
-QUARN_PENDING void ReleaseSceneAtOnce() {}
-QUARN_PENDING void ClearRenderStuff() {
-  DeleteAlphaStack();
-  ClearFrameBitmapStack();
-}
-// Restores the screen surfaces and takes the keyboard and mouse back.
-QUARN_PENDING int RestoreScene() {
-  RestoreScreen();
-  if (lpDIKeyboard) lpDIKeyboard->Acquire();
-  if (lpDIMouse) lpDIMouse->Acquire();
-  return 1;
-}
-QUARN_PENDING void ProcessAllCharacters() {}
-QUARN_PENDING void ControlCharacterInput() {}
-QUARN_PENDING bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
-QUARN_PENDING DWORD dwShowGroundObjectCount = 0;
+// ---- Pick-up items: until the item handlers exist no handler takes a number.
+QUARN_PENDING void SetItemHandlerIndex(CObjectHandler*, int) {}
+
+// ---- GUI library: until the HUD radar exists there is no mark to change.
+QUARN_PENDING void GUI_SetRadarState(unsigned long, unsigned long) {}

@@ -81,16 +81,12 @@ CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, int n);
 struct __3DCOORD;
 int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char frames);
 
-// ---- Scene pass and per-frame character processing -------------------------
-void RenderScene(int flag, D3DMATRIX* matrix);
-void ReleaseSceneAtOnce();
-void ClearRenderStuff();
-int RestoreScene();
-// Runs every character of the player list (ProcessCharacter).
-void ProcessAllCharacters();
-// The controlled character's controller and weapons take this frame's input.
-void ControlCharacterInput();
-// Name, armour and shield of the controlled character; false without one.
-bool GetControlCharacterStatus(const char** name, int* armour, int* shield);
-extern DWORD dwShowGroundObjectCount;
+// ---- Pick-up items ----------------------------------------------------------
+class CObjectHandler;
+// Gives an item handler (type 20) of a ground item its item number, the
+// item's index on the network.
+void SetItemHandlerIndex(CObjectHandler* handler, int index);
 
+// ---- GUI library: the HUD radar -----------------------------------------------
+// Mode 1 sets (value not 0) or clears the radar's disabled mark.
+void GUI_SetRadarState(unsigned long mode, unsigned long value);

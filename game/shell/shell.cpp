@@ -18,6 +18,7 @@
 #include "game/settings/options.h"
 #include "game/settings/settingsfile.h"
 #include "game/shell/pending.h"
+#include "game/world/scene.h"
 #include "game/startup/resdll.h"
 #include "platform/system/clock.h"
 #include "platform/files/fs.h"

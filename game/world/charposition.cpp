@@ -212,9 +212,11 @@ void DrawCharacter(CHARACTER* c) {
   if (!IsBoundBoxInViewFrustum(&c->leaf.box, aViewFrustum, &distance) || distance > fViewDistance) return;
   for (WORD i = 0; i < c->objectCount; ++i) {
     OBJECT_PACKAGE* p = c->objects[i];
+    // The package is drawn with the product as the device's world matrix;
+    // its own matrix stays what the motion made of it this frame.
     D3DMATRIX world;
     MultiplyMatrix(&c->draw, &p->world, &world);
-    p->world = world;
+    SetWorldMatrix(&world);
     DrawObjectPackage(p, 0);
   }
   c->lastDrawn = dwV3DCurrentFrameTick;

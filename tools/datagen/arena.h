@@ -35,12 +35,23 @@ struct ArenaLink {
   float cost;
 };
 
+// A ground object with behaviour: its own mesh and BSP with one object
+// handler (a lift or sliding door, a jump pad, a damage zone) and the
+// handler's initialisation block.
+struct ArenaFixture {
+  std::string name;
+  std::vector<ArenaTriangle> triangles;
+  std::uint32_t handler;
+  std::string block;
+};
+
 struct Arena {
   std::string file;  // ground file name under geom/ground/
   std::vector<ArenaMaterial> materials;
   std::vector<ArenaTriangle> triangles;
   std::vector<ArenaDummy> dummies;  // file order: waypoints (root first), start points, items
   std::vector<ArenaLink> links;
+  std::vector<ArenaFixture> fixtures;
   float background[3];
   int viewDistance;
 };

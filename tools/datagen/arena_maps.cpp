@@ -48,6 +48,26 @@ void StartPoints(Arena& a, const float (*p)[3], int n) {
   for (int i = 0; i < n; ++i) Place(a, "start point " + std::to_string(i + 1), p[i][0], p[i][1], p[i][2]);
 }
 
+void PutF32(std::string& b, float v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+void PutI32(std::string& b, std::int32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); }
+
+// A block of its own with one handler.
+void Fixture(Arena& a, const std::string& name, Vec lo, Vec hi, int material, std::uint32_t handler,
+             const std::string& block) {
+  Arena part;
+  ArenaBuilder(part).Block(lo, hi, material, false);
+  a.fixtures.push_back({name, part.triangles, handler, block});
+}
+
+// Handler 50: a body that moves along dir up to top when touched, holds,
+// and goes back.
+std::string Mover(Vec dir, float top, float rise, float fall, std::int32_t hold) {
+  std::string b;
+  for (float f : {dir.x, dir.y, dir.z, top, rise, fall}) PutF32(b, f);
+  PutI32(b, hold);
+  return b;
+}
+
 }  // namespace
 
 Arena BuildFoundryArena() {
@@ -79,6 +99,25 @@ Arena BuildFoundryArena() {
   for (float x : {-15.f, 15.f})
     for (float z : {-30.f, 30.f}) b.Block({x - 1, 0, z - 1}, {x + 1, 8, z + 1}, kWall, false);
   b.Block({8, 0, 18}, {14, 1.5f, 19}, kWall, false);
+  // A sliding door between two posts, a lift beside the west platform, a
+  // jump pad and a damage zone on the floor.
+  b.Block({-25, 0, 18}, {-24, 4, 18.5f}, kWall, false);
+  b.Block({-20, 0, 18}, {-19, 4, 18.5f}, kWall, false);
+  Fixture(a, "door", {-24, 0, 18}, {-20, 4, 18.5f}, kMetal, 50, Mover({1, 0, 0}, 4, 0.1f, -0.1f, 90));
+  Fixture(a, "lift", {-34, 0, 10.5f}, {-30, 0.2f, 14.5f}, kMetal, 50, Mover({0, 1, 0}, 2.8f, 0.05f, -0.05f, 120));
+  {
+    std::string pad;
+    PutI32(pad, 0);
+    PutI32(pad, 30);
+    PutI32(pad, 0);
+    Fixture(a, "jump pad", {-12, 0, 20}, {-8, 0.1f, 24}, kRamp, 26, pad);
+  }
+  {
+    std::string zone;
+    PutI32(zone, 2);
+    PutI32(zone, 0);
+    Fixture(a, "damage zone", {12, 0, -24}, {16, 0.05f, -20}, kRamp, 16, zone);
+  }
 
   Waypoint(a, 1, 0, 1.5f, 0);
   Waypoint(a, 2, 0, 1.5f, 25);

@@ -95,6 +95,19 @@ std::string ArenaPak(const Arena& arena) {
     nodes.push_back(leaf);
     all.insert(all.end(), parts[i].begin(), parts[i].end());
   }
+  for (const ArenaFixture& f : arena.fixtures) {
+    std::vector<const ArenaTriangle*> tris;
+    for (const ArenaTriangle& t : f.triangles) tris.push_back(&t);
+    ObjectDesc o = SectionObject(arena, tris, f.name);
+    o.handlers.push_back({f.handler, 1, f.block});
+    objects.push_back(o);
+    PakNodeDesc leaf;
+    leaf.box = BoxOf(tris);
+    leaf.objects = {DWORD(objects.size() - 1)};
+    nodes[0].children.push_back(DWORD(nodes.size()));
+    nodes.push_back(leaf);
+    all.insert(all.end(), tris.begin(), tris.end());
+  }
   nodes[0].box = BoxOf(all);
   return WritePAKFile(objects, nodes);
 }
@@ -125,7 +138,10 @@ std::string Texture(int kind) {
 void GenerateArenas(std::vector<GeneratedFile>& out) {
   std::vector<Arena> arenas = BuildArenas();
   for (const Arena& a : arenas) out.push_back({"data/geom/ground/" + a.file, WriteGroundFile(a, ArenaPak(a))});
+  // Mission scripts load their arenas from the mission folder "ms/".
+  out.push_back({"data/geom/ground/ms/" + arenas.front().file, out[out.size() - arenas.size()].bytes});
   const Arena& first = arenas.front();
   for (std::size_t m = 0; m < first.materials.size(); ++m)
     out.push_back({"data/texture/ground/" + first.materials[m].texture, Texture(int(m))});
+  GenerateSceneFiles(out);
 }

@@ -35,3 +35,6 @@ bool GenerateUIScript(std::vector<GeneratedFile>& out, const std::string& source
 void GenerateCharacters(std::vector<GeneratedFile>& out);
 // The arenas' ground files (data/geom/ground/) and their textures (data/texture/ground/).
 void GenerateArenas(std::vector<GeneratedFile>& out);
+// The scene's shadow and say-mark textures (data/texture/effect/) and the
+// arena mission script (data/script/mission/arena_drive.txt).
+void GenerateSceneFiles(std::vector<GeneratedFile>& out);

@@ -1,6 +1,9 @@
 #include "tests/game/shell/recorder.h"
 
+#include "Engine/render/device.h"
+#include "Engine/render/renderstate.h"
 #include "game/shell/pending.h"
+#include "game/world/scene.h"
 
 namespace recorder {
 std::vector<std::string> calls;
@@ -47,6 +50,16 @@ void ControlCharacterInput() { calls.push_back("ControlCharacterInput"); }
 void RenderScene(int, D3DMATRIX*) { calls.push_back("RenderScene"); }
 void ClearRenderStuff() { calls.push_back("ClearRenderStuff"); }
 void ReleaseSceneAtOnce() { calls.push_back("ReleaseSceneAtOnce"); }
+// The rest of the scene's frame-loop interface, as the frame loop finds it
+// without a scene: no controlled character; restoring the screen takes the
+// devices back.
+bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
+int RestoreScene() {
+  RestoreScreen();
+  if (lpDIKeyboard) lpDIKeyboard->Acquire();
+  if (lpDIMouse) lpDIMouse->Acquire();
+  return 1;
+}
 void GUI_Draw() { calls.push_back("GUI_Draw"); }
 void GUI_Update() { calls.push_back("GUI_Update"); }
 bool GUI_NextDialog(const char* name) {

@@ -207,10 +207,10 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   {
     CPAKFile pak(&file);
     ASSERT_TRUE(pak.IsPAKValid());
-    ASSERT_EQ(pak.GetObjectCount(), 4);
+    ASSERT_EQ(pak.GetObjectCount(), 4 + arena.fixtures.size());
     pak.LoadLODObjectTree(&packages, &count, nullptr, &tree);
   }
-  ASSERT_EQ(count, 5u);  // the root and four sections
+  ASSERT_EQ(count, 5u + arena.fixtures.size());  // the root, four sections and the fixtures
   pGroundBSP = tree;
   // Every start point stands over the ground's floor.
   for (const ArenaDummy& d : arena.dummies) {
