@@ -38,6 +38,7 @@ struct PDUMMY_LINK {
   POINT_DUMMY* from;
   POINT_DUMMY* to;
   float distance;  // the search's cost from the start to this link's end
+  PDUMMY_LINK* nextItem;  // the next link to an item place, chained when a ground loads
 };
 
 constexpr int PDUMMY_PATH_LINKS = 256;

@@ -7,6 +7,8 @@
 #include "Engine/render/engine.h"
 #include "Engine/sprite/sprite.h"
 #include "game/objhandler/wip_objh_deps.h"
+#include "game/world/queries.h"
+#include "game/world/robot.h"
 #include "game/world/character.h"
 #include "game/world/charweapon.h"
 

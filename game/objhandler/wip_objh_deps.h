@@ -7,7 +7,3 @@ struct CHARACTER;
 
 // Knocks the character back along push for the frames (a splash script).
 void AddES_Splash(CHARACTER* character, __3DCOORD* push, int frames);
-// Whether a and b are on one side (false when either is a non-player).
-bool CheckAllyRelation(CHARACTER* a, CHARACTER* b);
-// Whether the character's robot reports its weapon gauge overheated.
-bool IsCharacterOverheated(CHARACTER* character);

@@ -44,6 +44,9 @@ void OPT_ReleaseOption();
 // uses of the program (gui/framework/services.h).
 // A new item of the named special equipment for the weapon; null when none.
 CWeaponHandler* OPT_GetItem(const char* name, _WEAPON* weapon, bool right);
+// The name of the special equipment with that id into out (64 bytes); an
+// empty name when there is none.
+void OPT_GetNameByID(int id, char* out);
 
 // ---- Network library -------------------------------------------------------
 extern int NET_bInitialized;

@@ -14,6 +14,7 @@
 #include "game/world/charweapon.h"
 #include "game/world/queries.h"
 #include "game/world/wip_robot_deps.h"
+#include "game/effect/crosshairs.h"
 
 namespace {
 

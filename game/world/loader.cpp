@@ -20,7 +20,8 @@
 #include "game/world/character.h"
 #include "game/world/charweapon.h"
 #include "game/world/ground.h"
-#include "game/world/wip_scene_deps.h"
+#include "game/world/itemlink.h"
+#include "game/shell/pending.h"
 #include "gui/framework/gui.h"
 
 namespace {

@@ -35,6 +35,8 @@
 #include "game/world/character.h"
 #include "game/world/charweapon.h"
 #include "game/world/ground.h"
+#include "game/effect/groundspot.h"
+#include "game/world/camera.h"
 #include "game/world/wip_scene_deps.h"
 #include "game/world/worldglobals.h"
 #include "gui/framework/gui.h"

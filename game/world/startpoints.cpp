@@ -5,6 +5,7 @@
 #include "game/world/charmotion.h"
 #include "game/world/queries.h"
 #include "game/world/wip_robot_deps.h"
+#include "game/world/ground.h"
 #include "platform/system/crand.h"
 
 namespace {

@@ -46,9 +46,3 @@ WIP_WEAK int DestroyEventScript(CList<CEventHandler*>* list, CEventHandler* hand
   delete handler;
   return 1;
 }
-
-CCrosshairs::CCrosshairs(_WEAPON*) {}
-_AABB_BSP* CCrosshairs::Aim(__3DCOORD*) { return nullptr; }
-
-WIP_WEAK POINT_DUMMY** apChrStartPoint = nullptr;
-WIP_WEAK DWORD dwChrStartPointCount = 0;

@@ -8,9 +8,6 @@
 #include "platform/system/types.h"
 
 struct CHARACTER;
-struct POINT_DUMMY;
-struct _WEAPON;
-struct _AABB_BSP;
 class CObjectList;
 
 // ---- Effect scripts and handlers ----
@@ -66,16 +63,3 @@ extern CObjectList* pRespawnEffectList;
 // Removes the handler from the list and deletes it: 1, or 0 when it is not
 // in the list.
 int DestroyEventScript(CList<CEventHandler*>* list, CEventHandler* handler);
-
-// ---- Crosshair ----
-class CCrosshairs {
- public:
-  explicit CCrosshairs(_WEAPON* weapon);
-  virtual ~CCrosshairs() = default;
-  // The leaf the aim ray hits (hit point in out), or null.
-  _AABB_BSP* Aim(__3DCOORD* out);
-};
-
-// ---- The ground's start points ----
-extern POINT_DUMMY** apChrStartPoint;
-extern DWORD dwChrStartPointCount;

@@ -1,6 +1,8 @@
 #include "tests/game/objhandler/recorded.h"
 
 #include "game/objhandler/wip_objh_deps.h"
+#include "game/world/queries.h"
+#include "game/world/robot.h"
 #include "game/shell/pending.h"
 #include "game/world/character.h"
 

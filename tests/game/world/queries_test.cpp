@@ -19,6 +19,8 @@
 #include "game/world/firing.h"
 #include "game/world/startpoints.h"
 #include "game/world/wip_robot_deps.h"
+#include "game/effect/crosshairs.h"
+#include "game/world/ground.h"
 #include "tests/game/world/worldfixture.h"
 
 namespace {
