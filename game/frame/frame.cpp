@@ -9,6 +9,7 @@
 #include "Engine/handler/eventhandler.h"
 #include "game/input/input.h"
 #include "Engine/cloth/cloth.h"
+#include "game/effect/toss.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "platform/graphics/d3dconst.h"

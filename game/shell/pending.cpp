@@ -36,14 +36,9 @@ QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
 QUARN_PENDING void NetRuleClientItem(int, int, int) {}
 QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
-// ---- Ground-decal manager, the pre-made projectile paths, the effect list.
+// ---- Ground-decal manager.
 QUARN_PENDING void CreateGroundSpot(int) {}
 QUARN_PENDING void DeleteGroundSpot() {}
-QUARN_PENDING void MakeGlobalTossList(int) {}
-QUARN_PENDING void ReleaseGlobalTossList() {}
-QUARN_PENDING int GetGlobalTossCount() { return 0; }
-QUARN_PENDING void InitEffectList() { Note("InitEffectList: no effect list"); }
-QUARN_PENDING void ReleaseEffectList() {}
 
 // ---- Special-equipment registry (reads the equipment definitions).
 QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }

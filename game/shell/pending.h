@@ -34,14 +34,9 @@ int GetNetClientMaxArmor();
 void NetRuleClientItem(int slot, int armor, int shield);
 void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
-// ---- Ground spots, projectile paths, effects -------------------------------
+// ---- Ground spots ------------------------------------------------------------
 void CreateGroundSpot(int spots);
 void DeleteGroundSpot();
-void MakeGlobalTossList(int count);
-void ReleaseGlobalTossList();
-int GetGlobalTossCount();
-void InitEffectList();
-void ReleaseEffectList();
 
 // ---- Special equipment -----------------------------------------------------
 void OPT_InitOption();

@@ -1,0 +1,32 @@
+#include "game/effect/scriptlist.h"
+
+#include "Engine/handler/eventhandler.h"
+#include "game/effect/eventscript.h"
+
+CEventScript* AddGlobalEventScript(DWORD id) {
+  CEventScript* script = GetEventScript(static_cast<int>(id));
+  if (script) GlobalScriptList.AddTail(script);
+  return script;
+}
+
+int DestroyEventScript(CList<CEventHandler*>* list, CEventHandler* handler) {
+  if (!list || !handler) return 0;
+  const int index = list->Find(handler);
+  if (index < 0) return 0;
+  handler->Finish();
+  list->RemoveNode(list->GetAt(index));
+  delete handler;
+  return 1;
+}
+
+int DestroyAllEventScript() {
+  // Each node goes before its handler is deleted, so the list never holds
+  // a deleted handler while a destructor runs.
+  GlobalScriptList.Begin();
+  while (auto* node = GlobalScriptList.NextNode()) {
+    CEventHandler* handler = node->value;
+    GlobalScriptList.RemoveNode(node);
+    delete handler;
+  }
+  return 1;
+}
