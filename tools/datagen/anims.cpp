@@ -140,6 +140,7 @@ void GenerateAnimations(std::vector<GeneratedFile>& out) {
   add("anim2d/hole.tga", Hole());
   add("anim2d/beam.tga", Beam());
   add("anim2d/noise.tga", Noise());
+  add("anim2d/spark.tga", Glow({255, 240, 180}));
   add("anim2d/damage.tga", Solid(16, {255, 40, 20}));
   add("anim2d/bar_red.tga", Solid(16, {255, 70, 50}));
   add("anim2d/bar_blue.tga", Solid(16, {80, 160, 255}));
@@ -195,8 +196,8 @@ void GenerateAnimations(std::vector<GeneratedFile>& out) {
                              Frame("anim2d/glow1.tga", 3, kSrcAlpha, kOne, 0.0f, 3.0f, 3.0f)}};
   // Hit spark: a small, quick burst.
   anims[1094] = ANIMFILE_ANIM{1,
-                              {Frame("anim2d/explode0.tga", 2, kSrcAlpha, kOne, 1.0f, 0.8f, 0.8f),
-                               Frame("anim2d/explode1.tga", 2, kSrcAlpha, kOne, 0.0f, 1.4f, 1.4f)}};
+                              {Frame("anim2d/spark.tga", 2, kSrcAlpha, kOne, 1.0f, 0.8f, 0.8f),
+                               Frame("anim2d/spark.tga", 2, kSrcAlpha, kOne, 0.0f, 1.4f, 1.4f)}};
   anims[65] = Still("anim2d/lock.tga", kSrcAlpha, kOne, 0.06f, 0.08f);
   anims[74] = Still("anim2d/cross.tga", kSrcAlpha, kInvSrcAlpha, 0.03f, 0.04f);
   for (int n : {76, 197, 220}) anims[n] = Still("anim2d/hole.tga", kSrcAlpha, kInvSrcAlpha, 1.0f, 1.0f);

@@ -20,6 +20,10 @@
 namespace effecttest {
 
 class EffectFrame : public ::testing::Test {
+ public:
+  // One simulated frame later.
+  static void NextFrame() { dwV3DCurrentFrameTick += dwFrameGap; }
+
  protected:
   void SetUp() override {
     if (!sin_ptr) sin_ptr = MakeSinTable(8, V3D_ANGLE_TABLE_SIZE);
@@ -43,9 +47,6 @@ class EffectFrame : public ::testing::Test {
     pIvertex = nullptr;
     pOvertex = nullptr;
   }
-  // One simulated frame later.
-  static void NextFrame() { dwV3DCurrentFrameTick += dwFrameGap; }
-
   // A table of count animations, each of frames frames of one frame each.
   void InstallAnimations(int count, int frames) {
     m_Frames.assign(static_cast<size_t>(frames), ANIMATE_FRAME{});

@@ -109,7 +109,9 @@ TEST_F(Scripts, PathEffectStepsTenTimesAfterItsFirstAndWaitsForItsChildren) {
   DWORD r = 1;
   for (; calls < 100 && r != 0; ++calls, NextFrame()) {
     r = held.Handler();
-    if (calls < 11) EXPECT_EQ(r, 1u) << calls;
+    if (calls < 11) {
+      EXPECT_EQ(r, 1u) << calls;
+    }
   }
   EXPECT_EQ(r, 0u);
   EXPECT_EQ(calls, 14) << "the trail's final call ends it";

@@ -16,6 +16,7 @@ namespace {
 class BoxWorld {
  public:
   explicit BoxWorld(std::initializer_list<_BOUNDBOX> boxes) : m_Leaves(boxes.size()) {
+    worldtest::MakeAngleTables();
     m_Root.leafKind = BSP_LEAF_FACE;
     m_Root.box = {-1000, 1000, -1000, 1000, -1000, 1000};
     size_t i = 0;
@@ -128,6 +129,7 @@ TEST(Toss, AHitWithASpeedTooSmallToMeasureLeavesItAtRest) {
 }
 
 TEST(Toss, BouncesOffTheArenaFloorAlongTheFaceNormal) {
+  worldtest::MakeAngleTables();
   worldtest::ArenaGround ground;
   ASSERT_TRUE(ground.Ok());
   __3DCOORD start = ground.StartPoint(6);
