@@ -2,6 +2,19 @@
 
 #include "Engine/handler/eventhandler.h"
 #include "game/effect/eventscript.h"
+#include "game/world/worldglobals.h"
+
+namespace {
+
+// The spectator and camera-motion handlers live in GlobalScriptList; the
+// globals that name them must not outlive them.
+void DeleteHandler(CEventHandler* handler) {
+  if (pSpectator == handler) pSpectator = nullptr;
+  if (CameraMotionHandler == handler) CameraMotionHandler = nullptr;
+  delete handler;
+}
+
+}  // namespace
 
 CEventScript* AddGlobalEventScript(DWORD id) {
   CEventScript* script = GetEventScript(static_cast<int>(id));
@@ -15,7 +28,7 @@ int DestroyEventScript(CList<CEventHandler*>* list, CEventHandler* handler) {
   if (index < 0) return 0;
   handler->Finish();
   list->RemoveNode(list->GetAt(index));
-  delete handler;
+  DeleteHandler(handler);
   return 1;
 }
 
@@ -26,7 +39,7 @@ int DestroyAllEventScript() {
   while (auto* node = GlobalScriptList.NextNode()) {
     CEventHandler* handler = node->value;
     GlobalScriptList.RemoveNode(node);
-    delete handler;
+    DeleteHandler(handler);
   }
   return 1;
 }

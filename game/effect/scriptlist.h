@@ -13,7 +13,9 @@ class CEventScript;
 CEventScript* AddGlobalEventScript(DWORD id);
 // Marks the handler finished, removes its node from the list and deletes
 // it: 1. When the handler is not in the list nothing happens and the
-// result is 0 (whoever holds it still owns it).
+// result is 0 (whoever holds it still owns it). pSpectator and
+// CameraMotionHandler are cleared when they name a deleted handler.
 int DestroyEventScript(CList<CEventHandler*>* list, CEventHandler* handler);
-// Deletes every handler of GlobalScriptList and empties it. Returns 1.
+// Deletes every handler of GlobalScriptList and empties it (clearing
+// pSpectator and CameraMotionHandler when they name one). Returns 1.
 int DestroyAllEventScript();

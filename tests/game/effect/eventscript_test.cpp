@@ -8,6 +8,7 @@
 #include "game/effect/eventscript.h"
 #include "game/effect/scriptlist.h"
 #include "game/world/character.h"
+#include "game/world/worldglobals.h"
 #include "tests/game/effect/effectfixture.h"
 
 namespace {
@@ -88,10 +89,19 @@ TEST_F(Scripts, DestroyEventScriptDeletesOnlyWhatItFound) {
   EXPECT_EQ(DestroyEventScript(&list, nullptr), 0);
   delete other;
 
-  GlobalScriptList.AddTail(new Probe(5, &deleted));
-  GlobalScriptList.AddTail(new Probe(5, &deleted));
+  // The spectator and the camera motion are forgotten with their handlers.
+  auto* spectator = new Probe(5, &deleted);
+  auto* camera = new Probe(5, &deleted);
+  GlobalScriptList.AddTail(spectator);
+  GlobalScriptList.AddTail(camera);
+  pSpectator = spectator;
+  CameraMotionHandler = camera;
+  EXPECT_EQ(DestroyEventScript(&GlobalScriptList, camera), 1);
+  EXPECT_EQ(CameraMotionHandler, nullptr);
+  EXPECT_EQ(pSpectator, spectator);
   DestroyAllEventScript();
   EXPECT_EQ(deleted, 4);
+  EXPECT_EQ(pSpectator, nullptr);
 }
 
 TEST_F(Scripts, PathEffectStepsTenTimesAfterItsFirstAndWaitsForItsChildren) {
