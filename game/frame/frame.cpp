@@ -9,6 +9,7 @@
 #include "Engine/handler/eventhandler.h"
 #include "game/input/input.h"
 #include "Engine/cloth/cloth.h"
+#include "game/effect/toss.h"
 #include "game/shell/pending.h"
 #include "game/world/ground.h"
 #include "game/world/scene.h"

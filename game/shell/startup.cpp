@@ -14,6 +14,8 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "game/effect/groundspot.h"
+#include "game/effect/effectpools.h"
+#include "game/effect/toss.h"
 #include "game/settings/gameini.h"
 #include "game/settings/options.h"
 #include "game/settings/settingsfile.h"

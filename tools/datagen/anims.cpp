@@ -1,4 +1,4 @@
-// "tolv.2DT": 256 numbered 2D animations over a small set of generated
+// "tolv.2DT": 1100 numbered 2D animations over a small set of generated
 // frame textures in the effect texture folder. The numbers the game uses
 // for a purpose get a fitting picture (plain quad, caret, crosshair, glow,
 // explosion, decal hole, beam, gauge bars, interference); every other
@@ -15,7 +15,8 @@ namespace {
 
 // Direct3D blend factors.
 constexpr std::uint32_t kZero = 1, kOne = 2, kSrcAlpha = 5, kInvSrcAlpha = 6;
-constexpr int kAnimationCount = 256;
+// Numbers above 1000 hold the hit sparks.
+constexpr int kAnimationCount = 1100;
 
 std::uint32_t Hash(std::uint32_t v) {
   v ^= v >> 16;
@@ -139,6 +140,7 @@ void GenerateAnimations(std::vector<GeneratedFile>& out) {
   add("anim2d/hole.tga", Hole());
   add("anim2d/beam.tga", Beam());
   add("anim2d/noise.tga", Noise());
+  add("anim2d/spark.tga", Glow({255, 240, 180}));
   add("anim2d/damage.tga", Solid(16, {255, 40, 20}));
   add("anim2d/bar_red.tga", Solid(16, {255, 70, 50}));
   add("anim2d/bar_blue.tga", Solid(16, {80, 160, 255}));
@@ -173,9 +175,29 @@ void GenerateAnimations(std::vector<GeneratedFile>& out) {
                              Frame("anim2d/explode1.tga", 2, kSrcAlpha, kOne, 0.9f, 6.0f, 6.0f),
                              Frame("anim2d/explode2.tga", 3, kSrcAlpha, kOne, 0.6f, 8.0f, 8.0f),
                              Frame("anim2d/explode3.tga", 3, kSrcAlpha, kOne, 0.0f, 9.0f, 9.0f)}};
-  anims[64] = ANIMFILE_ANIM{1,
-                            {Frame("anim2d/glow0.tga", 4, kSrcAlpha, kOne, 0.8f, 0.6f, 0.6f),
-                             Frame("anim2d/glow0.tga", 4, kSrcAlpha, kOne, 0.0f, 1.2f, 1.2f)}};
+  // Booster flame: a short orange flicker at the nozzle, looped by its user.
+  anims[57] = ANIMFILE_ANIM{1,
+                            {Frame("anim2d/glow1.tga", 2, kSrcAlpha, kOne, 1.0f, 0.8f, 1.2f),
+                             Frame("anim2d/glow1.tga", 2, kSrcAlpha, kOne, 0.7f, 0.6f, 1.6f),
+                             Frame("anim2d/glow1.tga", 2, kSrcAlpha, kOne, 1.0f, 0.8f, 1.2f)}};
+  // Trail particle: one frame per frame of its life, so its frame count and
+  // its length agree (a trail's particles live as long as either).
+  {
+    ANIMFILE_ANIM trail{1, {}};
+    for (int i = 0; i < 8; ++i)
+      trail.frames.push_back(Frame("anim2d/glow0.tga", 1, kSrcAlpha, kOne, 0.8f * (1 - i / 7.0f), 0.6f + 0.6f * i / 7,
+                                   0.6f + 0.6f * i / 7));
+    anims[64] = trail;
+  }
+  // Spark of a wreck: a bright white flash that swells and fades.
+  anims[95] = ANIMFILE_ANIM{1,
+                            {Frame("anim2d/glow0.tga", 2, kSrcAlpha, kOne, 1.0f, 1.5f, 1.5f),
+                             Frame("anim2d/glow1.tga", 3, kSrcAlpha, kOne, 0.8f, 2.5f, 2.5f),
+                             Frame("anim2d/glow1.tga", 3, kSrcAlpha, kOne, 0.0f, 3.0f, 3.0f)}};
+  // Hit spark: a small, quick burst.
+  anims[1094] = ANIMFILE_ANIM{1,
+                              {Frame("anim2d/spark.tga", 2, kSrcAlpha, kOne, 1.0f, 0.8f, 0.8f),
+                               Frame("anim2d/spark.tga", 2, kSrcAlpha, kOne, 0.0f, 1.4f, 1.4f)}};
   anims[65] = Still("anim2d/lock.tga", kSrcAlpha, kOne, 0.06f, 0.08f);
   anims[74] = Still("anim2d/cross.tga", kSrcAlpha, kInvSrcAlpha, 0.03f, 0.04f);
   for (int n : {76, 197, 220}) anims[n] = Still("anim2d/hole.tga", kSrcAlpha, kInvSrcAlpha, 1.0f, 1.0f);

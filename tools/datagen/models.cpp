@@ -261,14 +261,28 @@ void Weapon(const char* kind, float length, float radius, int barrels, std::vect
   }
 }
 
-void Effect(const char* file, int shape, const char* texture, std::vector<GeneratedFile>& out) {
+// Object-handler kind that holds an object, then fades it out and hides it.
+constexpr DWORD kHandlerFadeOut = 5;
+
+// An effect object. With hold frames above 0 it carries a fade-out handler
+// (hold, then fade frames), so a pooled copy hides itself and the script
+// showing it ends.
+void Effect(const char* file, int shape, const char* texture, int hold, int fade, std::vector<GeneratedFile>& out) {
   MeshBuilder m;
   m.Polygon(Material({Layer(0, texture)}, 0.1f, kBlendSrcAlpha, kBlendOne));
   if (shape == 0)
     m.Sphere(0, 0, 0, 1, 6, 10);
   else
     m.Ring(0, 0.05f, 0, shape == 1 ? 0.7f : 0.0f, 1, 16);
-  out.push_back({std::string("data/geom/effect/") + file, WritePAKFile({m.Build(file)})});
+  ObjectDesc o = m.Build(file);
+  if (hold > 0) {
+    ObjectHandlerDesc h;
+    h.kind = kHandlerFadeOut;
+    MemPut32(h.block, static_cast<std::uint32_t>(hold));
+    MemPut32(h.block, static_cast<std::uint32_t>(fade));
+    o.handlers.push_back(h);
+  }
+  out.push_back({std::string("data/geom/effect/") + file, WritePAKFile({o})});
 }
 
 void Item(const char* file, Rgb c, std::vector<GeneratedFile>& out) {
@@ -332,13 +346,14 @@ void GenerateModels(std::vector<GeneratedFile>& out) {
   Weapon("laser", 0.9f, 0.04f, 1, out);
   Weapon("emp", 0.5f, 0.1f, 1, out);
 
-  Effect("BigBoom.pak", 0, "fire.tga", out);
-  Effect("Hit.pak", 0, "fire.tga", out);
-  Effect("BoomWave.pak", 1, "shock.tga", out);
-  Effect("LandShock.pak", 1, "shock.tga", out);
-  Effect("Respawn.pak", 2, "shock.tga", out);
-  Effect("ItemEffect.pak", 2, "fire.tga", out);
-  Effect("empboom.pak", 0, "shock.tga", out);
+  Effect("BigBoom.pak", 0, "fire.tga", 20, 10, out);
+  Effect("Hit.pak", 0, "fire.tga", 0, 0, out);
+  Effect("BoomWave.pak", 1, "shock.tga", 12, 8, out);
+  Effect("LandShock.pak", 1, "shock.tga", 8, 6, out);
+  Effect("All-Blade-Hit.pak", 0, "shock.tga", 4, 6, out);
+  Effect("Respawn.pak", 2, "shock.tga", 20, 10, out);
+  Effect("ItemEffect.pak", 2, "fire.tga", 15, 10, out);
+  Effect("empboom.pak", 0, "shock.tga", 0, 0, out);
 
   Item("armor", {60, 200, 90}, out);
   Item("ammo", {220, 200, 60}, out);

@@ -18,7 +18,7 @@ TEST(Load2DTexture, ReadsTheGeneratedTableAndRegistersItsFrames) {
   TEXTURE_PACKAGE package;
   InitTexturePackage(&package, "texture/effect/");
   ASSERT_EQ(Load2DTexture("tolv.2DT", &package), 1);
-  EXPECT_EQ(wAnimateCount, 256);
+  EXPECT_EQ(wAnimateCount, 1100);
   ASSERT_GT(pAnimate[59].frameCount, 1);
   EXPECT_NE(pAnimate[59].frames[0].tex.texture, nullptr);
   EXPECT_STREQ(pAnimate[59].frames[0].name, pAnimate[59].frames[0].tex.texture->name);
@@ -32,7 +32,7 @@ TEST(Load2DTexture, ReadsTheGeneratedTableAndRegistersItsFrames) {
   EXPECT_EQ(first->userCount[0], 1);
   // A missing file leaves the table as it was.
   EXPECT_EQ(Load2DTexture("missing.2DT", &package), 0);
-  EXPECT_EQ(wAnimateCount, 256);
+  EXPECT_EQ(wAnimateCount, 1100);
   ReleaseAll2DAnimate();
   UnloadTexture(&package);
   ReleaseTexturePackage(&package);

@@ -113,8 +113,8 @@ TEST_F(GeneratedArchive, AnimationsCoverEveryNumberInUseAndNameTheirFrames) {
   std::vector<ANIMFILE_ANIM> anims;
   std::string err;
   ASSERT_TRUE(ParseAnimFile(bytes.data(), bytes.size(), &anims, &err)) << err;
-  // The largest animation number the game uses is 226.
-  ASSERT_GT(anims.size(), 226u);
+  // The largest animation number the game uses is 1094.
+  ASSERT_GT(anims.size(), 1094u);
   for (std::size_t n = 0; n < anims.size(); ++n) {
     ASSERT_FALSE(anims[n].frames.empty()) << n;
     int length = 0;
