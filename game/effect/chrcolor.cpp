@@ -1,7 +1,8 @@
 // The colour pulse on a character's materials.
 #include "Engine/timing/frameclock.h"
 #include "game/effect/eventscript.h"
-#include "game/effect/wip_effects_deps.h"
+#include "game/world/camera.h"
+#include "game/world/chrobjects.h"
 #include "game/world/character.h"
 
 CList<CES_CharacterColor*> _CHRCOLOR_List;

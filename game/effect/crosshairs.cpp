@@ -6,7 +6,7 @@
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/sprite/sprite.h"
-#include "game/objhandler/wip_objh_deps.h"
+#include "game/effect/eventscript.h"
 #include "game/world/queries.h"
 #include "game/world/robot.h"
 #include "game/world/character.h"

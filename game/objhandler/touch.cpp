@@ -9,7 +9,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/objhandler/initblock.h"
 #include "game/objhandler/types.h"
-#include "game/objhandler/wip_objh_deps.h"
+#include "game/effect/eventscript.h"
 #include "game/shell/pending.h"
 #include "game/world/character.h"
 #include "game/world/damage.h"

@@ -32,13 +32,6 @@ QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
 QUARN_PENDING void NetRuleClientItem(int, int, int) {}
 QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
-// ---- The pre-made projectile paths, the effect list.
-QUARN_PENDING void MakeGlobalTossList(int) {}
-QUARN_PENDING void ReleaseGlobalTossList() {}
-QUARN_PENDING int GetGlobalTossCount() { return 0; }
-QUARN_PENDING void InitEffectList() { Note("InitEffectList: no effect list"); }
-QUARN_PENDING void ReleaseEffectList() {}
-
 // ---- Special-equipment registry (reads the equipment definitions).
 QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
 QUARN_PENDING void OPT_ReleaseOption() {}

@@ -30,13 +30,6 @@ int GetNetClientMaxArmor();
 void NetRuleClientItem(int slot, int armor, int shield);
 void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
-// ---- Projectile paths, effects ---------------------------------------------
-void MakeGlobalTossList(int count);
-void ReleaseGlobalTossList();
-int GetGlobalTossCount();
-void InitEffectList();
-void ReleaseEffectList();
-
 // ---- Special equipment -----------------------------------------------------
 void OPT_InitOption();
 void OPT_ReleaseOption();

@@ -13,7 +13,10 @@
 #include "game/world/charmotion.h"
 #include "game/world/charweapon.h"
 #include "game/world/queries.h"
-#include "game/world/wip_robot_deps.h"
+#include "game/effect/effectpools.h"
+#include "game/effect/eventhandlers.h"
+#include "game/effect/eventscript.h"
+#include "game/effect/scriptlist.h"
 #include "game/effect/crosshairs.h"
 
 namespace {

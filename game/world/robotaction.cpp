@@ -14,7 +14,10 @@
 #include "game/world/charweapon.h"
 #include "game/world/chrobjects.h"
 #include "game/world/robot.h"
-#include "game/world/wip_robot_deps.h"
+#include "game/effect/effectpools.h"
+#include "game/effect/eventhandlers.h"
+#include "game/effect/eventscript.h"
+#include "game/effect/scriptlist.h"
 
 namespace {
 

@@ -11,7 +11,10 @@
 #include "game/world/charmotion.h"
 #include "game/world/charsound.h"
 #include "game/world/robot.h"
-#include "game/world/wip_robot_deps.h"
+#include "game/effect/effectpools.h"
+#include "game/effect/eventhandlers.h"
+#include "game/effect/eventscript.h"
+#include "game/effect/scriptlist.h"
 
 namespace {
 

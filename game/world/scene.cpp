@@ -37,7 +37,7 @@
 #include "game/world/ground.h"
 #include "game/effect/groundspot.h"
 #include "game/world/camera.h"
-#include "game/world/wip_scene_deps.h"
+#include "game/effect/scriptlist.h"
 #include "game/world/worldglobals.h"
 #include "gui/framework/gui.h"
 #include "platform/graphics/d3dconst.h"

@@ -1,6 +1,6 @@
 #include "tests/game/objhandler/recorded.h"
 
-#include "game/objhandler/wip_objh_deps.h"
+#include "game/effect/eventscript.h"
 #include "game/world/queries.h"
 #include "game/world/robot.h"
 #include "game/shell/pending.h"

@@ -13,7 +13,10 @@
 #include "game/input/input.h"
 #include "game/world/camera.h"
 #include "game/world/character.h"
-#include "game/world/wip_robot_deps.h"
+#include "game/effect/effectpools.h"
+#include "game/effect/eventhandlers.h"
+#include "game/effect/eventscript.h"
+#include "game/effect/scriptlist.h"
 #include "game/world/worldglobals.h"
 #include "tests/game/world/worldfixture.h"
 
