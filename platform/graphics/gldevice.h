@@ -107,6 +107,10 @@ class IDirect3DDevice7 : public plat::CComObject {
   int lastMode = -1;     // 0: untransformed vertices, 1: transformed
   std::unique_ptr<plat::gldev::DrawList> recorded;  // draws of the scene not sent yet
   unsigned long long drawCallsSent = 0;             // GL draw calls made (for measurements)
+  // GL draw calls of the last presented frame (the most there can be until
+  // one was presented), and the count when it was presented.
+  unsigned long long lastFrameDraws = ~0ull;
+  unsigned long long frameStartDraws = 0;
 
  protected:
   ~IDirect3DDevice7() override;

@@ -188,13 +188,24 @@ void SubmitArrays(IDirect3DDevice7* d, GLenum prim, const FvfLayout& l, const BY
 
 using namespace plat::gldev;
 
+namespace {
+// Draw calls of the last frame from which on a scene's clear is handed to
+// the driver before the scene's draws are recorded (the main menu makes
+// about 50).
+constexpr unsigned long long kEarlyClearFrameDraws = 64;
+}  // namespace
+
 HRESULT IDirect3DDevice7::BeginScene() {
   if (inScene) return D3DERR_INVALIDCALL;
   inScene = true;
   // What was asked before the scene (its clear, as a rule) goes to the
   // driver now: a software rasterizer then does it on its own threads while
-  // the scene's draws are being recorded.
-  if (plat::HasGLContext()) glFlush();
+  // the scene's draws are being recorded. That pays only when a frame takes
+  // long to record, as the last one did: after a frame of a few draws (a
+  // menu) the clear is left to start the scene's own batch, where the
+  // rasterizer clears each tile as it first draws into it instead of in a
+  // pass of its own over the whole target. The picture is the same.
+  if (lastFrameDraws >= kEarlyClearFrameDraws && plat::HasGLContext()) glFlush();
   return D3D_OK;
 }
 

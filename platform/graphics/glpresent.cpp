@@ -219,7 +219,12 @@ bool Present(IDirectDrawSurface7* back) {
     SDL_GL_SwapWindow(plat::GLContextWindow());
   }
   glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (g_device) g_device->dirty = kDirtyAll;
+  if (g_device) {
+    g_device->dirty = kDirtyAll;
+    // What the frame took to draw decides how the next one's clear is sent.
+    g_device->lastFrameDraws = g_device->drawCallsSent - g_device->frameStartDraws;
+    g_device->frameStartDraws = g_device->drawCallsSent;
+  }
   return true;
 }
 
