@@ -83,6 +83,8 @@ class CES_Splash : public CEventScript {
  public:
   CES_Splash(CHARACTER* character, const __3DCOORD* push, int frames);
   DWORD Step() override;
+  const __3DCOORD& GetPush() const { return m_Push; }
+  int GetFrames() const { return m_nFrames; }
 
  private:
   CHARACTER* m_pCharacter;

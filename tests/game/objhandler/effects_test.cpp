@@ -2,6 +2,9 @@
 // closing and colour.
 #include <gtest/gtest.h>
 
+#include "game/weapon/gauge.h"
+#include "game/world/robot.h"
+
 #include "Engine/collision/collision.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/glowsprite.h"
@@ -24,7 +27,6 @@ class Effects : public ::testing::Test {
  protected:
   void TearDown() override {
     ClearQueues();
-    bOverheated = false;
   }
   AnimationTable anims{110, 10};
   Projection view;
@@ -151,9 +153,13 @@ TEST_F(Crosshair, TurnsRedWhileOverheated) {
   cross.Aim(&out);
   ASSERT_EQ(dwFrameBitmapCount, 5u);  // the centre mark and four pieces
   EXPECT_EQ(aFrameBitmapStack[1].vertex[0].color, 0xFF9DFFFAu);
-  bOverheated = true;
+  // The owner's robot controller reports its weapon gauge overheated.
+  CCH_Robot robot(nullptr);
+  robot.GetGauge()->SetGauge(1000, 1);
+  owner.controller = &robot;
   ClearFrameBitmapStack();
   cross.Aim(&out);
+  owner.controller = nullptr;
   for (DWORD i = 0; i < dwFrameBitmapCount; ++i) EXPECT_EQ(aFrameBitmapStack[i].vertex[0].color, 0xFFFF0000u);
 }
 

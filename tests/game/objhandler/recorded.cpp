@@ -1,26 +1,27 @@
 #include "tests/game/objhandler/recorded.h"
 
 #include "game/effect/eventscript.h"
-#include "game/world/queries.h"
-#include "game/world/robot.h"
 #include "game/shell/pending.h"
 #include "game/world/character.h"
 
 namespace objhtest {
 std::vector<KNOCK> aKnocks;
-bool bOverheated = false;
+
+void CollectKnocks(CHARACTER* c) {
+  for (auto* n = c->effectHandlers.GetHead(); n;) {
+    auto* next = n->next;
+    if (auto* splash = dynamic_cast<CES_Splash*>(n->value)) {
+      aKnocks.push_back({c, splash->GetPush(), splash->GetFrames(), false});
+      delete splash;
+      c->effectHandlers.RemoveNode(n);
+    }
+    n = next;
+  }
+}
 }  // namespace objhtest
 
-void AddES_Splash(CHARACTER* c, __3DCOORD* push, int frames) { objhtest::aKnocks.push_back({c, *push, frames, false}); }
-
+// A network game's knock-back message is recorded instead of sent.
 int NET_Effect_KnockBack(CHARACTER* c, __3DCOORD* push, unsigned char frames) {
   objhtest::aKnocks.push_back({c, *push, frames, true});
   return 1;
-}
-
-bool IsCharacterOverheated(CHARACTER*) { return objhtest::bOverheated; }
-
-bool CheckAllyRelation(CHARACTER* a, CHARACTER* b) {
-  if (!a || !b || a->npc || b->npc) return false;
-  return a->team == b->team;
 }

@@ -1,5 +1,5 @@
-// What the handlers under test asked of the effects, robot and network
-// code: the tests define those calls and record them here.
+// The knock-backs the handlers under test gave: local ones are splash
+// scripts on the character, network ones are recorded messages.
 #pragma once
 #include <vector>
 
@@ -16,7 +16,9 @@ struct KNOCK {
   bool network;  // sent as a network message
 };
 
+// Knock-backs in the order given: network messages as they are sent, local
+// ones once CollectKnocks has taken the character's splash scripts.
 extern std::vector<KNOCK> aKnocks;
-extern bool bOverheated;
+void CollectKnocks(CHARACTER* c);
 
 }  // namespace objhtest

@@ -31,6 +31,7 @@ class Touch : public ::testing::Test {
   void TearDown() override {
     NET_bInitialized = 0;
     bServerSystem = 1;
+    CollectKnocks(&robot);
     aKnocks.clear();
   }
   Clock clock;
@@ -87,6 +88,7 @@ TEST_F(Touch, JumpPadThrowsAlongTheFaceAndSendsTheLowByte) {
   auto* h = mesh.Own(new COH_JumpPad(&mesh.object));
   ASSERT_EQ(Block().Int(0).Int(300).Int(0).InitializeInto(h), 1);
   EXPECT_EQ(h->Collide(1, &robot, &face), 0);
+  CollectKnocks(&robot);
   ASSERT_EQ(aKnocks.size(), 1u);
   EXPECT_FALSE(aKnocks[0].network);
   EXPECT_EQ(aKnocks[0].frames, 300);
@@ -117,6 +119,7 @@ TEST_F(Touch, OwnerTrapPushesOnceAndEndsItsOwner) {
   flags = 2;
   EXPECT_EQ(h->Collide(1, &robot, &face), 0);
   EXPECT_EQ(flags, 3u);
+  CollectKnocks(&robot);
   ASSERT_EQ(aKnocks.size(), 1u);
   EXPECT_NEAR(aKnocks[0].push.x, 1.2f, 1e-5f);
   EXPECT_NEAR(aKnocks[0].push.z, 1.6f, 1e-5f);
