@@ -13,6 +13,7 @@
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/timing/frameclock.h"
+#include "game/effect/scriptlist.h"
 #include "game/world/camera.h"
 #include "game/world/chrobjects.h"
 #include "game/world/debugflags.h"
@@ -282,6 +283,10 @@ class ConsoleCharacter : public Console {
     pControlCharacter = m_Robot.c;
   }
   void TearDown() override {
+    // Leaving control and following start spectator scripts in the global
+    // list; the scene release would delete them.
+    pControlCharacter = nullptr;
+    DestroyAllEventScript();
     PlayerList.Remove(m_Robot.c);
     Console::TearDown();
   }
