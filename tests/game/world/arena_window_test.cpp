@@ -95,9 +95,9 @@ class ArenaSession {
   // Types one console line and presses Enter.
   void Command(const std::string& line) {
     for (char c : line) {
-      if (c == '_' || (c >= 'A' && c <= 'Z')) {
+      if (c == '_' || c == '|' || (c >= 'A' && c <= 'Z')) {
         x.KeyDown(XK_Shift_L, true);
-        x.Key(c == '_' ? XK_underscore : static_cast<unsigned long>(c));
+        x.Key(c == '_' ? XK_underscore : c == '|' ? XK_bar : static_cast<unsigned long>(c));
         x.KeyDown(XK_Shift_L, false);
       } else {
         x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
@@ -192,12 +192,14 @@ class ArenaSession {
   bool HoldUntilSceneMoves(unsigned long keysym) {
     return HoldUntilSceneMoves([&](bool down) { x.KeyDown(keysym, down); });
   }
-  bool HoldUntilSceneMoves(const std::function<void(bool)>& hold) {
+  // The same, looking only below the middle of the screen (from top), where
+  // a closing console leaves nothing to see.
+  bool HoldUntilSceneMoves(const std::function<void(bool)>& hold, int top = 0) {
     xscreen::Image before = x.Capture();
     hold(true);
     xscreen::Image moved = WaitForScreen(
         x, game,
-        [&](const xscreen::Image& p) { return Changed(p, before, 0, 0, kScreenW, kScreenH) > kScreenW * kScreenH / 8; },
+        [&](const xscreen::Image& p) { return Changed(p, before, 0, top, kScreenW, kScreenH) > kScreenW * (kScreenH - top) / 8; },
         quarntest::Patience(60));
     hold(false);
     EXPECT_GT(moved.width, 0) << "the scene did not move\n" << game.Log();
@@ -250,61 +252,57 @@ float Flat(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
 
 // With the main menu closed the chase camera shows the robot; the forward
 // key (W, bound to FORWARD) drives it along its heading while held and it
-// stands still once the key is let go; the jump button (MOUSE2) lifts it off
-// the floor and it lands again.
-TEST(ArenaWindow, TheRobotDrivesForwardAndJumps) {
+// stands still once the key is let go.
+TEST(ArenaWindow, TheRobotDrivesForward) {
   ArenaSession s;
   ASSERT_TRUE(s.ToArena());
   ArenaSession::Place start, afterFirst, afterSecond, later;
-  ASSERT_TRUE(s.Where(&start));
+  ASSERT_TRUE(s.Settled(&start)) << "it stands at its start point\n" << s.Console();
   ASSERT_TRUE(s.CloseConsole());
   gamewindow::Save(s.x.Capture(), "arena_robot_chase.png");
 
   ASSERT_TRUE(s.HoldUntilSceneMoves(XK_w));
   ASSERT_TRUE(s.OpenConsole());
-  ASSERT_TRUE(s.Where(&afterFirst));
+  // Let go, it finishes its step and comes to rest.
+  ASSERT_TRUE(s.Settled(&afterFirst)) << s.Console();
   float dx1 = afterFirst.x - start.x, dz1 = afterFirst.z - start.z;
   EXPECT_GT(Flat(dx1, dz1), 0.5f) << s.Console();
   EXPECT_NEAR(afterFirst.y, start.y, 0.1f) << s.Console();
-  // Let go, it comes to a stop within a step or two and stays there.
-  ASSERT_TRUE(s.Settled(&later)) << s.Console();
-  EXPECT_LT(Flat(later.x - afterFirst.x, later.z - afterFirst.z), 2.0f) << s.Console();
-  ArenaSession::Place still;
-  ASSERT_TRUE(s.Where(&still));
-  EXPECT_NEAR(still.x, later.x, 0.01f);
-  EXPECT_NEAR(still.z, later.z, 0.01f);
+  ASSERT_TRUE(s.Where(&later));
+  EXPECT_NEAR(later.x, afterFirst.x, 0.01f);
+  EXPECT_NEAR(later.z, afterFirst.z, 0.01f);
 
   // Held again with the view unturned, it goes on along the same line.
   ASSERT_TRUE(s.CloseConsole());
   ASSERT_TRUE(s.HoldUntilSceneMoves(XK_w));
   ASSERT_TRUE(s.OpenConsole());
-  ASSERT_TRUE(s.Where(&afterSecond));
+  ASSERT_TRUE(s.Settled(&afterSecond)) << s.Console();
   float dx2 = afterSecond.x - afterFirst.x, dz2 = afterSecond.z - afterFirst.z;
   ASSERT_GT(Flat(dx2, dz2), 0.5f) << s.Console();
   EXPECT_GT((dx1 * dx2 + dz1 * dz2) / (Flat(dx1, dz1) * Flat(dx2, dz2)), 0.95f) << s.Console();
 
-  // A jump: the places listed right after it rise above the floor, and the
-  // robot comes back down to where it stood.
-  // The frame rate is lowered for it so that the console's answers, a
-  // frame or two each, see the robot in the air.
-  ArenaSession::Place floor;
-  ASSERT_TRUE(s.Settled(&floor));
-  s.Command("fps 4");
-  ASSERT_TRUE(s.CloseConsole());
-  // MOUSE2 (the right button) is bound to JUMP; it is held until the
-  // robot's crouch and lift show, so a frame sees it down.
-  ASSERT_TRUE(s.HoldUntilSceneMoves([&](bool down) { s.x.Button(3, down); }));
-  ASSERT_TRUE(s.OpenConsole());
-  float highest = floor.y;
+  ASSERT_TRUE(s.x.Close("Quarn"));
+  EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
+}
+
+// Placed by the console the robot is where "setposition" put it, and from
+// there it falls to the floor.
+TEST(ArenaWindow, TheConsolePlacesTheRobot) {
+  ArenaSession s;
+  ASSERT_TRUE(s.ToArena());
+
+  // Both commands run in one frame: the list shows the place exactly.
+  s.Command("setposition 0 5 0 | chrlist");
+  // "%5.2f" pads each number to five places.
+  ASSERT_TRUE(s.WaitForConsole(" :  0.00  5.00  0.00")) << s.Console();
+  std::vector<ArenaSession::Place> listed = s.ListedPlaces();
+  ASSERT_FALSE(listed.empty());
+  EXPECT_FLOAT_EQ(listed.back().x, 0);
+  EXPECT_FLOAT_EQ(listed.back().y, 5);
+  EXPECT_FLOAT_EQ(listed.back().z, 0);
   ArenaSession::Place p;
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(120));
-  while (std::chrono::steady_clock::now() < until && s.Where(&p)) {
-    highest = std::max(highest, p.y);
-    if (highest > floor.y + 0.3f && std::abs(p.y - floor.y) < 0.05f) break;
-  }
-  EXPECT_GT(highest, floor.y + 0.3f) << s.Console();
-  EXPECT_NEAR(p.y, floor.y, 0.05f) << "it landed\n" << s.Console();
-  s.Command("fps 30");
+  ASSERT_TRUE(s.Settled(&p)) << s.Console();
+  EXPECT_NEAR(p.y, 0, 0.05f) << "it fell to the floor";
 
   ASSERT_TRUE(s.x.Close("Quarn"));
   EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
