@@ -45,7 +45,7 @@ struct SCollisionParam {
   __3DCOORD velocity;
   __3DCOORD normal;  // contact normal; (0, 1, 0) when nothing was hit
   float stepHeight;
-  DWORD user;  // handed to the object handlers' Collide
+  void* user;  // handed to the object handlers' Collide (the moving character)
   _AABB_BSP* root;
   _AABB_BSP* skip;
   DWORD* resultFlags;  // receives SCP_RESULT_GROUND

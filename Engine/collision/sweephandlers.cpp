@@ -6,7 +6,7 @@
 #include "Engine/object/object.h"
 #include "Engine/handler/eventhandler.h"
 
-int CallCollideHandlers(_AABB_BSP* leaf, DWORD mask, DWORD user) {
+int CallCollideHandlers(_AABB_BSP* leaf, DWORD mask, void* user) {
   if (leaf->nodeKind != BSP_NODE_FILE || !leaf->owner) return 1;
   auto* object = static_cast<OBJECT*>(leaf->owner);
   // The list's own walk: a handler may remove itself while it is called.
@@ -14,7 +14,7 @@ int CallCollideHandlers(_AABB_BSP* leaf, DWORD mask, DWORD user) {
   CObjectHandler* h = nullptr;
   while (object->handlers.Next(&h)) {
     if (!h || !h->m_bCollide) continue;
-    if (h->Collide(int(mask), reinterpret_cast<void*>(std::uintptr_t(user)), leaf->face) == 0) return 0;
+    if (h->Collide(int(mask), user, leaf->face) == 0) return 0;
   }
   return 1;
 }

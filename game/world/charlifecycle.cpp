@@ -31,9 +31,8 @@ void InitCharacterStructure(CHARACTER* c) {
   cp->kind = 2;
   cp->inputFlags = cp->outputFlags = 258;
   cp->pBox = cp->pResult = &c->leaf.box;
-  // The handlers of ground objects get the character's slot (a pointer does
-  // not fit the record's 32-bit user word).
-  cp->user = static_cast<DWORD>(c->slot);
+  // The handlers of ground objects it touches are handed the character.
+  cp->user = c;
   cp->skip = &c->leaf;
   cp->resultFlags = &c->collisionFlags;
   cp->mask = 1;
@@ -52,7 +51,6 @@ bool PlaceCharacterInSlot(CHARACTER* c, int slot) {
   if (!c || slot < 0 || slot >= MAX_CHARACTER_SLOT) return false;
   c->slot = slot;
   pCharacter[slot] = c;
-  if (c->collision) c->collision->user = static_cast<DWORD>(slot);
   return true;
 }
 

@@ -45,9 +45,12 @@ void AimAtKey(CHARACTER* c, MOTION_CONTAINER* ct, const MOTION_KEY& key, int fra
     }
   }
   if (root && ct->count > 0 && ct->current && IsRootMotion(ct->current) && ct->items[0].track == 0) {
-    // The root track moves the character, not the model.
+    // The root track moves the character, not the model. Its y is the
+    // vertical step (a jump's lift), taken like x and z from the key just
+    // left; landing clears it again.
     MOTION_ITEM& r = ct->items[0];
     c->rootStep.x = c->rootKey.x;
+    c->rootStep.y = c->rootKey.y;
     c->rootStep.z = c->rootKey.z;
     c->rootKey = {key.tracks[0].x, key.tracks[0].y, key.tracks[0].z};
     r.value.x = r.value.z = 0;

@@ -92,7 +92,11 @@ std::vector<ActMotionDesc> Motions(float speed, int count) {
       m.keys.push_back(Key(kMovesAllowed | kNoGravity, 6, {ds[0] * speed * 3, 0, ds[1] * speed * 3}, 0, 24));
     all.push_back(m);
   }
-  all.push_back(Pose(2, 8, -32, kMovesAllowed));   // 17 jump
+  // 17 jump: a crouch, then the root track lifts the robot 0.5 a frame
+  // (the vertical step of the key just left), gravity brings it down.
+  ActMotionDesc jump = Pose(2, 8, -32, kMovesAllowed);
+  jump.keys[0].positions[0] = {0, 0.5f, 0};
+  all.push_back(jump);
   all.push_back(Pose(1, 10, 16, kMovesAllowed));   // 18 in the air
   all.push_back(Pose(2, 6, 40));                   // 19 hard landing
   all.push_back(Pose(2, 5, -24, kInterruptible));  // 20 hit

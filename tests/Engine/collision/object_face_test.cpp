@@ -104,14 +104,15 @@ TEST(ObjectFaces, SweptMoveCallsTheHandlers) {
     SCollisionParam cp;
     cp.root = nodes;
     cp.mask = 0x105;
-    cp.user = 77;
+    int who = 77;
+    cp.user = &who;
     cp.box = {0, 1, 0, 1, 0, 1};
     cp.velocity = {3, 0, 0};
     cp.kind = 0;
     ASSERT_EQ(DetectCollision(&cp), 1);
     ASSERT_FALSE(h->calls.empty());
     EXPECT_EQ(h->calls[0].kind, 0x105);
-    EXPECT_EQ(h->calls[0].what, reinterpret_cast<void*>(77));
+    EXPECT_EQ(h->calls[0].what, &who);
     EXPECT_TRUE(h->calls[0].face == nodes[1].face || h->calls[0].face == nodes[2].face);
     if (answer == 1) {
       EXPECT_LE(cp.result.maxx, 2.0f);

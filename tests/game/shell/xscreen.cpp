@@ -120,6 +120,12 @@ void Server::KeyDown(unsigned long keysym, bool down) {
   XFlush(m_display);
 }
 
+void Server::Button(unsigned int button, bool down) {
+  if (!m_display) return;
+  XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime);
+  XFlush(m_display);
+}
+
 void Server::Click(int x, int y) {
   if (!m_display) return;
   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);

@@ -41,6 +41,9 @@ class Server {
   void KeyDown(unsigned long keysym, bool down);
   // Moves the pointer to the screen point and clicks the left button.
   void Click(int x, int y);
+  // Holds down or lets go of a pointer button (1 left, 2 middle, 3 right)
+  // where the pointer is.
+  void Button(unsigned int button, bool down);
   // Asks the top-level window with that title to close (WM_DELETE_WINDOW);
   // false when there is no such window.
   bool Close(const std::string& title);

@@ -70,6 +70,40 @@ TEST(Movement, FallsRestsWalksAndStopsAtTheWall) {
   EXPECT_NEAR(c->position.x, start.x, 0.05f);
 }
 
+// The jump's root track carries a vertical step: once its crouch key is
+// left the robot rises by it, gravity takes over, and it comes back to rest
+// on the floor where it took off.
+TEST(Movement, TheJumpsRootStepLiftsTheRobotAndItLands) {
+  DataArchive data;
+  ArenaGround ground;
+  ASSERT_TRUE(ground.Ok());
+  ScopedCharacter robot(1);
+  ASSERT_TRUE(robot.ok);
+  CHARACTER* c = robot.c;
+  __3DCOORD start = ground.StartPoint(6);
+  SetCharacterPosition(c, &start);
+  for (int i = 0; i < 90; ++i) Frame(c);
+  ASSERT_TRUE(c->collisionFlags & CHR_ON_GROUND);
+  const float floor = c->position.y;
+
+  c->motionMode = 2;
+  ASSERT_TRUE(SetCharacterMotion(c, 17, 1, nullptr, 1));
+  float highest = floor;
+  int airborne = 0;
+  for (int i = 0; i < 120; ++i) {
+    Frame(c);
+    highest = std::fmax(highest, c->position.y);
+    airborne += !(c->collisionFlags & CHR_ON_GROUND);
+  }
+  EXPECT_GT(highest, floor + 0.5f) << "it left the floor";
+  EXPECT_GT(airborne, 5);
+  EXPECT_NEAR(c->position.y, floor, 0.01f) << "it landed";
+  EXPECT_TRUE(c->collisionFlags & CHR_ON_GROUND);
+  EXPECT_FLOAT_EQ(c->rootStep.y, 0.0f) << "landing clears the vertical step";
+  EXPECT_NEAR(c->position.x, start.x, 0.01f);
+  EXPECT_NEAR(c->position.z, start.z, 0.01f);
+}
+
 TEST(Movement, TurningStoresTheHeading) {
   worldtest::MakeAngleTables();
   CHARACTER c;
