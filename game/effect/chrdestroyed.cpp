@@ -34,7 +34,7 @@ enum : int {
 constexpr int kSpark = 95, kFlare = 59;
 constexpr float kFadeStep = 0.02f;
 constexpr float kPartBounce = 0.5f;
-// Part slots whose re-show mark was never set.
+// Piece slots whose re-show mark was never set.
 constexpr int kNoReshow = -1;
 constexpr DWORD kObjectHandlerGone = 3;
 // A part's motion entry while the motion drives it again.

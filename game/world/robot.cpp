@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kDiagonal = 0.70710677f;
 constexpr int kInitValues = 6;
-// Parts of the part map that carry the booster flames.
+// Entries of the part map that carry the booster flames.
 constexpr unsigned long kBoosterParts[4] = {90, 91, 92, 93};
 
 COverheatGauge* NewGauge(float rate, float threshold, float width) {
