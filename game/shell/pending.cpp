@@ -22,9 +22,7 @@ namespace {
 void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
 }  // namespace
 
-// ---- Weapon kinds other than 0 have no handler yet; without the missile
-// launcher a target block holds one slot.
-QUARN_PENDING CWeaponHandler* CreateWeaponKindHandler(_WEAPON*, unsigned long) { return nullptr; }
+// ---- Without the missile launcher a target block holds one slot.
 QUARN_PENDING int GetMissileTubeCount(CWeaponHandler*) { return 1; }
 // ---- Network game rules: the armour limit of a local game; item and damage
 // decisions of a network game are dropped until the rules exist.

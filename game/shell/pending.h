@@ -22,8 +22,6 @@ class CWeaponHandler;
 // The missile launcher's tube count: the size of its block of target
 // slots (1 until that weapon kind exists).
 int GetMissileTubeCount(CWeaponHandler* handler);
-// The handler of a weapon kind other than 0; null until the kinds exist.
-CWeaponHandler* CreateWeaponKindHandler(_WEAPON* weapon, unsigned long type);
 // The network game's rules: the match's maximum armour, and the item and
 // damage decisions sent to the game-rules server.
 int GetNetClientMaxArmor();

@@ -6,7 +6,7 @@
 #include "Engine/collision/collision.h"
 #include "Engine/math/matrixops.h"
 #include "Engine/object/object.h"
-#include "game/shell/pending.h"
+#include "game/weapon/weaponkinds.h"
 #include "game/world/robot.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
@@ -67,7 +67,6 @@ CWeaponHandler* CreateWeaponHandler(_WEAPON* weapon, unsigned long type) {
     case 0:
       return new (std::nothrow) CWH_Empty(weapon);
     default:
-      // The other kinds register here as they are built.
       return CreateWeaponKindHandler(weapon, type);
   }
 }

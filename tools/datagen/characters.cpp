@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/datagen/charwriter.h"
+#include "tools/datagen/weaponkinds.h"
 #include "tools/datagen/datagen.h"
 
 namespace {
@@ -227,6 +228,7 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
     }
     // The missile launcher's pods cover the antenna.
     if (k.type == 2) w.hidden = {{16, 0}};
+    if (!FillWeaponRecordA(k.type, &w) && !FillWeaponRecordB(k.type, &w)) FillWeaponRecordC(k.type, &w);
     weapons.push_back(w);
   }
   out.push_back({"data/weapon.dat", WriteWeaponDat(weapons)});

@@ -8,6 +8,7 @@
 
 #include "platform/files/fs.h"
 #include "tools/datagen/datagen.h"
+#include "tools/datagen/weaponkinds.h"
 #include "tools/datagen/movies.h"
 #include "tools/datagen/pack.h"
 #include "tools/datagen/sounds.h"
@@ -56,6 +57,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   GenerateArenas(files);
+  GenerateWeaponArtA(files);
+  GenerateWeaponArtB(files);
+  GenerateWeaponArtC(files);
+  GenerateEquipmentA(files);
+  GenerateEquipmentB(files);
+  GenerateEquipmentC(files);
+  GenerateNetworkData(files);
   // The hand-written sound list goes into the data archive as it is; every
   // sound it names is synthesised into the sound or the music archive.
   std::vector<GeneratedFile> sounds, music;

@@ -1,0 +1,4 @@
+// The game network's data files.
+#include "tools/datagen/weaponkinds.h"
+
+void GenerateNetworkData(std::vector<GeneratedFile>&) {}
