@@ -13,6 +13,7 @@
 #include "game/shell/pending.h"
 #include "game/world/character.h"
 #include "game/world/damage.h"
+#include "game/world/queries.h"
 #include "game/world/worldglobals.h"
 
 namespace {
@@ -122,14 +123,23 @@ int COH_Elevator::Initialize(void* data) {
   return 1;
 }
 
-int COH_Elevator::Collide(int kind, void* who, FACE*) {
+int COH_Elevator::Collide(int kind, void* who, FACE* face) {
   auto* c = static_cast<CHARACTER*>(who);
   if (kind != 1 || !c || c->armor <= 0) return 1;
   if (m_nPhase == IDLE || m_nPhase == FALLING) m_nPhase = RISING;
-  return 0;
+  // Standing on its top (an upward face): ride along with its next step.
+  if (face && face->ny > 0.7f && m_nRiders < kRiders) {
+    bool known = false;
+    for (int i = 0; i < m_nRiders; ++i) known = known || m_apRider[i] == c;
+    if (!known) m_apRider[m_nRiders++] = c;
+  }
+  // The move goes on against the body, so the character stands on it rather
+  // than stopping short of it and falling through once it moves.
+  return 1;
 }
 
 DWORD COH_Elevator::Handler() {
+  const float before = m_fValue;
   switch (m_nPhase) {
     case RISING:
       m_fValue += m_fRise;
@@ -157,5 +167,16 @@ DWORD COH_Elevator::Handler() {
     m_pObject->matrix->_42 = m_fValue * m_Direction.y;
     m_pObject->matrix->_43 = m_fValue * m_Direction.z;
   }
+  // The riders move by the same step; one released meanwhile is skipped.
+  const float step = m_fValue - before;
+  for (int i = 0; i < m_nRiders; ++i) {
+    CHARACTER* c = m_apRider[i];
+    if (step == 0 || !IsValidCharacter(c)) continue;
+    c->position.x += step * m_Direction.x;
+    c->position.y += step * m_Direction.y;
+    c->position.z += step * m_Direction.z;
+  }
+  m_nRiders = 0;
   return 1;
 }
+

@@ -70,7 +70,8 @@ class COH_JumpPad : public CObjectHandler {
 // Type 50: a lift that rises to top when touched, holds and sinks back.
 // Block: +0 direction x, y, z, +12 top, +16 rise step, +20 fall step
 // (negative), +24 hold frames. Its phase is kept apart from the display
-// state, which the renderer reads.
+// state, which the renderer reads. The body is solid to the characters that
+// touch it, and those standing on it since its last step move with it.
 class COH_Elevator : public CObjectHandler {
  public:
   enum { IDLE = 0, RISING = 1, HOLDING = 2, FALLING = 3 };
@@ -86,4 +87,8 @@ class COH_Elevator : public CObjectHandler {
   float m_fValue = 0;
   int m_nPhase = IDLE;
   int m_nHeld = 0;  // frames spent holding
+  // The characters that stood on it since its last step.
+  static constexpr int kRiders = 8;
+  CHARACTER* m_apRider[kRiders] = {};
+  int m_nRiders = 0;
 };

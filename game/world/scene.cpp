@@ -27,6 +27,7 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
+#include "Engine/text/font.h"
 #include "game/frame/frame.h"
 #include "game/shell/pending.h"
 #include "game/shell/shell.h"
@@ -145,8 +146,26 @@ void DrawBox(const __3DCOORD& p, float half) {
   DrawBoundBox(&box);
 }
 
+void SetBlend(DWORD src, DWORD dst) {
+  if (!lpD3Ddevice7) return;
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_SRCBLEND, src);
+  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_DESTBLEND, dst);
+}
+
+// A name of the graph drawn at a point of the scene, in the debug colour.
+void DrawLabel(char* text, __3DCOORD at) {
+  if (!text || !text[0]) return;
+  FONTPARAM param;
+  param.color = static_cast<DWORD>(-1379);
+  InitFontParam(FONTPARAM_COLOR, &param);
+  SetBlend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+  ShowText(text, &at, &param);
+  SetBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
+}
+
 int DrawWaypoint(POINT_DUMMY* d, unsigned long) {
   DrawBox(d->position, d->name && std::strcmp(d->name, "root") == 0 ? 2.0f : 1.0f);
+  DrawLabel(d->name, d->position);
   if (!ShowPointDummyLink) return 1;
   for (int i = 0; i < d->linkCount; ++i) {
     PDUMMY_LINK* link = d->links[i];
@@ -158,14 +177,14 @@ int DrawWaypoint(POINT_DUMMY* d, unsigned long) {
     line[1].x = b.x, line[1].y = b.y, line[1].z = b.z;
     if (lpD3Ddevice7) lpD3Ddevice7->DrawPrimitive(D3DPT_LINELIST, D3DFVF_VERTEX, line, 2, 0);
     DrawBox({a.x + 0.8f * (b.x - a.x), a.y + 0.8f * (b.y - a.y), a.z + 0.8f * (b.z - a.z)}, 0.4f);
+    DrawLabel(link->name, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f});
   }
   return 1;
 }
 
 void DrawWaypointGraph() {
   if (!ShowPointDummy || GroundPointDummyList.GetCount() == 0 || !lpD3Ddevice7) return;
-  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
-  lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
+  SetBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
   TraversePDummyGraph(nullptr, DrawWaypoint, 0);
 }
 

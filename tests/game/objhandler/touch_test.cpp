@@ -47,7 +47,9 @@ TEST_F(Touch, ElevatorRisesHoldsAndSinks) {
   ASSERT_EQ(Block().Float(0).Float(1).Float(0).Float(10).Float(1).Float(-0.5f).Int(30).InitializeInto(h), 1);
   EXPECT_EQ(h->Handler(), 1u);
   EXPECT_EQ(h->m_nPhase, COH_Elevator::IDLE);
-  EXPECT_EQ(h->Collide(1, &robot, &face), 0);
+  // The touch starts it and the move goes on against it (the character
+  // stands on it).
+  EXPECT_EQ(h->Collide(1, &robot, &face), 1);
   auto runUntilPhaseLeaves = [&](int phase) {
     int frames = 0;
     while (h->m_nPhase == phase && frames < 1000) {
@@ -77,7 +79,7 @@ TEST_F(Touch, ElevatorRestartsWhileFallingAndIgnoresTheDestroyed) {
   h->Collide(1, &robot, &face);
   while (h->m_nPhase != COH_Elevator::FALLING) h->Handler();
   h->Handler();
-  EXPECT_EQ(h->Collide(1, &robot, &face), 0);
+  EXPECT_EQ(h->Collide(1, &robot, &face), 1);
   EXPECT_EQ(h->m_nPhase, COH_Elevator::RISING);
   EXPECT_EQ(h->Collide(2, &robot, &face), 1);  // not a character
 }

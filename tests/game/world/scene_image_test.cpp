@@ -4,7 +4,10 @@
 // from above. The pictures are saved in build/screenshots/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -15,7 +18,13 @@
 #include "Engine/object/object.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
+#include "Engine/text/font.h"
+#include "Engine/waypoint/pdummygraph.h"
+#include "Engine/waypoint/pointdummy.h"
 #include "game/frame/frame.h"
+#include "game/objhandler/factory.h"
+#include "game/world/charmotion.h"
+#include "game/input/input.h"
 #include "game/world/character.h"
 #include "game/world/ground.h"
 #include "game/world/loader.h"
@@ -126,4 +135,126 @@ TEST_F(SceneImage, TheRobotStandsInTheDrawnArena) {
   EXPECT_GT(NotBackground(top), kW * kH / 2);
   c->shown = 0;
   EXPECT_GT(Differing(top, Frame(above, centre, north)), 0) << "the robot is seen from above too";
+}
+
+
+namespace {
+
+// The ground package whose object has that name, or null.
+OBJECT_PACKAGE* GroundPackage(const char* name) {
+  for (DWORD i = 0; i < dwGObjectCount; ++i)
+    for (OBJECT* o = aGObject[i].objects; o; o = o->next)
+      if (std::string(o->name) == name) return &aGObject[i];
+  return nullptr;
+}
+
+}  // namespace
+
+// The moving ground objects work as the scene runs them: their handlers act
+// while they are drawn, and a touch starts them. A robot dropped onto the
+// lift stands on it and rides up to the west platform's height; a robot
+// walking into the door stops at it, the door slides aside and the robot
+// walks through.
+TEST_F(SceneImage, TheLiftCarriesTheRobotAndTheDoorSlidesOpen) {
+  InstallObjectHandlerFactory();
+  CLoadGround ground(const_cast<char*>("foundry.gnd"));
+  ASSERT_EQ(ground.Load(), 1u);
+  CLoadCharacter robot(1, -1, -1, -1);
+  ASSERT_EQ(robot.Load(), 1u);
+  CHARACTER* c = robot.m_pCharacter;
+  LoadTexture(&CharTexture, 0);
+  LoadTexture(&ItemTexture, 0);
+  ChangeControlCharacter(c);
+  bSceneActive = 1;
+  bServerSystem = 1;
+  OBJECT_PACKAGE* lift = GroundPackage("lift");
+  OBJECT_PACKAGE* door = GroundPackage("door");
+  ASSERT_NE(lift, nullptr);
+  ASSERT_NE(door, nullptr);
+  const __3DCOORD up = {0, 1, 0};
+
+  __3DCOORD drop = {-32, 1, 12.5f};
+  SetCharacterPosition(c, &drop);
+  float highest = 0;
+  for (int i = 0; i < 90; ++i) {
+    ProcessAllCharacters();
+    __3DCOORD at = {-32, c->position.y + 1, 12.5f}, eye = {-32, c->position.y + 5, 2};
+    Frame(eye, at, up);
+    // Never below the lift's top while it carries the robot.
+    EXPECT_GE(c->position.y, lift->world._42 + 0.2f - 0.05f) << "frame " << i;
+    highest = std::max(highest, c->position.y);
+  }
+  EXPECT_FLOAT_EQ(lift->world._42, 2.8f) << "risen to its top";
+  EXPECT_NEAR(highest, 3.0f, 0.1f) << "the robot stands on it at the platform's height";
+  EXPECT_NEAR(c->position.x, -32, 0.01f);
+  __3DCOORD at = {-32, 3, 12.5f}, eye = {-26, 7, 4};
+  Save(Frame(eye, at, up), "arena_lift_up.png");
+
+  // North of the door, facing it (-z, the walk's forward at this pan).
+  __3DCOORD north = {-22, 0.5f, 22};
+  SetCharacterPosition(c, &north);
+  for (int i = 0; i < 20; ++i) {
+    ProcessAllCharacters();
+    Frame({-22, 3, 28}, {-22, 1, 18}, up);
+  }
+  ViewP = 7200;
+  ViewT = 5760;
+  float nearest = c->position.z;
+  for (int i = 0; i < 150 && c->position.z > 17; ++i) {
+    dwPreviousFrameKey = dwCurrentFrameKey;
+    dwCurrentFrameKey = 0x100;
+    ControlCharacterInput();
+    ProcessAllCharacters();
+    Frame({-22, 3, 28}, {-22, 1, 18}, up);
+    if (door->world._41 == 0) {
+      EXPECT_GT(c->position.z, 18.5f) << "the closed door stops the robot";
+    }
+    nearest = std::min(nearest, c->position.z);
+  }
+  dwPreviousFrameKey = dwCurrentFrameKey = 0;
+  EXPECT_GT(door->world._41, 1.0f) << "the door slid aside";
+  EXPECT_LT(nearest, 17.0f) << "and the robot walked through";
+  Save(Frame({-22, 3, 28}, {-22, 1, 18}, up), "arena_door_open.png");
+  bServerSystem = 0;
+}
+
+// The waypoint graph for debugging: boxes at the dummies, with the link
+// switch lines and boxes along the links, and the names of the dummies and
+// links drawn where they are.
+TEST_F(SceneImage, TheWaypointGraphShowsItsNames) {
+  CLoadGround ground(const_cast<char*>("foundry.gnd"));
+  ASSERT_EQ(ground.Load(), 1u);
+  TEXTURE_PACKAGE fonts;
+  InitTexturePackage(&fonts, "texture/interface/");
+  ASSERT_EQ(LoadFont("gfont_normal.dat", 0, &GFontNormal, &fonts), 1);
+  DefaultFont = &GFontNormal;
+  bSceneActive = 1;
+  const __3DCOORD above = {0, 40, -20}, centre = {0, 0, 5}, north = {0, 0, 1};
+  plat::Image plain = Frame(above, centre, north);
+  ShowPointDummy = ShowPointDummyLink = true;
+  plat::Image named = Frame(above, centre, north);
+  Save(named, "arena_waypoints.png");
+  // The same graph with every name emptied.
+  std::vector<std::pair<char*, std::string>> names;
+  for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) {
+    POINT_DUMMY* d = n->value;
+    if (d->name) {
+      names.push_back({d->name, d->name});
+      d->name[0] = 0;
+    }
+    for (int i = 0; i < d->linkCount; ++i) {
+      if (!d->links[i]) continue;
+      names.push_back({d->links[i]->name, d->links[i]->name});
+      d->links[i]->name[0] = 0;
+    }
+  }
+  plat::Image unnamed = Frame(above, centre, north);
+  for (auto& [p, text] : names) std::strcpy(p, text.c_str());
+  ShowPointDummy = ShowPointDummyLink = false;
+  EXPECT_GT(Differing(unnamed, plain), kW * kH / 200) << "boxes and lines";
+  EXPECT_GT(Differing(named, unnamed), kW * kH / 200) << "the names";
+  DefaultFont = nullptr;
+  ClearFont(&GFontNormal);
+  UnloadTexture(&fonts);
+  ReleaseTexturePackage(&fonts);
 }
