@@ -123,15 +123,12 @@ void GenerateEquipmentB(std::vector<GeneratedFile>& out) {
     Model("web", m.Build("web"), out);
   }
   {
-    // The station stands about 10 seconds, then fades out over a second.
     MeshBuilder m;
     m.Polygon(Material("repair.tga"));
     m.Cylinder(0, 0.5f, 0, 0.5f, 1.0f, 12);
     m.Polygon(Material("repair.tga", 0.5f, kBlendSrcAlpha, kBlendOne));
     m.Ring(0, 0.02f, 0, 0.5f, 3.0f, 20);
-    ObjectDesc o = m.Build("repairstation");
-    o.handlers.push_back(Handler(kHandlerFadeOut, 300, 30));
-    Model("repairstation", o, out);
+    Model("repairstation", m.Build("repairstation"), out);
   }
   {
     MeshBuilder m;

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "Engine/cloth/cloth.h"
 #include "Engine/handler/eventhandler.h"
+#include "Engine/object/object.h"
 #include "game/equipment/option.h"
 #include "game/equipment/optparamlist.h"
 #include "game/objhandler/factory.h"
@@ -44,6 +46,7 @@ struct Scene : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(archive.Ok() && ground.Ok());
     InstallObjectHandlerFactory();
+    SetExternalForce(nullptr);
     savedServer = bServerSystem;
     bServerSystem = 1;
     a = std::make_unique<eqtest::Robot>(1);
@@ -90,6 +93,14 @@ struct Scene : ::testing::Test {
     return done();
   }
 };
+
+// What drawing the package would do for its object handlers (fades run
+// while their object is drawn).
+inline void DrawPass(OBJECT_PACKAGE* p) {
+  if (!p || !p->objects) return;
+  for (auto* n = p->objects->handlers.GetHead(); n; n = n->next)
+    if (n->value && n->value->m_nState != 3) n->value->Handler();
+}
 
 // Whether the leaf is a child of the node.
 inline bool HoldsLeaf(const _AABB_BSP* node, const _AABB_BSP* leaf) {

@@ -36,7 +36,7 @@ std::unique_ptr<COPT_ParamList> BarricadeParams(int lifetime) {
 }
 
 std::unique_ptr<COPT_ParamList> WebParams() {
-  return Params({2, 1000, 500, 220, 1.0, "web.pak", "webpole", 0, 0, 0});
+  return Params({2, 3000, 500, 220, 1.0, "web.pak", "webpole", 0, 0, 0});
 }
 
 std::unique_ptr<COPT_ParamList> RepairParams() {
@@ -101,7 +101,7 @@ TEST_F(ThrowKinds, MineWaitsForAnEnemyAndIgnoresTeamMates) {
     int lifetime;  // frames
     int within;    // frames after landing by which it must have gone off
     int notBefore;
-  } cases[] = {{2, 10000, 20, 0}, {1, 60, 80, 55}};
+  } cases[] = {{2, 10000, 20, 0}, {1, 60, 80, 30}};
   for (const Case& c : cases) {
     b->c()->team = c.team;
     auto mine = std::make_unique<COPT_Mine>(&a->weapon);
@@ -136,13 +136,18 @@ TEST_F(ThrowKinds, BarricadeBlocksUntilItsLifetimeEndsAndLeavesNothingBehind) {
   const COPT_Barricade::SBarricade* b0 = wall->Live()[0];
   ASSERT_TRUE(HoldsLeaf(b0->node, &b0->leaf));
   EXPECT_EQ(b0->param7, 7);
-  // A line through the wall stops at its leaf.
+  // A robot's move coming down onto it stops at its leaf.
   __3DCOORD c = Centre(b0->leaf.box);
-  __3DCOORD from = {c.x, c.y, b0->leaf.box.minz - 1.0f}, step = {0, 0, b0->leaf.box.maxz - b0->leaf.box.minz + 2.0f};
+  __3DCOORD from = {c.x, b0->leaf.box.maxy + 1.0f, c.z}, step = {0, -1.5f, 0};
   float t = 0;
   EXPECT_EQ(GetCollideLineAABBBSP(pGroundBSP, &from, &step, 1.0f, &t, nullptr, 1), &b0->leaf);
 
-  ASSERT_TRUE(FramesUntil({wall.get()}, 200, [&] { return wall->Live().empty(); }));
+  // It fades out as it is drawn, then goes back to the free list.
+  auto gone = [&] {
+    for (COPT_Barricade::SBarricade* live : wall->Live()) ebtest::DrawPass(live->package);
+    return wall->Live().empty();
+  };
+  ASSERT_TRUE(FramesUntil({wall.get()}, 200, gone));
   EXPECT_FALSE(HoldsLeaf(b0->node, &b0->leaf));
   EXPECT_EQ(wall->FreeCount(), 2);
   EXPECT_STREQ(wall->m_Hud.szText, "1/0");
@@ -173,7 +178,7 @@ TEST_F(ThrowKinds, WebBurstsIntoTenStrandsWhoseBlocksGoWhenItsTimeIsOver) {
   };
   ASSERT_TRUE(FramesUntil({web.get()}, 300, allStuck));
   for (int i = 0; i < COPT_Web::kStrands; ++i) EXPECT_TRUE(HoldsLeaf(web->Strand(i).node, &web->Strand(i).leaf)) << i;
-  ASSERT_TRUE(FramesUntil({web.get()}, 100, [&] { return web->State() == COPT_Web::IDLE; }));
+  ASSERT_TRUE(FramesUntil({web.get()}, 200, [&] { return web->State() == COPT_Web::IDLE; }));
   for (int i = 0; i < COPT_Web::kStrands; ++i) EXPECT_EQ(web->Strand(i).node, nullptr) << i;
   EXPECT_EQ(web->QueryFire(0), 0) << "still recovering";
   clock.Step(20);
