@@ -23,16 +23,44 @@
 
 DWORD dwRepairHealTick = 0;
 
+namespace {
+
+// The direct-hit effect: its objects come from the item's own pool, so the
+// item keeps track of it. When the effect ends first it tells the item;
+// when the item goes first it takes the effect out of the owner's list, so
+// the objects are never given back to a pool that no longer exists.
+class CRepairHitEffect : public CES_MatrixEffect {
+ public:
+  CRepairHitEffect(CObjectList* pool, const D3DMATRIX* at, COPT_RepairStation* item)
+      : CES_MatrixEffect(pool, at, 1, nullptr), m_pItem(item) {}
+  ~CRepairHitEffect() override {
+    if (m_pItem) m_pItem->ForgetHitEffect(this);
+  }
+  COPT_RepairStation* m_pItem;
+};
+
+}  // namespace
+
 COPT_Option* NewRepairStation(_WEAPON* weapon) { return new (std::nothrow) COPT_RepairStation(weapon); }
 
 COPT_RepairStation::COPT_RepairStation(_WEAPON* weapon)
     : COPT_Option(weapon, kId), m_Crosshairs(weapon), m_pPath(std::make_unique<CToss>()) {}
 
 COPT_RepairStation::~COPT_RepairStation() {
+  for (CEventHandler* e : m_HitEffects) {
+    static_cast<CRepairHitEffect*>(e)->m_pItem = nullptr;
+    if (m_pCharacter) m_pCharacter->eventHandlers.Remove(e);
+    delete e;
+  }
+  m_HitEffects.clear();
   ReturnStation();
   delete m_pStationPool;
   delete m_pHitPool;
   DetachOptionObject(m_pCharacter);
+}
+
+void COPT_RepairStation::ForgetHitEffect(CEventHandler* effect) {
+  m_HitEffects.erase(std::remove(m_HitEffects.begin(), m_HitEffects.end(), effect), m_HitEffects.end());
 }
 
 int COPT_RepairStation::LoadParam(COPT_ParamList* params, unsigned long side) {
@@ -196,7 +224,11 @@ int COPT_RepairStation::Update() {
       D3DMATRIX at = {};
       at._11 = at._22 = at._33 = at._44 = 1.0f;
       at._41 = m_Point.x, at._42 = m_Point.y, at._43 = m_Point.z;
-      if (m_pCharacter) m_pCharacter->eventHandlers.AddTail(new CES_MatrixEffect(m_pHitPool, &at, 1, nullptr));
+      if (m_pCharacter) {
+        auto* effect = new CRepairHitEffect(m_pHitPool, &at, this);
+        m_HitEffects.push_back(effect);
+        m_pCharacter->eventHandlers.AddTail(effect);
+      }
       PlayOptionSound(m_nSoundDirect, m_Point);
       if (bServerSystem && IsValidCharacter(m_pTarget))
         CharacterItem(m_pTarget, m_pTarget->armor + static_cast<int>(m_fDirectArmour), m_pTarget->shield);

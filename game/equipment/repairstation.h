@@ -4,6 +4,7 @@
 // while.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "Engine/anim2d/anim2d.h"
 #include "game/effect/crosshairs.h"
@@ -12,6 +13,7 @@
 
 class CObjectList;
 class CToss;
+class CEventHandler;
 
 class COPT_RepairStation : public COPT_Option {
  public:
@@ -39,6 +41,8 @@ class COPT_RepairStation : public COPT_Option {
   CHARACTER* Target() const { return m_pTarget; }
   OBJECT_PACKAGE* Station() const { return m_pStation; }
   int Radius() const { return m_nRadius; }
+  // A hit effect lent from this item's pool has ended.
+  void ForgetHitEffect(CEventHandler* effect);
 
  private:
   void UpdateHud();
@@ -67,6 +71,9 @@ class COPT_RepairStation : public COPT_Option {
   int m_nState = IDLE;
   DWORD m_dwStationStart = 0;
   DWORD m_dwLastEnd = 0;
+  // Hit effects still running in the owner's list; their objects belong to
+  // this item's pool.
+  std::vector<CEventHandler*> m_HitEffects;
 };
 
 // When any repair station last handed out armour (one stamp for all).

@@ -60,17 +60,22 @@ Image Stripes(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return img;
 }
 
-// A short launcher tube on the pole; the charge leaves at its end.
+// A short launcher tube on the pole; the charge leaves at its end. Like the
+// generated robots' parts, the pole is modelled where it sits on the robot
+// (at its shoulder, right side towards -x), since the robots' motions place
+// every part at the model's origin.
 void Pole(const char* kind, const char* texture, std::vector<GeneratedFile>& out) {
+  constexpr float kShoulderX = 0.6f, kShoulderY = 1.8f;
   for (int side = 0; side < 2; ++side) {
+    const float x = side ? -kShoulderX : kShoulderX, y = kShoulderY;
     MeshBuilder m;
     m.Polygon(Material("weapon.tga"));
-    m.Box(0, 0, 0.15f, 0.2f, 0.2f, 0.3f);
+    m.Box(x, y, 0.15f, 0.2f, 0.2f, 0.3f);
     m.Polygon(Material(texture));
-    m.Cylinder(0, 0, 0.4f, 0.12f, 0.2f, 8);
+    m.Cylinder(x, y, 0.4f, 0.12f, 0.2f, 8);
     ObjectDesc o = m.Build(kind);
-    o.dummies.push_back(Dummy("muzzle", 0, 0, 0.55f));
-    o.dummies.push_back(Dummy("muzzle1", 0, 0, 0.55f));
+    o.dummies.push_back(Dummy("muzzle", x, y, 0.55f));
+    o.dummies.push_back(Dummy("muzzle1", x, y, 0.55f));
     out.push_back({"data/geom/option/" + std::string(kind) + (side ? "_right.pak" : "_left.pak"), WritePAKFile({o})});
   }
 }

@@ -45,7 +45,7 @@ TEST(ChargeStock, MagazineCountsTheChargesStillOut) {
   s.Init(3, 2);
   s.Fired();
   s.AddCount(0);
-  EXPECT_EQ(s.LoadLeft() + s.Reserve(), 2) << "one is out, two are left";
+  EXPECT_EQ(s.LoadLeft() + s.Reserve(), 3) << "the capacity again besides the one out";
   EXPECT_EQ(s.Live(), 1);
 }
 

@@ -16,6 +16,7 @@
 #include "game/objhandler/factory.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
+#include "game/world/scene.h"
 #include "game/world/worldglobals.h"
 #include "tests/game/equipment/ea/eqfixture.h"
 
@@ -71,13 +72,11 @@ struct Scene : ::testing::Test {
     bServerSystem = savedServer;
   }
 
-  // One frame: the robots move, then each item's deciding step and update.
+  // One frame: each robot's own frame (its effects, motion, position and
+  // part matrices), then each item's deciding step and update.
   void Frame(std::initializer_list<COPT_Option*> items) {
     clock.Step();
-    for (CHARACTER* c : {a->c(), b->c()}) {
-      CharacterMotion(c, c->motionMode);
-      SetCharacterPosition(c);
-    }
+    for (CHARACTER* c : {a->c(), b->c()}) ProcessCharacter(c, 1, nullptr, nullptr);
     for (COPT_Option* item : items) {
       if (bServerSystem) item->Handler();
       item->Update();

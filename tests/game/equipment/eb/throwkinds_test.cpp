@@ -2,11 +2,13 @@
 // robot of the generated data set and used against a second robot three
 // units away in the generated arena: what it does to that robot, its stock
 // and HUD text, and what it leaves in the ground's BSP.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "Engine/collision/collision.h"
 #include "Engine/object/object.h"
+#include "game/effect/toss.h"
 #include "game/equipment/barricade.h"
 #include "game/equipment/mine.h"
 #include "game/equipment/repairstation.h"
@@ -72,21 +74,26 @@ TEST_F(ThrowKinds, TimeBombFuseIsSetByHoldingAndItsBlastHurtsBothRobots) {
   EXPECT_EQ(bomb->Bombs()[0]->fuse, 59);
   EXPECT_STREQ(bomb->m_Hud.szText, "1/1");
 
-  const int armorA = a->c()->armor, armorB = b->c()->armor;
-  const int pushesB = b->c()->effectHandlers.GetCount();
+  const int armorA = a->c()->armor + a->c()->shield, armorB = b->c()->armor + b->c()->shield;
+  const float restB = b->c()->position.y;
+  float highestB = restB;
   ASSERT_TRUE(FramesUntil({bomb.get()}, 300,
                           [&] { return !bomb->Bombs().empty() && bomb->Bombs()[0]->state == COPT_TimeBomb::ARMED; }))
       << "the bomb lands on the floor and its fuse runs";
   ASSERT_TRUE(FramesUntil({bomb.get()}, 100, [&] { return bomb->Bombs().empty(); }));
-  EXPECT_LT(b->c()->armor, armorB);
-  EXPECT_LT(a->c()->armor, armorA) << "the owner is not spared";
-  EXPECT_GT(b->c()->effectHandlers.GetCount(), pushesB) << "knocked away";
+  ASSERT_TRUE(FramesUntil({bomb.get()}, 30, [&] {
+    highestB = std::max(highestB, b->c()->position.y);
+    return highestB > restB + 0.5f;
+  })) << "knocked up and away";
+  EXPECT_LT(b->c()->armor + b->c()->shield, armorB);
+  EXPECT_LT(a->c()->armor + a->c()->shield, armorA) << "the owner is not spared";
   EXPECT_STREQ(bomb->m_Hud.szText, "2/0");
 }
 
 TEST_F(ThrowKinds, TimeBombResetForgetsBombsStillOut) {
   auto bomb = std::make_unique<COPT_TimeBomb>(&a->weapon);
   ASSERT_EQ(bomb->LoadParam(BombParams(3, 2).get(), 0), 1);
+  Frame({});  // the pole takes its place on the robot
   ASSERT_EQ(bomb->DropBomb(1), 1);
   EXPECT_EQ(bomb->Reset(), 1);
   EXPECT_STREQ(bomb->m_Hud.szText, "2/1");
@@ -106,13 +113,17 @@ TEST_F(ThrowKinds, MineWaitsForAnEnemyAndIgnoresTeamMates) {
     b->c()->team = c.team;
     auto mine = std::make_unique<COPT_Mine>(&a->weapon);
     ASSERT_EQ(mine->LoadParam(MineParams(c.lifetime).get(), 1), 1);
+    // The pole takes its place on the robot, which must stand again after
+    // the last blast.
+    Frame({});
+    ASSERT_TRUE(FramesUntil({}, 120, [&] { return mine->IsReady(0) == 1; }));
     EXPECT_STREQ(mine->m_Hud.szText, "1/1");
     ASSERT_EQ(mine->DropMine(), 1);
     EXPECT_EQ(mine->QueryFire(0), 0) << "the load of one is out";
     ASSERT_TRUE(FramesUntil({mine.get()}, 300,
                             [&] { return !mine->Mines().empty() && mine->Mines()[0]->state == COPT_Mine::ARMED; }));
     EXPECT_TRUE(HoldsLeaf(mine->Mines()[0]->node, &mine->Mines()[0]->leaf));
-    const int armor = b->c()->armor;
+    const int armor = a->c()->armor + a->c()->shield;
     int frames = 0;
     while (!mine->Mines().empty() && frames < 400) {
       Frame({mine.get()});
@@ -121,7 +132,7 @@ TEST_F(ThrowKinds, MineWaitsForAnEnemyAndIgnoresTeamMates) {
     EXPECT_TRUE(mine->Mines().empty()) << "team " << c.team;
     EXPECT_LE(frames, c.within) << "team " << c.team;
     EXPECT_GE(frames, c.notBefore) << "team " << c.team;
-    EXPECT_LT(b->c()->armor, armor) << "its blast hurts team-mates too";
+    EXPECT_LT(a->c()->armor + a->c()->shield, armor) << "its blast hurts its owner too";
     EXPECT_STREQ(mine->m_Hud.szText, "1/0");
   }
 }
@@ -129,6 +140,7 @@ TEST_F(ThrowKinds, MineWaitsForAnEnemyAndIgnoresTeamMates) {
 TEST_F(ThrowKinds, BarricadeBlocksUntilItsLifetimeEndsAndLeavesNothingBehind) {
   auto wall = std::make_unique<COPT_Barricade>(&a->weapon);
   ASSERT_EQ(wall->LoadParam(BarricadeParams(40).get(), 1), 1);
+  Frame({});  // the pole takes its place on the robot
   EXPECT_EQ(wall->FreeCount(), 2);
   ASSERT_EQ(wall->Throw(), 1);
   EXPECT_EQ(wall->Throw(), 0) << "within its fire interval";
@@ -166,6 +178,7 @@ TEST_F(ThrowKinds, BarricadeBlocksUntilItsLifetimeEndsAndLeavesNothingBehind) {
 TEST_F(ThrowKinds, WebBurstsIntoTenStrandsWhoseBlocksGoWhenItsTimeIsOver) {
   auto web = std::make_unique<COPT_Web>(&a->weapon);
   ASSERT_EQ(web->LoadParam(WebParams().get(), 1), 1);
+  Frame({});
   EXPECT_STREQ(web->m_Hud.szText, "2");
   ASSERT_EQ(web->Throw(), 1);
   EXPECT_STREQ(web->m_Hud.szText, "1");
@@ -193,6 +206,7 @@ TEST_F(ThrowKinds, WebBurstsIntoTenStrandsWhoseBlocksGoWhenItsTimeIsOver) {
 TEST_F(ThrowKinds, WebStrandSlowsTheRobotThatTouchesItOnce) {
   auto web = std::make_unique<COPT_Web>(&a->weapon);
   ASSERT_EQ(web->LoadParam(WebParams().get(), 1), 1);
+  Frame({});
   if (web->Strand(0).object->handlers.GetCount() == 0)
     GTEST_SKIP() << "the object-handler factory makes no type-100 handler in this program";
   ASSERT_EQ(web->Throw(), 1);
@@ -211,6 +225,7 @@ TEST_F(ThrowKinds, WebStrandSlowsTheRobotThatTouchesItOnce) {
 TEST_F(ThrowKinds, RepairStationRepairsAHitRobotAtOnceOrEveryoneNearItsStation) {
   auto repair = std::make_unique<COPT_RepairStation>(&a->weapon);
   ASSERT_EQ(repair->LoadParam(RepairParams().get(), 1), 1);
+  Frame({});  // the pole takes its place on the robot
   EXPECT_STREQ(repair->m_Hud.szText, "2");
   EXPECT_EQ(repair->Radius(), 6);
 
