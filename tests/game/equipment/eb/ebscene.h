@@ -11,6 +11,7 @@
 #include "Engine/cloth/cloth.h"
 #include "Engine/handler/eventhandler.h"
 #include "Engine/object/object.h"
+#include "Engine/texture/texture.h"
 #include "game/equipment/option.h"
 #include "game/equipment/optparamlist.h"
 #include "game/objhandler/factory.h"
@@ -70,6 +71,9 @@ struct Scene : ::testing::Test {
     if (a) PlayerList.Remove(a->c());
     if (b) PlayerList.Remove(b->c());
     bServerSystem = savedServer;
+    // The items' models registered their textures here.
+    ProcessReleasedTexture();
+    ReleaseTexturePackage(&OptionTexture);
   }
 
   // One frame: each robot's own frame (its effects, motion, position and
