@@ -273,3 +273,25 @@ TEST_F(ThrowKinds, ItemsWithoutTheirPoleOrWithImpossibleStocksAreRefused) {
     EXPECT_EQ(items[i]->GetPoleModel(), nullptr) << i;
   }
 }
+
+TEST_F(ThrowKinds, WebAndStationFinishOnAMachineThatDoesNotDecide) {
+  bServerSystem = 0;
+  auto web = std::make_unique<COPT_Web>(&a->weapon);
+  auto repair = std::make_unique<COPT_RepairStation>(&a->weapon);
+  ASSERT_EQ(web->LoadParam(WebParams().get(), 1), 1);
+  ASSERT_EQ(repair->LoadParam(RepairParams().get(), 0), 1);
+  Frame({});
+  ASSERT_EQ(web->Throw(), 1);
+  b->c()->armor = 50;
+  __3DCOORD target = Centre(b->c()->leaf.box);
+  __3DCOORD start = {target.x - 2.0f, target.y, target.z}, right = {1, 0, 0};
+  ASSERT_EQ(repair->Throw(start, right), 1);
+  bool burst = false;
+  ASSERT_TRUE(FramesUntil({web.get(), repair.get()}, 300, [&] {
+    burst = burst || web->State() == COPT_Web::STRANDS_OUT;
+    return web->State() == COPT_Web::IDLE && repair->State() == COPT_RepairStation::IDLE;
+  })) << "neither waits for a state only the deciding machine sets";
+  EXPECT_TRUE(burst);
+  for (int i = 0; i < COPT_Web::kStrands; ++i) EXPECT_EQ(web->Strand(i).node, nullptr) << "no blocks here";
+  EXPECT_EQ(b->c()->armor, 50) << "only the deciding machine repairs";
+}
