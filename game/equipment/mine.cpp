@@ -1,0 +1,242 @@
+#include "game/equipment/mine.h"
+
+#include <new>
+
+#include "Engine/cache/objectresource.h"
+#include "Engine/collision/collision.h"
+#include "Engine/collision/objecttree.h"
+#include "Engine/log/tolvlog.h"
+#include "Engine/object/object.h"
+#include "Engine/texture/texture.h"
+#include "Engine/timing/frameclock.h"
+#include "game/effect/effectpools.h"
+#include "game/effect/eventscript.h"
+#include "game/effect/toss.h"
+#include "game/equipment/optkinds.h"
+#include "game/equipment/optparamlist.h"
+#include "game/input/input.h"
+#include "game/shell/pending.h"
+#include "game/world/character.h"
+#include "game/world/charload.h"
+#include "game/world/ground.h"
+#include "game/world/queries.h"
+#include "game/world/worldglobals.h"
+
+COPT_Option* NewMine(_WEAPON* weapon) { return new (std::nothrow) COPT_Mine(weapon); }
+
+COPT_Mine::COPT_Mine(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+
+COPT_Mine::~COPT_Mine() {
+  for (auto& m : m_Mines) Clear(m.get());
+  m_Mines.clear();
+  delete m_pPool;
+  DetachOptionObject(m_pCharacter);
+}
+
+int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
+  if (!params) return 0;
+  params->Rewind();
+  int capacity = params->GetInt();
+  int load = params->GetInt();
+  m_nDamage = params->GetInt();
+  m_fRadius = params->GetFloat();
+  m_nTriggerDelay = params->GetInt();
+  m_nLifetime = params->GetInt();
+  m_nInterval = params->GetInt();
+  // Parameters 8 to 12 are read and not used.
+  params->GetInt();
+  params->GetInt();
+  params->GetFloat();
+  params->GetInt();
+  params->GetInt();
+  char model[128], pole[128];
+  params->GetString(model, sizeof model);
+  params->GetString(pole, sizeof pole);
+  if (capacity < 0 || capacity > OPT_MAX_CHARGES || load < 0 || load > capacity) {
+    TolvLog.WriteLog("MINE: capacity %d and load %d out of range\r\n", capacity, load);
+    return 0;
+  }
+  m_Stock.Init(capacity, load);
+  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
+  m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
+  if (!m_pMuzzle) return 0;
+  RefreshText();
+  m_Hud.fFill = 0;
+  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  m_nSoundLanding = params->GetInt();
+  m_nSoundExplosion = params->GetInt();
+  m_nSoundDrop = params->GetInt();
+  delete m_pPool;
+  m_pPool = capacity > 0 ? new CObjectList(GetOptionPAKPath(model), &OptionTexture, capacity) : nullptr;
+  return 1;
+}
+
+int COPT_Mine::IsReady(int, ...) {
+  if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
+  return m_pController && m_pController->IsReady(0x10000) ? 1 : 0;
+}
+
+int COPT_Mine::QueryFire(int, ...) {
+  if (!IsReady(0)) return 0;
+  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
+}
+
+DWORD COPT_Mine::InputHandler() {
+  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
+    if (NET_bInitialized)
+      NET_FireWeapon(this, 0);
+    else
+      Fire(0);
+  }
+  return 1;
+}
+
+int COPT_Mine::Fire(...) { return DropMine(); }
+
+int COPT_Mine::DropMine() {
+  if (!IsReady(0) || !m_pPool || !m_pMuzzle || m_pPool->GetAvailableCount() == 0) return 0;
+  auto mine = std::make_unique<SMine>();
+  mine->group = m_pPool->GetObjectA(&mine->groupCount);
+  if (!mine->group || mine->groupCount == 0) return 0;
+  mine->time = dwV3DCurrentFrameTick;
+  __3DCOORD muzzle = PoleDummyPosition(m_pPoleModel, m_pMuzzle);
+  const __3DCOORD still = {0, 0, 0};
+  mine->path = std::make_unique<CToss>();
+  mine->path->Initialize(&muzzle, &still, &ExternalForce, 0.5f, m_pCharacter ? &m_pCharacter->leaf : nullptr);
+  PlayOptionSound(m_nSoundDrop, muzzle);
+  OBJECT_PACKAGE* p = mine->group;
+  p->world = m_pPoleModel->world;
+  p->world._41 = muzzle.x, p->world._42 = muzzle.y, p->world._43 = muzzle.z;
+  if (p->objects) ObjectAppear(p->objects);
+  mine->leaf.leafKind = BSP_LEAF_BOX;
+  mine->leaf.nodeKind = BSP_NODE_FILE;
+  mine->leaf.typeBits = OPT_TOUCH_LEAF_BITS;
+  mine->leaf.mask2 = 0xFFFF;
+  mine->leaf.owner = p->objects;
+  mine->generation = m_Stock.Fired();
+  m_Mines.push_back(std::move(mine));
+  m_dwLastFire = dwV3DCurrentFrameTick;
+  RefreshText();
+  return 1;
+}
+
+bool COPT_Mine::EnemyNear(SMine* mine) {
+  CHARACTER* found[MAX_CHARACTERS_IN_RANGE];
+  int n = GetCharacterInRange(found, &mine->position, m_fRadius);
+  for (int i = 0; i < n; ++i)
+    if (!m_pCharacter || found[i]->team != m_pCharacter->team) return true;
+  return false;
+}
+
+DWORD COPT_Mine::Handler() {
+  for (auto& m : m_Mines) {
+    switch (m->state) {
+      case FALLING: {
+        _AABB_BSP* leaf = m->path->Handler();
+        if (!leaf) break;
+        if (leaf->nodeKind == BSP_NODE_FILE) {
+          m->normal = m->path->LastNormal();
+          m->state = LANDED;
+        } else {
+          m->position = m->path->Position();
+          m->state = EXPLODE;
+        }
+        break;
+      }
+      case ARMED: {
+        int frames = GetFrameGap(m->time, dwV3DCurrentFrameTick);
+        bool trigger = frames % kScanFrames == 0 && EnemyNear(m.get());
+        if (trigger || frames > m_nLifetime) {
+          m->state = TRIGGERED;
+          m->time = dwV3DCurrentFrameTick;
+        }
+        break;
+      }
+      case TRIGGERED:
+        if (GetFrameGap(m->time, dwV3DCurrentFrameTick) >= m_nTriggerDelay) m->state = EXPLODE;
+        break;
+      default:
+        break;
+    }
+  }
+  return 1;
+}
+
+void COPT_Mine::Clear(SMine* m) {
+  if (m->node) DeleteAABBBSPLeaf(m->node, &m->leaf);
+  m->node = nullptr;
+  if (m->inTree && m->group) RemoveObjectFromTree(m->group, 0);
+  m->inTree = false;
+  if (m->group && m_pPool) {
+    if (m->group->objects) ObjectDisappear(m->group->objects);
+    m_pPool->ReturnObject(m->group, m->groupCount);
+  }
+  m->group = nullptr;
+}
+
+int COPT_Mine::Update() {
+  if (!bServerSystem) Handler();
+  UpdateDisable();
+  int elapsed = 0;
+  DWORD time = GetDisableTime(&elapsed);
+  UpdateChargeHud(&m_Hud, m_Stock, m_bEnabled != 0, time, elapsed, m_dwLastFire, m_nInterval, 0.0f);
+  for (std::size_t i = 0; i < m_Mines.size();) {
+    SMine* m = m_Mines[i].get();
+    OBJECT_PACKAGE* p = m->group;
+    const __3DCOORD pos = m->path->Position();
+    switch (m->state) {
+      case FALLING:
+        p->world._41 = pos.x, p->world._42 = pos.y, p->world._43 = pos.z;
+        QueuePackage(p);
+        break;
+      case LANDED:
+        MakeStandMatrix(m->normal, pos, &p->world);
+        QueuePackage(p);
+        PlayOptionSound(m_nSoundLanding, pos);
+        if (m_pCharacter) m_pCharacter->eventHandlers.AddTail(new CES_MatrixEffect(pLandShockList, &p->world, 3, nullptr));
+        m->position = pos;
+        m->leaf.box = p->box;
+        m->leaf.box.minx += pos.x, m->leaf.box.maxx += pos.x;
+        m->leaf.box.miny += pos.y, m->leaf.box.maxy += pos.y;
+        m->leaf.box.minz += pos.z, m->leaf.box.maxz += pos.z;
+        m->node = GetEnclosingAABBBSP(pGroundBSP, &m->leaf.box);
+        if (m->node) AddAABBBSPLeaf(m->node, &m->leaf);
+        if (aGObject) m->inTree = AddObjectToTree(aGObject, p, &p->world) != 0;
+        m->state = ARMED;
+        break;
+      case EXPLODE:
+        TolvLog.WriteLog("  Mine bomb : %s\r\n", m_pCharacter ? m_pCharacter->name : "");
+        OptionExplosion(m_pCharacter, m->position, m_nDamage, m_fRadius, m_nSoundExplosion);
+        m->state = FINISHED;
+        break;
+      case FINISHED:
+        TolvLog.WriteLog("  Releasing Mine - %d\r\n", m->node ? static_cast<int>(m->node->count) : 0);
+        Clear(m);
+        m_Stock.Ended(m->generation);
+        m_Mines.erase(m_Mines.begin() + static_cast<std::ptrdiff_t>(i));
+        RefreshText();
+        continue;
+      default:
+        break;
+    }
+    ++i;
+  }
+  return 1;
+}
+
+int COPT_Mine::AddCount(int n) {
+  int reserve = m_Stock.AddCount(n);
+  RefreshText();
+  return reserve;
+}
+
+int COPT_Mine::Reset() {
+  m_dwLastFire = 0;
+  m_Stock.Reset();
+  for (auto& m : m_Mines) Clear(m.get());
+  m_Mines.clear();
+  RefreshText();
+  m_Hud.fFill = 0;
+  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  return COPT_Option::Reset();
+}

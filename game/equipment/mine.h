@@ -1,0 +1,72 @@
+// MINE (id 52): drops a mine from the option pole that arms where it lands
+// and explodes shortly after an enemy robot comes near, or when its
+// lifetime is over.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "Engine/collision/aabbbsp.h"
+#include "game/equipment/optcharges.h"
+#include "game/equipment/option.h"
+
+class CObjectList;
+class CToss;
+
+class COPT_Mine : public COPT_Option {
+ public:
+  static constexpr int kId = 52;
+  enum { FALLING = 0, LANDED = 1, ARMED = 2, TRIGGERED = 3, EXPLODE = 4, FINISHED = 5 };
+  // Armed mines look for enemies on every fifth frame since they were
+  // dropped.
+  static constexpr int kScanFrames = 5;
+
+  struct SMine {
+    int drawn = 1;
+    int state = FALLING;
+    OBJECT_PACKAGE* group = nullptr;  // lent by the pool; its first package is the mine
+    unsigned long groupCount = 0;
+    _AABB_BSP* node = nullptr;  // the ground BSP node holding its leaf
+    DWORD time = 0;             // fire time, then trigger time
+    __3DCOORD normal = {0, 1, 0};
+    __3DCOORD position = {0, 0, 0};
+    std::unique_ptr<CToss> path;
+    _AABB_BSP leaf = {};
+    unsigned generation = 0;
+    bool inTree = false;
+  };
+
+  explicit COPT_Mine(_WEAPON* weapon);
+  ~COPT_Mine() override;
+
+  DWORD Handler() override;
+  DWORD InputHandler() override;
+  int Fire(...) override;  // Fire (0)
+  int IsReady(int, ...) override;
+  int QueryFire(int, ...) override;
+  int Update() override;
+  int Reset() override;
+  int LoadParam(COPT_ParamList* params, unsigned long side) override;
+  int GetMaxCount() override { return m_Stock.Capacity(); }
+  int AddCount(int n) override;
+
+  int DropMine();
+  const COPT_ChargeStock& Stock() const { return m_Stock; }
+  const std::vector<std::unique_ptr<SMine>>& Mines() const { return m_Mines; }
+
+ private:
+  void RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
+  void Clear(SMine* mine);
+  bool EnemyNear(SMine* mine);
+
+  COPT_ChargeStock m_Stock;
+  int m_nDamage = 0;
+  float m_fRadius = 0;
+  int m_nTriggerDelay = 0;  // frames
+  int m_nLifetime = 0;      // frames
+  int m_nInterval = 0;      // frames
+  int m_nSoundLanding = 0, m_nSoundExplosion = 0, m_nSoundDrop = 0;
+  CObjectList* m_pPool = nullptr;
+  POINT_DUMMY* m_pMuzzle = nullptr;
+  DWORD m_dwLastFire = 0;
+  std::vector<std::unique_ptr<SMine>> m_Mines;
+};

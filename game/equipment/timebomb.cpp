@@ -1,0 +1,245 @@
+#include "game/equipment/timebomb.h"
+
+#include <new>
+
+#include "Engine/cache/objectresource.h"
+#include "Engine/log/tolvlog.h"
+#include "Engine/collision/objecttree.h"
+#include "Engine/object/object.h"
+#include "Engine/texture/texture.h"
+#include "Engine/timing/frameclock.h"
+#include "game/effect/effectpools.h"
+#include "game/effect/eventscript.h"
+#include "game/effect/groundspot.h"
+#include "game/effect/toss.h"
+#include "game/equipment/optkinds.h"
+#include "game/equipment/optparamlist.h"
+#include "game/input/input.h"
+#include "game/shell/pending.h"
+#include "game/world/character.h"
+#include "game/world/charload.h"
+#include "game/world/ground.h"
+#include "game/world/worldglobals.h"
+
+COPT_Option* NewTimeBomb(_WEAPON* weapon) { return new (std::nothrow) COPT_TimeBomb(weapon); }
+
+COPT_TimeBomb::COPT_TimeBomb(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+
+COPT_TimeBomb::~COPT_TimeBomb() {
+  while (!m_Bombs.empty()) {
+    SBomb* b = m_Bombs.back().get();
+    if (b->inTree && b->group) RemoveObjectFromTree(b->group, 0);
+    if (m_pPool && b->group) m_pPool->ReturnObject(b->group, b->groupCount);
+    m_Bombs.pop_back();
+  }
+  delete m_pPool;
+  DetachOptionObject(m_pCharacter);
+}
+
+int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
+  if (!params) return 0;
+  params->Rewind();
+  int capacity = params->GetInt();
+  int load = params->GetInt();
+  m_nDamage = params->GetInt();
+  m_fRadius = params->GetFloat();
+  m_nPressLimit = params->GetInt();
+  m_nInterval = params->GetInt();
+  params->GetInt();  // read and not used
+  m_nDecalAnim = params->GetInt();
+  m_fDecalSize = params->GetFloat();
+  m_nDecalHold = params->GetInt();
+  m_nDecalFade = params->GetInt();
+  char model[128], pole[128];
+  params->GetString(model, sizeof model);
+  params->GetString(pole, sizeof pole);
+  if (capacity < 0 || capacity > OPT_MAX_CHARGES || load < 0 || load > capacity) {
+    TolvLog.WriteLog("TIME BOMB: capacity %d and load %d out of range\r\n", capacity, load);
+    return 0;
+  }
+  m_Stock.Init(capacity, load);
+  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
+  m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
+  if (!m_pMuzzle) return 0;
+  RefreshText();
+  m_Hud.fFill = 0;
+  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  m_nSoundExplosion = params->GetInt();
+  m_nSoundLanding = params->GetInt();
+  m_nSoundTick = params->GetInt();
+  m_nSoundDrop = params->GetInt();
+  m_dwTickLength = OptionSoundLength(m_nSoundTick);
+  delete m_pPool;
+  m_pPool = capacity > 0 ? new CObjectList(GetOptionPAKPath(model), &OptionTexture, capacity) : nullptr;
+  return 1;
+}
+
+void COPT_TimeBomb::RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
+
+int COPT_TimeBomb::IsReady(int, ...) {
+  if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
+  return m_pController && m_pController->IsReady(0x10000) ? 1 : 0;
+}
+
+int COPT_TimeBomb::QueryFire(int, ...) {
+  if (!IsReady(0)) return 0;
+  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
+}
+
+int COPT_TimeBomb::Select() {
+  m_nPresses = 0;
+  return 1;
+}
+
+DWORD COPT_TimeBomb::InputHandler() {
+  m_bHolding = (dwCurrentFrameKey & m_dwFireKey) != 0;
+  if (m_bHolding) {
+    if (QueryFire(1) && ++m_nPresses >= m_nPressLimit) m_nPresses = 1;
+  } else if (m_nPresses > 0) {
+    if (QueryFire(1)) {
+      if (NET_bInitialized)
+        NET_FireWeapon(this, m_nPresses);
+      else
+        Fire(m_nPresses);
+      m_Hud.dwTextColor = OPT_COLOR_READY;
+    }
+    m_nPresses = 0;
+  }
+  return 1;
+}
+
+int COPT_TimeBomb::Fire(...) {
+  va_list args;
+  OPT_VA_START(args);
+  int presses = va_arg(args, int);
+  va_end(args);
+  return DropBomb(presses);
+}
+
+int COPT_TimeBomb::DropBomb(int presses) {
+  if (!IsReady(0) || !m_pPool || !m_pMuzzle || m_pPool->GetAvailableCount() == 0) return 0;
+  auto bomb = std::make_unique<SBomb>();
+  bomb->group = m_pPool->GetObjectA(&bomb->groupCount);
+  if (!bomb->group || bomb->groupCount == 0) return 0;
+  bomb->fireTime = dwV3DCurrentFrameTick;
+  bomb->fuse = presses * 3 + 50;
+  __3DCOORD muzzle = PoleDummyPosition(m_pPoleModel, m_pMuzzle);
+  const __3DCOORD still = {0, 0, 0};
+  bomb->path = std::make_unique<CToss>();
+  bomb->path->Initialize(&muzzle, &still, &ExternalForce, 0.5f, m_pCharacter ? &m_pCharacter->leaf : nullptr);
+  PlayOptionSound(m_nSoundDrop, muzzle);
+  OBJECT_PACKAGE* p = bomb->group;
+  p->world = m_pPoleModel->world;
+  p->world._41 = muzzle.x, p->world._42 = muzzle.y, p->world._43 = muzzle.z;
+  if (p->objects) ObjectAppear(p->objects);
+  bomb->generation = m_Stock.Fired();
+  m_Bombs.push_back(std::move(bomb));
+  m_dwLastFire = dwV3DCurrentFrameTick;
+  RefreshText();
+  return 1;
+}
+
+DWORD COPT_TimeBomb::Handler() {
+  for (auto& b : m_Bombs) {
+    if (b->state == FALLING) {
+      _AABB_BSP* leaf = b->path->Handler();
+      if (!leaf) continue;
+      if (leaf->nodeKind == BSP_NODE_FILE) {
+        b->normal = b->path->LastNormal();
+        b->state = LANDED;
+      } else {
+        b->state = EXPLODE;
+      }
+    } else if (b->state == ARMED) {
+      if (m_nSoundTick > 0 && dwV3DCurrentFrameTick - b->lastTick >= m_dwTickLength) {
+        PlayOptionSound(m_nSoundTick, b->path->Position());
+        b->lastTick = dwV3DCurrentFrameTick;
+      }
+      if (GetFrameGap(b->fireTime, dwV3DCurrentFrameTick) > b->fuse) b->state = EXPLODE;
+    }
+  }
+  return 1;
+}
+
+void COPT_TimeBomb::UpdateHud() {
+  int elapsed = 0;
+  DWORD time = GetDisableTime(&elapsed);
+  float press = 0;
+  if (m_bHolding && m_nPresses > 0)
+    press = m_nPressLimit > 0 ? static_cast<float>(m_nPresses) / static_cast<float>(m_nPressLimit) : 1.0f;
+  UpdateChargeHud(&m_Hud, m_Stock, m_bEnabled != 0, time, elapsed, m_dwLastFire, m_nInterval, press);
+}
+
+void COPT_TimeBomb::EndBomb(SBomb* b) {
+  if (b->inTree && b->group) RemoveObjectFromTree(b->group, 0);
+  b->inTree = false;
+  if (b->group) {
+    if (b->group->objects) ObjectDisappear(b->group->objects);
+    m_pPool->ReturnObject(b->group, b->groupCount);
+  }
+  b->group = nullptr;
+  m_Stock.Ended(b->generation);
+}
+
+int COPT_TimeBomb::Update() {
+  if (!bServerSystem) Handler();
+  UpdateDisable();
+  UpdateHud();
+  for (std::size_t i = 0; i < m_Bombs.size();) {
+    SBomb* b = m_Bombs[i].get();
+    OBJECT_PACKAGE* p = b->group;
+    const __3DCOORD pos = b->path->Position();
+    switch (b->state) {
+      case FALLING:
+        p->world._41 = pos.x, p->world._42 = pos.y, p->world._43 = pos.z;
+        QueuePackage(p);
+        break;
+      case LANDED: {
+        MakeStandMatrix(b->normal, pos, &p->world);
+        QueuePackage(p);
+        PlayOptionSound(m_nSoundLanding, pos);
+        b->lastTick = 0;
+        if (m_pCharacter) m_pCharacter->eventHandlers.AddTail(new CES_MatrixEffect(pLandShockList, &p->world, 3, nullptr));
+        if (aGObject) b->inTree = AddObjectToTree(aGObject, p, &p->world) != 0;
+        b->state = ARMED;
+        break;
+      }
+      case EXPLODE:
+        OptionExplosion(m_pCharacter, pos, m_nDamage, m_fRadius, m_nSoundExplosion);
+        if (pGroundSpot) {
+          __3DCOORD at = pos;
+          const __3DCOORD down = {0, -1, 0};
+          pGroundSpot->AddSpot(&at, &down, m_fDecalSize, AnimationTexture(m_nDecalAnim),
+                               static_cast<unsigned long>(m_nDecalHold), static_cast<unsigned long>(m_nDecalFade),
+                               CGroundSpot::SPOT_EXPLOSION, nullptr, 5, 6);
+        }
+        b->state = FINISHED;
+        break;
+      case FINISHED:
+        EndBomb(b);
+        m_Bombs.erase(m_Bombs.begin() + static_cast<std::ptrdiff_t>(i));
+        RefreshText();
+        continue;
+      default:
+        break;
+    }
+    ++i;
+  }
+  return 1;
+}
+
+int COPT_TimeBomb::AddCount(int n) {
+  int reserve = m_Stock.AddCount(n);
+  RefreshText();
+  return reserve;
+}
+
+int COPT_TimeBomb::Reset() {
+  m_nPresses = 0;
+  m_Stock.Reset();
+  m_dwLastFire = 0;
+  RefreshText();
+  m_Hud.fFill = 0;
+  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  return COPT_Option::Reset();
+}
