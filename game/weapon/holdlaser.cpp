@@ -68,7 +68,7 @@ int CWH_HoldLaser::Initialize(void* data) {
     m_pGlow->AttachToDummies("muzzle");
     m_pPart->objects->handlers.AddTail(m_pGlow);
   }
-  m_pGlow->Disappear();
+  HideGlow();
   for (int i = 0; i < 6; ++i)
     if (!b.Int(20 + 4 * i, &m_nKindWords[i])) return 0;
   char line[DATA_TEXT_LINE_MAX];
@@ -211,7 +211,10 @@ int CWH_HoldLaser::Update() {
 }
 
 void CWH_HoldLaser::HideGlow() {
-  if (m_pGlow) m_pGlow->Disappear();
+  // The glow is the part's only handler: one marked gone (state 3) would
+  // make the scene pass take the part itself for finished and hide it. So
+  // the glow is only set leaving, which stops its drawing all the same.
+  if (m_pGlow) m_pGlow->m_nState = 2;
 }
 
 int CWH_HoldLaser::Select() {

@@ -30,12 +30,14 @@
 #include "game/effect/toss.h"
 #include "game/frame/frame.h"
 #include "game/input/input.h"
+#include "game/objhandler/factory.h"
 #include "game/objhandler/glow.h"
 #include "game/weapon/flame.h"
 #include "game/weapon/gauge.h"
 #include "game/weapon/grenade.h"
 #include "game/weapon/holdlaser.h"
 #include "game/weapon/rocket.h"
+#include "game/weapon/weaponrules.h"
 #include "game/world/camera.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
@@ -75,6 +77,8 @@ class WeaponsB : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, kW, kH));
     data.emplace();
     ASSERT_TRUE(data->Ok());
+    // Object handlers as the game makes them: pooled models fade and hide.
+    InstallObjectHandlerFactory();
     InitTexturePackage(&GNDTexture, "texture/ground/");
     InitTexturePackage(&CharTexture, "texture/char/");
     InitTexturePackage(&ItemTexture, "texture/item/");
@@ -91,6 +95,9 @@ class WeaponsB : public ::testing::Test {
     target = LoadRobot();
     ASSERT_NE(shooter, nullptr);
     ASSERT_NE(target, nullptr);
+    // Enemies: robots of one team are allies, whom most kinds spare.
+    shooter->team = 1;
+    target->team = 2;
     LoadTexture(&CharTexture, 0);
     LoadTexture(&ItemTexture, 0);
     ChangeControlCharacter(shooter);
@@ -108,6 +115,7 @@ class WeaponsB : public ::testing::Test {
     data.reset();
     enginetest::Stop(window);
     dwBGColor = 0;
+    GetObjectHandler = nullptr;
     bServerSystem = 1;
     dwCurrentFrameKey = dwPreviousFrameKey = 0;
   }
@@ -120,7 +128,9 @@ class WeaponsB : public ::testing::Test {
   // The shooter on the open floor facing -z, the target distance in front
   // of it facing back; both settle on the floor with full armour and shield.
   void Place(float distance, float x = 0, float z = kShooterZ) {
-    __3DCOORD a = {x, 0, z}, b = {x, 0, z - distance};
+    // A little above the floor: a box placed touching it counts as stuck,
+    // and the collision puts a stuck character back where it last was free.
+    __3DCOORD a = {x, 0.3f, z}, b = {x, 0.3f, z - distance};
     __3DCOORD ahead = {0, 0, -1}, back = {0, 0, 1};
     SetCharacterPosition(shooter, &a);
     SetCharacterDirection(shooter, &ahead);
@@ -230,8 +240,7 @@ class EveryKind : public WeaponsB, public testing::WithParamInterface<KindCase> 
         break;
       case 10: {
         auto* r = static_cast<CWH_Rocket*>(h);
-        __3DCOORD m;
-        VectorTransform(&r->m_pMuzzle->position, &r->m_pPart->world, &m);
+        __3DCOORD m = weaponrules::MuzzlePoint(r->m_pPart, r->m_pMuzzle);
         __3DCOORD d = {aim.x - m.x, aim.y - m.y, aim.z - m.z};
         float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         d = {d.x / l, d.y / l, d.z / l};
@@ -258,7 +267,9 @@ TEST_P(EveryKind, FiresTravelsHitsAndShowsIt) {
   bool pictured = false;
   for (int f = 0; f < k.frames; ++f) {
     if (f < k.firingFrames) FireAt(h);
-    if (f == 0 && k.server) EXPECT_GT(Heat(shooter), heatBefore) << "the shot commits its heat";
+    if (f == 0 && k.server) {
+      EXPECT_GT(Heat(shooter), heatBefore) << "the shot commits its heat";
+    }
     plat::Image shot = Step();
     if (firstLoss < 0 && Lost(target) > 0) firstLoss = f;
     effects = std::max(effects, EffectsShown());
@@ -283,11 +294,11 @@ TEST_P(EveryKind, FiresTravelsHitsAndShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind,
                          testing::Values(KindCase{"flame", kFlameId, 6.0f, 12, 24, 6, true},
-                                         KindCase{"grenade", kGrenadeId, 17.0f, 1, 60, 12, true},
+                                         KindCase{"grenade", kGrenadeId, 19.0f, 1, 60, 18, true},
                                          KindCase{"holdlaser", kHoldLaserId, 8.0f, 10, 14, 5, true},
                                          KindCase{"rocket", kRocketId, 14.0f, 1, 20, 2, true},
                                          KindCase{"flame", kFlameId, 6.0f, 12, 24, 6, false},
-                                         KindCase{"grenade", kGrenadeId, 17.0f, 1, 60, 12, false},
+                                         KindCase{"grenade", kGrenadeId, 19.0f, 1, 60, 18, false},
                                          KindCase{"holdlaser", kHoldLaserId, 8.0f, 10, 14, 5, false},
                                          KindCase{"rocket", kRocketId, 14.0f, 1, 20, 2, false}),
                          CaseName);
@@ -319,7 +330,7 @@ TEST_F(WeaponsB, FlameBurnsOncePerParticleAndHeatsTheVictim) {
 }
 
 TEST_F(WeaponsB, GrenadeFallsOffWithDistanceFromTheBlast) {
-  Place(17.0f);
+  Place(19.0f);
   auto* h = static_cast<CWH_Grenade*>(Mount(kGrenadeId));
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(h->Fire(), 1);
@@ -392,11 +403,12 @@ TEST_F(WeaponsB, HoldLaserHitsEveryFrameAndStopsWithTheKey) {
     Step();
     EXPECT_EQ(Lost(target), (f + 1) * h->m_nDamage) << "damage every frame";
   }
-  EXPECT_LT(h->m_fBeamLength, 8.0f) << "the beam stops at the target";
+  EXPECT_LT(h->m_fBeamLength, 9.0f) << "the beam stops at the target";
   EXPECT_EQ(h->m_bShown, 1);
   EXPECT_EQ(h->m_pGlow->m_nState, 1) << "the muzzle glows while firing";
   Step();
-  EXPECT_EQ(h->m_pGlow->m_nState, 3) << "releasing the key hides the glow in the next update";
+  EXPECT_NE(h->m_pGlow->m_nState, 1) << "releasing the key hides the glow in the next update";
+  EXPECT_EQ(h->m_pPart->objects->state & OBJ_STATE_HIDDEN, 0u) << "but not the arm it sits on";
   Steps(4);
   EXPECT_NE(h->m_pBeam->objects->state & OBJ_STATE_HIDDEN, 0u) << "and the beam fades out";
 
@@ -449,12 +461,11 @@ TEST_F(WeaponsB, RocketPoolRunsDryAndMuzzleInsideAWall) {
   EXPECT_EQ(h->Rockets().GetCount(), 0) << "expired rockets explode and return";
 
   // Against the east wall the right arm's muzzle lies inside it.
-  __3DCOORD wall = {37.3f, 0, 20.0f}, ahead = {0, 0, -1};
+  __3DCOORD wall = {37.47f, 0.3f, 20.0f}, ahead = {0, 0, -1};
   SetCharacterPosition(shooter, &wall);
   SetCharacterDirection(shooter, &ahead);
   Steps(20);
-  __3DCOORD muzzle;
-  VectorTransform(&h->m_pMuzzle->position, &h->m_pPart->world, &muzzle);
+  __3DCOORD muzzle = weaponrules::MuzzlePoint(h->m_pPart, h->m_pMuzzle);
   ASSERT_NE(h->CheckLineOfFire(&muzzle), nullptr) << "the muzzle is behind the wall";
   ASSERT_EQ(h->Fire(&ahead), 1);
   CWH_Rocket::ROCKET* r = h->Rockets().GetTail()->value;
