@@ -422,6 +422,32 @@ TEST_F(WeaponsB, HoldLaserHitsEveryFrameAndStopsWithTheKey) {
   EXPECT_EQ(h->Fire(nullptr), 0);
 }
 
+TEST_F(WeaponsB, AnAllyInTheWayIsSpared) {
+  target->team = shooter->team;
+  auto* beam = static_cast<CWH_HoldLaser*>(Mount(kHoldLaserId));
+  ASSERT_NE(beam, nullptr);
+  __3DCOORD aim = Centre(target);
+  int effects = shooter->eventHandlers.GetCount();
+  for (int f = 0; f < 4; ++f) {
+    ASSERT_EQ(beam->Fire(&aim), 1);
+    Step();
+  }
+  EXPECT_LT(beam->m_fBeamLength, 9.0f) << "the beam still stops at the ally";
+  EXPECT_EQ(shooter->eventHandlers.GetCount(), effects) << "no hit sparks on an ally";
+  EXPECT_EQ(Lost(target), 0) << "and no damage";
+  Steps(2);
+  auto* flame = static_cast<CWH_Flame*>(Mount(kFlameId));
+  ASSERT_NE(flame, nullptr);
+  Place(6.0f);
+  target->team = shooter->team;
+  for (int f = 0; f < 10; ++f) {
+    flame->Fire();
+    Step();
+  }
+  EXPECT_EQ(Lost(target), 0);
+  EXPECT_EQ(_CHRCOLOR_List.GetCount(), 0) << "an ally does not burn";
+}
+
 TEST_F(WeaponsB, RocketExplodesNearTheTargetWithFallOff) {
   Place(14.0f);
   auto* h = static_cast<CWH_Rocket*>(Mount(kRocketId));
