@@ -8,10 +8,6 @@ QUARN_WIP CWeaponHandler* NewGunHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewMissileHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewLaserHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewBladeHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewFlameHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewGrenadeHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewHoldLaserHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewRocketHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewShotObjectHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewMachineGunHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewBoundingObjHandler(_WEAPON*) { return nullptr; }

@@ -202,6 +202,8 @@ void Robot(const RobotKind& k, std::vector<GeneratedFile>& out) {
       std::snprintf(name, sizeof name, "muzzle%d", i);
       o.dummies.push_back(Dummy(name, x + 0.06f * (i - 2), h * 0.6f - k.armLength, 0.1f));
     }
+    // The single muzzle that the grenade launcher and the hold laser fire from.
+    o.dummies.push_back(Dummy("muzzle", x, h * 0.6f - k.armLength, -0.1f));
     parts.push_back(o);
   }
   // 4, 5: legs or tracks.

@@ -54,6 +54,8 @@ void ReleaseSceneAtOnce() { calls.push_back("ReleaseSceneAtOnce"); }
 // without a scene: no controlled character; restoring the screen takes the
 // devices back.
 bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
+// The weapon kinds ask it of their hits; without a scene nothing was drawn.
+int IsBSPNodeVisible(_AABB_BSP*) { return 0; }
 int RestoreScene() {
   RestoreScreen();
   if (lpDIKeyboard) lpDIKeyboard->Acquire();

@@ -101,7 +101,8 @@ TEST_F(GeneratedModels, RobotsAreTreesWithDummiesALoosePartAndAVisorGroup) {
     EXPECT_EQ(pak.SeekObject("cloth_antenna"), 6) << robot;
     int muzzles = 0;
     for (int i : {2, 3}) muzzles += packages[i].objects->dummies.GetCount();
-    EXPECT_EQ(muzzles, 6) << robot;
+    // Three numbered muzzles and one plain "muzzle" on each arm.
+    EXPECT_EQ(muzzles, 8) << robot;
     // Nozzle, glow anchor and the two option poles.
     EXPECT_EQ(packages[0].objects->dummies.GetCount(), 4) << robot;
     ASSERT_NE(packages[1].objects->vertexMotion, nullptr) << robot;
