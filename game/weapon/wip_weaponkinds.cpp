@@ -4,10 +4,6 @@
 #include "game/weapon/weaponkinds.h"
 
 #define QUARN_WIP __attribute__((weak))
-QUARN_WIP CWeaponHandler* NewGunHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewMissileHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewLaserHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewBladeHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewFlameHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewGrenadeHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewHoldLaserHandler(_WEAPON*) { return nullptr; }

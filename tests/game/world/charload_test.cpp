@@ -74,7 +74,7 @@ TEST(CharacterFiles, RobotHasEveryPartOfItsRecord) {
     EXPECT_EQ(c->objects[c->partMap[part]]->uid, part);
   }
   EXPECT_EQ(c->partMap[6], -1);
-  EXPECT_EQ(c->comboCount, 3);
+  EXPECT_EQ(c->comboCount, 4);
   EXPECT_GT(c->vertexMotionCount, 0);
   EXPECT_FLOAT_EQ(c->localBox.maxy, 2.3f);
   EXPECT_FLOAT_EQ(c->cameraDistance, 6.0f);
