@@ -66,7 +66,7 @@ TEST(CharacterFiles, RobotHasEveryPartOfItsRecord) {
   EXPECT_EQ(c->motionCount, 55);
   EXPECT_EQ(c->motionSetStart[0], 0);
   EXPECT_EQ(c->motionSetStart[1], 43);
-  EXPECT_EQ(c->objectCount, 6);
+  EXPECT_EQ(c->objectCount, 7) << "the gun's cannon hangs on the right arm";
   ASSERT_NE(c->aimPart, nullptr);
   EXPECT_EQ(c->aimPart->uid, 1u);
   for (DWORD part = 0; part < 6; ++part) {
