@@ -54,6 +54,9 @@ void ReleaseSceneAtOnce() { calls.push_back("ReleaseSceneAtOnce"); }
 // without a scene: no controlled character; restoring the screen takes the
 // devices back.
 bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
+// The weapons' hit effects ask whether a leaf was drawn: without a scene,
+// every leaf counts as drawn.
+int IsBSPNodeVisible(_AABB_BSP*) { return 1; }
 int RestoreScene() {
   RestoreScreen();
   if (lpDIKeyboard) lpDIKeyboard->Acquire();
