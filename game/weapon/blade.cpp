@@ -61,9 +61,8 @@ int CWH_Blade::Initialize(void*) {
     int index = c && c->partMap && c->objects && part >= 0 && part < CHARACTER_PART_COUNT ? c->partMap[part] : -1;
     if (index < 0 || index >= c->objectCount) return 0;
     m_pBlade[m_nBladeCount++] = c->objects[index];
-    FadeOrHide(c->objects[index]->objects);
-    for (OBJECT* o = c->objects[index]->objects; o; o = o->next) o->state |= OBJ_STATE_HIDDEN;
   }
+  ShowBlades(false);
   SetName(0, "BLADE");
   for (int i = 0; i < 6; ++i) block.Int(8 + 4 * count + 4 * i, &m_nKindWords[i]);
   return 1;

@@ -1,6 +1,8 @@
 #include "game/weapon/missile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdarg>
 #include <new>
 
