@@ -118,7 +118,7 @@ int CWH_Blade::IsReady(int, ...) { return m_pCharacter && m_pCharacter->motionSt
 
 int CWH_Blade::Fire(...) {
   va_list args;
-  va_start(args, this);
+  WEAPON_VA_START(args);
   int motion = va_arg(args, int);
   va_end(args);
   CHARACTER* c = m_pCharacter;

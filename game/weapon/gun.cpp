@@ -116,7 +116,7 @@ int CWH_Gun::QueryFire(int, ...) {
 
 int CWH_Gun::Fire(...) {
   va_list args;
-  va_start(args, this);
+  WEAPON_VA_START(args);
   const __3DCOORD* target = va_arg(args, const __3DCOORD*);
   va_end(args);
   if (!target || !m_pPart) return 0;

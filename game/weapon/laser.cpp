@@ -118,7 +118,7 @@ int CWH_Laser::QueryFire(int, ...) {
 
 int CWH_Laser::Fire(...) {
   va_list args;
-  va_start(args, this);
+  WEAPON_VA_START(args);
   const __3DCOORD* dir = va_arg(args, const __3DCOORD*);
   va_end(args);
   if (!dir || !m_pPart) return 0;

@@ -225,7 +225,7 @@ int CWH_Missile::QueryFire(int, ...) {
 
 int CWH_Missile::Fire(...) {
   va_list args;
-  va_start(args, this);
+  WEAPON_VA_START(args);
   int count = va_arg(args, int);
   const unsigned char* slots = va_arg(args, const unsigned char*);
   va_end(args);

@@ -3,6 +3,8 @@
 // by material, muzzle points, effect packages and reading the text lines of
 // an init block.
 #pragma once
+#include <cstdarg>
+
 #include "Engine/math/vector.h"
 #include "platform/graphics/d3dtypes.h"
 #include "platform/system/types.h"
@@ -13,6 +15,18 @@ struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 struct _AABB_BSP;
 class CWeaponHandler;
+
+// Starts reading the arguments of a slot declared with "..." only (Fire):
+// with no named parameter the list starts after the implicit object, which
+// every compiler here handles; clang still warns that `this` is not a named
+// parameter, so that one warning is silenced here alone.
+#if defined(__clang__)
+#define WEAPON_VA_START(args)                                                                    \
+  _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wvarargs\"") va_start(args, this); \
+  _Pragma("clang diagnostic pop")
+#else
+#define WEAPON_VA_START(args) va_start(args, this)
+#endif
 
 namespace weaponshot {
 
