@@ -33,7 +33,8 @@ class CWH_Gun : public CWeaponHandler {
   // Damage dealt to the enemies that bullets hit since the last frame; 1.
   DWORD Handler() override;
   using CWeaponHandler::Initialize;
-  // The block of Part layout: numbers, then the display name, the muzzle
+  // The block: damage, heat, life, interval, speed, hole size, bullet
+  // animation, part number and sounds, then the display name, the muzzle
   // dummy, the flash and the hit-effect packages. 0 when the block is
   // short, or the part or the muzzle dummy is missing.
   int Initialize(void* data) override;
