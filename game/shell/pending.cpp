@@ -22,8 +22,6 @@ namespace {
 void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
 }  // namespace
 
-// ---- Without the missile launcher a target block holds one slot.
-QUARN_PENDING int GetMissileTubeCount(CWeaponHandler*) { return 1; }
 // ---- Network game rules: the armour limit of a local game; item and damage
 // decisions of a network game are dropped until the rules exist.
 QUARN_PENDING int GetNetClientMaxArmor() { return 100; }

@@ -19,9 +19,6 @@ struct _WEAPON;
 struct MOTION_CONTAINER;
 class CCharacterHandler;
 class CWeaponHandler;
-// The missile launcher's tube count: the size of its block of target
-// slots (1 until that weapon kind exists).
-int GetMissileTubeCount(CWeaponHandler* handler);
 // The network game's rules: the match's maximum armour, and the item and
 // damage decisions sent to the game-rules server.
 int GetNetClientMaxArmor();

@@ -4,10 +4,6 @@
 #include "game/weapon/weaponkinds.h"
 
 #define QUARN_WIP __attribute__((weak))
-QUARN_WIP CWeaponHandler* NewGunHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewMissileHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewLaserHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewBladeHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewShotObjectHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewMachineGunHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewBoundingObjHandler(_WEAPON*) { return nullptr; }

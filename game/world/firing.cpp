@@ -8,6 +8,7 @@
 #include "Engine/object/object.h"
 #include "Engine/render/renderstate.h"
 #include "game/shell/pending.h"
+#include "game/weapon/missile.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"

@@ -114,6 +114,8 @@ std::vector<ActMotionDesc> Motions(float speed, int count) {
     all.push_back(g);
   }
   all.push_back(Pose(3, 10, 80));  // 42 destroyed, and the lost gesture
+  // 40 is also the blade's swing: its keys show the blades.
+  for (ActKeyDesc& k : all[40].keys) k.value2 = 1;
   all.resize(static_cast<std::size_t>(count));
   return all;
 }
@@ -152,12 +154,22 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
     objects[5].clothAxis = 1;
     const float cloth[7] = {0.6f, 0.3f, 0.3f, 0.3f, 0.8f, 0.0f, 1.0f};
     std::copy(cloth, cloth + 7, objects[5].clothValues);
+    // The walker swings blades: parts 6 and 7 on its arms (meshes 7 and 8).
+    if (name == "walker") {
+      objects.resize(8);
+      objects[6].id = 6;
+      objects[6].meshes = {{17, 7}};
+      objects[7].id = 7;
+      objects[7].meshes = {{18, 8}};
+      objects[3].children = {6};
+      objects[4].children = {7};
+    }
     const float box[6] = {-r.width * 0.5f, r.width * 0.5f, 0.0f, r.height + 0.3f, -r.width * 0.4f, r.width * 0.4f};
     out.push_back({"data/geom/character/" + name + ".chr", WriteChrFile(objects, box)});
     out.push_back({"data/motion/" + name + ".act", WriteActFile(Motions(r.speed, 43))});
     out.push_back({"data/motion/" + name + "_heavy.act", WriteActFile(Motions(r.speed * 0.8f, 12))});
     out.push_back({"data/geom/character/" + name + ".cmb",
-                   WriteComboFile({{1, 9, {4, 4, 64}}, {2, 10, {8, 8, 128}}, {3, 21, {128, 4, 128}}})});
+                   WriteComboFile({{4, 40, {128}}, {1, 9, {4, 4, 64}}, {2, 10, {8, 8, 128}}, {3, 21, {128, 4, 128}}})});
   }
   out.push_back({"data/motion/avatar.act", WriteActFile(Motions(0.1f, 43))});
   {

@@ -83,7 +83,7 @@ std::string WriteActFile(const std::vector<ActMotionDesc>& motions) {
       MemPut32(s, k.flags);
       MemPut32(s, 0);
       MemPut8(s, k.packed);
-      MemPut32(s, 0);
+      MemPut32(s, k.value2);
       MemPut16(s, static_cast<std::uint16_t>(k.events.size()));
       for (std::uint32_t e : k.events) MemPut32(s, e);
       MemPut32(s, 0);

@@ -27,6 +27,8 @@ std::string WriteChrFile(const std::vector<ChrObjectDesc>& objects, const float 
 struct ActKeyDesc {
   std::uint32_t flags = 0;
   std::uint8_t packed = 0;
+  // The key's fourth word: a blade weapon shows its blades while it is set.
+  std::uint32_t value2 = 0;
   std::vector<std::uint32_t> events;
   std::int32_t soundCue = -1;
   std::uint8_t length = 10;

@@ -170,6 +170,12 @@ void Robot(const RobotKind& k, std::vector<GeneratedFile>& out) {
     ObjectDesc o = m.Build("body");
     o.dummies = {Dummy("nozzle1", 0, h * 0.6f, -w * 0.4f, 0, 0, -1), Dummy("glow1", 0, h * 0.65f, w * 0.36f),
                  Dummy("leftoptionpole", w * 0.55f, h * 0.8f, 0), Dummy("rightoptionpole", -w * 0.55f, h * 0.8f, 0)};
+    // Missile tubes on the back, pointing up and forward.
+    for (int i = 1; i <= 4; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "hole%d", i);
+      o.dummies.push_back(Dummy(name, w * (0.375f - 0.25f * i) * 0.6f, h * 0.8f, w * 0.3f, 0, 0.5f, -1));
+    }
     parts.push_back(o);
   }
   // 1: head with a transparent visor whose vertices breathe (group 1).
@@ -228,14 +234,25 @@ void Robot(const RobotKind& k, std::vector<GeneratedFile>& out) {
     o.dummies = {Dummy("glow2", w * 0.15f, h + 0.62f, -w * 0.1f)};
     parts.push_back(o);
   }
-  // The package tree: body above head, arms, legs; the antenna on the head.
+  // 7, 8: blades along the forearms, for the robots that swing them.
+  for (int side = -1; side <= 1; side += 2) {
+    MeshBuilder m;
+    m.Polygon(metal);
+    float x = side * (w * 0.5f + 0.15f);
+    m.Box(x, h * 0.6f - k.armLength * 0.5f, -0.35f, 0.04f, 0.12f, 0.9f);
+    parts.push_back(m.Build(side < 0 ? "blade_l" : "blade_r"));
+  }
+  // The package tree: body above head, arms, legs; the antenna on the head,
+  // a blade on each arm.
   std::vector<PakNodeDesc> tree = {Node(parts[0], 0, {1, 2, 3, 4, 5}),
                                    Node(parts[1], 1, {6}),
-                                   Node(parts[2], 2, {}),
-                                   Node(parts[3], 3, {}),
+                                   Node(parts[2], 2, {7}),
+                                   Node(parts[3], 3, {8}),
                                    Node(parts[4], 4, {}),
                                    Node(parts[5], 5, {}),
-                                   Node(parts[6], 6, {})};
+                                   Node(parts[6], 6, {}),
+                                   Node(parts[7], 7, {}),
+                                   Node(parts[8], 8, {})};
   out.push_back({"data/geom/character/" + std::string(k.name) + ".pak", WritePAKFile(parts, tree)});
   // The visor's breathing: two frames of its group's offset, looped.
   VertexMotionDesc breathe;

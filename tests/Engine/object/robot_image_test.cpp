@@ -44,7 +44,7 @@ class RobotImage : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, 160, 120));
     InitTexturePackage(&textures, "texture/char/");
     PAK_OBJECTS pak = PAKObjectResource.GetResource(&entry, nullptr, "geom/character/scout.pak", &textures);
-    ASSERT_EQ(pak.count, 7);
+    ASSERT_EQ(pak.count, 9);  // the blades on the arms too
     robot = pak;
   }
   void TearDown() override {

@@ -54,8 +54,9 @@ void ReleaseSceneAtOnce() { calls.push_back("ReleaseSceneAtOnce"); }
 // without a scene: no controlled character; restoring the screen takes the
 // devices back.
 bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
-// The weapon kinds ask it of their hits; without a scene nothing was drawn.
-int IsBSPNodeVisible(_AABB_BSP*) { return 0; }
+// The weapons' hit effects ask whether a leaf was drawn: without a scene,
+// every leaf counts as drawn.
+int IsBSPNodeVisible(_AABB_BSP*) { return 1; }
 int RestoreScene() {
   RestoreScreen();
   if (lpDIKeyboard) lpDIKeyboard->Acquire();

@@ -66,7 +66,7 @@ TEST(CharacterFiles, RobotHasEveryPartOfItsRecord) {
   EXPECT_EQ(c->motionCount, 55);
   EXPECT_EQ(c->motionSetStart[0], 0);
   EXPECT_EQ(c->motionSetStart[1], 43);
-  EXPECT_EQ(c->objectCount, 6);
+  EXPECT_EQ(c->objectCount, 7) << "the gun's cannon hangs on the right arm";
   ASSERT_NE(c->aimPart, nullptr);
   EXPECT_EQ(c->aimPart->uid, 1u);
   for (DWORD part = 0; part < 6; ++part) {
@@ -74,7 +74,7 @@ TEST(CharacterFiles, RobotHasEveryPartOfItsRecord) {
     EXPECT_EQ(c->objects[c->partMap[part]]->uid, part);
   }
   EXPECT_EQ(c->partMap[6], -1);
-  EXPECT_EQ(c->comboCount, 3);
+  EXPECT_EQ(c->comboCount, 4);
   EXPECT_GT(c->vertexMotionCount, 0);
   EXPECT_FLOAT_EQ(c->localBox.maxy, 2.3f);
   EXPECT_FLOAT_EQ(c->cameraDistance, 6.0f);

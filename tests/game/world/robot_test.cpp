@@ -39,6 +39,8 @@ void Frame(CHARACTER* c) {
 // Two weapons of kind 0 on the character (the generated robots carry kinds
 // that have no handler in this program yet); the character frees them.
 void MountEmptyWeapons(CHARACTER* c) {
+  // In place of the weapons the robot carries.
+  DeleteWeaponAll(c);
   for (int i = 0; i < 2; ++i) {
     auto* w = new _WEAPON;
     w->owner = c;

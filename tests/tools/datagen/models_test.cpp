@@ -95,7 +95,7 @@ TEST_F(GeneratedModels, RobotsAreTreesWithDummiesALoosePartAndAVisorGroup) {
     _AABB_BSP* nodes = nullptr;
     unsigned long count = 0;
     pak.LoadLODObjectTree(&packages, &count, nullptr, &nodes);
-    ASSERT_EQ(count, 7u) << robot;
+    ASSERT_EQ(count, 9u) << robot;
     EXPECT_EQ(packages[0].treeChildren.GetCount(), 5) << robot;
     EXPECT_EQ(packages[6].treeParent, &packages[1]) << robot;  // the antenna hangs on the head
     EXPECT_EQ(pak.SeekObject("cloth_antenna"), 6) << robot;
@@ -103,8 +103,8 @@ TEST_F(GeneratedModels, RobotsAreTreesWithDummiesALoosePartAndAVisorGroup) {
     for (int i : {2, 3}) muzzles += packages[i].objects->dummies.GetCount();
     // Three numbered muzzles and one plain "muzzle" on each arm.
     EXPECT_EQ(muzzles, 8) << robot;
-    // Nozzle, glow anchor and the two option poles.
-    EXPECT_EQ(packages[0].objects->dummies.GetCount(), 4) << robot;
+    // Nozzle, glow anchor, the two option poles and four missile tubes.
+    EXPECT_EQ(packages[0].objects->dummies.GetCount(), 8) << robot;
     ASSERT_NE(packages[1].objects->vertexMotion, nullptr) << robot;
     EXPECT_EQ(packages[1].objects->vertexMotion->groupId, 1u);
     EXPECT_EQ(packages[1].objects->vertexMotion->vertices.GetCount(), 24) << robot;

@@ -1,0 +1,125 @@
+// The gun, missile launcher, laser and blade in a scene of robots on the
+// arena's ground: a shot travels (or hits at once) as the kind says, the
+// target loses the kind's damage, the hit makes its effect and the shooter's
+// heat rises; a machine that does not decide the game deals no damage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "game/effect/eventscript.h"
+#include "game/weapon/beam.h"
+#include "game/weapon/blade.h"
+#include "game/weapon/gun.h"
+#include "game/weapon/laser.h"
+#include "game/weapon/missile.h"
+#include "game/weapon/gauge.h"
+#include "game/world/robot.h"
+#include "tests/game/weapon/wa/weaponscene.h"
+
+using weapontest::Centre;
+using weapontest::Health;
+using weapontest::WeaponScene;
+
+namespace {
+
+float Heat(CHARACTER* c) {
+  auto* robot = dynamic_cast<CCH_Robot*>(c->controller);
+  return robot && robot->GetGauge() ? robot->GetGauge()->GetGauge() : -1.0f;
+}
+
+struct KindCase {
+  const char* name;
+  int robot;           // carries the kind
+  int type;
+  float distance;      // of the target in front of the shooter
+  int damagePerHit;
+  int hits;            // of one shot
+  bool instant;        // resolved in the frame it is fired
+  std::function<void(CWeaponHandler*, CHARACTER* shooter, CHARACTER* target)> fire;
+};
+
+const KindCase kKinds[] = {
+    {"gun", 1, 1, 12, 12, 1, false,
+     [](CWeaponHandler* h, CHARACTER*, CHARACTER* t) {
+       __3DCOORD p = Centre(t);
+       h->Fire(&p);
+     }},
+    {"missile", 2, 2, 20, 30, 1, false,
+     [](CWeaponHandler* h, CHARACTER*, CHARACTER* t) {
+       unsigned char slots[4];
+       std::memset(slots, t->slot, sizeof slots);
+       h->Fire(4, slots);
+     }},
+    {"laser", 3, 4, 12, 30, 1, true,
+     [](CWeaponHandler* h, CHARACTER*, CHARACTER* t) {
+       __3DCOORD from = static_cast<CWH_Laser*>(h)->GetMuzzlePoint(), to = Centre(t);
+       __3DCOORD d = {to.x - from.x, to.y - from.y, to.z - from.z};
+       float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+       d.x /= l, d.y /= l, d.z /= l;
+       h->Fire(&d);
+     }},
+    {"blade", 3, 5, 1.5f, 25, 1, false, [](CWeaponHandler* h, CHARACTER*, CHARACTER*) { h->Fire(40); }},
+};
+
+class Kinds : public WeaponScene, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(Kinds, AShotReachesAnEnemyAndOnlyTheDecidingSideDamagesIt) {
+  const KindCase& k = GetParam();
+  for (int server : {1, 0}) {
+    SCOPED_TRACE(server ? "deciding machine" : "client");
+    CHARACTER* shooter = Add(k.robot, 0, 0, 0);
+    CHARACTER* target = Add(1, 1, 0, -k.distance);
+    ASSERT_TRUE(shooter && target);
+    CWeaponHandler* h = Weapon(shooter, k.type);
+    ASSERT_NE(h, nullptr) << "robot " << k.robot << " carries kind " << k.type;
+    bServerSystem = server;
+    int before = Health(target);
+    float heat = Heat(shooter);
+    int effects = shooter->eventHandlers.GetCount() + GlobalScriptList.GetCount();
+    k.fire(h, shooter, target);
+    if (k.type != 5) {
+      // Only the deciding machine commits heat.
+      EXPECT_EQ(Heat(shooter) > heat, server == 1);
+    }
+    if (k.instant) {
+      EXPECT_EQ(before - Health(target), server ? k.damagePerHit : 0) << "hit in the frame it is fired";
+    }
+    // The shot travels: wait for the hit itself, with a generous bound.
+    auto landed = [&] {
+      switch (k.type) {
+        case 1: return static_cast<CWH_Gun*>(h)->Bullets().GetCount() == 0;
+        case 2: return static_cast<CWH_Missile*>(h)->Flying().GetCount() == 0;
+        case 5: return !static_cast<CWH_Blade*>(h)->SwingActive();
+        default: return true;
+      }
+    };
+    int frames = 0;
+    while (!landed() && frames < 600) Frame(), ++frames;
+    EXPECT_LT(frames, 600);
+    if (!k.instant) {
+      EXPECT_GT(frames, 0) << "the shot takes time";
+    }
+    EXPECT_GT(shooter->eventHandlers.GetCount() + GlobalScriptList.GetCount(), effects) << "the hit shows";
+    for (int i = 0; i < 5; ++i) Frame();
+    // Knock-back can push the target out of the way of later missiles: every
+    // hit deals the kind's damage, at least `hits` of them land.
+    int lost = before - Health(target);
+    if (server) {
+      EXPECT_GE(lost, k.damagePerHit * k.hits) << "after " << frames << " frames";
+      EXPECT_EQ(lost % k.damagePerHit, 0);
+    } else {
+      EXPECT_EQ(lost, 0);
+    }
+    ReleaseAllCharacter();
+    ClearCharacterTable();
+    for (auto* n = GlobalScriptList.GetHead(); n; n = n->next) delete n->value;
+    GlobalScriptList.RemoveAll();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WeaponKinds, Kinds, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
