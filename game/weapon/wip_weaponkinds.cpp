@@ -12,7 +12,3 @@ QUARN_WIP CWeaponHandler* NewFlameHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewGrenadeHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewHoldLaserHandler(_WEAPON*) { return nullptr; }
 QUARN_WIP CWeaponHandler* NewRocketHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewShotObjectHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewMachineGunHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewBoundingObjHandler(_WEAPON*) { return nullptr; }
-QUARN_WIP CWeaponHandler* NewHeavyGunHandler(_WEAPON*) { return nullptr; }
