@@ -177,9 +177,9 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
   camera.kind = 1;
   records.push_back(camera);
   const char* names[8] = {"HAWK", "BISON", "STRIDER", "FALCON", "RHINO", "TITAN", "RAVEN", "MAMMOTH"};
-  // Weapons by robot kind (weapon table ids): gun and machine gun, missile
-  // launcher and heavy gun, laser and blade.
-  const std::vector<std::uint32_t> arms[3] = {{1, 10}, {2, 12}, {3, 4}};
+  // Weapons by robot kind (weapon table ids): gun, machine gun and scatter
+  // gun; missile launcher and heavy gun; laser, blade and bouncing shot.
+  const std::vector<std::uint32_t> arms[3] = {{1, 10, 9}, {2, 12}, {3, 4, 11}};
   for (int i = 0; i < 8; ++i) {
     const RobotSpec& r = robots[i % 3];
     std::string name = r.name;
