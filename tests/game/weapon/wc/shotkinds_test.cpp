@@ -109,6 +109,7 @@ class ShotScene : public ::testing::Test {
   }
   void Settle(CHARACTER* player) {
     ChangeControlCharacter(player);
+    bSceneActive = 1;  // a scene released in between must be active again
     LoadTexture(&CharTexture, 0);
     LoadTexture(&GNDTexture, 0);
     LoadTexture(&EffectTexture, 0);
@@ -177,16 +178,27 @@ TEST_F(ShotScene, EveryKindHitsTheRobotAhead) {
     for (int i = 0; i < 2; ++i) effects = std::max(effects, shooter->eventHandlers.GetCount()), Frame();
     if (!saved) Save(std::string("weapon_") + k.name + ".png");
     EXPECT_LT(target->armor + target->shield, before) << "the deciding copy damages the target";
-    // The bouncing shot and the heavy gun make their effect at every
-    // impact; the pellet and bullet kinds only on a target drawn in the
-    // previous frame, which this scene does not yet draw.
-    if (k.type == 18 || k.type == 19) {
-      EXPECT_GT(effects, 0) << "a hit effect at the impact";
-    }
+    EXPECT_GT(effects, 0) << "a hit effect at the impact";
     ReleaseSceneAtOnce();
     ClearCharacterTable();
     ground.emplace(const_cast<char*>("foundry.gnd"));
     ASSERT_EQ(ground->Load(), 1u);
+  }
+}
+
+// The bullet kinds leave holes where they strike the floor.
+TEST_F(ShotScene, PelletsAndBulletsLeaveHolesInTheFloor) {
+  CHARACTER* shooter = Robot(1, 0, 28);
+  ASSERT_NE(shooter, nullptr);
+  Settle(shooter);
+  for (int type : {11, 17}) {
+    CWeaponHandler* h = GetWeaponHandler(shooter, type, 0);
+    ASSERT_NE(h, nullptr);
+    int spots = pGroundSpot->GetActiveCount();
+    __3DCOORD floor = {0, 0, 24};
+    h->Fire(&floor);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_GT(pGroundSpot->GetActiveCount(), spots) << type;
   }
 }
 
