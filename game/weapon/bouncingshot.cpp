@@ -25,7 +25,6 @@
 #include "game/world/damage.h"
 #include "game/world/firing.h"
 #include "game/world/queries.h"
-#include "game/world/scene.h"
 #include "game/world/worldglobals.h"
 
 CWeaponHandler* NewBoundingObjHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_BoundingObj(weapon); }
@@ -176,7 +175,7 @@ void CWH_BoundingObj::Fly(SLOT& s) {
           if (bServerSystem && !CheckAllyRelation(owner, m_pCharacter))
             CharacterDamage(owner, m_nDamage, m_pCharacter, 0);
           HideFirstObject(s.group);
-          if (IsBSPNodeVisible(leaf)) ShowHitSpark(owner, s.position);
+          if (IsLeafVisible(leaf)) ShowHitSpark(owner, s.position);
         }
         s.state = SLOT_FADING;
       } else {

@@ -29,7 +29,6 @@
 #include "game/world/damage.h"
 #include "game/world/firing.h"
 #include "game/world/queries.h"
-#include "game/world/scene.h"
 #include "game/world/worldglobals.h"
 
 namespace {
@@ -176,7 +175,7 @@ void CWH_HeavyGun::Fly(SHELL& s) {
     t = 1.0f;
   }
   if (leaf) {
-    if (IsBSPNodeVisible(leaf)) {
+    if (IsLeafVisible(leaf)) {
       if (pGroundSpot)
         pGroundSpot->AddSpot(&s.position, &s.velocity, m_fRadius, FirstFrameTexture(kScorchAnimation), 60, 30,
                              CGroundSpot::SPOT_BULLET, nullptr, 5, 6);

@@ -26,7 +26,6 @@
 #include "game/world/damage.h"
 #include "game/world/firing.h"
 #include "game/world/queries.h"
-#include "game/world/scene.h"
 #include "game/world/worldglobals.h"
 #include "platform/system/crand.h"
 
@@ -221,7 +220,7 @@ void CWH_MachineGun::Fly(BULLET* b) {
     } else {
       b->position = {b->position.x + t * b->velocity.x, b->position.y + t * b->velocity.y,
                      b->position.z + t * b->velocity.z};
-      const bool seen = IsBSPNodeVisible(leaf) != 0;
+      const bool seen = IsLeafVisible(leaf);
       if (seen) {
         PlayHitSound(this, leaf, b->position);
         __3DCOORD back = UnitOr(b->velocity);

@@ -25,7 +25,6 @@
 #include "game/world/damage.h"
 #include "game/world/firing.h"
 #include "game/world/queries.h"
-#include "game/world/scene.h"
 #include "game/world/worldglobals.h"
 #include "platform/system/crand.h"
 
@@ -183,7 +182,7 @@ int CWH_ShotObject::Fire(...) {
 void CWH_ShotObject::Hit(PELLET* p, _AABB_BSP* leaf, float t) {
   p->position = {p->position.x + t * p->velocity.x, p->position.y + t * p->velocity.y,
                  p->position.z + t * p->velocity.z};
-  const bool seen = IsBSPNodeVisible(leaf) != 0;
+  const bool seen = IsLeafVisible(leaf);
   if (seen) {
     PlayHitSound(this, leaf, p->position);
     float size = (static_cast<float>(plat::Rand() % 50) * 0.01f + 0.75f) * m_fHoleSize;

@@ -91,6 +91,16 @@ void ShowHitSpark(CHARACTER* victim, const __3DCOORD& p) {
 
 bool WasDrawnLastFrame(CHARACTER* c) { return c && c->lastDrawn >= dwV3DPreviousFrameTick; }
 
+bool IsLeafVisible(_AABB_BSP* leaf) {
+  if (!leaf) return true;
+  if (leaf->nodeKind == BSP_NODE_CHARACTER) return WasDrawnLastFrame(static_cast<CHARACTER*>(leaf->owner));
+  if (leaf->nodeKind == BSP_NODE_FILE) {
+    auto* o = static_cast<OBJECT*>(leaf->owner);
+    return o && o->lastDrawnTick >= dwV3DPreviousFrameTick;
+  }
+  return true;
+}
+
 D3DMATRIX TurnMatrix(const __3DCOORD& from, const __3DCOORD& to, const __3DCOORD& at) {
   D3DMATRIX m;
   InitializeMatrix(&m);

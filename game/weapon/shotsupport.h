@@ -76,6 +76,11 @@ __3DCOORD BlastPush(const __3DCOORD& d, float scaleOverDistance, float distance)
 void ShowHitSpark(CHARACTER* victim, const __3DCOORD& p);
 // True when the character was drawn in the previous frame.
 bool WasDrawnLastFrame(CHARACTER* character);
+// The scene's visibility test of a leaf (IsBSPNodeVisible): a character's or
+// scenery object's leaf when its owner was drawn in the previous frame or
+// later; any other leaf always. Kept here so that the weapon kinds do not
+// pull the whole scene pass into every program that links them.
+bool IsLeafVisible(_AABB_BSP* leaf);
 
 // The rotation turning from onto to (both unit vectors), translated to at.
 D3DMATRIX TurnMatrix(const __3DCOORD& from, const __3DCOORD& to, const __3DCOORD& at);

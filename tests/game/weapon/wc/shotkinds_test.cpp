@@ -186,6 +186,38 @@ TEST_F(ShotScene, EveryKindHitsTheRobotAhead) {
   }
 }
 
+// An ally in the line of fire stops the bullet unharmed; the heavy gun's
+// blast spares nobody.
+TEST_F(ShotScene, AnAllyIsHitButOnlyTheBlastHurtsIt) {
+  for (auto [type, robot, hurt] : {std::tuple{17, 1, false}, {11, 1, false}, {19, 2, true}}) {
+    SCOPED_TRACE(type);
+    CHARACTER* shooter = Robot(robot, 0, 28);
+    CHARACTER* ally = Robot(2, 0, 20);
+    ASSERT_TRUE(shooter && ally);
+    ally->team = shooter->team;
+    Settle(shooter);
+    CWeaponHandler* h = GetWeaponHandler(shooter, type, 0);
+    ASSERT_NE(h, nullptr);
+    __3DCOORD aim = Centre(ally);
+    h->Fire(&aim);
+    if (auto* sg = dynamic_cast<CWH_ShotObject*>(h)) {
+      EXPECT_EQ(sg->PelletsInFlight(), 2 * sg->m_nPellets) << "a spread from each arm";
+      OBJECT_PACKAGE* first = sg->InFlight().GetHead()->value->group;
+      OBJECT_PACKAGE* second = sg->InFlight().GetTail()->value->group;
+      EXPECT_FLOAT_EQ(second->world._11, -first->world._11) << "the second set mirrored";
+    }
+    for (int i = 0; i < 45; ++i) Frame();
+    EXPECT_EQ(ally->armor + ally->shield < 200, hurt);
+    if (auto* mg = dynamic_cast<CWH_MachineGun*>(h)) {
+      EXPECT_EQ(mg->BulletsInFlight(), 0) << "every bullet stopped (or expired) and went back";
+    }
+    ReleaseSceneAtOnce();
+    ClearCharacterTable();
+    ground.emplace(const_cast<char*>("foundry.gnd"));
+    ASSERT_EQ(ground->Load(), 1u);
+  }
+}
+
 // The bullet kinds leave holes where they strike the floor.
 TEST_F(ShotScene, PelletsAndBulletsLeaveHolesInTheFloor) {
   CHARACTER* shooter = Robot(1, 0, 28);
