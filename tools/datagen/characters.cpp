@@ -189,10 +189,10 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
   camera.kind = 1;
   records.push_back(camera);
   const char* names[8] = {"HAWK", "BISON", "STRIDER", "FALCON", "RHINO", "TITAN", "RAVEN", "MAMMOTH"};
-  // Weapons by robot kind (weapon table ids): gun and machine gun; missile
-  // launcher, heavy gun, grenade launcher and flamethrower; laser, blade,
-  // hold laser and rocket launcher.
-  const std::vector<std::uint32_t> arms[3] = {{1, 10}, {2, 12, 6, 5}, {3, 4, 7, 8}};
+  // Weapons by robot kind (weapon table ids): gun, machine gun and scatter
+  // gun; missile launcher, heavy gun, grenade launcher and flamethrower;
+  // laser, blade, hold laser, rocket launcher and bouncing shot.
+  const std::vector<std::uint32_t> arms[3] = {{1, 10, 9}, {2, 12, 6, 5}, {3, 4, 7, 8, 11}};
   for (int i = 0; i < 8; ++i) {
     const RobotSpec& r = robots[i % 3];
     std::string name = r.name;

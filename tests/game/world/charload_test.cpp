@@ -66,7 +66,8 @@ TEST(CharacterFiles, RobotHasEveryPartOfItsRecord) {
   EXPECT_EQ(c->motionCount, 55);
   EXPECT_EQ(c->motionSetStart[0], 0);
   EXPECT_EQ(c->motionSetStart[1], 43);
-  EXPECT_EQ(c->objectCount, 7) << "the gun's cannon hangs on the right arm";
+  // Six parts, and the model of every weapon it carries on its right arm.
+  EXPECT_EQ(c->objectCount, 6 + c->weapons.GetCount() + c->activeWeapons.GetCount());
   ASSERT_NE(c->aimPart, nullptr);
   EXPECT_EQ(c->aimPart->uid, 1u);
   for (DWORD part = 0; part < 6; ++part) {

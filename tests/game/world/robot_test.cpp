@@ -36,8 +36,7 @@ void Frame(CHARACTER* c) {
   SetCharacterPosition(c);
 }
 
-// Two weapons of kind 0 on the character (the generated robots carry kinds
-// that have no handler in this program yet); the character frees them.
+// Two weapons of kind 0 on the character, which frees them.
 void MountEmptyWeapons(CHARACTER* c) {
   // In place of the weapons the robot carries.
   DeleteWeaponAll(c);
@@ -213,6 +212,7 @@ TEST_F(RobotInArena, AGestureLocksEveryAction) {
 }
 
 TEST_F(RobotInArena, WeaponSelection) {
+  DeleteWeaponAll(c);  // in place of the weapons the generated robot carries
   MountEmptyWeapons(c);
   ASSERT_EQ(c->weapons.GetCount(), 2);
   r->Action(ROBOT_SELECT_WEAPON, 1);

@@ -60,10 +60,12 @@ class DataArchive {
     Open(m_Temp.c_str());
   }
   ~DataArchive() {
-    // The models registered their textures in these packages.
+    // The models registered their textures in these packages, and the
+    // weapons' effect pools in the effect package.
     ProcessReleasedTexture();
     ReleaseTexturePackage(&CharTexture);
     ReleaseTexturePackage(&GNDTexture);
+    ReleaseTexturePackage(&EffectTexture);
     FileService::m_GlobalDVA = nullptr;
     m_Dva.Close();
     if (!m_Temp.empty()) std::remove(m_Temp.c_str());
