@@ -30,15 +30,6 @@ QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
 QUARN_PENDING void NetRuleClientItem(int, int, int) {}
 QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
-// ---- Special-equipment registry (reads the equipment definitions).
-QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
-QUARN_PENDING void OPT_ReleaseOption() {}
-QUARN_PENDING COPT_OptionDesc* OPT_GetDescHead() { return nullptr; }
-QUARN_PENDING CWeaponHandler* OPT_GetItem(const char*, _WEAPON*, bool) { return nullptr; }
-QUARN_PENDING void OPT_GetNameByID(int, char* out) {
-  if (out) out[0] = 0;
-}
-
 // ---- Network library: global set-up, the per-frame network steps (1 = go
 // on, 0 = nothing to report, -1 = failure) and its debug lines.
 QUARN_PENDING int NET_bInitialized = 0;

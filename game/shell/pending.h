@@ -28,17 +28,6 @@ int GetNetClientMaxArmor();
 void NetRuleClientItem(int slot, int armor, int shield);
 void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
-// ---- Special equipment -----------------------------------------------------
-void OPT_InitOption();
-void OPT_ReleaseOption();
-// COPT_OptionDesc and OPT_GetDescHead: declared with what the GUI framework
-// uses of the program (gui/framework/services.h).
-// A new item of the named special equipment for the weapon; null when none.
-CWeaponHandler* OPT_GetItem(const char* name, _WEAPON* weapon, bool right);
-// The name of the special equipment with that id into out (64 bytes); an
-// empty name when there is none.
-void OPT_GetNameByID(int id, char* out);
-
 // ---- Network library -------------------------------------------------------
 extern int NET_bInitialized;
 void NET_GlobalInit();
