@@ -97,7 +97,11 @@ int COPT_Registry::ReadOptionFile(const char* path) {
   // The scanner reads up to a NUL: the text gets one.
   std::string text(static_cast<const char*>(image), size);
   ReleaseFileImage(image);
-  COPT_Scanner scanner(text.c_str());
+  return ReadOptionText(text.c_str());
+}
+
+int COPT_Registry::ReadOptionText(const char* text) {
+  COPT_Scanner scanner(text);
   COPT_Parser parser(&scanner);
   std::unique_ptr<COPT_ParseNode> root = parser.Parse();
   if (!root || root->nSymbol == COPT_ParseNode::kErrorSymbol) return 0;

@@ -60,6 +60,8 @@ class COPT_Registry {
   // Reads and parses the file from the data archive; 1 with the
   // descriptions kept, 0 when it is missing or does not parse.
   int ReadOptionFile(const char* path);
+  // Parses a definition text in place of the file's (same results).
+  int ReadOptionText(const char* text);
   // Binds the factory (which the registry then owns) to the first
   // description whose name equals name ignoring letter case, stores id in
   // it and maps name to the factory: 1, or 0 when no description has the
