@@ -45,6 +45,17 @@ COPT_Token* TokenValue(const COPT_ScanToken& t) {
   }
 }
 
+// The grammar symbol of a token id (-1: none), looked up by name once.
+int TokenSymbol(int kind) {
+  static const std::vector<int> symbols = [] {
+    std::vector<int> v(strov_option::kTokenCount, -1);
+    for (int i = 0; i < strov_option::kTokenCount; ++i)
+      if (const char* name = strov_option::TokenName(i)) v[static_cast<std::size_t>(i)] = strov_option::SymbolId(name);
+    return v;
+  }();
+  return kind >= 0 && kind < strov_option::kTokenCount ? symbols[static_cast<std::size_t>(kind)] : -1;
+}
+
 char* CopyText(const char* text) {
   if (!text) return nullptr;
   std::size_t n = std::strlen(text);
@@ -218,7 +229,7 @@ std::unique_ptr<COPT_ParseNode> COPT_Parser::Parse() {
     last = m_pScanner->NextToken();
     if (last.bSkip) continue;
     // Tokens without a symbol ("failed", words, round brackets) are errors.
-    const int symbol = last.nKind >= 0 ? strov_option::SymbolId(last.pszKindName) : -1;
+    const int symbol = TokenSymbol(last.nKind);
     Step(symbol, &last);
   }
   if (m_bError) {

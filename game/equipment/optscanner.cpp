@@ -87,6 +87,5 @@ COPT_ScanToken COPT_Scanner::NextToken() {
   }
   m_nStartLine = m_nLine;
   m_nStartColumn = m_nColumn;
-  m_Last = token;
   return token;
 }

@@ -28,8 +28,6 @@ class COPT_Scanner {
   COPT_ScanToken NextToken();
   // True once the end of the text was read.
   bool IsEnd() const { return m_bEnd; }
-  // The last token returned.
-  const COPT_ScanToken& GetLastToken() const { return m_Last; }
 
  private:
   void Read(bool countColumn);
@@ -42,7 +40,6 @@ class COPT_Scanner {
   int m_nColumn = 0;
   int m_nStartLine = 0;
   int m_nStartColumn = 0;
-  COPT_ScanToken m_Last;
 };
 
 // The automaton's next state for (state, byte), or -1 when there is none.

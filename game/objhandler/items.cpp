@@ -262,7 +262,7 @@ int COH_Item::Appear() {
       if (m_pNode) AddAABBBSPLeaf(m_pNode, &m_Leaf);
     }
     OBJECT_PACKAGE* package = m_pObject ? m_pObject->owner : nullptr;
-    if (package && aGObject && !package->parent) AddObjectToTree(aGObject, package, &package->world);
+    if (package && aGObject && !package->treeParent) AddObjectToTree(aGObject, package, &package->world);
     m_nState = 1;
     if (bServerSystem && NET_bInitialized) Server_ItemSpawned(m_nIndex);
     if (!m_bFirstAppear) PlaySoundA(kAppearSound, m_Leaf.box.minx, m_Leaf.box.miny, m_Leaf.box.minz);
@@ -276,7 +276,11 @@ int COH_Item::Disappear() {
     if (m_pNode) DeleteAABBBSPLeaf(m_pNode, &m_Leaf);
     m_pNode = nullptr;
     OBJECT_PACKAGE* package = m_pObject ? m_pObject->owner : nullptr;
-    if (package && package->parent) RemoveObjectFromTree(package, 0);
+    if (package && package->treeParent) {
+      RemoveObjectFromTree(package, 0);
+      // The tree keeps the parent; the next Appear must see the item out.
+      package->treeParent = nullptr;
+    }
   }
   m_nState = 3;
   return 1;

@@ -212,6 +212,40 @@ TEST_F(Items, ArmorRestorationRepeatsEachInterval) {
   EXPECT_EQ(robot.c()->armor, 40 + 3 * 5);
 }
 
+// Whether the ground BSP holds a leaf of the object.
+bool InGround(_AABB_BSP* node, const OBJECT* object) {
+  if (!node) return false;
+  if (node->owner == object && node->leafKind == 8) return true;
+  for (DWORD i = 0; i < node->count; ++i)
+    if (node->children && InGround(node->children[i], object)) return true;
+  return false;
+}
+int ObjectLeaves(_AABB_BSP* node) {
+  if (!node) return 0;
+  int n = node->leafKind == 8 ? 1 : 0;
+  for (DWORD i = 0; i < node->count; ++i)
+    if (node->children) n += ObjectLeaves(node->children[i]);
+  return n;
+}
+
+TEST_F(Items, ShownItemsAreInTheGroundAndPickedOnesAreNot) {
+  worldtest::ArenaGround ground;
+  ASSERT_TRUE(ground.Ok());
+  robot.c()->armor = 10;
+  const int before = ObjectLeaves(pGroundBSP);
+  COH_Item* item = Load("armor.pak");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(InGround(pGroundBSP, package.objects));
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_FALSE(InGround(pGroundBSP, package.objects));
+  Run(302);
+  EXPECT_TRUE(InGround(pGroundBSP, package.objects));
+  // Released while shown: nothing of it stays in the ground.
+  ReleaseObjectPackage(&package, 0);
+  InitObjectPackage(&package);
+  EXPECT_EQ(ObjectLeaves(pGroundBSP), before);
+}
+
 TEST_F(Items, WebSlowsOnceUntilItWearsOff) {
   OBJECT object{};
   COH_Web web(&object);
