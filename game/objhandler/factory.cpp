@@ -3,6 +3,7 @@
 #include "Engine/object/object.h"
 #include "game/objhandler/fade.h"
 #include "game/objhandler/glow.h"
+#include "game/objhandler/items.h"
 #include "game/objhandler/sequences.h"
 #include "game/objhandler/touch.h"
 #include "game/objhandler/trails.h"
@@ -33,7 +34,8 @@ CObjectHandler* CreateObjectHandler(OBJECT* object, DWORD type) {
     case OHT_SPIN: return new COH_Spin(object);
     case OHT_JUMP_PAD: return new COH_JumpPad(object);
     case OHT_ELEVATOR: return new COH_Elevator(object);
-    default: return nullptr;
+    // Pick-up items and the web.
+    default: return NewItemHandler(object, type);
   }
 }
 

@@ -28,15 +28,6 @@ QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
 QUARN_PENDING void NetRuleClientItem(int, int, int) {}
 QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
-// ---- Special-equipment registry (reads the equipment definitions).
-QUARN_PENDING void OPT_InitOption() { Note("OPT_InitOption: no special equipment"); }
-QUARN_PENDING void OPT_ReleaseOption() {}
-QUARN_PENDING COPT_OptionDesc* OPT_GetDescHead() { return nullptr; }
-QUARN_PENDING CWeaponHandler* OPT_GetItem(const char*, _WEAPON*, bool) { return nullptr; }
-QUARN_PENDING void OPT_GetNameByID(int, char* out) {
-  if (out) out[0] = 0;
-}
-
 // ---- Network library: global set-up, the per-frame network steps (1 = go
 // on, 0 = nothing to report, -1 = failure) and its debug lines.
 QUARN_PENDING int NET_bInitialized = 0;
@@ -85,8 +76,15 @@ QUARN_PENDING CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, i
 // cannot run without it either).
 QUARN_PENDING int NET_Effect_KnockBack(CHARACTER*, __3DCOORD*, unsigned char) { return 1; }
 
-// ---- Pick-up items: until the item handlers exist no handler takes a number.
-QUARN_PENDING void SetItemHandlerIndex(CObjectHandler*, int) {}
+// ---- Pick-up items: without the network library no server records them.
+QUARN_PENDING void Server_ItemPicked(int, int) {}
+QUARN_PENDING void Server_ItemSpawned(int) {}
 
 // ---- GUI library: until the HUD radar exists there is no mark to change.
 QUARN_PENDING void GUI_SetRadarState(unsigned long, unsigned long) {}
+// Until the HUD shows item messages they go to the game's log, so a run
+// shows what a player would have read.
+QUARN_PENDING void GUI_EventMessage2(const char* text, unsigned long, unsigned long colour) {
+  TolvLog.WriteLog("[pending] EventMessage %08lx %s\r\n", colour, text ? text : "");
+}
+QUARN_PENDING void GUI_SetItemState(int, int, unsigned long) {}

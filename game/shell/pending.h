@@ -25,17 +25,6 @@ int GetNetClientMaxArmor();
 void NetRuleClientItem(int slot, int armor, int shield);
 void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
-// ---- Special equipment -----------------------------------------------------
-void OPT_InitOption();
-void OPT_ReleaseOption();
-// COPT_OptionDesc and OPT_GetDescHead: declared with what the GUI framework
-// uses of the program (gui/framework/services.h).
-// A new item of the named special equipment for the weapon; null when none.
-CWeaponHandler* OPT_GetItem(const char* name, _WEAPON* weapon, bool right);
-// The name of the special equipment with that id into out (64 bytes); an
-// empty name when there is none.
-void OPT_GetNameByID(int id, char* out);
-
 // ---- Network library -------------------------------------------------------
 extern int NET_bInitialized;
 void NET_GlobalInit();
@@ -72,12 +61,19 @@ CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, int n);
 struct __3DCOORD;
 int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char frames);
 
-// ---- Pick-up items ----------------------------------------------------------
-class CObjectHandler;
-// Gives an item handler (type 20) of a ground item its item number, the
-// item's index on the network.
-void SetItemHandlerIndex(CObjectHandler* handler, int index);
+// ---- Pick-up items on the network ------------------------------------------
+// The hosted server's item records: the item picked by the character in
+// that network slot, and the item shown again (CS_Manager::ItemPicked and
+// ItemSpawned on the server manager).
+void Server_ItemPicked(int item, int slot);
+void Server_ItemSpawned(int item);
 
 // ---- GUI library: the HUD radar -----------------------------------------------
 // Mode 1 sets (value not 0) or clears the radar's disabled mark.
 void GUI_SetRadarState(unsigned long mode, unsigned long value);
+// ---- GUI library: the HUD's item messages and power-up indicators -------------
+// A message line in that colour (ARGB) for ms milliseconds.
+void GUI_EventMessage2(const char* text, unsigned long ms, unsigned long colour);
+// The indicator of a timed item kind (27-31, 33): code 1 shows (1) or hides
+// (0) it, 2 sets its progress (the bits of a float 0..1), 3 its colour.
+void GUI_SetItemState(int item, int code, unsigned long value);

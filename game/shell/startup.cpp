@@ -11,6 +11,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/sound/sound.h"
 #include "Engine/text/font.h"
+#include "game/equipment/registry.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "game/effect/groundspot.h"

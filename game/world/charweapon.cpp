@@ -7,6 +7,8 @@
 #include "Engine/object/object.h"
 #include "Engine/render/engine.h"
 #include "Engine/texture/texture.h"
+#include "game/equipment/option.h"
+#include "game/equipment/registry.h"
 #include "game/shell/pending.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/bytereader.h"

@@ -18,6 +18,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
 #include "Engine/waypoint/pdummygraph.h"
+#include "game/objhandler/items.h"
 #include "game/shell/pending.h"
 #include "game/world/bytereader.h"
 #include "game/world/ground.h"

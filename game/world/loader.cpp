@@ -21,6 +21,7 @@
 #include "game/world/charweapon.h"
 #include "game/world/ground.h"
 #include "game/world/itemlink.h"
+#include "game/equipment/registry.h"
 #include "game/shell/pending.h"
 #include "gui/framework/gui.h"
 
@@ -195,16 +196,12 @@ unsigned long CLoadCharacter::Load() {
   LoadingCallBack(95);
   char name[kOptionNameSize];
   if (m_nLeftOption != -1) {
-    name[0] = 0;
-    OPT_GetNameByID(m_nLeftOption, name);
-    name[sizeof name - 1] = 0;
+    OPT_GetNameByID(m_nLeftOption, name, sizeof name);
     TolvLog.WriteLog("Add Left Weapon : %s\r\n", name);
     AddOptionWeapon(character, name, true);
   }
   if (m_nRightOption != -1) {
-    name[0] = 0;
-    OPT_GetNameByID(m_nRightOption, name);
-    name[sizeof name - 1] = 0;
+    OPT_GetNameByID(m_nRightOption, name, sizeof name);
     TolvLog.WriteLog("Add Right Weapon : %s\r\n", name);
     AddOptionWeapon(character, name, false);
   }

@@ -11,13 +11,14 @@ bool ReleaseFileImage(void* image);
 
 // ---- Special equipment ----
 // One special-equipment option of the definition file, in file order.
+class COPT_ParamList;
 struct COPT_OptionDesc {
   char* pszName;
   char* pszDescription;
   char* pszIcon;
   char* pszLargeIcon;
   int nId;  // the option's id in the game program
-  void* pParamList;
+  COPT_ParamList* pParamList;  // the option's parameters (the program's type)
   COPT_OptionDesc* pNext;
 };
 // The first description (null when there is none).

@@ -12,11 +12,7 @@
 #include "tests/Engine/archive/dvatestutil.h"
 #include "tests/gui/gui_fixture.h"
 
-// The option list of the game program, as the definition file would give it.
-namespace {
-std::vector<COPT_OptionDesc> g_Options;
-}
-COPT_OptionDesc* OPT_GetDescHead() { return g_Options.empty() ? nullptr : g_Options.data(); }
+#include "game/equipment/registry.h"
 
 namespace {
 
@@ -157,15 +153,21 @@ TEST(GuiInfoTables, SlotsTeamsAndOptions) {
   GUI_InitTeamColor(9, colours, names);
   EXPECT_EQ(GUI_GetNumTeamColor(), 8);
 
-  std::vector<std::string> texts;
-  for (int i = 0; i < 20; ++i) texts.push_back("option" + std::to_string(i));
-  g_Options.resize(20);
+  // The game program's option list, from a definition text of 20 options.
+  std::string text;
   for (int i = 0; i < 20; ++i) {
-    char* t = texts[i].data();
-    g_Options[i] = COPT_OptionDesc{t, t, t, t, 100 + i, nullptr, i + 1 < 20 ? &g_Options[i + 1] : nullptr};
+    std::string t = "\"option" + std::to_string(i) + "\"";
+    text += "OPTION { NAME " + t + " DESC " + t + " ICON " + t + " LARGEICON " + t + " PARAM { 1 } }\n";
   }
-  GUI_InitOptionInfo();
-  g_Options.clear();
+  {
+    COPT_Registry registry;
+    ASSERT_EQ(registry.ReadOptionText(text.c_str()), 1);
+    int id = 100;
+    for (COPT_OptionDesc* d = registry.GetDescHead(); d; d = d->pNext) d->nId = id++;
+    pOptionRegistry = &registry;
+    GUI_InitOptionInfo();
+    pOptionRegistry = nullptr;
+  }
   EXPECT_EQ(GUI_GetNumOptions(), 20);
   EXPECT_EQ(GUI_GetNumAvailableOptions(), 20);
   const SGUI_OptionInfo* o = GUI_GetOptionInfo(19);

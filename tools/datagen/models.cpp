@@ -304,7 +304,9 @@ void Effect(const char* file, int shape, const char* texture, int hold, int fade
   out.push_back({std::string("data/geom/effect/") + file, WritePAKFile({o})});
 }
 
-void Item(const char* file, Rgb c, std::vector<GeneratedFile>& out) {
+// A pick-up item: its object carries the item handler of the kind with its
+// block (32-bit words).
+void Item(const char* file, Rgb c, DWORD kind, std::vector<std::uint32_t> block, std::vector<GeneratedFile>& out) {
   std::string tex = std::string(file) + ".tga";
   out.push_back({"data/texture/item/" + tex, EncodeOpaqueTga(Panels(c, {255, 255, 255}))});
   MeshBuilder m;
@@ -312,7 +314,12 @@ void Item(const char* file, Rgb c, std::vector<GeneratedFile>& out) {
   m.Box(0, 0.3f, 0, 0.4f, 0.4f, 0.4f);
   m.Polygon(Material({Layer(0, "glow.tga")}, 0.3f, kBlendSrcAlpha, kBlendOne));
   m.Ring(0, 0.02f, 0, 0.3f, 0.5f, 12);
-  out.push_back({"data/geom/item/" + std::string(file) + ".pak", WritePAKFile({m.Build(file)})});
+  ObjectDesc o = m.Build(file);
+  ObjectHandlerDesc h;
+  h.kind = kind;
+  for (std::uint32_t w : block) MemPut32(h.block, w);
+  o.handlers.push_back(h);
+  out.push_back({"data/geom/item/" + std::string(file) + ".pak", WritePAKFile({o})});
 }
 
 void GroundObject(const char* file, int shape, std::vector<GeneratedFile>& out) {
@@ -374,9 +381,18 @@ void GenerateModels(std::vector<GeneratedFile>& out) {
   Effect("ItemEffect.pak", 2, "fire.tga", 15, 10, out);
   Effect("empboom.pak", 0, "shock.tga", 0, 0, out);
 
-  Item("armor", {60, 200, 90}, out);
-  Item("ammo", {220, 200, 60}, out);
-  Item("energy", {80, 140, 255}, out);
+  // Respawn after 300 frames (10 s).
+  Item("armor", {60, 200, 90}, 23, {100, 300}, out);
+  Item("ammo", {220, 200, 60}, 32, {300}, out);
+  Item("energy", {80, 140, 255}, 24, {100, 300}, out);
+  Item("cooling", {80, 220, 230}, 21, {static_cast<std::uint32_t>(-500), 300}, out);
+  Item("fullshield", {90, 230, 110}, 27, {15000, 600}, out);
+  Item("restoration", {255, 200, 100}, 28, {15000, 5, 1000, 600}, out);
+  Item("coolingduration", {80, 215, 220}, 29, {15000, static_cast<std::uint32_t>(-50), 1000, 600}, out);
+  Item("insulation", {0, 120, 255}, 30, {15000, 600}, out);
+  Item("reinforced", {255, 30, 50}, 31, {15000, 600}, out);
+  Item("invincible", {255, 150, 0}, 33, {10000, 0, 30, 900}, out);
+  Item("plain", {200, 200, 200}, 34, {300}, out);
 
   GroundObject("crate", 0, out);
   GroundObject("pillar", 1, out);

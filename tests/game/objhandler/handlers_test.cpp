@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "game/objhandler/factory.h"
+#include "game/objhandler/items.h"
 #include "game/objhandler/fade.h"
 #include "game/objhandler/glow.h"
 #include "game/objhandler/sequences.h"
@@ -51,10 +52,11 @@ TEST(ObjectHandlerFactory, MakesTheClassOfEachTypeAndNullForTheRest) {
       {25, &typeid(COH_Spin), 0},
       {26, &typeid(COH_JumpPad), 1},
       {50, &typeid(COH_Elevator), 1},
-      // No class here: unknown types and the pick-up items' types.
-      {13, nullptr, 0}, {19, nullptr, 0}, {20, nullptr, 0}, {21, nullptr, 0}, {23, nullptr, 0},
-      {24, nullptr, 0}, {27, nullptr, 0}, {34, nullptr, 0}, {35, nullptr, 0}, {49, nullptr, 0},
-      {51, nullptr, 0}, {99, nullptr, 0}, {100, nullptr, 0}, {101, nullptr, 0}, {0xFFFFFFFF, nullptr, 0},
+      {100, &typeid(COH_Web), 1},
+      // No class here: unknown types. (The pick-up items' types 21-34 make
+      // item handlers of type 20, tested with the items.)
+      {13, nullptr, 0}, {19, nullptr, 0}, {20, nullptr, 0}, {36, nullptr, 0}, {35, nullptr, 0},
+      {49, nullptr, 0}, {51, nullptr, 0}, {99, nullptr, 0}, {101, nullptr, 0}, {0xFFFFFFFF, nullptr, 0},
   };
   for (const Case& c : cases) {
     Mesh mesh;

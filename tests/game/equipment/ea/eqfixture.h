@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "game/world/charweapon.h"
 #include "game/world/optionflag.h"
@@ -11,7 +12,17 @@
 
 namespace eqtest {
 
-// A robot of the generated data with its option flags, released at the end.
+// The textures the pole models registered, released after everything that
+// used them.
+struct OptionTextures {
+  ~OptionTextures() {
+    ProcessReleasedTexture();
+    ReleaseTexturePackage(&OptionTexture);
+  }
+};
+
+// A robot of the generated data with its option flags, released at the end
+// (its option textures after it).
 struct Robot {
   explicit Robot(int id = 1) : r(id) {
     if (r.ok && !r.c->optionFlags) r.c->optionFlags = new COptionFlag();
@@ -19,6 +30,7 @@ struct Robot {
   }
   CHARACTER* c() const { return r.c; }
   bool ok() const { return r.ok; }
+  OptionTextures textures;
   worldtest::ScopedCharacter r;
   _WEAPON weapon;
 };

@@ -1,0 +1,262 @@
+// Pick-up items from the generated item meshes on a robot: what each kind
+// gives and says, its pick condition, one pick per frame, the timed kinds'
+// endings, the respawn, the server's pick announcement, and the web.
+#include <string>
+#include <vector>
+
+#include "Engine/object/object.h"
+#include "Engine/object/pakfile.h"
+#include "Engine/texture/texture.h"
+#include "game/effect/eventscript.h"
+#include "game/objhandler/factory.h"
+#include "game/objhandler/items.h"
+#include "game/world/character.h"
+#include "game/world/chrobjects.h"
+#include "game/world/charcache.h"
+#include "game/world/worldglobals.h"
+#include "tests/game/equipment/ea/eqfixture.h"
+
+namespace {
+struct Shown {
+  std::string text;
+  unsigned long colour;
+};
+std::vector<Shown> g_Messages;
+}  // namespace
+
+// The HUD's message line, recorded.
+void GUI_EventMessage2(const char* text, unsigned long, unsigned long colour) { g_Messages.push_back({text, colour}); }
+
+namespace {
+
+// An item package loaded from the generated data, its handler, and the
+// robot that touches it as the local player on the deciding machine.
+struct Items : ::testing::Test {
+  worldtest::DataArchive archive;
+  eqtest::Robot robot;
+  eqtest::Clock clock;
+  OBJECT_PACKAGE package{};
+  void SetUp() override {
+    ASSERT_TRUE(archive.Ok() && robot.ok());
+    InstallObjectHandlerFactory();
+    bServerSystem = 1;
+    pControlCharacter = robot.c();
+    robot.c()->shown = 1;
+    PlayerList.AddTail(robot.c());
+    g_Messages.clear();
+  }
+  void TearDown() override {
+    DeleteAll(GlobalScriptList);
+    DeleteAll(robot.c()->effectHandlers);
+    DeleteAll(robot.c()->eventHandlers);
+    ReleaseObjectPackage(&package, 0);
+    ProcessReleasedTexture();
+    ReleaseTexturePackage(&ItemTexture);
+    pControlCharacter = nullptr;
+    PlayerList.Remove(robot.c());
+  }
+  static void DeleteAll(CList<CEventHandler*>& list) {
+    for (auto* n = list.GetHead(); n; n = n->next) delete n->value;
+    list.RemoveAll();
+  }
+  COH_Item* Load(const char* file) {
+    InitObjectPackage(&package);
+    CPAKFile pak(0, (std::string("geom/item/") + file).c_str());
+    if (!pak.IsPAKValid() || !pak.LoadObjectPackage(0, &package, &ItemTexture, 0) || !package.objects) return nullptr;
+    package.objects->matrix = &package.world;
+    for (auto* h = package.objects->handlers.GetHead(); h; h = h->next)
+      if (h->value->m_dwType == OHT_ITEM) {
+        ObjectAppear(package.objects);
+        return static_cast<COH_Item*>(h->value);
+      }
+    return nullptr;
+  }
+  // Runs the robot's effects and the global scripts for a number of frames.
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      clock.Step();
+      for (CList<CEventHandler*>* list : {&GlobalScriptList, &robot.c()->effectHandlers}) {
+        list->Begin();
+        while (auto* n = list->NextNode()) {
+          if (n->value->Handler() == 0) {
+            delete n->value;
+            list->RemoveNode(n);
+          }
+        }
+      }
+    }
+  }
+};
+
+TEST_F(Items, EachKindGivesWhatItSays) {
+  struct Case {
+    const char* file;
+    int armor, shield;
+    const char* message;
+    unsigned long colour;
+    int armorAfter, shieldAfter;
+  };
+  const Case cases[] = {
+      {"armor.pak", 40, 50, "ARMOR +100", 0xffffc664, 100, 50},
+      {"energy.pak", 40, 30, "SHIELD +100", 0xff56e96a, 40, 100},
+      {"ammo.pak", 40, 30, "MAGAZINE SUPPLY", 0xffff1e1e, 40, 30},
+      {"fullshield.pak", 40, 40, "FULL SHIELD", 0xff56e96a, 40, 100},
+      {"insulation.pak", 40, 40, "INSULATION", 0xff0078ff, 40, 40},
+      {"reinforced.pak", 40, 40, "REINFORCED", 0xffff1e33, 40, 40},
+      {"invincible.pak", 40, 40, "INVINCIBLE", 0xffff9600, 40, 40},
+      {"restoration.pak", 40, 40, "ARMOR RESTORATION", 0xffffc664, 40, 40},
+      {"plain.pak", 40, 40, nullptr, 0, 40, 40},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    ReleaseObjectPackage(&package, 0);
+    DeleteAll(robot.c()->effectHandlers);
+    DeleteAll(GlobalScriptList);
+    g_Messages.clear();
+    robot.c()->armor = k.armor;
+    robot.c()->shield = k.shield;
+    COH_Item* item = Load(k.file);
+    ASSERT_NE(item, nullptr);
+    item->Collide(1, robot.c(), nullptr);
+    if (k.message) {
+      ASSERT_EQ(g_Messages.size(), 1u);
+      EXPECT_EQ(g_Messages[0].text, k.message);
+      EXPECT_EQ(g_Messages[0].colour, k.colour);
+    } else {
+      EXPECT_TRUE(g_Messages.empty());
+    }
+    EXPECT_EQ(robot.c()->armor, k.armorAfter);
+    EXPECT_EQ(robot.c()->shield, k.shieldAfter);
+    EXPECT_EQ(item->m_nState, 3) << "picked items vanish";
+    EXPECT_EQ(GlobalScriptList.GetCount(), 1) << "one respawn script";
+  }
+}
+
+TEST_F(Items, FullRobotsLeaveArmorAndShieldLying) {
+  robot.c()->armor = 100;
+  robot.c()->shield = 100;
+  for (const char* file : {"armor.pak", "energy.pak"}) {
+    ReleaseObjectPackage(&package, 0);
+    COH_Item* item = Load(file);
+    ASSERT_NE(item, nullptr);
+    item->Collide(1, robot.c(), nullptr);
+    EXPECT_EQ(item->m_nState, 1) << file;
+  }
+  EXPECT_TRUE(g_Messages.empty());
+}
+
+TEST_F(Items, TwoTouchesInOneFramePickOnceAndTheItemComesBack) {
+  robot.c()->armor = 10;
+  COH_Item* item = Load("armor.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_EQ(g_Messages.size(), 1u);
+  EXPECT_EQ(robot.c()->armor, 100);
+  // Back after its 300 respawn frames, then it can be picked again.
+  Run(300);
+  EXPECT_EQ(item->m_nState, 3);
+  Run(2);
+  EXPECT_EQ(item->m_nState, 1);
+  robot.c()->armor = 10;
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_EQ(g_Messages.size(), 2u);
+}
+
+TEST_F(Items, ClientsPickOnlyWhenTheServerSaysSo) {
+  bServerSystem = 0;
+  robot.c()->armor = 10;
+  COH_Item* item = Load("armor.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_EQ(item->m_nState, 1);
+  ActionToObjectPackage(&package, 1, robot.c());
+  EXPECT_EQ(item->m_nState, 3);
+  EXPECT_EQ(GlobalScriptList.GetCount(), 0) << "a client queues no respawn";
+  ASSERT_EQ(g_Messages.size(), 1u);
+  EXPECT_EQ(g_Messages[0].text, "ARMOR +100");
+}
+
+TEST_F(Items, TimedPowerUpsEndAsTheirKindSays) {
+  // Full shield taken at 40 goes back to 40 at the end.
+  robot.c()->shield = 40;
+  COH_Item* item = Load("fullshield.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_TRUE(robot.c()->fullShield);
+  EXPECT_EQ(robot.c()->shield, 100);
+  Run(15000 / 33 + 2);
+  EXPECT_FALSE(robot.c()->fullShield);
+  EXPECT_EQ(robot.c()->shield, 40);
+
+  // Invincible with shield cost 30 on shield 20 leaves shield 0.
+  ReleaseObjectPackage(&package, 0);
+  DeleteAll(GlobalScriptList);
+  robot.c()->shield = 20;
+  item = Load("invincible.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_TRUE(robot.c()->invincible);
+  Run(10000 / 33 + 2);
+  EXPECT_FALSE(robot.c()->invincible);
+  EXPECT_EQ(robot.c()->shield, 0);
+}
+
+TEST_F(Items, ArmorRestorationRepeatsEachInterval) {
+  robot.c()->armor = 40;
+  COH_Item* item = Load("restoration.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  // 5 armour every 1000 ms for 15 s.
+  Run(3100 / 33);
+  EXPECT_EQ(robot.c()->armor, 40 + 3 * 5);
+}
+
+// Whether the ground BSP holds a leaf of the object.
+bool InGround(_AABB_BSP* node, const OBJECT* object) {
+  if (!node) return false;
+  if (node->owner == object && node->leafKind == 8) return true;
+  for (DWORD i = 0; i < node->count; ++i)
+    if (node->children && InGround(node->children[i], object)) return true;
+  return false;
+}
+int ObjectLeaves(_AABB_BSP* node) {
+  if (!node) return 0;
+  int n = node->leafKind == 8 ? 1 : 0;
+  for (DWORD i = 0; i < node->count; ++i)
+    if (node->children) n += ObjectLeaves(node->children[i]);
+  return n;
+}
+
+TEST_F(Items, ShownItemsAreInTheGroundAndPickedOnesAreNot) {
+  worldtest::ArenaGround ground;
+  ASSERT_TRUE(ground.Ok());
+  robot.c()->armor = 10;
+  const int before = ObjectLeaves(pGroundBSP);
+  COH_Item* item = Load("armor.pak");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(InGround(pGroundBSP, package.objects));
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_FALSE(InGround(pGroundBSP, package.objects));
+  Run(302);
+  EXPECT_TRUE(InGround(pGroundBSP, package.objects));
+  // Released while shown: nothing of it stays in the ground.
+  ReleaseObjectPackage(&package, 0);
+  InitObjectPackage(&package);
+  EXPECT_EQ(ObjectLeaves(pGroundBSP), before);
+}
+
+TEST_F(Items, WebSlowsOnceUntilItWearsOff) {
+  OBJECT object{};
+  COH_Web web(&object);
+  robot.c()->motionRate = 100;
+  web.Collide(1, robot.c(), nullptr);
+  web.Collide(1, robot.c(), nullptr);
+  EXPECT_EQ(robot.c()->eventHandlers.GetCount(), 1);
+  EXPECT_EQ(robot.c()->motionRate, 50) << "a quarter, held to the 50 percent floor";
+  unsigned long caught = 0;
+  ASSERT_TRUE(robot.c()->optionFlags->GetFlag(60, &caught));
+  EXPECT_EQ(caught, 1u);
+}
+
+}  // namespace
