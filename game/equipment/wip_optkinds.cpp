@@ -7,16 +7,5 @@
 QUARN_WIP COPT_Option* NewTimeBomb(_WEAPON*) { return nullptr; }
 QUARN_WIP COPT_Option* NewBarricade(_WEAPON*) { return nullptr; }
 QUARN_WIP COPT_Option* NewMine(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewCooler(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewRadar(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewStealth(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewEMP(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewTeleport(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewKamikaze(_WEAPON*) { return nullptr; }
 QUARN_WIP COPT_Option* NewWeb(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewBooster(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewExtension(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewLightning(_WEAPON*) { return nullptr; }
 QUARN_WIP COPT_Option* NewRepairStation(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewMDField(_WEAPON*) { return nullptr; }
-QUARN_WIP COPT_Option* NewABC(_WEAPON*) { return nullptr; }
