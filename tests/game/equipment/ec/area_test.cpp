@@ -97,6 +97,9 @@ TEST_F(TwoRobots, EmpPulseStepsOncePerCharge) {
 // robot takes (1 - distance / radius) x damage per repetition and is
 // thrown back, and the owner dies.
 TEST_F(TwoRobots, KamikazeCountsDownAndExplodes) {
+  // Robot 2 runs on tracks, which no blast throws back; this one stands on
+  // legs.
+  b.c->alignToGround = false;
   auto* k = Mount<COPT_Kamikaze>(a.c, NewKamikaze, ectest::KamikazeParams());
   ASSERT_EQ(k->QueryFire(0), 1);
   ASSERT_EQ(k->Fire(0), 1);

@@ -8,6 +8,11 @@
 #include <variant>
 
 #include "Engine/cache/objectresource.h"
+#include "Engine/object/objectdraw.h"
+#include "Engine/render/device.h"
+#include "Engine/render/engine.h"
+#include "Engine/render/renderstate.h"
+#include "Engine/sprite/alphastack.h"
 #include "Engine/timing/frameclock.h"
 #include "game/equipment/option.h"
 #include "game/equipment/optkinds.h"
@@ -58,7 +63,7 @@ inline COPT_ParamList* LightningParams() {
 }
 inline COPT_ParamList* RadarParams() { return Params({10, 0, "radar", 0, 0, 0}); }
 inline COPT_ParamList* TeleportParams() {
-  return Params({2, 10, 10, 0.0f, 15, "beacon.pak", "beaconmodel.pak", "beaconfield.pak", "teleport", 0, 0});
+  return Params({3, 10, 10, 0.0f, 15, "beacon.pak", "beaconmodel.pak", "beaconfield.pak", "teleport", 0, 0});
 }
 inline COPT_ParamList* ExtensionParams() { return Params({0.5f, 100, "extension", 0}); }
 
@@ -70,6 +75,11 @@ class TwoRobots : public ::testing::Test {
     SetFrameRate(30);
     dwV3DCurrentFrameTick = 100000;
     bServerSystem = 1;
+    // What the drawing queues need of a started engine.
+    SCREEN_X = 800, SCREEN_Y = 600;
+    viewport.dwWidth = 800, viewport.dwHeight = 600;
+    pIvertex = &m_In;
+    pOvertex = &m_Out;
     Place(a.c, 0, 0, 0);
     Place(b.c, 1, 6, 1);
   }
@@ -79,6 +89,10 @@ class TwoRobots : public ::testing::Test {
     pCharacter[0] = pCharacter[1] = nullptr;
     pControlCharacter = nullptr;
     dwCurrentFrameKey = 0;
+    DeleteAlphaStack();
+    ClearPrimitiveQueue();
+    pIvertex = nullptr;
+    pOvertex = nullptr;
   }
   // In PlayerList at its slot, shown, at (x, 0, 0) with a 1 x 2 x 1 box.
   static void Place(CHARACTER* c, int slot, float x, int team) {
@@ -87,6 +101,9 @@ class TwoRobots : public ::testing::Test {
     c->team = team;
     c->position = {x, 0, 0};
     c->leaf.box = {x - 0.5f, x + 0.5f, 0, 2, -0.5f, 0.5f};
+    // Damage goes to the armour at full: no shield, defence 1.
+    c->shield = 0;
+    c->defence = 1.0f;
     pCharacter[slot] = c;
     PlayerList.AddTail(c);
   }
@@ -125,6 +142,8 @@ class TwoRobots : public ::testing::Test {
     return v;
   }
 
+  V3DVERTEX m_In{};
+  V3DTLVERTEX m_Out{};
   worldtest::DataArchive data;
   worldtest::ScopedCharacter a{1}, b{2};
 };

@@ -40,7 +40,7 @@ TEST_F(TwoRobots, TeleportDropGoBackAndReset) {
   int loaded = 0;
   auto* t = Mount<COPT_Teleport>(a.c, NewTeleport, ectest::TeleportParams(), 0, &loaded);
   ASSERT_EQ(loaded, 1);
-  EXPECT_STREQ(t->m_Hud.szText, "2");
+  EXPECT_STREQ(t->m_Hud.szText, "3");
   auto press = [&](int frames) {
     for (int i = 0; i < frames; ++i) {
       dwCurrentFrameKey = t->GetFireKey();
