@@ -36,7 +36,7 @@ COPT_Booster::~COPT_Booster() {
 
 int COPT_Booster::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
-  m_Stock.capacity = params->GetInt();
+  m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
   m_nDuration = params->GetInt();
   m_nRecovery = params->GetInt();
   char pole[256], effect[256];

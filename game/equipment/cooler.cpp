@@ -33,7 +33,7 @@ COPT_Cooler::~COPT_Cooler() {
 
 int COPT_Cooler::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
-  m_Stock.capacity = params->GetInt();
+  m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
   m_fHeatScale = params->GetFloat();
   // A duration or recovery below one frame would stop the gauges' rates
   // from being numbers.

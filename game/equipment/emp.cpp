@@ -1,5 +1,6 @@
 #include "game/equipment/emp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +26,7 @@ int COPT_EMP::s_nInstances = 0;
 namespace {
 constexpr int kMuzzles = 3;
 constexpr DWORD kBurstFrames = 15;
+constexpr int kMaxPulseSteps = 256;
 }  // namespace
 
 COPT_Option* NewEMP(_WEAPON* weapon) { return new (std::nothrow) COPT_EMP(weapon); }
@@ -47,7 +49,7 @@ COPT_EMP::~COPT_EMP() {
 
 int COPT_EMP::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
-  m_Stock.capacity = params->GetInt();
+  m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
   m_fSpeed = params->GetFloat();
   m_fRadius = params->GetFloat();
   m_fHalfHeight = params->GetFloat();
@@ -204,9 +206,16 @@ int COPT_EMP::Update() {
     m_Hud.dwTextColor = OPT_COLOR_SECOND;
   }
   // The pulse steps once for every charge the item holds, so a larger
-  // stock flies faster.
-  int steps = m_Stock.capacity + m_Stock.extra;
-  for (int i = 0; i < steps; ++i) PulseStep();
+  // stock flies faster. Once the burst's field has been laid this frame,
+  // or the pulse rests, further passes would change nothing; and a stock
+  // beyond what the network can count (one byte) is not stepped more
+  // often than that, so an absurd capacity cannot stall the frame.
+  int steps = std::min(m_Stock.capacity + m_Stock.extra, kMaxPulseSteps);
+  for (int i = 0; i < steps; ++i) {
+    bool laid = m_nPulse == FIELD;
+    PulseStep();
+    if (m_nPulse == IDLE || m_nPulse == IDLE_CLIENT || (laid && m_nPulse == FIELD)) break;
+  }
   return 1;
 }
 

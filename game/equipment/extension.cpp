@@ -65,7 +65,7 @@ int COPT_Extension::Update() {
   if (m_nState == 0) {
     COPT_Option* other = OtherItem();
     m_nOtherCapacity = other ? other->GetMaxCount() : 0;
-    m_nDerived = static_cast<int>(static_cast<float>(m_nOtherCapacity) * m_fFactor);
+    m_nDerived = OptionTruncate(static_cast<float>(m_nOtherCapacity) * m_fFactor);
     OptionShowNumber(this, m_nDerived);
     m_nState = 1;
   }

@@ -150,7 +150,7 @@ void COPT_Kamikaze::Explode() {
     CHARACTER* c = found[i];
     if (c == owner) continue;
     float d = GetBoundBoxDistance(&c->leaf.box, &at);
-    int damage = static_cast<int>((1.0f - d / m_fRadius) * m_fDamage);
+    int damage = OptionTruncate((1.0f - d / m_fRadius) * m_fDamage);
     for (int r = 0; r < m_nRepeat; ++r) CharacterDamage(c, damage, owner, false);
   }
   for (int i = 0; i < n; ++i)

@@ -50,25 +50,26 @@ COPT_Lightning::~COPT_Lightning() {
 }
 
 int COPT_Lightning::JumpDamage(float minimum, float maximum, DWORD frameTick) {
-  int spread = static_cast<int>(maximum - minimum);
-  if (spread <= 0) return static_cast<int>(minimum);
+  // The generator gives at most 32767, so a wider spread changes nothing.
+  int spread = OptionTruncate(std::min(maximum - minimum, 32768.0f));
+  if (spread <= 0) return OptionTruncate(minimum);
   // The first number of the run-time generator after seeding it with the
   // frame clock, computed here so the program's shared generator is left
   // where it was.
   DWORD next = frameTick * 214013u + 2531011u;
   int r = static_cast<int>((next >> 16) & 0x7FFF);
-  return static_cast<int>(minimum + static_cast<float>(r % spread));
+  return OptionTruncate(minimum + static_cast<float>(r % spread));
 }
 
 int COPT_Lightning::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
-  m_Stock.capacity = params->GetInt();
+  m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
   m_nRecovery = params->GetInt();
   m_fMin = params->GetFloat();
   m_fMax = params->GetFloat();
   m_nJumps = std::clamp(params->GetInt(), 0, kMaxJumps);
   m_nDelay = params->GetInt();
-  m_nRadius = static_cast<int>(params->GetFloat());
+  m_nRadius = OptionTruncate(params->GetFloat());
   char pole[256];
   params->GetString(pole, sizeof pole - 16);
   int names = std::clamp(params->GetInt(), 0, kMaxBoltNames);

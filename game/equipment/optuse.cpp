@@ -1,5 +1,6 @@
 #include "game/equipment/optuse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,7 @@ void OptionShowDisabled(COPT_Option* item) {
 
 int COPT_Stock::Add(int n) {
   if (n)
-    extra += n;
+    extra = n > 0 ? std::min(extra + std::min(n, kMax), kMax) : std::max(extra + std::max(n, -kMax), -kMax);
   else
     used = extra = 0;
   return extra;
@@ -142,4 +143,11 @@ void ReleasePoolEffects(CObjectList* pool, CHARACTER* owner) {
   if (!pool) return;
   ReleasePoolEffectsIn(&GlobalScriptList, pool);
   if (owner) ReleasePoolEffectsIn(&owner->eventHandlers, pool);
+}
+
+int OptionTruncate(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483520.0f) return 2147483520;
+  if (value <= -2147483520.0f) return -2147483520;
+  return static_cast<int>(value);
 }

@@ -41,6 +41,10 @@ struct COPT_Stock {
   int capacity = 0;
   int extra = 0;
   int used = 0;
+  // Stock counts stay within 0..kMax, so no sum of them can overflow
+  // whatever the definition file says.
+  static constexpr int kMax = 65535;
+  static int Capacity(int n) { return n < 0 ? 0 : (n > kMax ? kMax : n); }
   int Available() const { return capacity + extra - used; }
   // n not 0 adds n extra charges; n = 0 fills the stock again (used and
   // extra 0). The extra charges.
@@ -100,3 +104,8 @@ void ReleasePoolEffects(CObjectList* pool, CHARACTER* owner);
   _Pragma("GCC diagnostic ignored \"-Wvarargs\"")          \
   __builtin_va_start(ap, 0);                               \
   _Pragma("GCC diagnostic pop")
+
+// A decimal truncated to an integer as the definition's numbers are, held
+// within the range of int (NaN gives 0) so that no value read from a file
+// turns into an undefined conversion.
+int OptionTruncate(float value);

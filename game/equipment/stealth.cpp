@@ -30,7 +30,7 @@ bool COPT_Stealth::OwnerIsControlled() const { return m_pCharacter && m_pCharact
 
 int COPT_Stealth::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
-  m_Stock.capacity = params->GetInt();
+  m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
   m_nDuration = params->GetInt();
   m_nRecovery = params->GetInt();
   // A fade below one frame would divide by zero in the fading steps.

@@ -52,7 +52,7 @@ COPT_Teleport::~COPT_Teleport() {
 
 int COPT_Teleport::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
-  m_Stock.capacity = params->GetInt();
+  m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
   m_nInterval = params->GetInt();
   // The animation and the hold fill divide by these.
   m_nLength = std::max(1, params->GetInt());
