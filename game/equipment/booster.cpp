@@ -37,8 +37,8 @@ COPT_Booster::~COPT_Booster() {
 int COPT_Booster::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
   m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
-  m_nDuration = params->GetInt();
-  m_nRecovery = params->GetInt();
+  m_nDuration = OptionTime(params->GetInt());
+  m_nRecovery = OptionTime(params->GetInt());
   char pole[256], effect[256];
   params->GetString(pole, sizeof pole - 16);
   params->GetString(effect, sizeof effect);

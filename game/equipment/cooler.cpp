@@ -37,8 +37,8 @@ int COPT_Cooler::LoadParam(COPT_ParamList* params, unsigned long side) {
   m_fHeatScale = params->GetFloat();
   // A duration or recovery below one frame would stop the gauges' rates
   // from being numbers.
-  m_nDuration = std::max(1, params->GetInt());
-  m_nRecovery = std::max(1, params->GetInt());
+  m_nDuration = std::max(1, OptionTime(params->GetInt()));
+  m_nRecovery = std::max(1, OptionTime(params->GetInt()));
   char pole[256];
   params->GetString(pole, sizeof pole - 16);
   m_nSoundStart = params->GetInt();

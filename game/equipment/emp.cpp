@@ -53,10 +53,10 @@ int COPT_EMP::LoadParam(COPT_ParamList* params, unsigned long side) {
   m_fSpeed = params->GetFloat();
   m_fRadius = params->GetFloat();
   m_fHalfHeight = params->GetFloat();
-  m_nEffectDuration = params->GetInt();
-  m_nDisableTime = params->GetInt();
-  m_nLifetime = params->GetInt();
-  m_nInterval = params->GetInt();
+  m_nEffectDuration = OptionTime(params->GetInt());
+  m_nDisableTime = OptionTime(params->GetInt());
+  m_nLifetime = OptionTime(params->GetInt());
+  m_nInterval = OptionTime(params->GetInt());
   m_nAnim = params->GetInt();
   char pole[256];
   params->GetString(pole, sizeof pole - 16);

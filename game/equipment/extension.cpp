@@ -27,7 +27,7 @@ int COPT_Extension::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
   m_bRight = side == 1 ? 1 : 0;
   m_fFactor = params->GetFloat();
-  m_nInterval = params->GetInt();
+  m_nInterval = OptionTime(params->GetInt());
   char pole[256];
   params->GetString(pole, sizeof pole - 16);
   m_nSoundUse = params->GetInt();

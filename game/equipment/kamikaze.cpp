@@ -1,5 +1,6 @@
 #include "game/equipment/kamikaze.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -23,6 +24,9 @@ constexpr int kPushFrames = 30;
 constexpr float kDecalSize = 30.0f;
 constexpr DWORD kDecalHold = 80, kDecalFade = 300;
 constexpr DWORD kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
+// Each repetition is a separate hit (in a network game a message to the
+// server): a definition asking for more than this is held to it.
+constexpr int kMaxRepeat = 1000;
 
 // The first texture of a numbered 2D animation; null for a number outside
 // the table or an animation without frames.
@@ -49,8 +53,8 @@ int COPT_Kamikaze::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
   m_fDamage = static_cast<float>(params->GetInt());
   m_fRadius = params->GetFloat();
-  m_nRepeat = params->GetInt();
-  m_nCountdown = params->GetInt();
+  m_nRepeat = std::clamp(params->GetInt(), 0, kMaxRepeat);
+  m_nCountdown = OptionTime(params->GetInt());
   m_nDecalAnim = params->GetInt();
   m_nSparkAnim = params->GetInt();
   char boom[256], pole[256];
@@ -66,16 +70,7 @@ int COPT_Kamikaze::LoadParam(COPT_ParamList* params, unsigned long side) {
   m_Hud.dwTextColor = OPT_COLOR_READY;
   m_nState = READY;
   Init2DAnimate(static_cast<WORD>(m_nSparkAnim), &m_SparkAnim, 0, 0, 0);
-  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
-  // The fuse runs over the pole's points 5, 4, 3, 2 and 1, in that order;
-  // those the pole lacks are left out.
-  m_nPoints = 0;
-  for (int i = 5; i >= 1; --i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "muzzle%d", i);
-    if (HasOptionPolePoint(m_pPoleModel, name)) ++m_nPoints;
-  }
-  return 1;
+  return LoadPoleObject(pole, static_cast<int>(side)) ? 1 : 0;
 }
 
 int COPT_Kamikaze::Fire(...) {
@@ -96,7 +91,8 @@ int COPT_Kamikaze::Fire(...) {
 }
 
 void COPT_Kamikaze::PlaceSpark() {
-  // The points in world space, in list order (numbers 5 down to 1).
+  // The points in world space, in list order (numbers 5 down to 1); those
+  // the pole lacks are left out.
   __3DCOORD p[5];
   int n = 0;
   for (int i = 5; i >= 1 && m_pPoleModel; --i) {

@@ -49,8 +49,6 @@ class COPT_Kamikaze : public COPT_Option {
   unsigned long m_dwMultiplier = 0;
   bool m_bMultiplier = false;
   std::unique_ptr<CObjectList> m_pBoomList;
-  __3DCOORD m_Points[5] = {};
-  int m_nPoints = 0;
   __3DCOORD m_Spark = {0, 0, 0};
   _PARTICLE* m_pTail = nullptr;
   _ANIMATEEX m_SparkAnim = {};

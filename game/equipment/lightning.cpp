@@ -64,11 +64,11 @@ int COPT_Lightning::JumpDamage(float minimum, float maximum, DWORD frameTick) {
 int COPT_Lightning::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
   m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
-  m_nRecovery = params->GetInt();
+  m_nRecovery = OptionTime(params->GetInt());
   m_fMin = params->GetFloat();
   m_fMax = params->GetFloat();
   m_nJumps = std::clamp(params->GetInt(), 0, kMaxJumps);
-  m_nDelay = params->GetInt();
+  m_nDelay = OptionTime(params->GetInt());
   m_nRadius = OptionTruncate(params->GetFloat());
   char pole[256];
   params->GetString(pole, sizeof pole - 16);

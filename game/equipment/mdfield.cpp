@@ -27,8 +27,8 @@ COPT_MDField::~COPT_MDField() {
 int COPT_MDField::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
   m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
-  m_nRecovery = params->GetInt();
-  m_nDuration = params->GetInt();
+  m_nRecovery = OptionTime(params->GetInt());
+  m_nDuration = OptionTime(params->GetInt());
   m_fFactor = params->GetFloat();
   char pole[256], field[256];
   params->GetString(pole, sizeof pole - 16);

@@ -151,3 +151,5 @@ int OptionTruncate(float value) {
   if (value <= -2147483520.0f) return -2147483520;
   return static_cast<int>(value);
 }
+
+int OptionTime(int value) { return value < 0 ? 0 : (value > 0x3FFFFFFF ? 0x3FFFFFFF : value); }

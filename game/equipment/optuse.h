@@ -109,3 +109,7 @@ void ReleasePoolEffects(CObjectList* pool, CHARACTER* owner);
 // within the range of int (NaN gives 0) so that no value read from a file
 // turns into an undefined conversion.
 int OptionTruncate(float value);
+
+// A duration from the definition (frames or ms) held within 0..2^30 - 1,
+// so that a sum of two never overflows.
+int OptionTime(int value);

@@ -63,7 +63,7 @@ int COPT_Radar::DetachOptionObject(CHARACTER* owner) {
 
 int COPT_Radar::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
-  m_nSpinUp = params->GetInt();
+  m_nSpinUp = OptionTime(params->GetInt());
   params->GetInt();
   char pole[256];
   params->GetString(pole, sizeof pole - 16);

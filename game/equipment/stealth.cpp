@@ -31,10 +31,10 @@ bool COPT_Stealth::OwnerIsControlled() const { return m_pCharacter && m_pCharact
 int COPT_Stealth::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
   m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
-  m_nDuration = params->GetInt();
-  m_nRecovery = params->GetInt();
+  m_nDuration = OptionTime(params->GetInt());
+  m_nRecovery = OptionTime(params->GetInt());
   // A fade below one frame would divide by zero in the fading steps.
-  m_fFadeLength = static_cast<float>(std::max(1, params->GetInt()));
+  m_fFadeLength = static_cast<float>(std::max(1, OptionTime(params->GetInt())));
   for (float& c : m_Target) c = params->GetFloat();
   char pole[256];
   params->GetString(pole, sizeof pole - 16);

@@ -53,11 +53,11 @@ COPT_Teleport::~COPT_Teleport() {
 int COPT_Teleport::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!params) return 0;
   m_Stock.capacity = COPT_Stock::Capacity(params->GetInt());
-  m_nInterval = params->GetInt();
+  m_nInterval = OptionTime(params->GetInt());
   // The animation and the hold fill divide by these.
-  m_nLength = std::max(1, params->GetInt());
+  m_nLength = std::max(1, OptionTime(params->GetInt()));
   params->GetFloat();
-  m_nHoldLimit = std::max(1, params->GetInt());
+  m_nHoldLimit = std::max(1, OptionTime(params->GetInt()));
   char beacon[256], unused[256], field[256], pole[256];
   params->GetString(beacon, sizeof beacon);
   params->GetString(unused, sizeof unused);

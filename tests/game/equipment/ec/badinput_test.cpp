@@ -28,8 +28,11 @@ TEST_F(TwoRobots, EveryKindSurvivesParametersThatDoNotFit) {
       COPT_Option* item = Mount<COPT_Option>(c, make, p, 0);
       ASSERT_NE(item, nullptr);
       dwCurrentFrameKey = item->GetFireKey();
+      // Held for a frame, then let go: each kind's own way of using it.
       item->InputHandler();
-      item->Fire(0);
+      Frames(item, 1);
+      dwCurrentFrameKey = 0;
+      item->InputHandler();
       Frames(item, 3);
       item->Reset();
       item->AddCount(INT_MAX);

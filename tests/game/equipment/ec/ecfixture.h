@@ -13,6 +13,7 @@
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/sprite/alphastack.h"
+#include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "game/equipment/option.h"
 #include "game/equipment/optkinds.h"
@@ -94,6 +95,15 @@ class TwoRobots : public ::testing::Test {
     pIvertex = nullptr;
     pOvertex = nullptr;
   }
+  // The robots' items (freed with the robots before the archive closes)
+  // registered their textures in these packages.
+  struct TexturePackages {
+    ~TexturePackages() {
+      ProcessReleasedTexture();
+      ReleaseTexturePackage(&EffectTexture);
+      ReleaseTexturePackage(&OptionTexture);
+    }
+  };
   // In PlayerList at its slot, shown, at (x, 0, 0) with a 1 x 2 x 1 box.
   static void Place(CHARACTER* c, int slot, float x, int team) {
     c->slot = slot;
@@ -145,6 +155,7 @@ class TwoRobots : public ::testing::Test {
   V3DVERTEX m_In{};
   V3DTLVERTEX m_Out{};
   worldtest::DataArchive data;
+  TexturePackages textures;
   worldtest::ScopedCharacter a{1}, b{2};
 };
 
