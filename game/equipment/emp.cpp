@@ -118,7 +118,9 @@ int COPT_EMP::Fire(...) {
   OPT_VA_START(ap);
   const __3DCOORD* dir = va_arg(ap, const __3DCOORD*);
   va_end(ap);
-  if (!IsReady(0) || !dir || !Muzzle(&m_Pos)) return 0;
+  // The direction may come from the network: one that is not a number is
+  // refused.
+  if (!IsReady(0) || !dir || !OptionIsFinite(dir) || !Muzzle(&m_Pos)) return 0;
   m_Dir = *dir;
   m_nMuzzle = (m_nMuzzle + 1) % kMuzzles;
   ++m_Stock.used;

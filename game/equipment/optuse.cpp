@@ -68,6 +68,10 @@ void OptionShowText(COPT_Option* item, const char* text) {
   std::snprintf(item->m_Hud.szText, sizeof item->m_Hud.szText, "%s", text ? text : "");
 }
 
+bool OptionIsFinite(const __3DCOORD* v) {
+  return v && std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z);
+}
+
 void OptionPlaySound(int id, const __3DCOORD* p) {
   if (id > 0 && p) PlaySoundA(id, p->x, p->y, p->z);
 }

@@ -63,6 +63,9 @@ void OptionShowText(COPT_Option* item, const char* text);
 void OptionRepeatSound(DWORD* stamp, int id, const __3DCOORD* position);
 void OptionRepeatSound(DWORD* stamp, int id, CHARACTER* at);
 
+// Whether all three coordinates are numbers (not infinite, not NaN).
+bool OptionIsFinite(const __3DCOORD* v);
+
 // A sound at a position; ids of 0 or less play nothing.
 void OptionPlaySound(int id, const __3DCOORD* position);
 

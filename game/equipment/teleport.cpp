@@ -166,7 +166,9 @@ int COPT_Teleport::Fire(...) {
   int type = va_arg(ap, int);
   const __3DCOORD* position = va_arg(ap, const __3DCOORD*);
   va_end(ap);
-  if (!IsReady(0) || !m_pCharacter || !position) return 0;
+  // The position may come from the network: one that is not a number is
+  // refused.
+  if (!IsReady(0) || !m_pCharacter || !position || !OptionIsFinite(position)) return 0;
   if (type != USE_DROP && type != USE_RESET && type != USE_TELEPORT) return -1;
   m_SavedDraw = m_pCharacter->draw;
   m_Release = *position;

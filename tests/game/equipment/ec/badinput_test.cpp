@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "game/equipment/emp.h"
 #include "game/equipment/lightning.h"
+#include "game/equipment/teleport.h"
 #include "game/world/chrobjects.h"
 #include "tests/game/equipment/ec/ecfixture.h"
 
@@ -53,6 +55,19 @@ TEST_F(TwoRobots, EmpWithAbsurdCapacityFinishesItsFrame) {
   ASSERT_EQ(emp->Fire(&dir), 1);
   Frames(emp, 2);
   EXPECT_EQ(emp->PulseState(), COPT_EMP::FLYING);
+}
+
+// A direction or a position from the network that is not a number makes
+// no pulse and moves no robot.
+TEST_F(TwoRobots, UsesWithCoordinatesThatAreNotNumbersAreRefused) {
+  auto* emp = Mount<COPT_EMP>(a.c, NewEMP, ectest::EMPParams(), 0);
+  auto* tele = Mount<COPT_Teleport>(a.c, NewTeleport, ectest::TeleportParams(), 1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const __3DCOORD bad = {nan, 0, 1};
+  EXPECT_EQ(emp->Fire(&bad), 0);
+  EXPECT_EQ(emp->Stock().used, 0);
+  EXPECT_EQ(tele->Fire(COPT_Teleport::USE_DROP, &bad), 0);
+  EXPECT_EQ(tele->Stock().used, 0);
 }
 
 // Bolts and hits shown from the item's own pools end with the item: a
