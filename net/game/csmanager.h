@@ -47,6 +47,8 @@ class CS_Connection : public CNetReliable {
   explicit CS_Connection(CS_Player* player) : m_pPlayer(player) {}
   int ReadingCompleted() override;
   int GetPriority(CNetClient* client) override;
+  // The accept has been delivered: the slot's message port starts sending.
+  int WritingCompleted() override;
 
   CS_Player* m_pPlayer;
   int m_nLogons = 0;

@@ -31,6 +31,12 @@ int CS_Connection::ReadingCompleted() {
   return 1;
 }
 
+int CS_Connection::WritingCompleted() {
+  CNetClient* player = m_pPlayer;
+  if (player->m_slot >= 0) player->m_port_refs[NET_GetPortID(player->m_slot, 1, 0)].m_send = 1;
+  return 1;
+}
+
 CS_Player::CS_Player() {
   m_Info.Clear();
   static const char* const kNames[] = {"DISCONNECTED", "ACCEPTED", "READY", "LOADING",
@@ -44,7 +50,10 @@ int CS_Player::Init() {
   CS_Manager* manager = static_cast<CS_Manager*>(m_manager);
   int msg = NET_GetPortID(m_slot, 1, 0);
   manager->InitPort(msg, -1);
-  m_port_refs[msg].m_accept = m_port_refs[msg].m_send = 1;
+  // The slot's messages go out once the accept has been delivered: the
+  // client opens its message port when it reads the accept, and a packet
+  // with records for a port it has not opened yet would be refused whole.
+  m_port_refs[msg].m_accept = 1;
   m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
   for (int s = 0; s < 8; ++s)
     if (CS_Message* port = manager->GetMessagePort(s))
@@ -121,8 +130,11 @@ int CS_Player::ReadInstant(CNetBuf* buffer) {
 }
 
 int CS_Player::Update(bool interpolating) {
-  if (!interpolating && m_last_recv_time >= 0 &&
-      m_last_send_time - m_last_recv_time >= NetVarInt("s_client_timeout", 25000))
+  // Silence is measured on the server's clock: a server with nothing to
+  // send sends nothing, so its last send time would stand still while the
+  // peer is gone. A live client sends a keep-alive every few seconds.
+  int now = m_manager ? m_manager->m_now : 0;
+  if (!interpolating && m_last_recv_time >= 0 && now - m_last_recv_time >= NetVarInt("s_client_timeout", 25000))
     m_bDropRequest = true;
   return 1;
 }
