@@ -330,3 +330,8 @@ bool Client_IsLocalClient(int slot) {
   SClientInfo* info = client_manager->GetClientInfo(slot);
   return info && info->byKind == 2;
 }
+
+bool Client_CompareGameType(const char* name) {
+  SNetGameRuleInfo* info = client_manager ? NET_GetGameRuleInfo(client_manager->m_ServerInfo.byMode) : nullptr;
+  return info && name && std::strcmp(info->pszName, name) == 0;
+}

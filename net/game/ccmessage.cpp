@@ -363,8 +363,7 @@ int CC_Message::Write_PreparePlaying() {
 
 int CC_Message::Write_TextMsg(const char* text) {
   if (!text || !*text) return 0;
-  if (WriteByte(NET_CMSG_TEXT) < 0) return -1;
-  return WriteString(text) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_CMSG_TEXT).Text(text).To(this);
 }
 
 int CC_Message::Write_ClientInfo() {
@@ -372,7 +371,13 @@ int CC_Message::Write_ClientInfo() {
   if (!info) return 0;
   WORD mask = info->MakeFlag(&m_LastSent) & ~0x00C0;
   if (!mask) return 0;
-  if (WriteByte(NET_CMSG_CLIENT_INFO) < 0 || info->Write(this, mask) < 0) return -1;
+  SNetMsgBuf& open = *GetWriteBuf();
+  int mark = open.m_len;
+  if (WriteByte(NET_CMSG_CLIENT_INFO) < 0) return -1;
+  if (info->Write(this, mask) < 0) {
+    open.m_len = mark;
+    return -1;
+  }
   m_LastSent = *info;
   return 1;
 }
@@ -384,8 +389,7 @@ int CC_Message::Write_OptionFlag() {
 }
 
 int CC_Message::Write_ChatMode(bool on) {
-  if (WriteByte(NET_CMSG_CHAT_MODE) < 0) return -1;
-  return WriteByte(on ? 1 : 0) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_CMSG_CHAT_MODE).Byte(on ? 1 : 0).To(this);
 }
 
 int CC_Message::RequestSpawn() {

@@ -267,7 +267,8 @@ int CS_Manager::Write_PlayerKilled(int victim, int killer) {
 int CS_Manager::Write_PlayerSpawned(int slot) {
   CS_Player* p = GetPlayer(slot);
   if (!p) return 0;
-  if (p->m_State.AckTransition(CS_PLAYING) < 0) {
+  if (p->m_State.GetCurrentID() != CS_WAITING || p->m_State.IsRequesting() ||
+      p->m_State.ReqAndAckTransition(2, CS_PLAYING) < 0) {
     DropClient(p);
     return 0;
   }
@@ -594,4 +595,9 @@ int Server_GetOpenSlotID() {
   for (int s = 0; s < 8; ++s)
     if (server_manager->GetMenuState(s) == MENU_OPEN) return s;
   return -1;
+}
+
+bool Server_CompareGameType(const char* name) {
+  SNetGameRuleInfo* info = server_manager ? NET_GetGameRuleInfo(server_manager->m_ServerInfo.byMode) : nullptr;
+  return info && name && std::strcmp(info->pszName, name) == 0;
 }

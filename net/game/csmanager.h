@@ -60,6 +60,7 @@ class CS_Player : public CNetClient {
   int Init() override;
   int Release() override;
   int Disconnected() override;
+  int Read(CNetBuf* buffer) override;
   int ReadInstant(CNetBuf* buffer) override;
   int Update(bool interpolating) override;
   int Write() override;

@@ -95,12 +95,10 @@ int CS_Message::OnWait() {
   CS_Player* owner = Owner();
   CStateManager& state = owner->m_State;
   if (state.GetCurrentID() == CS_PLAYING && !state.IsRequesting()) return 0;
-  if (!state.IsRequesting() && state.RequestTransition(2, CS_WAITING) < 0) return -1;
   if (state.AckTransition(CS_WAITING) < 0) return -1;
   if (server_manager->m_Stage.GetCurrentID() == STAGE_FINALE) return 1;
   if (NET_GR_server && NET_GR_server->CanRespawn(m_nSlot)) {
     m_Status.byMask |= SChrStatus::RESPAWN_PENDING;
-    state.RequestTransition(2, CS_PLAYING);
     NET_GR_server->ResetClient(m_nSlot);
   }
   return 1;
@@ -157,24 +155,16 @@ int CS_Message::Update(bool interpolating) {
 // ------------------------------------------------------------------ writers
 
 int CS_Message::Write_NewClient(CS_Player* player) {
-  if (WriteByte(NET_SMSG_NEW_CLIENT) < 0 || WriteByte(static_cast<BYTE>(player->m_slot)) < 0) return -1;
-  return WriteString(player->m_name) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_NEW_CLIENT).Byte(static_cast<BYTE>(player->m_slot)).Text(player->m_name).To(this);
 }
 
 int CS_Message::Write_DeleteClient(CS_Player* player) {
-  if (WriteByte(NET_SMSG_DELETE_CLIENT) < 0) return -1;
-  return WriteByte(static_cast<BYTE>(player->m_slot)) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_DELETE_CLIENT).Byte(static_cast<BYTE>(player->m_slot)).To(this);
 }
 
-int CS_Message::Write_Ban(int slot) {
-  if (WriteByte(NET_SMSG_BAN) < 0) return -1;
-  return WriteByte(static_cast<BYTE>(slot)) < 0 ? -1 : 1;
-}
+int CS_Message::Write_Ban(int slot) { return CNetMsgOut().Byte(NET_SMSG_BAN).Byte(static_cast<BYTE>(slot)).To(this); }
 
-int CS_Message::Write_Drop(int slot) {
-  if (WriteByte(NET_SMSG_DROP) < 0) return -1;
-  return WriteByte(static_cast<BYTE>(slot)) < 0 ? -1 : 1;
-}
+int CS_Message::Write_Drop(int slot) { return CNetMsgOut().Byte(NET_SMSG_DROP).Byte(static_cast<BYTE>(slot)).To(this); }
 
 int CS_Message::Write_Start() {
   if (WriteByte(NET_SMSG_START) < 0) return -1;
@@ -190,23 +180,25 @@ int CS_Message::Write_Start() {
 int CS_Message::Write_PreparePlaying() {
   CS_Player* owner = Owner();
   if (owner) owner->m_State.RequestTransition(0, -1);
-  if (WriteByte(NET_SMSG_PREPARE_PLAYING) < 0) return -1;
   DWORD elapsed = server_manager ? static_cast<DWORD>(server_manager->m_nElapsed) : 0;
-  return WriteDword(elapsed) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_PREPARE_PLAYING).Dword(elapsed).To(this);
 }
 
 int CS_Message::Write_Spawn(int slot, int point, const float* position) {
-  if (WriteByte(NET_SMSG_SPAWN) < 0 || WriteByte(static_cast<BYTE>(slot)) < 0 ||
-      WriteShort(static_cast<short>(point)) < 0)
-    return -1;
-  if (point == -1 && Write(position, 12) < 0) return -1;
-  return 1;
+  CNetMsgOut m;
+  m.Byte(NET_SMSG_SPAWN).Byte(static_cast<BYTE>(slot)).Short(static_cast<short>(point));
+  if (point == -1) m.Raw(position, 12);
+  return m.To(this);
 }
 
 int CS_Message::Write_Killed(int victim, int killer) {
   BYTE may = NET_GR_server && NET_GR_server->CanRespawn(victim) ? 1 : 0;
-  if (WriteByte(NET_SMSG_KILLED) < 0 || WriteByte(static_cast<BYTE>(victim)) < 0 ||
-      WriteByte(static_cast<BYTE>(killer)) < 0 || WriteByte(may) < 0)
+  if (CNetMsgOut()
+          .Byte(NET_SMSG_KILLED)
+          .Byte(static_cast<BYTE>(victim))
+          .Byte(static_cast<BYTE>(killer))
+          .Byte(may)
+          .To(this) < 0)
     return -1;
   if (victim == m_nSlot)
     if (CS_Player* owner = Owner()) owner->m_State.RequestTransition(1, -1);
@@ -214,8 +206,7 @@ int CS_Message::Write_Killed(int victim, int killer) {
 }
 
 int CS_Message::Write_TextMsg(int sender, const char* text) {
-  if (WriteByte(NET_SMSG_TEXT) < 0 || WriteInt(sender) < 0) return -1;
-  return WriteString(text ? text : "") < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_TEXT).Int(sender).Text(text).To(this);
 }
 
 int CS_Message::Write_ChrStatus() {
@@ -236,43 +227,48 @@ int CS_Message::Write_ClientInfo(CS_Player* player) {
   CS_Player* receiver = Owner();
   if (receiver == player || (receiver && receiver->m_byLocal && player->m_byLocal)) mask &= 0x00C0;
   if (!mask) return 0;
-  if (WriteByte(NET_SMSG_CLIENT_INFO) < 0 || WriteByte(static_cast<BYTE>(slot)) < 0 ||
-      player->m_Info.Write(this, mask) < 0)
+  // The id and slot go in with the record, or nothing does.
+  SNetMsgBuf& open = *GetWriteBuf();
+  int mark = open.m_len;
+  if (CNetMsgOut().Byte(NET_SMSG_CLIENT_INFO).Byte(static_cast<BYTE>(slot)).To(this) < 0) return -1;
+  if (player->m_Info.Write(this, mask) < 0) {
+    open.m_len = mark;
     return -1;
+  }
   m_aPrevInfo[slot] = player->m_Info;
   return 1;
 }
 
 int CS_Message::Write_ItemPicked(int slot, int n, const BYTE* items) {
-  if (WriteByte(NET_SMSG_ITEM_PICKED) < 0 || WriteByte(static_cast<BYTE>(slot)) < 0 ||
-      WriteByte(static_cast<BYTE>(n)) < 0)
-    return -1;
-  return Write(items, n) < 0 ? -1 : 1;
+  return CNetMsgOut()
+      .Byte(NET_SMSG_ITEM_PICKED)
+      .Byte(static_cast<BYTE>(slot))
+      .Byte(static_cast<BYTE>(n))
+      .Raw(items, n)
+      .To(this);
 }
 
 int CS_Message::Write_ItemSpawned(int n, const BYTE* items) {
-  if (WriteByte(NET_SMSG_ITEM_SPAWNED) < 0 || WriteByte(static_cast<BYTE>(n)) < 0) return -1;
-  return Write(items, n) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_ITEM_SPAWNED).Byte(static_cast<BYTE>(n)).Raw(items, n).To(this);
 }
 
 int CS_Message::Write_Effect(int kind, const BYTE* data, int n) {
-  if (WriteByte(NET_SMSG_EFFECT) < 0 || WriteByte(static_cast<BYTE>(kind)) < 0) return -1;
-  return Write(data, n) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_EFFECT).Byte(static_cast<BYTE>(kind)).Raw(data, n).To(this);
 }
 
 int CS_Message::Write_GameRule(const void* data, int n) {
-  if (WriteByte(NET_SMSG_GAME_RULE) < 0) return -1;
-  return Write(data, n) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_GAME_RULE).Raw(data, n).To(this);
 }
 
 int CS_Message::Write_OptionFlag(int slot, const BYTE* data, int n) {
-  if (WriteByte(NET_SMSG_OPTION_FLAG) < 0 || WriteByte(static_cast<BYTE>(slot)) < 0 ||
-      WriteByte(static_cast<BYTE>(n)) < 0)
-    return -1;
-  return Write(data, n) < 0 ? -1 : 1;
+  return CNetMsgOut()
+      .Byte(NET_SMSG_OPTION_FLAG)
+      .Byte(static_cast<BYTE>(slot))
+      .Byte(static_cast<BYTE>(n))
+      .Raw(data, n)
+      .To(this);
 }
 
 int CS_Message::Write_ChatMode(int slot, bool on) {
-  if (WriteByte(NET_SMSG_CHAT_MODE) < 0 || WriteByte(static_cast<BYTE>(slot)) < 0) return -1;
-  return WriteByte(on ? 1 : 0) < 0 ? -1 : 1;
+  return CNetMsgOut().Byte(NET_SMSG_CHAT_MODE).Byte(static_cast<BYTE>(slot)).Byte(on ? 1 : 0).To(this);
 }

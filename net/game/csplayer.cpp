@@ -114,6 +114,16 @@ int CS_Player::ReadLogon(CNetReliable* port) {
   return manager->Write_NewClient(this) < 0 ? -1 : 1;
 }
 
+int CS_Player::Read(CNetBuf* buffer) {
+  // A client whose accept was lost asks to connect again: its request
+  // arrives ahead of the packet once more and is passed over.
+  const int prefix = 4 + static_cast<int>(sizeof NET_CONNECT_MAGIC);
+  if (buffer->GetAvailable(true) > prefix &&
+      std::memcmp(buffer->GetData() + 1 + buffer->m_read_pos + 4, NET_CONNECT_MAGIC, sizeof NET_CONNECT_MAGIC) == 0)
+    buffer->SetReadingPos(prefix, 1);
+  return CNetClient::Read(buffer);
+}
+
 int CS_Player::Disconnected() {
   CS_Manager* manager = static_cast<CS_Manager*>(m_manager);
   if (!manager || m_State.GetCurrentID() == CS_DISCONNECTED) return 0;

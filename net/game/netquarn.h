@@ -76,6 +76,8 @@ int Client_Write();
 void Client_ShowStatus();
 void Client_RequestTextMsg(char* text);
 bool Client_IsLocalClient(int slot);
+// Whether the room's game mode has that name.
+bool Client_CompareGameType(const char* name);
 
 // ---- Game server (see csmanager.h) ----
 int Server_Init();
@@ -86,3 +88,4 @@ void Server_AddBot(int slot);
 void Server_RemoveBot(int slot);
 int Server_GetMaxPlayer();
 int Server_GetOpenSlotID();
+bool Server_CompareGameType(const char* name);

@@ -1,5 +1,7 @@
 #include "net/game/netread.h"
 
+#include <cstring>
+
 int NetReadText(CNetReliable* port, char* dst, int capacity) {
   int stored = 0;
   for (;;) {
@@ -21,4 +23,24 @@ void NetCopyText(char* dst, int size, const char* src) {
   if (src)
     for (; n < size - 1 && src[n]; ++n) dst[n] = src[n];
   dst[n] = 0;
+}
+
+CNetMsgOut& CNetMsgOut::Raw(const void* data, int len) {
+  if (len < 0 || m_len + len > CNetReliable::MAX_MESSAGE) {
+    m_overflow = true;
+    return *this;
+  }
+  std::memcpy(m_data + m_len, data, len);
+  m_len += len;
+  return *this;
+}
+
+CNetMsgOut& CNetMsgOut::Text(const char* s) {
+  if (!s) s = "";
+  return Raw(s, static_cast<int>(std::strlen(s)) + 1);
+}
+
+int CNetMsgOut::To(CNetReliable* port) const {
+  if (m_overflow) return -1;
+  return port->Write(m_data, m_len) < 0 ? -1 : 1;
 }

@@ -29,3 +29,23 @@ template <int N>
 void NetCopyText(char (&dst)[N], const char* src) {
   NetCopyText(dst, N, src);
 }
+
+// One game message built whole before it goes into a port, so that a
+// message that does not fit is left out entirely rather than cut.
+class CNetMsgOut {
+ public:
+  CNetMsgOut& Byte(BYTE v) { return Raw(&v, 1); }
+  CNetMsgOut& Short(short v) { return Raw(&v, 2); }
+  CNetMsgOut& Int(int v) { return Raw(&v, 4); }
+  CNetMsgOut& Dword(DWORD v) { return Raw(&v, 4); }
+  CNetMsgOut& Text(const char* s);
+  CNetMsgOut& Raw(const void* data, int len);
+  // Appends the message to the port's open message; 1, or -1 (nothing
+  // written) when it is too long.
+  int To(CNetReliable* port) const;
+
+ private:
+  BYTE m_data[SNetMsgBuf::SIZE];
+  int m_len = 0;
+  bool m_overflow = false;
+};

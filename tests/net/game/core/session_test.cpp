@@ -44,6 +44,17 @@ class CPeerPort : public CNetReliable {
 class CPeerClient : public CNetClient {
  public:
   std::vector<std::vector<BYTE>> instants;
+  DWORD guid = 0;
+  bool accepted = false;
+  // As a real client does: a log-on not answered in time goes again, with
+  // the connect request ahead of it.
+  int TimeOut() override {
+    if (!accepted && m_send_buf->m_write_pos == 0) {
+      m_send_buf->WriteDword(guid);
+      m_send_buf->WriteString("QuarN");
+    }
+    return 0;
+  }
   int Init() override {
     m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
     return 1;
@@ -76,6 +87,7 @@ struct SPeer {
     client->m_send_buf = new CNetBuf(&driver, &server);
     client->SetOwnPort(connection);
     EXPECT_EQ(manager.AddClient(client, 0), 0);
+    client->guid = guid;
     client->m_send_buf->WriteDword(guid);
     client->m_send_buf->WriteString("QuarN");
     connection->WriteByte(NET_MSG_LOGON);
@@ -109,6 +121,7 @@ struct SPeer {
     if (reader.ReadByte(&id) < 0 || id != NET_MSG_ACCEPT || room.Read(&reader) < 0 || reader.ReadByte(&s) < 0)
       return false;
     slot = s;
+    client->accepted = true;
     int port = NET_GetPortID(slot, 1, 0);
     messages = new CPeerPort;
     manager.SetPort(port, messages);
@@ -292,6 +305,34 @@ TEST_F(NetSession, AMalformedMessageDropsOnlyItsSender) {
     EXPECT_TRUE(NET_bInitialized);
   }
   EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
+}
+
+TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
+  // A fifth of the datagrams each way are lost.
+  server_manager->m_test_drop = 20;
+  SPeer peer(port, 0, 13, 1, "LOSSY");
+  peer.manager.m_test_drop = 20;
+  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer, 30));
+  EXPECT_TRUE(Client_CompareGameType("DEATHMATCH"));
+  EXPECT_TRUE(Server_CompareGameType("DEATHMATCH"));
+  EXPECT_FALSE(Server_CompareGameType("TEAM DEATHMATCH"));
+  for (int i = 0; i < 5; ++i) {
+    peer.messages->WriteByte(NET_CMSG_TEXT);
+    peer.messages->WriteString(("line " + std::to_string(i)).c_str());
+    ASSERT_TRUE(RunUntil([&] { return peer.Received(NET_SMSG_TEXT) && g_ChatLines.size() > 0; }, &peer, 30));
+  }
+  auto all = [] {
+    int n = 0;
+    for (const std::string& line : g_ChatLines) n += line.rfind("LOSSY|line ", 0) == 0;
+    return n == 5;
+  };
+  ASSERT_TRUE(RunUntil(all, &peer, 30));
+  // In order, each once.
+  std::vector<std::string> got;
+  for (const std::string& line : g_ChatLines)
+    if (line.rfind("LOSSY|line ", 0) == 0) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"LOSSY|line 0", "LOSSY|line 1", "LOSSY|line 2", "LOSSY|line 3",
+                                           "LOSSY|line 4"}));
 }
 
 TEST(NetStart, AFailedStartLeavesNothingRunningAndASecondStartChangesNothing) {
