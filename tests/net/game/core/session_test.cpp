@@ -312,7 +312,9 @@ TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
   server_manager->m_test_drop = 20;
   SPeer peer(port, 0, 13, 1, "LOSSY");
   peer.manager.m_test_drop = 20;
-  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer, 30));
+  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer, 30))
+      << server_manager->m_peer_errors << " " << server_manager->m_peer_error.error << " "
+      << peer.manager.m_peer_errors << " " << peer.manager.m_peer_error.error << " " << peer.client->instants.size();
   EXPECT_TRUE(Client_CompareGameType("DEATHMATCH"));
   EXPECT_TRUE(Server_CompareGameType("DEATHMATCH"));
   EXPECT_FALSE(Server_CompareGameType("TEAM DEATHMATCH"));
@@ -326,7 +328,10 @@ TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
     for (const std::string& line : g_ChatLines) n += line.rfind("LOSSY|line ", 0) == 0;
     return n == 5;
   };
-  ASSERT_TRUE(RunUntil(all, &peer, 30));
+  ASSERT_TRUE(RunUntil(all, &peer, 30))
+      << testing::PrintToString(g_ChatLines) << server_manager->m_peer_errors << " "
+      << server_manager->m_peer_error.error << " " << peer.manager.m_peer_errors << " "
+      << peer.manager.m_peer_error.error << " " << peer.client->instants.size() << " " << ServerState(peer.slot);
   // In order, each once.
   std::vector<std::string> got;
   for (const std::string& line : g_ChatLines)
