@@ -24,12 +24,6 @@ bool Client_Shutdown = false;
 
 namespace {
 CNetDriver* g_pClientDriver = nullptr;
-int g_nLastWriteTime = 0;
-// Ping average over c_calcnet_delay ms of system time.
-int g_nPingSum = 0;
-int g_nPingCount = 0;
-int g_nPingAverage = 9999;
-DWORD g_dwPingSampleTime = 0;
 }  // namespace
 
 // ------------------------------------------------------------------ manager
@@ -229,10 +223,7 @@ int Client_Init(char* address) {
   if (client->Connect() < 0) return -1;
   SetScreenMsgColor(static_cast<int>(0xFFFF0000u));
   ScreenMsg("Connecting to server...");
-  g_nPingSum = g_nPingCount = 0;
-  g_nPingAverage = 9999;
-  g_dwPingSampleTime = plat::TimeGetTime();
-  g_nLastWriteTime = 0;
+  client_manager->m_dwPingSampleTime = plat::TimeGetTime();
   return 1;
 }
 
@@ -256,72 +247,10 @@ int Client_Release() {
   return 1;
 }
 
-int Client_Read() {
-  if (!NET_bInitialized || !client_manager) return 0;
-  if (client_manager->BeginFrame() < 0 || client_manager->Read() < 0 || client_manager->Update(true) < 0) {
-    NET_Release();
-    return 0;
-  }
-  return 1;
-}
-
-int Client_Write() {
-  if (!NET_bInitialized || !client_manager) return 0;
-  if (client_manager->Update(false) < 0) {
-    NET_Release();
-    return 0;
-  }
-  int fps = NetVarInt("c_fps", 25);
-  int now = client_manager->m_now;
-  if (fps < 1 || now - g_nLastWriteTime >= 1000 / fps) {
-    g_nLastWriteTime = now;
-    if (client_manager->Write() < 0) {
-      NET_Release();
-      return 0;
-    }
-  }
-  if (client_manager->EndFrame() < 0) {
-    NET_Release();
-    return 0;
-  }
-  if (my_client) {
-    g_nPingSum += my_client->m_ping > 0 ? my_client->m_ping : 0;
-    ++g_nPingCount;
-  }
-  DWORD sys = plat::TimeGetTime();
-  if (static_cast<int>(sys - g_dwPingSampleTime) >= NetVarInt("c_calcnet_delay", 1000)) {
-    g_nPingAverage = g_nPingCount ? g_nPingSum / g_nPingCount : 9999;
-    g_nPingSum = g_nPingCount = 0;
-    g_dwPingSampleTime = sys;
-  }
-  Client_ShowStatus();
-  return 1;
-}
-
-void Client_ShowStatus() {
-  if (!my_client) return;
-  CC_Client* c = my_client;
-  auto percent = [&](int n) { return n * 100 / (c->m_peer_seq + 1); };
-  DebugMsg(" ");
-  DebugMsg("Client Status");
-  DebugMsg("Ping : %4dmsec", g_nPingAverage);
-  DebugMsg("recv %d,send %d", c->m_packets_read, c->m_packets_sent);
-  DebugMsg("dupe %d(%d%%),stale %d(%d%%), drop %d(%d%%), timeout%d", c->m_duplicate_packets,
-           percent(c->m_duplicate_packets), c->m_stale_packets, percent(c->m_stale_packets), c->m_lost_packets,
-           percent(c->m_lost_packets), c->m_resends);
-  DebugMsg("last msg time:recv %d,send %d", c->m_last_reliable_recv_time, c->m_batch_send_time);
-  DebugMsg("last dtg time:recv %d,send %d", c->m_last_recv_time, c->m_last_send_time);
-  DebugMsg("read%d, write%d (bytes/sec)", c->m_recv_rate, c->m_send_rate);
-}
-
 CC_Message* Client_GetClientMsg(int slot) {
   if (!client_manager) return nullptr;
   if (slot == -1) slot = my_client ? my_client->m_slot : -1;
   return client_manager->GetMessagePort(slot);
-}
-
-void Client_RequestTextMsg(char* text) {
-  if (CC_Message* port = Client_GetClientMsg(-1)) port->Write_TextMsg(text);
 }
 
 bool Client_IsLocalClient(int slot) {

@@ -122,6 +122,12 @@ class CC_Manager : public CNetManager {
   int m_nGameElapsed = 0;
   bool m_bMatchRunning = false;
   CLoader* m_apLoader[8] = {};  // each slot's queued character loader
+  int m_nLastWriteTime = 0;
+  // The shown ping: an average over c_calcnet_delay ms of system time.
+  int m_nPingSum = 0;
+  int m_nPingCount = 0;
+  int m_nPingAverage = 9999;
+  DWORD m_dwPingSampleTime = 0;
 };
 
 // Room slot synchronisation with the GUI's room slots.

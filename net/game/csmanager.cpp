@@ -23,7 +23,6 @@ DWORD server_guid = 0;
 
 namespace {
 CNetDriver* g_pServerDriver = nullptr;
-int g_nLastWriteTime = 0;
 
 void ResMessage(int id) {
   char text[256];
@@ -494,7 +493,6 @@ int Server_Init() {
   SNetGameRuleInfo* rule = NET_GetGameRuleInfo(server_manager->m_ServerInfo.byMode);
   if (!rule) return -1;
   NET_GR_server = static_cast<CNetGameRuleServer*>(rule->pServer->Create());
-  g_nLastWriteTime = 0;
   server_manager->m_test_drop = 0;
   return 1;
 }
@@ -515,73 +513,9 @@ int Server_Release() {
   return 1;
 }
 
-int Server_Frame() {
-  if (!NET_bInitialized || !server_manager) return 0;
-  CS_Manager* m = server_manager;
-  if (m->BeginFrame() < 0 || m->Read() < 0 || m->Update(true) < 0 || m->Update(false) < 0) return -1;
-  int fps = NetVarInt("s_fps", 20);
-  if (fps < 1 || m->m_now - g_nLastWriteTime >= 1000 / fps) {
-    g_nLastWriteTime = m->m_now;
-    if (m->Write() < 0) return -1;
-  }
-  // The end of frame runs whatever the writes did, so the transport's
-  // port lifetimes and rates stay in step.
-  if (m->EndFrame() < 0) return -1;
-  Server_ShowStatus();
-  return 1;
-}
-
-void Server_ShowStatus() {
-  if (!server_manager) return;
-  DebugMsg("Server Status");
-  int read = 0, write = 0;
-  for (int s = 0; s < 8; ++s) {
-    CS_Player* p = server_manager->GetPlayer(s);
-    if (!p) continue;
-    DebugMsg("%s(%d):read%d, write%d, drop%d(%d%%), timeout%d", p->m_name, s, p->m_recv_rate, p->m_send_rate,
-             p->m_lost_packets, p->m_lost_packets * 100 / (p->m_peer_seq + 1), p->m_resends);
-    read += p->m_recv_rate;
-    write += p->m_send_rate;
-  }
-  DebugMsg("total read%d, write%d (bytes/sec)", read, write);
-}
-
 CS_Player* Server_GetClient(int slot) { return server_manager ? server_manager->GetPlayer(slot) : nullptr; }
 
 CS_Message* Server_GetClientMsg(int slot) { return server_manager ? server_manager->GetMessagePort(slot) : nullptr; }
-
-void Server_AddBot(int slot) {
-  if (!server_manager || !client_manager || slot < 0 || slot >= 8) return;
-  if (client_manager->CNetManager::GetClient(slot) || server_manager->CNetManager::GetClient(slot)) return;
-  int port = NetVarInt("s_localport_base", 1000) + slot;
-  CNetDriver* driver = GetSystemNetDriver(1, port);
-  if (!driver || driver->Init() != 0) return;
-  CC_Client* bot = new CC_Client;
-  char name[16];
-  std::snprintf(name, sizeof name, "COM%d", slot);
-  int options[2] = {0, 0};
-  bot->SetClientInfo(2, name, static_cast<DWORD>(NET_GetRandomChrID()) | SClientInfo::RANDOM_MARK, 0, 2, options);
-  sockaddr_in target{};
-  target.sin_family = NET_FAMILY_LOCAL;
-  target.sin_port = static_cast<in_port_t>(slot);
-  bot->m_recv_buf = new CNetBuf(driver, nullptr);
-  bot->m_send_buf = new CNetBuf(driver, &target);
-  if (client_manager->subAddClient(bot, slot) != slot) {
-    delete bot;
-    return;
-  }
-  server_manager->UpdateMenuState(slot, MENU_COMPUTER);
-  bot->Connect();
-}
-
-void Server_RemoveBot(int slot) {
-  if (!client_manager || !server_manager) return;
-  if (CC_Client* bot = client_manager->GetClient(slot)) {
-    bot->Disconnect();
-    client_manager->DestroyClient(slot);
-  }
-  server_manager->UpdateMenuState(slot, MENU_OPEN);
-}
 
 int Server_GetMaxPlayer() {
   if (!server_manager) return 8;

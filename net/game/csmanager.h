@@ -133,6 +133,7 @@ class CS_Manager : public CNetManager {
   BYTE m_abyMenuStateSent[8] = {};
   BYTE m_abyItems[256] = {};
   int m_nRestartCountdown = 0;
+  int m_nLastWriteTime = 0;
   std::vector<sockaddr_in> m_BanList;
 
  private:

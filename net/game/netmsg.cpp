@@ -11,8 +11,9 @@
 namespace {
 char g_aszDebugLines[NET_DEBUG_LINES][NET_DEBUG_LINE_SIZE];
 int g_nDebugLines = 0;
-int g_nScreenMsgColor = static_cast<int>(0xFFFF0000u);
 }  // namespace
+
+int g_nScreenMsgColor = static_cast<int>(0xFFFF0000u);
 
 int DebugMsg(const char* format, ...) {
   if (g_nDebugLines >= NET_DEBUG_LINES) return g_nDebugLines;
@@ -41,15 +42,6 @@ void ShowDebugMsg() {
 }
 
 void SetScreenMsgColor(int colour) { g_nScreenMsgColor = colour; }
-
-void ScreenMsg(const char* format, ...) {
-  static char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  GUI_ChatMessage(static_cast<unsigned long>(g_nScreenMsgColor), text, nullptr);
-}
 
 void ScreenResMsg(int id, ...) {
   char format[256];

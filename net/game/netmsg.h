@@ -18,6 +18,8 @@ const char* GetDebugMsgLine(int i);
 void ShowDebugMsg();
 // The colour of the following screen messages (ARGB).
 void SetScreenMsgColor(int colour);
+// The current colour of the screen messages.
+extern int g_nScreenMsgColor;
 // Formats one line and hands it to the chat area in the current colour.
 void ScreenMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A message text of the resource library formatted with the arguments as
