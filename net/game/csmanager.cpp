@@ -126,7 +126,8 @@ int CS_Manager::CreateClient(CNetBuf* buffer) {
     slot = buffer->GetAddr()->sin_port - NetVarInt("s_localport_base", 1000);
     if (slot < 0 || slot >= 8) slot = -1;
   } else {
-    for (int s = 0; s < 8 && slot < 0; ++s)
+    // Slot 0 is the host's own player's, even before it has logged on.
+    for (int s = 1; s < 8 && slot < 0; ++s)
       if (m_abyMenuState[s] == MENU_OPEN && !CNetManager::GetClient(s)) slot = s;
   }
   if (slot >= 0 && !CNetManager::GetClient(slot) && subAddClient(player, slot) == slot) return slot;
