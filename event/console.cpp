@@ -105,10 +105,13 @@ EVT_API void EVT_Execute(const char* line) {
     Bgm(words.Next());
   } else if (Is(word, "net_join")) {
     char* address = words.Next();
-    if (address)
-      NET_Init(false, address, true, false);
-    else
+    if (address) {
+      // A join by address knows no game id: 0 asks the host to take it.
+      server_guid = 0;
+      if (NET_Init(false, address, true, false) == -1) NET_Release();
+    } else {
       EventMessage("invalid ip");
+    }
   } else if (Is(word, "dva_update")) {
     UpdateDVA();
   } else if (Is(word, "dva_rebuild")) {

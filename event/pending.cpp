@@ -85,6 +85,8 @@ EVT_PENDING void GUI_ShowScriptPanel(bool show) {
 
 // ---- Network library: joining a LAN game.
 EVT_PENDING bool NET_bLocalGame = false;
+EVT_PENDING DWORD server_guid = 0;
+EVT_PENDING int NET_Release() { return 0; }
 EVT_PENDING int NET_Init(bool server, char* address, bool localGame, bool enableGLMaker) {
   EventMessage("[pending] NET_Init %d '%s' %d %d: no network library", server ? 1 : 0, address ? address : "",
                localGame ? 1 : 0, enableGLMaker ? 1 : 0);

@@ -57,4 +57,7 @@ bool GUI_DestroyDialog(const char* id);
 
 // ---- Network library ----
 int NET_Init(bool server, char* address, bool localGame, bool enableGLMaker);
+int NET_Release();
+// The id of the game this process joins or hosts; a LAN host checks it.
+extern DWORD server_guid;
 extern bool NET_bLocalGame;

@@ -6,8 +6,7 @@
 //   chat overlay yet.
 // - EnterMouseCursorMode / LeaveMouseCursorMode (program): the counted
 //   cursor mode on the program's bMouseCursor flag.
-// - Clt, NET_bLocalGame, NET_bEnableGLMaker (network library): a lobby
-//   client whose connection always fails, and the two flags.
+// - Clt (network library): a lobby client whose connection always fails.
 #include "gui/pending.h"
 
 #include "game/frame/frame.h"
@@ -45,5 +44,3 @@ QUARN_CLT g_PendingLobbyClient;
 }
 
 GUI_PENDING QUARN_CLT* Clt = &g_PendingLobbyClient;
-GUI_PENDING bool NET_bLocalGame = false;
-GUI_PENDING bool NET_bEnableGLMaker = false;

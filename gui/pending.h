@@ -186,9 +186,8 @@ class QUARN_CLT {
   virtual void Close();
 };
 extern QUARN_CLT* Clt;
-// 1: a game without the online lobby; 1: a hosted game announces itself.
-extern bool NET_bLocalGame;
-extern bool NET_bEnableGLMaker;
+// NET_bLocalGame, NET_bEnableGLMaker: the network library's flags.
+#include "net/game/netquarn.h"
 
 // ---- Game program -----------------------------------------------------------------
 // The counted mouse-cursor mode: the first enter shows the cursor, the leave

@@ -28,37 +28,10 @@ QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
 QUARN_PENDING void NetRuleClientItem(int, int, int) {}
 QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
-// ---- Network library: global set-up, the per-frame network steps (1 = go
-// on, 0 = nothing to report, -1 = failure) and its debug lines.
-QUARN_PENDING int NET_bInitialized = 0;
-QUARN_PENDING void NET_GlobalInit() { Note("NET_GlobalInit: no network library"); }
-QUARN_PENDING void NET_GlobalRelease() {}
-QUARN_PENDING int NET_BeginFrame() { return 1; }
-QUARN_PENDING int Server_Frame() { return 0; }
-QUARN_PENDING void NET_Release() {}
-QUARN_PENDING int Client_Read() { return 0; }
-QUARN_PENDING int Client_Write() { return 0; }
-QUARN_PENDING int NET_EndFrame() { return 0; }
-QUARN_PENDING void DebugMsg(const char*, ...) {}
-QUARN_PENDING void ShowDebugMsg() {}
-QUARN_PENDING void Client_RequestTextMsg(char*) {}
-// The console's network commands: without the network library no game is
-// hosted or joined, so there is no loss rate to set, no bot to add and no
-// character to play a sound at. Screen messages go to the game's log.
-QUARN_PENDING void ScreenMsg(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  TolvLog.WriteLog("[pending] ScreenMsg %s\r\n", text);
-}
-QUARN_PENDING void NET_DebugOne() {}
-QUARN_PENDING void NET_DebugTwo() {}
+// ---- Network library: the console's loss-rate commands, until the
+// program sets its managers' loss rates itself.
 QUARN_PENDING void SetNetServerLossRate(int) {}
 QUARN_PENDING void SetNetClientLossRate(int) {}
-QUARN_PENDING void Server_AddBot(int) {}
-QUARN_PENDING void Server_RemoveBot(int) {}
 // Without the network library no request can be sent.
 QUARN_PENDING int NET_FireWeapon(CWeaponHandler*, ...) { return -1; }
 // The library's own search, over the selectable weapons and then the

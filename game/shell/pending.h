@@ -26,31 +26,14 @@ void NetRuleClientItem(int slot, int armor, int shield);
 void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool flag);
 
 // ---- Network library -------------------------------------------------------
-extern int NET_bInitialized;
-void NET_GlobalInit();
-void NET_GlobalRelease();
-int NET_BeginFrame();
-int Server_Frame();
-void NET_Release();
-int Client_Read();
-int Client_Write();
-int NET_EndFrame();
-void DebugMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void ShowDebugMsg();
-void Client_RequestTextMsg(char* text);
-// A line of the on-screen chat messages in the current message colour.
-void ScreenMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Debug helpers of the console: a test sound at the local client's
-// character, and a second one that does nothing.
-void NET_DebugOne();
-void NET_DebugTwo();
+// The library's exports (NET_, Client_, Server_, the debug lines and the
+// screen messages) come from its headers.
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
 // The simulated receive-loss rate in percent of the hosted server and of the
 // joined client (their managers' settings); nothing when none runs.
 void SetNetServerLossRate(int percent);
 void SetNetClientLossRate(int percent);
-// A computer player in that slot of the hosted game, and its removal.
-void Server_AddBot(int slot);
-void Server_RemoveBot(int slot);
 // Sends the use of a weapon of the local player's character to the host
 // instead of using it here; 1 sent, -1 for an unknown kind.
 int NET_FireWeapon(CWeaponHandler* handler, ...);

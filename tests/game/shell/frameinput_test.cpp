@@ -379,7 +379,8 @@ TEST_F(FrameTest, MacroKeySendsItsTextOncePerPress) {
     ProcessInput();
     EXPECT_EQ(sent(), Calls{}) << o.net << o.chat << o.menu;
   }
-  NET_bInitialized = bChatInputMode = bSystemMenu = 0;
+  NET_bInitialized = false;
+  bChatInputMode = bSystemMenu = 0;
   ReleaseOptionMacro();
 }
 

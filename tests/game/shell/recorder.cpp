@@ -25,7 +25,10 @@ int Server_Frame() {
   calls.push_back("Server_Frame");
   return recorder::serverFrame;
 }
-void NET_Release() { calls.push_back("NET_Release"); }
+int NET_Release() {
+  calls.push_back("NET_Release");
+  return 0;
+}
 int Client_Read() {
   calls.push_back("Client_Read");
   return recorder::clientRead;

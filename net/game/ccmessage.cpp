@@ -1,0 +1,433 @@
+#include "net/game/ccmessage.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "net/game/ccmanager.h"
+#include "net/game/gameservices.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/netread.h"
+#include "net/game/netsettings_access.h"
+#include "net/game/portmap.h"
+#include "net/game/wip_na_deps.h"
+#include "net/transport/nettime.h"
+
+namespace {
+constexpr int RED = static_cast<int>(0xFFFF0000u);
+
+// The screen's prompt lines.
+void Prompt4(const char* text) { GUI_EventMessage4(const_cast<char*>(text), 0, 0xFFFFFFFF); }
+void Prompt5(const char* text) { GUI_EventMessage5(const_cast<char*>(text), 0, 0xFFFFFFFF); }
+
+bool ReadSlot(CNetReliable* port, BYTE* slot) { return NetReadValue(port, slot) >= 0 && *slot < 8; }
+}  // namespace
+
+CC_Client* CC_Message::Owner() { return client_manager ? client_manager->GetClient(m_nSlot) : nullptr; }
+
+bool CC_Message::ForLocalPlayer() { return my_client && my_client->m_slot == m_nSlot; }
+
+int CC_Message::Created() {
+  CNetReliable::Created();
+  m_LastSent.Clear();
+  m_nDeadCountdown = NetVarInt("c_dead_delay", 3000);
+  m_bFinale = false;
+  m_bMayRespawn = true;
+  m_nFollowSlot = m_nSlot;
+  m_nOptionFlagBytes = 0;
+  m_szDeathNotice[0] = 0;
+  return 1;
+}
+
+int CC_Message::GetPriority(CNetClient*) {
+  static int priority = NetVarInt("s_priority_message", 10000001);
+  return priority;
+}
+
+int CC_Message::Parse() {
+  while (GetReadAvailable() > 0) {
+    BYTE id;
+    if (NetReadValue(this, &id) < 0) return -1;
+    if (Handle(id) < 0) return -1;
+  }
+  return 1;
+}
+
+int CC_Message::Handle(BYTE id) {
+  bool local = ForLocalPlayer();
+  switch (id) {
+    case NET_SMSG_NEW_CLIENT: {
+      BYTE slot;
+      char name[SClientInfo::NAME_SIZE];
+      if (!ReadSlot(this, &slot) || NetReadText(this, name) < 0) return -1;
+      if (!local) return 1;
+      client_manager->MakeRemoteSlot(slot, name);
+      SetScreenMsgColor(RED);
+      ScreenResMsg(11, name);
+      return 1;
+    }
+    case NET_SMSG_DELETE_CLIENT:
+    case NET_SMSG_BAN:
+    case NET_SMSG_DROP: {
+      BYTE slot;
+      if (!ReadSlot(this, &slot)) return -1;
+      if (!local) return 1;
+      if (id == NET_SMSG_DELETE_CLIENT && slot == my_client->m_slot) {
+        Client_Shutdown = true;
+        return 1;
+      }
+      SClientInfo* info = client_manager->GetClientInfo(slot);
+      SetScreenMsgColor(RED);
+      ScreenResMsg(id == NET_SMSG_DELETE_CLIENT ? 12 : id == NET_SMSG_BAN ? 14 : 13, info ? info->szName : "");
+      return client_manager->DestroyRemoteClient(slot);
+    }
+    case NET_SMSG_START:
+      return OnStart();
+    case NET_SMSG_PREPARE_PLAYING:
+      return OnPreparePlaying();
+    case NET_SMSG_SPAWN:
+      return OnSpawn();
+    case NET_SMSG_KILLED:
+      return OnKilled();
+    case NET_SMSG_TEXT:
+      return OnText();
+    case NET_SMSG_CHR_STATUS:
+      return OnChrStatus();
+    case NET_SMSG_FINALE:
+      return OnFinale();
+    case NET_SMSG_RESTART:
+      return OnRestart();
+    case NET_SMSG_CLIENT_INFO:
+      return OnClientInfo();
+    case NET_SMSG_MENU_STATE:
+      return OnMenuState();
+    case NET_SMSG_ITEM_PICKED:
+      return OnItems(true);
+    case NET_SMSG_ITEM_SPAWNED:
+      return OnItems(false);
+    case NET_SMSG_EFFECT:
+      return OnEffect();
+    case NET_SMSG_GAME_RULE:
+      return NET_GR_client && NET_GR_client->ReadMsg(this) ? 1 : -1;
+    case NET_SMSG_OPTION_FLAG:
+      return OnOptionFlag();
+    case NET_SMSG_CHAT_MODE:
+      return OnChatMode();
+    default:
+      return -1;
+  }
+}
+
+int CC_Message::OnStart() {
+  CC_Client* owner = Owner();
+  if (!owner) return 1;
+  if (owner->IsPlayer()) {
+    GUI_NextDialog(nullptr);
+    GUI_InitLoadingScene();
+    NET_AddLoader(new CLoadGround(client_manager->m_ServerInfo.szGroundFile));
+    for (int slot = 0; slot < 8; ++slot) {
+      SClientInfo* info = client_manager->GetClientInfo(slot);
+      if (info && info->byReady) client_manager->LoadCharacter(slot);
+    }
+  }
+  if (owner->m_State.GetCurrentID() != CC_READY || owner->m_State.ReqAndAckTransition(2, CC_LOADING) < 0) return -1;
+  owner->m_Info.abyOptionIds[0] &= ~SClientInfo::RANDOM_MARK;
+  owner->m_Info.abyOptionIds[1] &= ~SClientInfo::RANDOM_MARK;
+  NET_ClientInfoToGUI(m_nSlot, &owner->m_Info);
+  return 1;
+}
+
+int CC_Message::OnPreparePlaying() {
+  DWORD elapsed;
+  if (NetReadValue(this, &elapsed) < 0) return -1;
+  CC_Client* owner = Owner();
+  if (!owner) return 1;
+  client_manager->m_nGameElapsed = static_cast<int>(elapsed);
+  client_manager->m_nGameStartTime = client_manager->m_now - static_cast<int>(elapsed);
+  if (owner->m_State.AckTransition(CC_WAITING) < 0) return -1;
+  if (owner->IsPlayer()) {
+    if (GUI_IsLoadingSceneAlive()) GUI_ReleaseLoadingScene();
+    bSceneActive = 1;
+    GUI_CreateDialog("PLAYCHAT");
+    client_manager->StartMatchView();
+  }
+  return 1;
+}
+
+int CC_Message::OnSpawn() {
+  BYTE slot;
+  short point;
+  float position[3] = {};
+  if (!ReadSlot(this, &slot) || NetReadValue(this, &point) < 0) return -1;
+  if (point == -1) {
+    if (NetReadExact(this, position, sizeof position) < 0) return -1;
+    for (float v : position)
+      if (!std::isfinite(v)) return -1;
+  } else if (point < 0 || static_cast<DWORD>(point) >= 1000) {
+    return -1;
+  }
+  CC_Client* owner = Owner();
+  if (!owner) return 1;
+  if (slot == m_nSlot) {
+    if (!owner->m_State.IsRequesting() && owner->m_State.RequestTransition(2, CC_PLAYING) < 0) return -1;
+    if (owner->m_State.AckTransition(CC_PLAYING) < 0) return -1;
+    m_nDeadCountdown = NetVarInt("c_dead_delay", 3000);
+    if (owner->IsPlayer() && !m_bFinale) {
+      Prompt4("");
+      if (m_szDeathNotice[0]) GUI_EventMessage1(m_szDeathNotice, 3000, 0xFFFFFFFF);
+      if (NET_GR_client)
+        if (const char* score = NET_GR_client->GetScoreDlgName()) GUI_DestroyDialog(score);
+    }
+  } else if (!owner->IsPlayer()) {
+    return 1;
+  }
+  if (NET_GR_client) NET_GR_client->ResetClient(slot);
+  return 1;
+}
+
+int CC_Message::OnKilled() {
+  BYTE victim, killer, mayRespawn;
+  if (!ReadSlot(this, &victim) || !ReadSlot(this, &killer) || NetReadValue(this, &mayRespawn) < 0) return -1;
+  CC_Client* owner = Owner();
+  if (!owner) return 1;
+  if (victim == m_nSlot) {
+    m_bMayRespawn = mayRespawn != 0;
+    if (owner->m_State.GetCurrentID() != CC_PLAYING || owner->m_State.ReqAndAckTransition(2, CC_WAITING) < 0)
+      return -1;
+    if (!owner->IsPlayer()) return 1;
+    if (bSceneActive && !m_bFinale && NET_GR_client) {
+      GUI_DestroyDialog("PLAYINTERFACE");
+      if (const char* score = NET_GR_client->GetScoreDlgName()) GUI_CreateDialog(score);
+    }
+  } else if (!owner->IsPlayer()) {
+    return 1;
+  }
+  if (NET_GR_client) {
+    NET_GR_client->ClientDestroyed(victim, killer);
+    NET_GR_client->OnKilled(victim, killer);
+  }
+  return 1;
+}
+
+int CC_Message::OnText() {
+  int sender;
+  char text[CNetReliable::MAX_MESSAGE + 1];
+  if (NetReadValue(this, &sender) < 0 || NetReadText(this, text) < 0) return -1;
+  if (sender < -1 || sender >= 8) return -1;
+  if (!ForLocalPlayer()) return 1;
+  SClientInfo* info = sender >= 0 ? client_manager->GetClientInfo(sender) : nullptr;
+  // The text is shown as it came, never used as a format.
+  GUI_ChatMessage(0xFFFFFFFF, text, info ? info->szName : nullptr);
+  return 1;
+}
+
+int CC_Message::OnChrStatus() {
+  CC_Client* owner = Owner();
+  SChrStatus scratch;
+  scratch.Clear();
+  SChrStatus* status = owner ? &owner->m_Status : &scratch;
+  if (status->Read(this) < 0) return -1;
+  if (owner && (status->byMask & SChrStatus::DAMAGED) && NET_GR_client && !bServerSystem)
+    NET_GR_client->ClientDamaged(0, m_nSlot, 0);
+  return 1;
+}
+
+int CC_Message::OnFinale() {
+  m_bFinale = true;
+  CC_Client* owner = Owner();
+  if (!owner || !owner->IsPlayer()) return 1;
+  if (bSceneActive && NET_GR_client) {
+    GUI_DestroyDialog("PLAYINTERFACE");
+    if (const char* starting = NET_GR_client->GetStartingDlgName()) GUI_DestroyDialog(starting);
+    Prompt4("");
+    if (const char* ending = NET_GR_client->GetEndingDlgName()) GUI_CreateDialog(ending);
+    Prompt5(bServerSystem ? "" : "Waiting for host starting...");
+    NET_ReportPoints();
+  }
+  SetScreenMsgColor(RED);
+  ScreenResMsg(15);
+  return 1;
+}
+
+int CC_Message::OnRestart() {
+  CC_Client* owner = Owner();
+  m_bFinale = false;
+  if (!owner) return 1;
+  owner->m_State.Jump(CC_WAITING);
+  m_nDeadCountdown = NetVarInt("c_dead_delay", 3000);
+  m_bMayRespawn = true;
+  if (!owner->IsPlayer()) return 1;
+  m_szDeathNotice[0] = 0;
+  client_manager->StartMatchView();
+  client_manager->m_nGameStartTime = client_manager->m_now;
+  client_manager->m_nGameElapsed = 0;
+  SetScreenMsgColor(RED);
+  ScreenResMsg(16);
+  return 1;
+}
+
+int CC_Message::OnClientInfo() {
+  BYTE slot;
+  if (!ReadSlot(this, &slot)) return -1;
+  SClientInfo* info = client_manager ? client_manager->GetClientInfo(slot) : nullptr;
+  SClientInfo scratch;
+  scratch.Clear();
+  if (!info) info = &scratch;
+  if (info->Read(this) < 0) return -1;
+  if (!ForLocalPlayer() || info == &scratch) return 1;
+  if (my_client->m_State.GetCurrentID() < CC_LOADING)
+    NET_ClientInfoToGUI(slot, info);
+  else if (info->byReady)
+    client_manager->LoadCharacter(slot);
+  return 1;
+}
+
+int CC_Message::OnMenuState() {
+  BYTE states[8];
+  if (NetReadExact(this, states, sizeof states) < 0) return -1;
+  for (BYTE s : states)
+    if ((s & 0x7F) > 3) return -1;
+  if (!ForLocalPlayer()) return 1;
+  for (int slot = 0; slot < 8; ++slot) {
+    int state = states[slot] & 0x7F;
+    if (state == 0) {
+      GUI_InitClientInfo(slot, 0);
+    } else if (state == 1) {
+      GUI_InitClientInfo(slot, 2);
+    } else if (SGUI_ClientInfo* gui = GUI_GetClientInfo(slot)) {
+      gui->nKind = state == 2 ? 0 : 1;
+      SClientInfo* info = client_manager->GetClientInfo(slot);
+      std::strncpy(gui->szName, info ? info->szName : "", sizeof gui->szName - 1);
+      gui->szName[sizeof gui->szName - 1] = 0;
+    }
+  }
+  return 1;
+}
+
+int CC_Message::OnItems(bool picked) {
+  BYTE slot = 0, n;
+  if (picked && !ReadSlot(this, &slot)) return -1;
+  if (NetReadValue(this, &n) < 0) return -1;
+  BYTE items[255];
+  if (NetReadExact(this, items, n) < 0) return -1;
+  // The item objects belong to the arena; a client without one ignores them.
+  return 1;
+}
+
+int CC_Message::OnEffect() {
+  BYTE kind, slot, value;
+  float position[3];
+  if (NetReadValue(this, &kind) < 0 || !ReadSlot(this, &slot) || NetReadExact(this, position, sizeof position) < 0 ||
+      NetReadValue(this, &value) < 0)
+    return -1;
+  return kind == 1 ? 1 : -1;
+}
+
+int CC_Message::OnOptionFlag() {
+  BYTE slot, n;
+  if (!ReadSlot(this, &slot) || NetReadValue(this, &n) < 0) return -1;
+  if (n % NET_OPTION_FLAG_RECORD != 0) return -1;
+  BYTE records[255];
+  if (NetReadExact(this, records, n) < 0) return -1;
+  // Without a character the records wait; what does not fit is dropped,
+  // newest first.
+  int room = OPTION_FLAG_WAIT - m_nOptionFlagBytes;
+  int keep = n < room ? n : room - room % NET_OPTION_FLAG_RECORD;
+  std::memcpy(m_abyOptionFlags + m_nOptionFlagBytes, records, keep);
+  m_nOptionFlagBytes += keep;
+  return 1;
+}
+
+int CC_Message::OnChatMode() {
+  BYTE slot, on;
+  if (!ReadSlot(this, &slot) || NetReadValue(this, &on) < 0) return -1;
+  return on <= 1 ? 1 : -1;
+}
+
+// ------------------------------------------------------------------ writes
+
+int CC_Message::Write_Wait() {
+  CC_Client* owner = Owner();
+  if (!owner || owner->m_State.RequestTransition(0, -1) < 0) return -1;
+  if (owner->IsPlayer()) Prompt4("");
+  return WriteByte(NET_CMSG_WAIT) < 0 ? -1 : 1;
+}
+
+int CC_Message::Write_PreparePlaying() {
+  CC_Client* owner = Owner();
+  if (!owner || owner->m_State.GetCurrentID() != CC_LOADING) return -1;
+  if (owner->m_State.ReqAndAckTransition(2, CC_PREPARE_PLAYING) < 0 || owner->m_State.RequestTransition(0, -1) < 0)
+    return -1;
+  return WriteByte(NET_CMSG_PREPARE_PLAYING) < 0 ? -1 : 1;
+}
+
+int CC_Message::Write_TextMsg(const char* text) {
+  if (!text || !*text) return 0;
+  return CNetMsgOut().Byte(NET_CMSG_TEXT).Text(text).To(this);
+}
+
+int CC_Message::Write_ClientInfo() {
+  SClientInfo* info = client_manager ? client_manager->GetClientInfo(m_nSlot) : nullptr;
+  if (!info) return 0;
+  WORD mask = info->MakeFlag(&m_LastSent) & ~0x00C0;
+  if (!mask) return 0;
+  SNetMsgBuf& open = *GetWriteBuf();
+  int mark = open.m_len;
+  if (WriteByte(NET_CMSG_CLIENT_INFO) < 0) return -1;
+  if (info->Write(this, mask) < 0) {
+    open.m_len = mark;
+    return -1;
+  }
+  m_LastSent = *info;
+  return 1;
+}
+
+int CC_Message::Write_OptionFlag() {
+  // Option-flag changes come from the slot's character, which this client
+  // does not have.
+  return 0;
+}
+
+int CC_Message::Write_ChatMode(bool on) {
+  return CNetMsgOut().Byte(NET_CMSG_CHAT_MODE).Byte(on ? 1 : 0).To(this);
+}
+
+int CC_Message::RequestSpawn() {
+  CC_Client* owner = Owner();
+  if (!owner || owner->m_State.IsRequesting() || m_bFinale) return 0;
+  if (m_nDeadCountdown > 0) {
+    m_nDeadCountdown -= client_manager->m_frame_time;
+    if (m_nDeadCountdown <= 0 && owner->IsPlayer())
+      Prompt4(m_bMayRespawn ? "Press Any Button to START" : "Press Any Button to follow other player");
+    if (m_nDeadCountdown > 0) return 0;
+  }
+  if (!owner->IsPlayer()) return m_bMayRespawn ? Write_Wait() : 0;
+  if (!NET_IsNewKeyPressed()) return 0;
+  if (m_bMayRespawn) return Write_Wait();
+  return 0;
+}
+
+int CC_Message::Update(bool interpolating) {
+  CC_Client* owner = Owner();
+  if (!owner) return 0;
+  if (interpolating) {
+    if (owner->IsPlayer() && client_manager->GetClientInfo(m_nSlot)) NET_ClientInfoFromGUI(m_nSlot, &owner->m_Info);
+    if (Write_ClientInfo() < 0) return -1;
+    CStateManager& state = owner->m_State;
+    int id = state.GetCurrentID();
+    if (id >= CC_PREPARE_PLAYING && Write_OptionFlag() < 0) return -1;
+    if (!state.IsRequesting()) {
+      if (id == CC_ACCEPTED && owner->m_Info.byReady) {
+        if (state.ReqAndAckTransition(2, CC_READY) < 0) return -1;
+      } else if (id == CC_READY && !owner->m_Info.byReady) {
+        if (state.ReqAndAckTransition(2, CC_ACCEPTED) < 0) return -1;
+      } else if (id == CC_LOADING && NET_GetNumLoaders() == 0) {
+        if (Write_PreparePlaying() < 0) return -1;
+      }
+    }
+    DebugMsg("CLIENT%d STATE : %s", m_nSlot, state.GetCurrentName());
+    return 1;
+  }
+  if (owner->m_State.GetCurrentID() == CC_WAITING && RequestSpawn() < 0) return -1;
+  return 1;
+}

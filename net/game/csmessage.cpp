@@ -1,0 +1,274 @@
+#include "net/game/csmessage.h"
+
+#include <cstring>
+
+#include "net/game/ccmanager.h"
+#include "net/game/ccmessage.h"
+#include "net/game/csmanager.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/netread.h"
+#include "net/game/netsettings_access.h"
+#include "net/game/wip_na_deps.h"
+
+CS_Player* CS_Message::Owner() { return server_manager ? server_manager->GetPlayer(m_nSlot) : nullptr; }
+
+int CS_Message::Created() {
+  CNetReliable::Created();
+  m_Status.Clear();
+  m_LastStatus.Clear();
+  InitPrevInfo(-1);
+  return 1;
+}
+
+int CS_Message::Destroyed() {
+  m_pCharacter = nullptr;
+  return 0;
+}
+
+void CS_Message::Init(CHARACTER* character) {
+  m_pCharacter = character;
+  m_Status.Clear();
+  m_LastStatus.Clear();
+}
+
+void CS_Message::InitPrevInfo(int slot) {
+  for (int s = 0; s < 8; ++s)
+    if (slot == -1 || slot == s) m_aPrevInfo[s].Clear();
+}
+
+int CS_Message::GetPriority(CNetClient*) {
+  static int priority = NetVarInt("s_priority_message", 10000001);
+  return priority;
+}
+
+int CS_Message::ReadingCompleted() {
+  if (Parse() < 0) {
+    // Only the sender goes; the transport carries on with the others.
+    if (server_manager) server_manager->DropClient(Owner());
+    return 0;
+  }
+  return 1;
+}
+
+int CS_Message::Parse() {
+  while (GetReadAvailable() > 0) {
+    BYTE id;
+    if (NetReadValue(this, &id) < 0 || Handle(id) < 0) return -1;
+  }
+  return 1;
+}
+
+int CS_Message::Handle(BYTE id) {
+  CS_Player* owner = Owner();
+  if (!owner || !server_manager) return -1;
+  switch (id) {
+    case NET_CMSG_WAIT:
+      return OnWait();
+    case NET_CMSG_PREPARE_PLAYING:
+      return OnPreparePlaying();
+    case NET_CMSG_TEXT: {
+      char text[CNetReliable::MAX_MESSAGE + 1];
+      if (NetReadText(this, text) <= 0) return -1;
+      return server_manager->Write_TextMsg(m_nSlot, text);
+    }
+    case NET_CMSG_CLIENT_INFO:
+      return OnClientInfo();
+    case NET_CMSG_OPTION_FLAG: {
+      BYTE n;
+      BYTE records[255];
+      if (NetReadValue(this, &n) < 0 || n % NET_OPTION_FLAG_RECORD != 0 || NetReadExact(this, records, n) < 0)
+        return -1;
+      return server_manager->Write_OptionFlag(m_nSlot, records, n);
+    }
+    case NET_CMSG_CHAT_MODE: {
+      BYTE on;
+      if (NetReadValue(this, &on) < 0 || on > 1) return -1;
+      return server_manager->Write_ChatMode(m_nSlot, on != 0);
+    }
+    default:
+      return -1;
+  }
+}
+
+int CS_Message::OnWait() {
+  CS_Player* owner = Owner();
+  CStateManager& state = owner->m_State;
+  if (state.GetCurrentID() == CS_PLAYING && !state.IsRequesting()) return 0;
+  if (state.AckTransition(CS_WAITING) < 0) return -1;
+  if (server_manager->m_Stage.GetCurrentID() == STAGE_FINALE) return 1;
+  if (NET_GR_server && NET_GR_server->CanRespawn(m_nSlot)) {
+    m_Status.byMask |= SChrStatus::RESPAWN_PENDING;
+    NET_GR_server->ResetClient(m_nSlot);
+  }
+  return 1;
+}
+
+int CS_Message::OnPreparePlaying() {
+  CS_Player* owner = Owner();
+  if (owner->m_State.AckTransition(CS_PREPARE_PLAYING) < 0) return -1;
+  owner->StartWriting();
+  for (int s = 0; s < 8; ++s) {
+    if (s == m_nSlot || !server_manager->IsValidClient(s)) continue;
+    CS_Player* other = server_manager->GetPlayer(s);
+    if (other->m_State.GetCurrentID() != CS_PLAYING || other->m_State.IsRequesting()) continue;
+    const float position[3] = {0, 100, 0};
+    if (Write_Spawn(s, -1, position) < 0) return -1;
+  }
+  if (owner->m_byLocal && owner->m_Info.byKind == 1 && server_manager->StartPlaying() < 0) return -1;
+  return Write_PreparePlaying();
+}
+
+int CS_Message::OnClientInfo() {
+  CS_Player* owner = Owner();
+  SClientInfo& info = owner->m_Info;
+  SClientInfo before = info;
+  if (info.Read(this) < 0) return -1;
+  // Kills, deaths and the kind are the server's, never the client's.
+  info.sKills = before.sKills;
+  info.sDeaths = before.sDeaths;
+  info.byKind = before.byKind ? before.byKind : static_cast<BYTE>(owner->m_peer_kind);
+  CStateManager& state = owner->m_State;
+  int id = state.GetCurrentID();
+  if (id == CS_READY && !info.byReady) {
+    if (state.ReqAndAckTransition(2, CS_ACCEPTED) < 0) return -1;
+  } else if (id == CS_ACCEPTED && info.byReady) {
+    if (state.ReqAndAckTransition(2, CS_READY) < 0) return -1;
+    if (server_manager->m_Stage.GetCurrentID() > STAGE_MENU && Write_Start() < 0) return -1;
+  } else if (id >= CS_LOADING) {
+    info.byReady = 1;
+    info.dwCharacterId = before.dwCharacterId;
+    info.byOptionCount = before.byOptionCount;
+    std::memcpy(info.abyOptionIds, before.abyOptionIds, sizeof info.abyOptionIds);
+  }
+  return server_manager->Write_ClientInfo(m_nSlot);
+}
+
+int CS_Message::Update(bool interpolating) {
+  if (interpolating) return 0;
+  CS_Player* owner = Owner();
+  if (!owner) return 0;
+  DebugMsg("SERVER%d STATE : %s", m_nSlot, owner->m_State.GetCurrentName());
+  return 1;
+}
+
+// ------------------------------------------------------------------ writers
+
+int CS_Message::Write_NewClient(CS_Player* player) {
+  return CNetMsgOut().Byte(NET_SMSG_NEW_CLIENT).Byte(static_cast<BYTE>(player->m_slot)).Text(player->m_name).To(this);
+}
+
+int CS_Message::Write_DeleteClient(CS_Player* player) {
+  return CNetMsgOut().Byte(NET_SMSG_DELETE_CLIENT).Byte(static_cast<BYTE>(player->m_slot)).To(this);
+}
+
+int CS_Message::Write_Ban(int slot) { return CNetMsgOut().Byte(NET_SMSG_BAN).Byte(static_cast<BYTE>(slot)).To(this); }
+
+int CS_Message::Write_Drop(int slot) { return CNetMsgOut().Byte(NET_SMSG_DROP).Byte(static_cast<BYTE>(slot)).To(this); }
+
+int CS_Message::Write_Start() {
+  if (WriteByte(NET_SMSG_START) < 0) return -1;
+  CS_Player* owner = Owner();
+  if (!owner) return 0;
+  if (owner->m_State.ReqAndAckTransition(2, CS_LOADING) < 0 || owner->m_State.RequestTransition(0, -1) < 0) {
+    server_manager->DropClient(owner);
+    return 0;
+  }
+  return 1;
+}
+
+int CS_Message::Write_PreparePlaying() {
+  CS_Player* owner = Owner();
+  if (owner) owner->m_State.RequestTransition(0, -1);
+  DWORD elapsed = server_manager ? static_cast<DWORD>(server_manager->m_nElapsed) : 0;
+  return CNetMsgOut().Byte(NET_SMSG_PREPARE_PLAYING).Dword(elapsed).To(this);
+}
+
+int CS_Message::Write_Spawn(int slot, int point, const float* position) {
+  CNetMsgOut m;
+  m.Byte(NET_SMSG_SPAWN).Byte(static_cast<BYTE>(slot)).Short(static_cast<short>(point));
+  if (point == -1) m.Raw(position, 12);
+  return m.To(this);
+}
+
+int CS_Message::Write_Killed(int victim, int killer) {
+  BYTE may = NET_GR_server && NET_GR_server->CanRespawn(victim) ? 1 : 0;
+  if (CNetMsgOut()
+          .Byte(NET_SMSG_KILLED)
+          .Byte(static_cast<BYTE>(victim))
+          .Byte(static_cast<BYTE>(killer))
+          .Byte(may)
+          .To(this) < 0)
+    return -1;
+  if (victim == m_nSlot)
+    if (CS_Player* owner = Owner()) owner->m_State.RequestTransition(1, -1);
+  return 1;
+}
+
+int CS_Message::Write_TextMsg(int sender, const char* text) {
+  return CNetMsgOut().Byte(NET_SMSG_TEXT).Int(sender).Text(text).To(this);
+}
+
+int CS_Message::Write_ChrStatus() {
+  if (WriteByte(NET_SMSG_CHR_STATUS) < 0 || m_Status.Write(this, &m_LastStatus) < 0) return -1;
+  m_LastStatus = m_Status;
+  m_Status.byMask &= ~SChrStatus::POSITION;
+  return 1;
+}
+
+int CS_Message::Write_Finale() { return WriteByte(NET_SMSG_FINALE) < 0 ? -1 : 1; }
+
+int CS_Message::Write_Restart() { return WriteByte(NET_SMSG_RESTART) < 0 ? -1 : 1; }
+
+int CS_Message::Write_ClientInfo(CS_Player* player) {
+  if (!player) return -1;
+  int slot = player->m_slot;
+  WORD mask = player->m_Info.MakeFlag(&m_aPrevInfo[slot]);
+  CS_Player* receiver = Owner();
+  if (receiver == player || (receiver && receiver->m_byLocal && player->m_byLocal)) mask &= 0x00C0;
+  if (!mask) return 0;
+  // The id and slot go in with the record, or nothing does.
+  SNetMsgBuf& open = *GetWriteBuf();
+  int mark = open.m_len;
+  if (CNetMsgOut().Byte(NET_SMSG_CLIENT_INFO).Byte(static_cast<BYTE>(slot)).To(this) < 0) return -1;
+  if (player->m_Info.Write(this, mask) < 0) {
+    open.m_len = mark;
+    return -1;
+  }
+  m_aPrevInfo[slot] = player->m_Info;
+  return 1;
+}
+
+int CS_Message::Write_ItemPicked(int slot, int n, const BYTE* items) {
+  return CNetMsgOut()
+      .Byte(NET_SMSG_ITEM_PICKED)
+      .Byte(static_cast<BYTE>(slot))
+      .Byte(static_cast<BYTE>(n))
+      .Raw(items, n)
+      .To(this);
+}
+
+int CS_Message::Write_ItemSpawned(int n, const BYTE* items) {
+  return CNetMsgOut().Byte(NET_SMSG_ITEM_SPAWNED).Byte(static_cast<BYTE>(n)).Raw(items, n).To(this);
+}
+
+int CS_Message::Write_Effect(int kind, const BYTE* data, int n) {
+  return CNetMsgOut().Byte(NET_SMSG_EFFECT).Byte(static_cast<BYTE>(kind)).Raw(data, n).To(this);
+}
+
+int CS_Message::Write_GameRule(const void* data, int n) {
+  return CNetMsgOut().Byte(NET_SMSG_GAME_RULE).Raw(data, n).To(this);
+}
+
+int CS_Message::Write_OptionFlag(int slot, const BYTE* data, int n) {
+  return CNetMsgOut()
+      .Byte(NET_SMSG_OPTION_FLAG)
+      .Byte(static_cast<BYTE>(slot))
+      .Byte(static_cast<BYTE>(n))
+      .Raw(data, n)
+      .To(this);
+}
+
+int CS_Message::Write_ChatMode(int slot, bool on) {
+  return CNetMsgOut().Byte(NET_SMSG_CHAT_MODE).Byte(static_cast<BYTE>(slot)).Byte(on ? 1 : 0).To(this);
+}

@@ -1,0 +1,20 @@
+// The console's network debug commands.
+#include "Engine/sound/sound.h"
+#include "net/game/ccmanager.h"
+#include "net/game/csmanager.h"
+#include "net/game/gameservices.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/portmap.h"
+#include "net/game/wip_na_deps.h"
+#include "net/transport/netdriver.h"
+#include "net/transport/nettime.h"
+
+void NET_DebugOne() {
+  // The test sound needs slot 0's character, which the client has only
+  // once its characters are replicated.
+  DebugMsg("NET_DebugOne");
+}
+
+void NET_DebugTwo() {}
+

@@ -1,0 +1,34 @@
+// Start and stop of the library and of one network game, and the calls
+// that open and close every frame.
+#include "Engine/sound/sound.h"
+#include "net/game/ccmanager.h"
+#include "net/game/csmanager.h"
+#include "net/game/gameservices.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/portmap.h"
+#include "net/game/wip_na_deps.h"
+#include "net/transport/netdriver.h"
+#include "net/transport/nettime.h"
+
+
+int NET_GlobalInit() {
+  NET_InitRandomizer(10000);
+  NET_InitPortMap();
+  NET_profile.Read();
+  NET_InitGameRuleFactory();
+  NET_InitScoreTable();
+  return 1;
+}
+
+int NET_GlobalRelease() {
+  NET_ReleaseGameRuleFactory();
+  return 1;
+}
+
+void NET_TimeSpent(int) {}
+
+bool NET_IsNewKeyPressed() {
+  if (bSystemMenu || bConsole) return false;
+  return dwCurrentFrameKey != 0 && dwPreviousFrameKey == 0;
+}

@@ -1,0 +1,91 @@
+// The game network library's face towards the game program and the GUI
+// library: start and stop of the library and of one network game, the two
+// calls that open and close every frame, the loader queue, the shared
+// random numbers and spawn order, and the exported globals.
+// Results: 1 success, 0 nothing done, -1 failure.
+#pragma once
+
+#include "platform/system/types.h"
+
+class CLoader;
+class CC_Manager;
+class CC_Client;
+class CS_Manager;
+class CNetGameRuleServer;
+class CNetGameRuleClient;
+
+extern bool NET_bInitialized;    // a network game is running
+extern bool NET_bLocalGame;      // the running game is a LAN game
+extern bool NET_bEnableGLMaker;  // the host announces the game on the LAN
+extern CC_Manager* client_manager;
+extern CC_Client* my_client;
+extern CS_Manager* server_manager;
+extern DWORD server_guid;
+extern bool Client_Shutdown;  // end the network game at the end of the frame
+extern CNetGameRuleServer* NET_GR_server;
+extern CNetGameRuleClient* NET_GR_client;
+
+// Once from the game's start-up: randomizer, port map, settings, game
+// modes. 1.
+int NET_GlobalInit();
+int NET_GlobalRelease();
+// Starts a network game: hosting (server true; address ignored) or joining
+// the server at the dotted address. 0 when a game already runs; -1 when the
+// server or the client could not start (everything it had started is
+// released again and no game is marked running); else 1.
+int NET_Init(bool server, char* address, bool localGame, bool enableGLMaker);
+// Ends the running game and returns to the menu; 0 when none runs, -1
+// when a release failed.
+int NET_Release();
+// The first and last calls of every game frame; 1.
+int NET_BeginFrame();
+int NET_EndFrame();
+void NET_TimeSpent(int ms);
+// Console debug helpers: a test sound at slot 0's character; nothing.
+void NET_DebugOne();
+void NET_DebugTwo();
+// A key newly pressed this frame, with no menu and no console open.
+bool NET_IsNewKeyPressed();
+
+// ---- Loader queue: one queued loader runs per frame ----
+void NET_InitLoader();
+void NET_AddLoader(CLoader* loader);
+void NET_RemoveLoader(CLoader* loader);
+void NET_ProcessLoading();
+// True (and the loader leaves the finished list) when it has run.
+bool NET_LoadingCompleted(CLoader* loader);
+int NET_GetNumLoaders();
+int NET_GetTotalNumLoaders();
+// Deletes every loader still queued or finished (at the end of a game).
+void NET_FreeLoaders();
+
+// ---- Random numbers and spawn order ----
+void NET_InitRandomizer(int range);
+int NET_GetRandomInt();
+int NET_GetRandomChrID();
+int NET_GetRandomOptWeaponID();
+constexpr int NET_SPAWN_TABLE = 1000;
+void NET_InitSpawnPos(int n);
+int NET_GetNextSpawnPos();
+
+// ---- Game client (see ccmanager.h) ----
+int Client_Init(char* address);
+int Client_Release();
+int Client_Read();
+int Client_Write();
+void Client_ShowStatus();
+void Client_RequestTextMsg(char* text);
+bool Client_IsLocalClient(int slot);
+// Whether the room's game mode has that name.
+bool Client_CompareGameType(const char* name);
+
+// ---- Game server (see csmanager.h) ----
+int Server_Init();
+int Server_Release();
+int Server_Frame();
+void Server_ShowStatus();
+void Server_AddBot(int slot);
+void Server_RemoveBot(int slot);
+int Server_GetMaxPlayer();
+int Server_GetOpenSlotID();
+bool Server_CompareGameType(const char* name);

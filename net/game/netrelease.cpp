@@ -1,0 +1,30 @@
+// The end of the running network game and the way back to the menu.
+#include "Engine/sound/sound.h"
+#include "net/game/ccmanager.h"
+#include "net/game/csmanager.h"
+#include "net/game/gameservices.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/portmap.h"
+#include "net/game/wip_na_deps.h"
+#include "net/transport/netdriver.h"
+#include "net/transport/nettime.h"
+
+int NET_Release() {
+  if (!NET_bInitialized) return 0;
+  DestroyAllEventScript();
+  int result = 0;
+  if (Client_Release() == -1) result = -1;
+  if (bServerSystem && Server_Release() == -1) result = -1;
+  NET_var.PrintAll();
+  NET_bInitialized = false;
+  NET_FreeLoaders();
+  ReleaseSystemNetDriver();
+  if (bSceneActive) ReleaseScene();
+  GUI_NextDialog(NET_bLocalGame ? "MAINMENU" : "QUARNNETMENU");
+  StopAllSound();
+  PlayMainBGM();
+  bServerSystem = 1;
+  return result;
+}
+

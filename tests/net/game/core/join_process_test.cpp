@@ -1,0 +1,182 @@
+// The real game program joins a game by address from its script console:
+// this test process hosts the game (server, host's player and a computer
+// player) on the loopback, the program in a window of a private X server
+// types "net_join 127.0.0.1". The host admits it, its chat reaches the
+// program, and when the program goes away the host drops it and shows it.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/game/ccmanager.h"
+#include "net/game/csmanager.h"
+#include "net/game/gameservices.h"
+#include "net/game/netquarn.h"
+#include "net/game/wip_na_deps.h"
+#include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
+#include "tests/game/shell/xscreen.h"
+#include "tests/patience.h"
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t a = s.At(x, y), b = base.At(x, y);
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+      n += d > 40;
+    }
+  return n;
+}
+
+// The hosted game, run frame after frame on a thread of its own; the test
+// asks it questions and gives it work through Do().
+class CHost {
+ public:
+  CHost() {
+    NET_GlobalInit();
+    NET_bInitialized = true;
+    NET_bLocalGame = true;
+    NET_profile.Read();
+    bServerSystem = 1;
+    m_bStarted = Server_Init() == 1 && Client_Init(nullptr) == 1;
+    if (m_bStarted) Server_AddBot(1);
+    m_Thread = std::thread([this] { Run(); });
+  }
+  ~CHost() {
+    m_bRunning = false;
+    m_Thread.join();
+    NET_Release();
+    NET_GlobalRelease();
+  }
+  bool Started() const { return m_bStarted; }
+
+  // Runs f on the host's thread between two frames and waits for it.
+  void Do(const std::function<void()>& f) {
+    std::atomic<bool> done{false};
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_Work.push_back([&] {
+        f();
+        done = true;
+      });
+    }
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // Waits until the condition (asked on the host's thread) holds.
+  bool WaitFor(const std::function<bool()>& condition, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
+    while (std::chrono::steady_clock::now() < end) {
+      bool ok = false;
+      Do([&] { ok = condition(); });
+      if (ok) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+ private:
+  void Run() {
+    while (m_bRunning) {
+      std::vector<std::function<void()>> work;
+      {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        work.swap(m_Work);
+      }
+      for (auto& w : work) w();
+      NET_BeginFrame();
+      Server_Frame();
+      Client_Read();
+      Client_Write();
+      NET_EndFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  bool m_bStarted = false;
+  std::atomic<bool> m_bRunning{true};
+  std::mutex m_Mutex;
+  std::vector<std::function<void()>> m_Work;
+  std::thread m_Thread;
+};
+
+int RemoteSlot() {
+  for (int s = 0; s < 8; ++s)
+    if (CS_Player* p = server_manager->GetPlayer(s))
+      if (!p->m_byLocal && p->m_State.GetCurrentID() >= CS_ACCEPTED) return s;
+  return -1;
+}
+
+TEST(NetJoinProcess, TheProgramJoinsByAddressHearsTheChatAndIsDroppedWhenItGoes) {
+  CHost host;
+  ASSERT_TRUE(host.Started());
+  ASSERT_TRUE(host.WaitFor([] { return server_manager->IsValidClient(0) && server_manager->IsValidClient(1); }, 30));
+
+  xscreen::Server x(kScreenW, kScreenH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  if (Display* d = XOpenDisplay(x.Name().c_str())) {
+    XAutoRepeatOff(d);
+    XCloseDisplay(d);
+  }
+  gameprocess::Game game("net_join");
+  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n";
+  ASSERT_TRUE(game.Start(gamewindow::XEnvironment(x)));
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+  x.KeyDown(XK_Escape, true);
+  bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
+  x.KeyDown(XK_Escape, false);
+  ASSERT_TRUE(skipped) << game.Log();
+  xscreen::Image menu = gamewindow::WaitForScreen(
+      x, game, [](const xscreen::Image& s) { return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH}); });
+  ASSERT_GT(menu.width, 0) << game.Log();
+
+  // The script console, and the join.
+  xscreen::Image before = x.Capture();
+  x.KeyDown(XK_grave, true);
+  xscreen::Image open = gamewindow::WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return Changed(s, before, 0, 0, kScreenW, kScreenH / 4) > 2000; },
+      quarntest::Patience(60));
+  x.KeyDown(XK_grave, false);
+  ASSERT_GT(open.width, 0) << game.Log();
+  for (char c : std::string("net") ) x.Key(static_cast<unsigned long>(c));
+  x.KeyDown(XK_Shift_L, true);
+  x.Key(XK_underscore);
+  x.KeyDown(XK_Shift_L, false);
+  for (char c : std::string("join 127.0.0.1")) x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
+  x.Key(XK_Return);
+
+  // The host admits the program as a player in the first open slot.
+  ASSERT_TRUE(host.WaitFor([] { return RemoteSlot() == 2; }, 60)) << game.Log();
+  std::string name;
+  host.Do([&] { name = server_manager->GetPlayer(2)->m_name; });
+  EXPECT_EQ(name, "NONAME");
+  ASSERT_TRUE(host.WaitFor([] { return client_manager->GetClientInfo(2) != nullptr; }, 30));
+
+  // The host's chat line reaches the program.
+  host.Do([] { server_manager->Write_TextMsg(0, "hello from the host"); });
+  EXPECT_TRUE(game.WaitForLog("hello from the host", quarntest::Patience(60))) << game.Log();
+
+  // The program goes away without a word: after the time-out the host
+  // drops it, and its own player sees the slot emptied.
+  game.Signal(SIGKILL);
+  game.WaitExit();
+  EXPECT_TRUE(host.WaitFor([] { return RemoteSlot() < 0 && client_manager->GetClientInfo(2) == nullptr; }, 60));
+  host.Do([] { EXPECT_EQ(server_manager->GetMenuState(2), MENU_OPEN); });
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Feeds arbitrary completed messages to the game's message readers through
+// the ports the transport hands them to: the server's message port of the
+// host's player (messages 101-108), the client's message port (40-67) and
+// the server's connection port (log-on). A hosted session in this process
+// is made once and made again whenever an input ended it.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "net/game/ccmanager.h"
+#include "net/game/ccmessage.h"
+#include "net/game/csmanager.h"
+#include "net/game/csmessage.h"
+#include "net/game/gameservices.h"
+#include "net/game/netquarn.h"
+#include "net/game/wip_na_deps.h"
+#include "net/transport/netdriver.h"
+
+namespace {
+
+void Frame() {
+  NET_BeginFrame();
+  Server_Frame();
+  Client_Read();
+  Client_Write();
+  NET_EndFrame();
+}
+
+bool SessionUp() {
+  return NET_bInitialized && server_manager && client_manager && my_client &&
+         my_client->m_State.GetCurrentID() >= CC_ACCEPTED && server_manager->GetPlayer(0);
+}
+
+bool StartSession() {
+  if (NET_bInitialized) NET_Release();
+  CNetUDP probe(0);
+  if (probe.Init() != 0) return false;
+  std::string text = probe.GetAddr();
+  int port = std::stoi(text.substr(text.rfind(':') + 1));
+  probe.Shutdown();
+  NET_bInitialized = true;
+  NET_bLocalGame = true;
+  NET_profile.Read();
+  NET_var.SetValue("s_port", port);
+  bServerSystem = 1;
+  if (Server_Init() != 1 || Client_Init(nullptr) != 1) return false;
+  for (int i = 0; i < 2000 && !SessionUp(); ++i) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return SessionUp();
+}
+
+void Feed(CNetReliable* port, const std::uint8_t* data, std::size_t size) {
+  if (size >= SNetMsgBuf::SIZE) size = SNetMsgBuf::SIZE - 1;
+  std::memcpy(port->m_in.data, data, size);
+  port->m_in.m_len = static_cast<int>(size);
+  port->m_in.m_pos = 0;
+  port->ReadingCompleted();
+  port->m_in.m_pos = port->m_in.m_len = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static bool once = (NET_GlobalInit(), true);
+  (void)once;
+  if (size < 1) return 0;
+  if (!SessionUp() && !StartSession()) return 0;
+  std::uint8_t which = data[0] % 3;
+  ++data;
+  --size;
+  CNetReliable* port = nullptr;
+  if (which == 0) port = server_manager->GetMessagePort(0);
+  if (which == 1) port = client_manager->GetMessagePort(my_client->m_slot);
+  if (which == 2) {
+    CNetClient* player = server_manager->GetPlayer(0);
+    port = player && player->m_own_port ? static_cast<CNetReliable*>(player->m_own_port->m_object) : nullptr;
+  }
+  if (port) Feed(port, data, size);
+  // What the input changed goes through one frame of the real game.
+  Frame();
+  return 0;
+}

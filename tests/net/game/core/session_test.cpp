@@ -1,0 +1,362 @@
+// A hosted game in this process (server, the host's player and a computer
+// player over the loopback endpoints) and a remote peer on 127.0.0.1 built
+// from the transport alone, so the test can send what a real client would
+// and what a broken or hostile one might.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/game/ccmanager.h"
+#include "net/game/ccmessage.h"
+#include "net/game/csmanager.h"
+#include "net/game/gameservices.h"
+#include "net/game/netquarn.h"
+#include "net/game/portmap.h"
+#include "net/game/wip_na_deps.h"
+#include "net/transport/netbuf.h"
+#include "net/transport/netdriver.h"
+#include "net/transport/nettime.h"
+#include "tests/patience.h"
+
+// The chat area of the GUI: what reached the player.
+std::vector<std::string> g_ChatLines;
+void GUI_ChatMessage(unsigned long, char* text, char* sender) {
+  g_ChatLines.push_back(std::string(sender ? sender : "") + "|" + (text ? text : ""));
+}
+
+namespace {
+
+// A port of the peer that keeps every completed message.
+class CPeerPort : public CNetReliable {
+ public:
+  std::vector<std::vector<BYTE>> messages;
+  int ReadingCompleted() override {
+    messages.emplace_back(m_in.data, m_in.data + m_in.m_len);
+    return 1;
+  }
+};
+
+class CPeerClient : public CNetClient {
+ public:
+  std::vector<std::vector<BYTE>> instants;
+  DWORD guid = 0;
+  bool accepted = false;
+  // As a real client does: a log-on not answered in time goes again, with
+  // the connect request ahead of it.
+  int TimeOut() override {
+    if (!accepted && m_send_buf->m_write_pos == 0) {
+      m_send_buf->WriteDword(guid);
+      m_send_buf->WriteString("QuarN");
+    }
+    return 0;
+  }
+  int Init() override {
+    m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
+    return 1;
+  }
+  int ReadInstant(CNetBuf* b) override {
+    std::vector<BYTE> v;
+    BYTE x;
+    while (b->GetAvailable(true) > 0 && b->ReadByte(&x) >= 0) v.push_back(x);
+    instants.push_back(v);
+    return 0;
+  }
+};
+
+// A remote participant: its own manager on a UDP socket of its own.
+struct SPeer {
+  CNetManager manager;
+  CNetUDP driver{0};
+  CPeerClient* client = new CPeerClient;
+  CPeerPort* connection = new CPeerPort;
+  CPeerPort* messages = nullptr;
+  int slot = -1;
+
+  SPeer(int serverPort, DWORD guid, BYTE version, BYTE kind, const char* name) {
+    EXPECT_EQ(driver.Init(), 0);
+    manager.Init(&driver, NET_PORT_COUNT);
+    sockaddr_in server{};
+    server.sin_family = NET_FAMILY_INET;
+    std::string text = "127.0.0.1:" + std::to_string(serverPort);
+    EXPECT_EQ(GetAddrFromString(text.c_str(), &server), 1);
+    client->m_send_buf = new CNetBuf(&driver, &server);
+    client->SetOwnPort(connection);
+    EXPECT_EQ(manager.AddClient(client, 0), 0);
+    client->guid = guid;
+    client->m_send_buf->WriteDword(guid);
+    client->m_send_buf->WriteString("QuarN");
+    connection->WriteByte(NET_MSG_LOGON);
+    connection->WriteByte(version);
+    connection->WriteString(name);
+    connection->WriteByte(kind);
+  }
+  ~SPeer() {
+    manager.Release();
+    driver.Shutdown();
+  }
+  void Frame() {
+    manager.BeginFrame();
+    manager.Read();
+    manager.Update(true);
+    manager.Update(false);
+    manager.Write();
+    manager.EndFrame();
+  }
+  // Opens the slot's message port once the accept names the slot.
+  bool Accepted() {
+    if (slot >= 0) return true;
+    if (connection->messages.empty()) return false;
+    CNetReliable reader;
+    const std::vector<BYTE>& m = connection->messages[0];
+    std::memcpy(reader.m_in.data, m.data(), m.size());
+    reader.m_in.m_len = static_cast<int>(m.size());
+    BYTE id, s;
+    SServerInfo room;
+    room.Clear();
+    if (reader.ReadByte(&id) < 0 || id != NET_MSG_ACCEPT || room.Read(&reader) < 0 || reader.ReadByte(&s) < 0)
+      return false;
+    slot = s;
+    client->accepted = true;
+    int port = NET_GetPortID(slot, 1, 0);
+    messages = new CPeerPort;
+    manager.SetPort(port, messages);
+    manager.InitPort(port, -1);
+    client->m_port_refs[port].m_accept = client->m_port_refs[port].m_send = 1;
+    return true;
+  }
+  // Every message id the server sent on the slot's message port.
+  bool Received(BYTE id, int slotField = -1) const {
+    if (!messages) return false;
+    for (const auto& m : messages->messages)
+      for (std::size_t i = 0; i < m.size(); ++i)
+        if (m[i] == id && (slotField < 0 || (i + 1 < m.size() && m[i + 1] == slotField))) return true;
+    return false;
+  }
+};
+
+class NetSession : public ::testing::Test {
+ protected:
+  int port = 0;
+
+  void SetUp() override {
+    NET_GlobalInit();
+    g_ChatLines.clear();
+    // Hosting as NET_Init does, on a port of the test's own.
+    port = FreePort();
+    NET_bInitialized = true;
+    NET_bLocalGame = true;
+    NET_profile.Read();
+    NET_var.SetValue("s_port", port);
+    bServerSystem = 1;
+    ASSERT_EQ(Server_Init(), 1);
+    ASSERT_EQ(Client_Init(nullptr), 1);
+  }
+  void TearDown() override {
+    NET_Release();
+    EXPECT_FALSE(NET_bInitialized);
+    EXPECT_EQ(GetSystemNetDriverCount(), 0);
+    NET_GlobalRelease();
+  }
+
+  static int FreePort() {
+    CNetUDP probe(0);
+    EXPECT_EQ(probe.Init(), 0);
+    std::string text = probe.GetAddr();
+    int p = std::stoi(text.substr(text.rfind(':') + 1));
+    probe.Shutdown();
+    return p;
+  }
+
+  void Frame(SPeer* peer) {
+    NET_BeginFrame();
+    ASSERT_NE(Server_Frame(), -1);
+    Client_Read();
+    Client_Write();
+    if (peer) peer->Frame();
+    NET_EndFrame();
+  }
+  // Runs frames until the condition holds; false at the time-out.
+  bool RunUntil(const std::function<bool()>& done, SPeer* peer = nullptr, double seconds = 10) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(static_cast<int>(quarntest::Patience(seconds) * 1000));
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Frame(peer);
+      if (::testing::Test::HasFatalFailure()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  static int ServerState(int slot) {
+    CS_Player* p = server_manager ? server_manager->GetPlayer(slot) : nullptr;
+    return p ? p->m_State.GetCurrentID() : -1;
+  }
+};
+
+TEST_F(NetSession, TheHostAndAComputerPlayerAreAdmittedOverTheLoopbackAndGetReady) {
+  Server_AddBot(3);
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY && ServerState(3) == CS_READY; }));
+  EXPECT_EQ(my_client->m_State.GetCurrentID(), CC_READY);
+  EXPECT_EQ(server_manager->GetMenuState(3), MENU_COMPUTER);
+  EXPECT_EQ(server_manager->GetMenuState(0), MENU_PLAYER);
+  // The host's client knows the computer player by name.
+  ASSERT_TRUE(RunUntil([] { return client_manager->GetClientInfo(3) != nullptr; }));
+  EXPECT_STREQ(client_manager->GetClientInfo(3)->szName, "COM3");
+  // Start: both load (no loaders need run here) and reach the wait.
+  ASSERT_TRUE(server_manager->CanStart());
+  ASSERT_EQ(server_manager->Write_Start(), 1);
+  ASSERT_TRUE(RunUntil([] { return server_manager->m_Stage.GetCurrentID() == STAGE_PLAYING; }));
+}
+
+TEST_F(NetSession, ARemotePlayerJoinsChatsAndLeaves) {
+  Server_AddBot(1);
+  ASSERT_TRUE(RunUntil([] { return ServerState(1) == CS_READY; }));
+  SPeer peer(port, 0, 13, 1, "REMOTE");
+  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer));
+  ASSERT_GE(peer.slot, 0);
+  EXPECT_NE(peer.slot, 0);
+  EXPECT_NE(peer.slot, 1);
+  // The host's player hears of the newcomer.
+  int slot = peer.slot;
+  ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(slot) != nullptr; }, &peer));
+  EXPECT_STREQ(client_manager->GetClientInfo(slot)->szName, "REMOTE");
+  // The newcomer is told about the others' settings.
+  ASSERT_TRUE(RunUntil([&] { return peer.Received(NET_SMSG_CLIENT_INFO, 0); }, &peer));
+
+  // Chat: a text that looks like a format is relayed as it is.
+  peer.messages->WriteByte(NET_CMSG_TEXT);
+  peer.messages->WriteString("gg %s %n");
+  auto relayed = [] {
+    for (const std::string& line : g_ChatLines)
+      if (line == "REMOTE|gg %s %n") return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(relayed, &peer));
+  ASSERT_TRUE(RunUntil([&] { return peer.Received(NET_SMSG_TEXT); }, &peer));
+
+  // Leaving: the host's player sees the slot emptied.
+  const BYTE leaving[] = {NET_INSTANT_LEAVING, 0};
+  peer.client->WriteInstant(leaving, sizeof leaving);
+  ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(slot) == nullptr; }, &peer));
+  EXPECT_EQ(server_manager->GetMenuState(slot), MENU_OPEN);
+}
+
+TEST_F(NetSession, AdmissionRefusesWrongVersionsRemoteComputerPlayersAndStaleGameIds) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  auto remoteAdmitted = [] {
+    for (int s = 1; s < 8; ++s)
+      if (server_manager->GetPlayer(s)) return true;
+    return false;
+  };
+  {
+    SPeer old(port, 0, 12, 1, "OLD");
+    ASSERT_TRUE(RunUntil([&] { return !old.client->instants.empty(); }, &old));
+    EXPECT_EQ(old.client->instants[0], (std::vector<BYTE>{NET_INSTANT_REJECT, NET_REJECT_VERSION, 13}));
+    EXPECT_FALSE(remoteAdmitted());
+  }
+  {
+    // Claims to be a computer player from another machine.
+    SPeer fake(port, 0, 13, 2, "FAKE");
+    for (int i = 0; i < 50; ++i) Frame(&fake);
+    EXPECT_FALSE(remoteAdmitted());
+    EXPECT_TRUE(fake.connection->messages.empty());
+  }
+  {
+    SPeer stale(port, server_guid + 1, 13, 1, "STALE");
+    for (int i = 0; i < 50; ++i) Frame(&stale);
+    EXPECT_FALSE(remoteAdmitted());
+    EXPECT_TRUE(stale.connection->messages.empty());
+    EXPECT_TRUE(stale.client->instants.empty());
+  }
+  SPeer current(port, server_guid, 13, 1, "CURRENT");
+  ASSERT_TRUE(RunUntil([&] { return current.Accepted(); }, &current));
+}
+
+TEST_F(NetSession, AMalformedMessageDropsOnlyItsSender) {
+  SPeer peer(port, 0, 13, 1, "BROKEN");
+  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer));
+  int slot = peer.slot;
+  ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(slot) != nullptr; }, &peer));
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"unknown id", {99}},
+      {"client info cut short", {NET_CMSG_CLIENT_INFO, 0x02, 0x00, 'A'}},
+      {"option flags not in records", {NET_CMSG_OPTION_FLAG, 2, 1, 2}},
+      {"chat mode out of range", {NET_CMSG_CHAT_MODE, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SPeer bad(port, 0, 13, 1, "BAD");
+    ASSERT_TRUE(RunUntil([&] { return bad.Accepted(); }, &bad));
+    int badSlot = bad.slot;
+    ASSERT_TRUE(RunUntil([&] { return ServerState(badSlot) >= CS_ACCEPTED; }, &bad));
+    bad.messages->Write(c.bytes.data(), static_cast<int>(c.bytes.size()));
+    ASSERT_TRUE(RunUntil([&] { return !server_manager->GetPlayer(badSlot); }, &bad));
+    EXPECT_EQ(bad.client->instants.back(), (std::vector<BYTE>{NET_INSTANT_DROPPED, static_cast<BYTE>(badSlot)}));
+    // The host's player is told, and the game goes on.
+    ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(badSlot) == nullptr; }, &bad));
+    EXPECT_TRUE(NET_bInitialized);
+  }
+  EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
+}
+
+TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
+  // A fifth of the datagrams each way are lost.
+  server_manager->m_test_drop = 20;
+  SPeer peer(port, 0, 13, 1, "LOSSY");
+  peer.manager.m_test_drop = 20;
+  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer, 30))
+      << server_manager->m_peer_errors << " " << server_manager->m_peer_error.error << " "
+      << peer.manager.m_peer_errors << " " << peer.manager.m_peer_error.error << " " << peer.client->instants.size();
+  EXPECT_TRUE(Client_CompareGameType("DEATHMATCH"));
+  EXPECT_TRUE(Server_CompareGameType("DEATHMATCH"));
+  EXPECT_FALSE(Server_CompareGameType("TEAM DEATHMATCH"));
+  for (int i = 0; i < 5; ++i) {
+    peer.messages->WriteByte(NET_CMSG_TEXT);
+    peer.messages->WriteString(("line " + std::to_string(i)).c_str());
+    ASSERT_TRUE(RunUntil([&] { return peer.Received(NET_SMSG_TEXT) && g_ChatLines.size() > 0; }, &peer, 30));
+  }
+  auto all = [] {
+    int n = 0;
+    for (const std::string& line : g_ChatLines) n += line.rfind("LOSSY|line ", 0) == 0;
+    return n == 5;
+  };
+  ASSERT_TRUE(RunUntil(all, &peer, 30))
+      << testing::PrintToString(g_ChatLines) << server_manager->m_peer_errors << " "
+      << server_manager->m_peer_error.error << " " << peer.manager.m_peer_errors << " "
+      << peer.manager.m_peer_error.error << " " << peer.client->instants.size() << " " << ServerState(peer.slot);
+  // In order, each once.
+  std::vector<std::string> got;
+  for (const std::string& line : g_ChatLines)
+    if (line.rfind("LOSSY|line ", 0) == 0) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"LOSSY|line 0", "LOSSY|line 1", "LOSSY|line 2", "LOSSY|line 3",
+                                           "LOSSY|line 4"}));
+}
+
+TEST(NetStart, AFailedStartLeavesNothingRunningAndASecondStartChangesNothing) {
+  NET_GlobalInit();
+  EXPECT_EQ(NET_Init(false, const_cast<char*>("not an address"), true, false), -1);
+  EXPECT_FALSE(NET_bInitialized);
+  EXPECT_EQ(client_manager, nullptr);
+  EXPECT_EQ(GetSystemNetDriverCount(), 0);
+  EXPECT_EQ(NET_Release(), 0);
+
+  // A join that waits for an answer; a second start meanwhile is refused.
+  ASSERT_EQ(NET_Init(false, const_cast<char*>("127.0.0.1"), true, false), 1);
+  CC_Manager* running = client_manager;
+  EXPECT_EQ(NET_Init(true, nullptr, true, false), 0);
+  EXPECT_EQ(client_manager, running);
+  EXPECT_EQ(server_manager, nullptr);
+  EXPECT_EQ(NET_Release(), 0);
+  EXPECT_FALSE(NET_bInitialized);
+  NET_GlobalRelease();
+}
+
+}  // namespace
