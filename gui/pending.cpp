@@ -4,6 +4,8 @@
 // place.
 // - GUI_EnterChatMode / GUI_LeaveChatMode do nothing: there is no in-match
 //   chat overlay yet.
+// - GUI_EventMessage1 / GUI_EventMessage3 / GUI_SetPlayMark drop what they
+//   are given: the HUD has no timed message lines and no play mark yet.
 // - EnterMouseCursorMode / LeaveMouseCursorMode (program): the counted
 //   cursor mode on the program's bMouseCursor flag.
 // - Clt, NET_bLocalGame, NET_bEnableGLMaker (network library): a lobby
@@ -18,6 +20,9 @@
 
 void GUI_EnterChatMode() {}
 void GUI_LeaveChatMode() {}
+void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
+void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
+void GUI_SetPlayMark(char*, unsigned long) {}
 
 namespace {
 int g_nCursorCount = 0;

@@ -195,7 +195,7 @@ const char* SNetProfile::GetINIFilename() {
   return path;
 }
 
-void SNetProfile::Read() {
+bool SNetProfile::Read() {
   const char* file = GetINIFilename();
   NET_RegisterVars();
   for (const SVarDesc& v : kVars) {
@@ -217,6 +217,7 @@ void SNetProfile::Read() {
   if (level < 0) level = 0;
   if (level > 2) level = 2;
   NET_var.SetValue("net_bandwidth", kBandwidth[level]);
+  return true;
 }
 
 void SNetProfile::WritePrevLoginID(const char* id) {

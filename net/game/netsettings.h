@@ -62,8 +62,8 @@ struct SNetProfile {
   const char* GetINIFilename();
   // Registers the settings (once), reads every key from its section with
   // its default, switches the process log by net_make_logfile and derives
-  // net_bandwidth from net_bandwidth_level.
-  void Read();
+  // net_bandwidth from net_bandwidth_level. Always true.
+  bool Read();
   // Writes [QUARNNET] qn_prev_login_id into the file and the table.
   void WritePrevLoginID(const char* id);
 };

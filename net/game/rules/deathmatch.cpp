@@ -10,11 +10,11 @@ bool CGRS_DeathMatch::ClientDestroyed(int victim, int killer) {
   CNetRuleWorld* w = NET_GetRuleWorld();
   SClientInfo* v = w->GetServerClientInfo(victim);
   SClientInfo* k = w->GetServerClientInfo(killer);
-  ++v->deaths;
+  ++v->sDeaths;
   if (victim == killer)
-    --v->kills;
+    --v->sKills;
   else
-    ++k->kills;
+    ++k->sKills;
   SendInfo(victim);
   if (killer != victim) SendInfo(killer);
   ProcessDefaultClientDestroyed(victim, killer);
@@ -22,9 +22,9 @@ bool CGRS_DeathMatch::ClientDestroyed(int victim, int killer) {
 }
 
 int CompareFragsThenDeaths(const SNetRankDataItem* a, const SNetRankDataItem* b) {
-  int fa = a->info->kills, fb = b->info->kills;
+  int fa = a->info->sKills, fb = b->info->sKills;
   if (fa != fb) return fa > fb ? -1 : 1;
-  int da = a->info->deaths, db = b->info->deaths;
+  int da = a->info->sDeaths, db = b->info->sDeaths;
   if (da != db) return da < db ? -1 : 1;
   return 0;
 }

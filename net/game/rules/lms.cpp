@@ -19,10 +19,10 @@ bool CGRS_LMS::ClientDestroyed(int victim, int killer) {
   if (!HaveKillObjects(victim, killer)) return false;
   CNetRuleWorld* w = NET_GetRuleWorld();
   SClientInfo* v = w->GetServerClientInfo(victim);
-  --v->kills;
+  --v->sKills;
   SendInfo(victim);
   if (killer != victim) SendInfo(killer);
-  if (v->kills == 0) {
+  if (v->sKills == 0) {
     BYTE msg[3] = {LMS_MSG_OUT, static_cast<BYTE>(victim), static_cast<BYTE>(m_nOutCount)};
     WriteMsg(msg, sizeof msg, -1);
     ++m_nOutCount;
@@ -35,7 +35,7 @@ bool CGRS_LMS::CanRespawn(int id) {
   CNetRuleWorld* w = NET_GetRuleWorld();
   if (!IsSlot(id) || !w->IsValidClient(id)) return true;
   SClientInfo* info = w->GetServerClientInfo(id);
-  return !info || info->kills != 0;
+  return !info || info->sKills != 0;
 }
 
 bool CGRS_LMS::CheckObjective() {
@@ -45,7 +45,7 @@ bool CGRS_LMS::CheckObjective() {
   int alive = 0;
   for (int s = 0; s < 8; ++s) {
     if (!w->IsValidClient(s)) continue;
-    if (SClientInfo* info = w->GetServerClientInfo(s); info && info->kills > 0) ++alive;
+    if (SClientInfo* info = w->GetServerClientInfo(s); info && info->sKills > 0) ++alive;
   }
   return alive < 2;
 }
@@ -56,7 +56,7 @@ CGRC_LMS::CGRC_LMS() {
 }
 
 int CGRC_LMS::CompareRankDataItem(SNetRankDataItem* a, SNetRankDataItem* b) {
-  int la = a->info->kills, lb = b->info->kills;
+  int la = a->info->sKills, lb = b->info->sKills;
   if (la != lb) return la > lb ? -1 : 1;
   int oa = GetOutOrder(a->id), ob = GetOutOrder(b->id);
   if (oa != ob) return oa > ob ? -1 : 1;
@@ -78,13 +78,13 @@ bool CGRC_LMS::GetRankData(SNetRankData* data) {
 int CGRC_LMS::GetRank(int id) {
   CNetRuleWorld* w = NET_GetRuleWorld();
   SClientInfo* my = IsSlot(id) ? w->GetClientInfo(id) : nullptr;
-  int lives = my ? my->kills : 0;
+  int lives = my ? my->sKills : 0;
   int order = GetOutOrder(id);
   int rank = 1;
   for (int s = 0; s < 8; ++s) {
     SClientInfo* info = w->GetClientInfo(s);
     if (!info) continue;
-    if (info->kills > lives || (info->kills == lives && GetOutOrder(s) > order)) ++rank;
+    if (info->sKills > lives || (info->sKills == lives && GetOutOrder(s) > order)) ++rank;
   }
   return rank;
 }
@@ -107,8 +107,8 @@ bool CGRC_LMS::ReadRuleMsg(CNetReliable* port) {
     if (victim != w->GetLocalSlot()) {
       SClientInfo* info = w->GetClientInfo(victim);
       char text[128];
-      std::snprintf(text, sizeof text, "%.*s is OVER", info ? static_cast<int>(sizeof info->name) : 0,
-                    info ? info->name : "");
+      std::snprintf(text, sizeof text, "%.*s is OVER", info ? static_cast<int>(sizeof info->szName) : 0,
+                    info ? info->szName : "");
       w->EventMessage3(text, 3000, 0xFFFFFFFFu);
     }
   }

@@ -67,15 +67,15 @@ bool CNetGameRuleClient::InitRankData(SNetRankData* data) {
     if (!info) continue;
     SNetRankDataItem& row = data->rows[data->count++];
     // The row holds 31 characters of the 50 a name may have.
-    std::size_t n = strnlen(info->name, sizeof info->name);
+    std::size_t n = strnlen(info->szName, sizeof info->szName);
     if (n > sizeof row.name - 1) n = sizeof row.name - 1;
-    std::memcpy(row.name, info->name, n);
+    std::memcpy(row.name, info->szName, n);
     row.id = s;
     row.isLocal = s == local;
-    row.team = static_cast<int>(info->team);
-    row.grade = info->kind == 2 ? -1 : info->grade;
-    row.leftOption = RankOption(info->options[0]);
-    row.rightOption = RankOption(info->options[1]);
+    row.team = static_cast<int>(info->dwTeam);
+    row.grade = info->byKind == 2 ? -1 : info->byGrade;
+    row.leftOption = RankOption(info->abyOptionIds[0]);
+    row.rightOption = RankOption(info->abyOptionIds[1]);
     row.info = info;
   }
   return true;
@@ -103,23 +103,23 @@ int CNetGameRuleClient::CalcScore(int id) {
   int rank = GetRank(id);
   int humans = 0;
   for (int s = 0; s < 8; ++s)
-    if (SClientInfo* info = w->GetClientInfo(s); info && info->kind != 2) ++humans;
+    if (SClientInfo* info = w->GetClientInfo(s); info && info->byKind != 2) ++humans;
   int position = rank;
   int total = 0, weight = 0;
   std::vector<DWORD> teams;
   for (int c = 0; c < 8; ++c) {
     SClientInfo* info = w->GetClientInfo(c);
-    if (!info || info->kind == 2 || GetRank(c) != rank) continue;
+    if (!info || info->byKind == 2 || GetRank(c) != rank) continue;
     bool known = false;
-    for (DWORD t : teams) known = known || t == info->team;
-    if (!known) teams.push_back(info->team);
-    if (info->team == my->team) weight += info->grade + 1;
+    for (DWORD t : teams) known = known || t == info->dwTeam;
+    if (!known) teams.push_back(info->dwTeam);
+    if (info->dwTeam == my->dwTeam) weight += info->byGrade + 1;
     total += NET_GetScore(humans, position);
     ++position;
   }
   // A computer player (not counted above) has no share of the points.
   if (teams.empty() || weight == 0) return 0;
-  double share = static_cast<double>(total) / static_cast<double>(teams.size()) * (my->grade + 1) / weight;
+  double share = static_cast<double>(total) / static_cast<double>(teams.size()) * (my->byGrade + 1) / weight;
   return static_cast<int>(share);
 }
 
@@ -152,10 +152,10 @@ const char* CNetGameRuleClient::GetEndingDlgName() { return "MULTIPLAYGAMEOVER";
 int CNetGameRuleClient::GetRank(int id) {
   CNetRuleWorld* w = NET_GetRuleWorld();
   SClientInfo* my = IsSlot(id) ? w->GetClientInfo(id) : nullptr;
-  int kills = my ? my->kills : 0;
+  int kills = my ? my->sKills : 0;
   int rank = 1;
   for (int s = 0; s < 8; ++s)
-    if (SClientInfo* info = w->GetClientInfo(s); info && info->kills > kills) ++rank;
+    if (SClientInfo* info = w->GetClientInfo(s); info && info->sKills > kills) ++rank;
   return rank;
 }
 
@@ -169,9 +169,9 @@ bool CNetGameRuleClient::OnKilled(int victim, int killer) {
   SClientInfo* v = IsSlot(victim) ? w->GetClientInfo(victim) : nullptr;
   SClientInfo* k = IsSlot(killer) ? w->GetClientInfo(killer) : nullptr;
   // Names from the network may fill their field without a terminator.
-  char vName[sizeof v->name + 1] = {}, kName[sizeof k->name + 1] = {};
-  if (v) std::memcpy(vName, v->name, sizeof v->name);
-  if (k) std::memcpy(kName, k->name, sizeof k->name);
+  char vName[sizeof v->szName + 1] = {}, kName[sizeof k->szName + 1] = {};
+  if (v) std::memcpy(vName, v->szName, sizeof v->szName);
+  if (k) std::memcpy(kName, k->szName, sizeof k->szName);
   int local = w->GetLocalSlot();
   char text[512];
   if (victim == local) {
@@ -213,9 +213,9 @@ CHARACTER* CNetGameRuleClient::DrawNameLabel(int id) {
   SClientInfo* info = IsSlot(id) ? w->GetClientInfo(id) : nullptr;
   CHARACTER* c = IsSlot(id) ? w->GetClientCharacter(id) : nullptr;
   if (!info || !c) return nullptr;
-  m_Font.color = w->GetTeamColor(static_cast<int>(info->team));
-  char name[sizeof info->name + 1];
-  std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof info->name), info->name);
+  m_Font.color = w->GetTeamColor(static_cast<int>(info->dwTeam));
+  char name[sizeof info->szName + 1];
+  std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof info->szName), info->szName);
   w->DrawLabel(c, name, &m_Font);
   return c;
 }
@@ -231,10 +231,10 @@ void CNetGameRuleClient::FillCounterColumns(SNetRankData* data, const char* titl
   for (int i = 0; i < data->count; ++i) {
     SNetRankDataItem& row = data->rows[i];
     row.column1Shown = 1;
-    std::snprintf(row.column1, sizeof row.column1, "%d", row.info->kills);
+    std::snprintf(row.column1, sizeof row.column1, "%d", row.info->sKills);
     if (title2) {
       row.column2Shown = 1;
-      std::snprintf(row.column2, sizeof row.column2, "%d", row.info->deaths);
+      std::snprintf(row.column2, sizeof row.column2, "%d", row.info->sDeaths);
     }
   }
 }

@@ -58,8 +58,8 @@ void NET_RegisterGameRule(const char* name, const char* dialogKey, CNetGameRuleI
 
 void NET_ReleaseGameRuleFactory() {
   for (int i = 0; i < g_nRules; ++i) {
-    delete g_Rules[i].server;
-    delete g_Rules[i].client;
+    delete g_Rules[i].pServer;
+    delete g_Rules[i].pClient;
     g_Rules[i] = {};
   }
   g_nRules = 0;
@@ -72,12 +72,12 @@ SNetGameRuleInfo* NET_GetGameRuleInfo(int mode) {
 
 CNetGameRuleServer* NET_CreateServerRule(int mode) {
   SNetGameRuleInfo* info = NET_GetGameRuleInfo(mode);
-  if (!info || !info->server) return nullptr;
-  return static_cast<CNetGameRuleServer*>(info->server->Create());
+  if (!info || !info->pServer) return nullptr;
+  return static_cast<CNetGameRuleServer*>(info->pServer->Create());
 }
 
 CNetGameRuleClient* NET_CreateClientRule(int mode) {
   SNetGameRuleInfo* info = NET_GetGameRuleInfo(mode);
-  if (!info || !info->client) return nullptr;
-  return static_cast<CNetGameRuleClient*>(info->client->Create());
+  if (!info || !info->pClient) return nullptr;
+  return static_cast<CNetGameRuleClient*>(info->pClient->Create());
 }

@@ -8,10 +8,10 @@ class CNetGameRuleServer;
 class CNetGameRuleClient;
 
 struct SNetGameRuleInfo {
-  const char* name;       // display name
-  const char* dialogKey;  // the room-creation overlay of the mode's limits
-  CNetGameRuleInstance* server;
-  CNetGameRuleInstance* client;
+  const char* pszName;       // display name
+  const char* pszDialogKey;  // the room-creation overlay of the mode's limits
+  CNetGameRuleInstance* pServer;
+  CNetGameRuleInstance* pClient;
 };
 
 // The display names, exported as data.

@@ -47,7 +47,7 @@ bool CNetGameRuleServer::WriteMsg(void* data, int len, int target) {
     for (int s = 0; s < 8; ++s) {
       if (!w->IsValidClient(s) || !w->IsMessagePortOpen(s)) continue;
       SClientInfo* info = w->GetServerClientInfo(s);
-      if (info && info->kind == 2) continue;  // computer players share the host's world
+      if (info && info->byKind == 2) continue;  // computer players share the host's world
       w->WriteGameRule(s, data, len);
     }
   } else if (IsSlot(target) && w->IsMessagePortOpen(target)) {
@@ -113,7 +113,7 @@ bool CNetGameRuleServer::CheckFragLimit() {
   int best = -9999;
   for (int s = 0; s < 8; ++s) {
     if (!w->IsValidClient(s)) continue;
-    if (SClientInfo* info = w->GetServerClientInfo(s); info && info->kills > best) best = info->kills;
+    if (SClientInfo* info = w->GetServerClientInfo(s); info && info->sKills > best) best = info->sKills;
   }
   return best >= limit;
 }
@@ -126,8 +126,8 @@ bool CNetGameRuleServer::CheckAllTheSameTeam() {
     if (!w->IsValidClient(s)) continue;
     SClientInfo* info = w->GetServerClientInfo(s);
     if (!info) continue;
-    if (any && info->team != team) return false;
-    team = info->team;
+    if (any && info->dwTeam != team) return false;
+    team = info->dwTeam;
     any = true;
   }
   return true;
@@ -139,8 +139,8 @@ bool CNetGameRuleServer::InitScore(short frags, short deaths) {
     if (!w->IsValidClient(s) || !w->IsMessagePortOpen(s)) continue;
     SClientInfo* info = w->GetServerClientInfo(s);
     if (!info) continue;
-    info->kills = frags;
-    info->deaths = deaths;
+    info->sKills = frags;
+    info->sDeaths = deaths;
     w->WriteClientInfo(s);
   }
   return true;
@@ -161,20 +161,20 @@ void CNetGameRuleServer::ShareTeamScores(int victim, int killer) {
   if (!v || !k) return;
   // The two sources' counters as they stand before the walk: copying into
   // a teammate must not change what the next teammate copies.
-  const short vKills = v->kills, vDeaths = v->deaths, kKills = k->kills, kDeaths = k->deaths;
-  const DWORD vTeam = v->team, kTeam = k->team;
+  const short vKills = v->sKills, vDeaths = v->sDeaths, kKills = k->sKills, kDeaths = k->sDeaths;
+  const DWORD vTeam = v->dwTeam, kTeam = k->dwTeam;
   int touched[8];
   int n = 0;
   for (int s = 0; s < 8; ++s) {
     if (!w->IsValidClient(s)) continue;
     SClientInfo* info = w->GetServerClientInfo(s);
     if (!info) continue;
-    if (info->team == vTeam) {
-      info->kills = vKills;
-      info->deaths = vDeaths;
-    } else if (info->team == kTeam) {
-      info->kills = kKills;
-      info->deaths = kDeaths;
+    if (info->dwTeam == vTeam) {
+      info->sKills = vKills;
+      info->sDeaths = vDeaths;
+    } else if (info->dwTeam == kTeam) {
+      info->sKills = kKills;
+      info->sDeaths = kDeaths;
     } else {
       continue;
     }

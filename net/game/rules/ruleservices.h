@@ -34,5 +34,9 @@ void GetNetCharacterLabelPosition(CHARACTER* character, float* x, float* y, floa
 
 // ---- GUI library ----
 unsigned long GUI_GetTeamColorByID(int id);
+// The HUD's timed message lines 1 and 3 and its play mark (null clears).
+void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_EventMessage3(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_SetPlayMark(char* texture, unsigned long argb);
 // The path of an interface texture of that name.
 char* GUI_GetTexPath(const char* name);

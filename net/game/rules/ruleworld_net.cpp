@@ -36,21 +36,21 @@ class CNetRuleWorldReal : public CNetRuleWorld {
     return m && m->m_created;
   }
   void WriteGameRule(int slot, const void* data, int length) override {
-    if (CS_Message* m = ServerMsg(slot)) m->Write_GameRule(const_cast<void*>(data), length);
+    if (CS_Message* m = ServerMsg(slot)) m->Write_GameRule(data, length);
   }
   bool IsPlaying(int slot) override {
     CS_Player* p = Player(slot);
-    return p && p->m_State.GetCurrentID() == NET_SERVER_STATE_PLAYING;
+    return p && p->m_State.GetCurrentID() == CS_PLAYING;
   }
   BYTE GetStatusMask(int slot) override {
     CS_Message* m = ServerMsg(slot);
-    return m ? m->m_Status.mask : 0;
+    return m ? m->m_Status.byMask : 0;
   }
   void SetStatusMask(int slot, BYTE mask) override {
-    if (CS_Message* m = ServerMsg(slot)) m->m_Status.mask = mask;
+    if (CS_Message* m = ServerMsg(slot)) m->m_Status.byMask = mask;
   }
   void SetDeathTime(int slot, DWORD time) override {
-    if (CS_Message* m = ServerMsg(slot)) m->m_dwDeathTime = time;
+    if (CS_Message* m = ServerMsg(slot)) m->m_nDeathTime = static_cast<int>(time);
   }
   void WriteChrStatus(int slot) override {
     if (CS_Message* m = ServerMsg(slot)) m->Write_ChrStatus();
@@ -61,28 +61,33 @@ class CNetRuleWorldReal : public CNetRuleWorld {
   void WritePlayerSpawned(int slot) override {
     if (server_manager) server_manager->Write_PlayerSpawned(slot);
   }
-  CHARACTER* GetServerCharacter(int slot) override { return IsSlot(slot) ? Server_GetCharacter(slot) : nullptr; }
-  int GetFragLimit() override { return server_manager ? server_manager->m_ServerInfo.fragLimit : 0; }
-  int GetTimeLimit() override { return server_manager ? server_manager->m_ServerInfo.timeLimit : 0; }
-  int GetSpawnArmor() override { return server_manager ? server_manager->m_ServerInfo.spawnArmor : 0; }
-  int GetSpawnShield() override { return server_manager ? server_manager->m_ServerInfo.spawnShield : 0; }
-  void SetRoomOpen(bool open) override {
-    if (server_manager) server_manager->m_ServerInfo.open = open ? 1 : 0;
+  CHARACTER* GetServerCharacter(int slot) override {
+    CS_Message* m = ServerMsg(slot);
+    return m ? m->m_pCharacter : nullptr;
   }
-  DWORD GetElapsedTime() override { return server_manager ? server_manager->m_dwGameElapsedTime : 0; }
-  DWORD GetCurrentTime() override { return server_manager ? server_manager->m_dwCurrentTime : 0; }
+  int GetFragLimit() override { return server_manager ? server_manager->m_ServerInfo.wFragLimit : 0; }
+  int GetTimeLimit() override { return server_manager ? server_manager->m_ServerInfo.wTimeLimit : 0; }
+  int GetSpawnArmor() override { return server_manager ? server_manager->m_ServerInfo.wSpawnArmour : 0; }
+  int GetSpawnShield() override { return server_manager ? server_manager->m_ServerInfo.wSpawnShield : 0; }
+  void SetRoomOpen(bool open) override {
+    if (server_manager) server_manager->m_ServerInfo.byOpen = open ? 1 : 0;
+  }
+  DWORD GetElapsedTime() override {
+    return server_manager && server_manager->m_nElapsed > 0 ? static_cast<DWORD>(server_manager->m_nElapsed) : 0;
+  }
+  DWORD GetCurrentTime() override { return server_manager ? static_cast<DWORD>(server_manager->m_now) : 0; }
 
   SClientInfo* GetClientInfo(int slot) override {
     return IsSlot(slot) && client_manager ? client_manager->GetClientInfo(slot) : nullptr;
   }
-  int GetLocalSlot() override { return my_client ? my_client->m_nSlot : -1; }
+  int GetLocalSlot() override { return my_client ? my_client->m_slot : -1; }
   CHARACTER* GetClientCharacter(int slot) override {
     return IsSlot(slot) ? Client_GetCharacter(NET_GetPortID(slot, 0, 0)) : nullptr;
   }
   void SetDeathText(const char* text) override {
     int slot = GetLocalSlot();
     if (CC_Message* m = IsSlot(slot) ? Client_GetClientMsg(slot) : nullptr)
-      std::snprintf(m->m_szDeathText, sizeof m->m_szDeathText, "%s", text);
+      std::snprintf(m->m_szDeathNotice, sizeof m->m_szDeathNotice, "%s", text);
   }
 
   int GetArmor(CHARACTER* c) override { return GetNetCharacterArmor(c); }

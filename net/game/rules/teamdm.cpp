@@ -11,11 +11,11 @@ bool CGRS_TeamDM::ClientDestroyed(int victim, int killer) {
   CNetRuleWorld* w = NET_GetRuleWorld();
   SClientInfo* v = w->GetServerClientInfo(victim);
   SClientInfo* k = w->GetServerClientInfo(killer);
-  ++v->deaths;
-  if (v->team == k->team)
-    --v->kills;
+  ++v->sDeaths;
+  if (v->dwTeam == k->dwTeam)
+    --v->sKills;
   else
-    ++k->kills;
+    ++k->sKills;
   ShareTeamScores(victim, killer);
   ProcessDefaultClientDestroyed(victim, killer);
   return true;

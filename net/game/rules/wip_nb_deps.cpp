@@ -8,7 +8,7 @@
 NB_WIP int CStateManager::GetCurrentID() const { return -1; }
 NB_WIP SClientInfo* CC_Manager::GetClientInfo(int) { return nullptr; }
 NB_WIP int CS_Message::Write_ChrStatus() { return 0; }
-NB_WIP int CS_Message::Write_GameRule(void*, int) { return 0; }
+NB_WIP int CS_Message::Write_GameRule(const void*, int) { return 0; }
 NB_WIP bool CS_Manager::IsValidClient(int) { return false; }
 NB_WIP int CS_Manager::Write_ClientInfo(int) { return 0; }
 NB_WIP int CS_Manager::Write_PlayerSpawned(int) { return 0; }
@@ -20,7 +20,6 @@ NB_WIP CC_Client* my_client = nullptr;
 
 NB_WIP CS_Player* Server_GetClient(int) { return nullptr; }
 NB_WIP CS_Message* Server_GetClientMsg(int) { return nullptr; }
-NB_WIP CHARACTER* Server_GetCharacter(int) { return nullptr; }
 NB_WIP CC_Message* Client_GetClientMsg(int) { return nullptr; }
 NB_WIP CHARACTER* Client_GetCharacter(int) { return nullptr; }
 NB_WIP int NET_GetPortID(int slot, int kind, int index) {
@@ -30,6 +29,3 @@ NB_WIP int NET_GetPortID(int slot, int kind, int index) {
 
 NB_WIP void SetScreenMsgColor(int) {}
 NB_WIP void ScreenMsg(const char*, ...) {}
-NB_WIP void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
-NB_WIP void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
-NB_WIP void GUI_SetPlayMark(char*, unsigned long) {}

@@ -1,7 +1,7 @@
 // What the game rules use of the game records, the client and the server
 // that are being built beside them, declared as they will be named, with
-// minimal definitions in wip_nb_deps.cpp. Only ruleworld_net.cpp and the
-// rule-message readers include this file.
+// minimal definitions in wip_nb_deps.cpp. Only ruleworld_net.cpp, the
+// rules and the tests' recording world include this file.
 #pragma once
 
 #include "net/transport/netdata.h"
@@ -11,41 +11,40 @@ struct CHARACTER;
 
 // A player's settings as the server and the clients keep them.
 struct SClientInfo {
-  BYTE kind;  // 1 player, 2 computer player
-  char name[51];
-  DWORD character;
-  DWORD team;
-  BYTE optionCount;
-  BYTE options[256];
-  BYTE ready;
-  short kills;
-  short deaths;
-  BYTE grade;
+  BYTE byKind;  // 1 player, 2 computer player
+  char szName[51];
+  DWORD dwCharacterId;
+  DWORD dwTeam;
+  BYTE byOptionCount;
+  BYTE abyOptionIds[256];
+  BYTE byReady;
+  short sKills;
+  short sDeaths;
+  BYTE byGrade;
 };
 
 // The room's settings.
 struct SServerInfo {
-  BYTE mask;
-  BYTE mode;
-  BYTE open;
-  BYTE randomOptions;
-  char roomName[255];
-  char password[255];
-  WORD fragLimit;
-  WORD timeLimit;
-  WORD spawnArmor;
-  WORD spawnShield;
-  char groundFile[258];
+  BYTE byMask;
+  BYTE byMode;
+  BYTE byOpen;
+  BYTE byRandomOptions;
+  char szRoomName[255];
+  char szRoomPassword[255];
+  WORD wFragLimit;
+  WORD wTimeLimit;
+  WORD wSpawnArmour;
+  WORD wSpawnShield;
+  char szGroundFile[258];
 };
 
-// A character's status as the server sends it; bit 7 of the mask is the
-// dead mark, bit 5 the overheated mark.
+// A character's status as the server sends it.
 struct SChrStatus {
-  BYTE mask;
-  WORD armor;
-  BYTE shield;
-  short heat;
-  float position[3];
+  BYTE byMask;
+  WORD wArmour;
+  BYTE byShield;
+  short sHeat;
+  float afPosition[3];
 };
 
 class CStateManager {
@@ -53,16 +52,18 @@ class CStateManager {
   int GetCurrentID() const;
 };
 
+// Server player states; the ids equal their positions.
+enum { CS_DISCONNECTED, CS_ACCEPTED, CS_READY, CS_LOADING, CS_PREPARE_PLAYING, CS_WAITING, CS_PLAYING };
+
 // The client's message port of a slot.
 class CC_Message : public CNetReliable {
  public:
-  CC_Message() : CNetReliable() {}
-  char m_szDeathText[256] = {};
+  char m_szDeathNotice[256] = {};
 };
 
 class CC_Client {
  public:
-  int m_nSlot = -1;
+  int m_slot = -1;
 };
 
 class CC_Manager {
@@ -74,8 +75,9 @@ class CC_Manager {
 class CS_Message : public CNetReliable {
  public:
   int Write_ChrStatus();
-  int Write_GameRule(void* data, int n);
-  DWORD m_dwDeathTime = 0;
+  int Write_GameRule(const void* data, int n);
+  CHARACTER* m_pCharacter = nullptr;
+  int m_nDeathTime = -1;
   SChrStatus m_Status = {};
 };
 
@@ -92,12 +94,9 @@ class CS_Manager {
   int Write_PlayerSpawned(int slot);
   int Write_PlayerKilled(int victim, int killer);
   SServerInfo m_ServerInfo = {};
-  DWORD m_dwGameElapsedTime = 0;
-  DWORD m_dwCurrentTime = 0;
+  int m_nElapsed = 0;
+  int m_now = -1;
 };
-
-// The server player's state id of PLAYING.
-constexpr int NET_SERVER_STATE_PLAYING = 6;
 
 extern CS_Manager* server_manager;
 extern CC_Manager* client_manager;
@@ -105,7 +104,6 @@ extern CC_Client* my_client;
 
 CS_Player* Server_GetClient(int slot);
 CS_Message* Server_GetClientMsg(int slot);
-CHARACTER* Server_GetCharacter(int slot);
 CC_Message* Client_GetClientMsg(int slot);
 // The engine character of the slot that owns that port.
 CHARACTER* Client_GetCharacter(int portId);
@@ -113,8 +111,3 @@ int NET_GetPortID(int slot, int kind, int index);
 
 void SetScreenMsgColor(int colour);
 void ScreenMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The HUD's timed messages and play mark (the GUI library).
-void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
-void GUI_EventMessage3(char* text, unsigned long durationMs, unsigned long argb);
-void GUI_SetPlayMark(char* texture, unsigned long argb);

@@ -9,10 +9,10 @@ FakeSlot& CFakeRuleWorld::Add(int slot, int team, int grade, BYTE kind) {
   FakeSlot& s = slots[slot];
   s = FakeSlot{};
   s.valid = true;
-  s.info.kind = kind;
-  std::snprintf(s.info.name, sizeof s.info.name, "P%d", slot);
-  s.info.team = static_cast<DWORD>(team);
-  s.info.grade = static_cast<BYTE>(grade);
+  s.info.byKind = kind;
+  std::snprintf(s.info.szName, sizeof s.info.szName, "P%d", slot);
+  s.info.dwTeam = static_cast<DWORD>(team);
+  s.info.byGrade = static_cast<BYTE>(grade);
   return s;
 }
 
@@ -24,8 +24,8 @@ std::vector<std::string> CFakeRuleWorld::Lines(const std::string& prefix) const 
 }
 
 void CFakeRuleWorld::WriteClientInfo(int s) {
-  log.push_back("info " + std::to_string(s) + " " + std::to_string(slots[s].info.kills) + "/" +
-                std::to_string(slots[s].info.deaths));
+  log.push_back("info " + std::to_string(s) + " " + std::to_string(slots[s].info.sKills) + "/" +
+                std::to_string(slots[s].info.sDeaths));
 }
 
 void CFakeRuleWorld::WriteGameRule(int s, const void* data, int length) {

@@ -92,7 +92,7 @@ class CFakeRuleWorld : public CNetRuleWorld {
   void EventMessage3(const char* text, DWORD, DWORD) override { log.push_back(std::string("event3 ") + text); }
   void SetPlayMark(const char* texture, DWORD) override;
   DWORD GetTeamColor(int team) override { return 0xFF000000u | static_cast<DWORD>(team); }
-  int GetCharacterTeam(CHARACTER* c) override { return static_cast<int>(Slot(c).info.team); }
+  int GetCharacterTeam(CHARACTER* c) override { return static_cast<int>(Slot(c).info.dwTeam); }
   void DrawLabel(CHARACTER* c, const char* name, FONTPARAM* font) override;
   void DrawMark(CHARACTER* c, void* mark, DWORD colour, float width, float height) override;
   void* LoadMarkTexture() override { return &markTexture; }

@@ -53,8 +53,8 @@ TEST_P(KillTable, CountersAndRecordsSent) {
   Match m(c.mode, c.mode == 2 ? 3 : 0);
   ASSERT_TRUE(m.rule->ClientDestroyed(c.victim, c.killer));
   for (int s = 0; s < 4; ++s) {
-    EXPECT_EQ(m.world.slots[s].info.kills, c.kills[s]) << "slot " << s;
-    EXPECT_EQ(m.world.slots[s].info.deaths, c.deaths[s]) << "slot " << s;
+    EXPECT_EQ(m.world.slots[s].info.sKills, c.kills[s]) << "slot " << s;
+    EXPECT_EQ(m.world.slots[s].info.sDeaths, c.deaths[s]) << "slot " << s;
   }
   EXPECT_EQ(m.world.Lines("info"), c.sent);
   // Every kill ends in the victim's dead status and the kill report.
@@ -106,7 +106,7 @@ TEST(KillRules, TheDeathIsReportedOnceWhilePlaying) {
   EXPECT_EQ(m.world.Lines("cool"), std::vector<std::string>{"cool 1"});
   EXPECT_EQ(m.world.Lines("status"), std::vector<std::string>{"status 1 128"});
   m.rule->ClientDestroyed(1, 0);  // already dead: scored, not reported again
-  EXPECT_EQ(m.world.slots[0].info.kills, 2);
+  EXPECT_EQ(m.world.slots[0].info.sKills, 2);
   EXPECT_EQ(m.world.Lines("killed").size(), 1u);
   m.world.slots[2].playing = false;
   m.rule->ClientDestroyed(2, 0);
@@ -136,9 +136,9 @@ TEST(KillRules, DamageDestroysOnlyAtZeroArmourAndNotTwice) {
   EXPECT_TRUE(m.world.Lines("killed").empty());
   m.rule->ClientDamaged(80, 1, 0, false);
   EXPECT_EQ(m.world.slots[1].armor, 0);
-  EXPECT_EQ(m.world.slots[0].info.kills, 1);
+  EXPECT_EQ(m.world.slots[0].info.sKills, 1);
   m.rule->ClientDamaged(80, 1, 0, false);  // below 1 armour: nothing more
-  EXPECT_EQ(m.world.slots[0].info.kills, 1);
+  EXPECT_EQ(m.world.slots[0].info.sKills, 1);
   EXPECT_EQ(m.world.Lines("killed").size(), 1u);
 }
 
@@ -151,12 +151,12 @@ TEST(KillRules, ItemsGoToTheSlotsCharacter) {
 
 TEST(KillRules, TheDefaultEndTestIsTheFragOrTheTimeLimit) {
   Match m(0);
-  m.world.slots[2].info.kills = 50;
+  m.world.slots[2].info.sKills = 50;
   EXPECT_FALSE(m.rule->CheckObjective());  // no limits
   m.world.fragLimit = 5;
-  m.world.slots[2].info.kills = 4;
+  m.world.slots[2].info.sKills = 4;
   EXPECT_FALSE(m.rule->CheckObjective());
-  m.world.slots[2].info.kills = 5;
+  m.world.slots[2].info.sKills = 5;
   EXPECT_TRUE(m.rule->CheckObjective());
   m.world.slots[2].valid = false;  // a player who left does not count
   EXPECT_FALSE(m.rule->CheckObjective());
@@ -170,16 +170,16 @@ TEST(KillRules, TheDefaultEndTestIsTheFragOrTheTimeLimit) {
 
 TEST(KillRules, StartingAMatchResetsTheCountersOfPlayersWithAnOpenPort) {
   CFakeRuleWorld w;
-  w.Add(0, 1).info.kills = 7;
-  w.Add(1, 1).info.deaths = 3;
+  w.Add(0, 1).info.sKills = 7;
+  w.Add(1, 1).info.sDeaths = 3;
   w.Add(2, 2).portOpen = false;
-  w.slots[2].info.kills = 9;
+  w.slots[2].info.sKills = 9;
   w.fragLimit = 4;
   auto dm = MakeRule(0);
   auto lms = MakeRule(2);
   dm->Initiailze();
   EXPECT_EQ(w.Lines("info"), (std::vector<std::string>{"info 0 0/0", "info 1 0/0"}));
-  EXPECT_EQ(w.slots[2].info.kills, 9);
+  EXPECT_EQ(w.slots[2].info.sKills, 9);
   w.log.clear();
   lms->Initiailze();
   EXPECT_EQ(w.log, (std::vector<std::string>{"info 0 4/0", "info 1 4/0", "rule 0: 1", "rule 1: 1"}));
@@ -200,7 +200,7 @@ TEST(LastManStanding, EliminationOrderRespawnAndEnd) {
   auto rule = MakeRule(2);
   EXPECT_FALSE(w.roomOpen);  // nobody joins a running match
   rule->Initiailze();
-  w.slots[3].info.kills = 0;  // the computer player is already out
+  w.slots[3].info.sKills = 0;  // the computer player is already out
   w.log.clear();
   auto killThrice = [&](int victim) {
     for (int i = 0; i < 3; ++i) {

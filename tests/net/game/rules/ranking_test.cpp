@@ -35,8 +35,8 @@ class ClientRules : public ::testing::Test {
 TEST_F(ClientRules, TiedPlayersShareThePointsOfTheirPlaces) {
   // Four humans in death match (each its own team): two tied first.
   short kills[4] = {5, 5, 3, 1};
-  for (int s = 0; s < 4; ++s) w.Add(s, 1000 + s).info.kills = kills[s];
-  w.Add(4, 1004, 0, 2).info.kills = 9;  // a computer player: ranks, scores nothing, counts no place
+  for (int s = 0; s < 4; ++s) w.Add(s, 1000 + s).info.sKills = kills[s];
+  w.Add(4, 1004, 0, 2).info.sKills = 9;  // a computer player: ranks, scores nothing, counts no place
   auto rule = Make(0);
   EXPECT_EQ(rule->GetRank(0), 2);
   EXPECT_EQ(rule->GetRank(1), 2);
@@ -51,10 +51,10 @@ TEST_F(ClientRules, TiedPlayersShareThePointsOfTheirPlaces) {
 
 TEST_F(ClientRules, TiedTeammatesSplitByGrade) {
   // Team 1 (grades 0 and 2) first on equal counters, team 2 behind.
-  w.Add(0, 1, 0).info.kills = 4;
-  w.Add(1, 1, 2).info.kills = 4;
-  w.Add(2, 2, 6).info.kills = 1;
-  w.Add(3, 2, 6).info.kills = 1;
+  w.Add(0, 1, 0).info.sKills = 4;
+  w.Add(1, 1, 2).info.sKills = 4;
+  w.Add(2, 2, 6).info.sKills = 1;
+  w.Add(3, 2, 6).info.sKills = 1;
   auto rule = Make(1);
   EXPECT_EQ(rule->GetScore(0), 70 * 1 / 4);  // 17.5 truncated
   EXPECT_EQ(rule->GetScore(1), 52);          // 70 * 3 / 4 = 52.5
@@ -69,12 +69,12 @@ TEST_F(ClientRules, TheScoreTableIsSortedStablyByTheModesOrder) {
   const Row rows[6] = {{2, 3, 1}, {1, 5, 2}, {1, 3, 1}, {2, 5, 2}, {1, 3, 0}, {2, 0, 0}};
   for (int s = 0; s < 6; ++s) {
     FakeSlot& f = w.Add(s, rows[s].team);
-    f.info.kills = rows[s].kills;
-    f.info.deaths = rows[s].deaths;
-    f.info.options[0] = 0x85;
-    f.info.options[1] = s == 0 ? 3 : 0;
+    f.info.sKills = rows[s].kills;
+    f.info.sDeaths = rows[s].deaths;
+    f.info.abyOptionIds[0] = 0x85;
+    f.info.abyOptionIds[1] = s == 0 ? 3 : 0;
   }
-  w.slots[3].info.kind = 2;
+  w.slots[3].info.byKind = 2;
   w.localSlot = 2;
   SNetRankData data;
   auto order = [&](CNetGameRuleClient* rule) {
@@ -101,10 +101,10 @@ TEST_F(ClientRules, TheScoreTableIsSortedStablyByTheModesOrder) {
 }
 
 TEST_F(ClientRules, LastManStandingRanksTheLaterEliminatedFirst) {
-  w.Add(0, 1000).info.kills = 0;
-  w.Add(1, 1001).info.kills = 0;
-  w.Add(2, 1002).info.kills = 2;
-  w.Add(3, 1003).info.kills = 0;
+  w.Add(0, 1000).info.sKills = 0;
+  w.Add(1, 1001).info.sKills = 0;
+  w.Add(2, 1002).info.sKills = 2;
+  w.Add(3, 1003).info.sKills = 0;
   w.localSlot = 3;
   CGRC_LMS rule;
   CNetReliable port;

@@ -22,11 +22,11 @@ TEST(RuleFactory, TheNineModesInOrder) {
   for (int mode = 0; mode < 9; ++mode) {
     SNetGameRuleInfo* info = NET_GetGameRuleInfo(mode);
     ASSERT_NE(info, nullptr) << mode;
-    EXPECT_STREQ(info->name, names[mode]);
-    EXPECT_STREQ(info->dialogKey, keys[mode]);
+    EXPECT_STREQ(info->pszName, names[mode]);
+    EXPECT_STREQ(info->pszDialogKey, keys[mode]);
   }
-  EXPECT_EQ(NET_GetGameRuleInfo(0)->name, GRNAME_DM);
-  EXPECT_EQ(NET_GetGameRuleInfo(7)->name, GRNAME_PO);
+  EXPECT_EQ(NET_GetGameRuleInfo(0)->pszName, GRNAME_DM);
+  EXPECT_EQ(NET_GetGameRuleInfo(7)->pszName, GRNAME_PO);
   EXPECT_STREQ(GRNAME_CTF, "CAPTURE THE FLAG");
   EXPECT_EQ(NET_GetGameRuleInfo(9), nullptr);
   EXPECT_EQ(NET_GetGameRuleInfo(-1), nullptr);
