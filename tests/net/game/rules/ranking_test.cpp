@@ -109,7 +109,7 @@ TEST_F(ClientRules, LastManStandingRanksTheLaterEliminatedFirst) {
   CGRC_LMS rule;
   CNetReliable port;
   auto feed = [&](std::vector<BYTE> bytes) {
-    std::memcpy(port.m_in.data, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(port.m_in.data, bytes.data(), bytes.size());
     port.m_in.m_pos = 0;
     port.m_in.m_len = static_cast<int>(bytes.size());
     return rule.ReadRuleMsg(&port);
