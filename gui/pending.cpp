@@ -4,6 +4,8 @@
 // place.
 // - GUI_EnterChatMode / GUI_LeaveChatMode do nothing: there is no in-match
 //   chat overlay yet.
+// - GUI_EventMessage1 / GUI_EventMessage3 / GUI_SetPlayMark drop what they
+//   are given: the HUD has no timed message lines and no play mark yet.
 // - EnterMouseCursorMode / LeaveMouseCursorMode (program): the counted
 //   cursor mode on the program's bMouseCursor flag.
 // - Clt (network library): a lobby client whose connection always fails.
@@ -17,6 +19,9 @@
 
 void GUI_EnterChatMode() {}
 void GUI_LeaveChatMode() {}
+void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
+void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
+void GUI_SetPlayMark(char*, unsigned long) {}
 
 namespace {
 int g_nCursorCount = 0;

@@ -86,6 +86,11 @@ bool GUI_PumpDialog();
 // The in-match chat input line (minimal for now: gui/pending.cpp).
 void GUI_EnterChatMode();
 void GUI_LeaveChatMode();
+// The HUD's timed message lines 1 and 3 (text shown for durationMs in the
+// colour) and its play-mark picture (null clears it); minimal for now.
+void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_EventMessage3(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_SetPlayMark(char* texture, unsigned long argb);
 // The script console (gui/screens/scriptconsole.h). A printf-style line,
 // numbered "%4d:" and cut at 1023 characters, appended to the console's list
 // and logged as "console : <line>" in the process log; dropped before the

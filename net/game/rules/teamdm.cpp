@@ -1,0 +1,52 @@
+#include "net/game/rules/teamdm.h"
+
+#include "net/game/rules/deathmatch.h"
+#include "net/game/rules/ruleworld.h"
+#include "net/game/rules/wip_nb_deps.h"
+
+bool CGRS_TeamDM::Initiailze() { return InitScore(0, 0); }
+
+bool CGRS_TeamDM::ClientDestroyed(int victim, int killer) {
+  if (!HaveKillObjects(victim, killer)) return false;
+  CNetRuleWorld* w = NET_GetRuleWorld();
+  SClientInfo* v = w->GetServerClientInfo(victim);
+  SClientInfo* k = w->GetServerClientInfo(killer);
+  ++v->sDeaths;
+  if (v->dwTeam == k->dwTeam)
+    --v->sKills;
+  else
+    ++k->sKills;
+  ShareTeamScores(victim, killer);
+  ProcessDefaultClientDestroyed(victim, killer);
+  return true;
+}
+
+CGRC_TeamDM::CGRC_TeamDM() { m_pMark = NET_GetRuleWorld()->LoadMarkTexture(); }
+
+CGRC_TeamDM::~CGRC_TeamDM() {
+  if (m_pMark) NET_GetRuleWorld()->ReleaseMarkTexture(m_pMark);
+}
+
+int CGRC_TeamDM::CompareRankDataItem(SNetRankDataItem* a, SNetRankDataItem* b) {
+  if (int order = CompareFragsThenDeaths(a, b)) return order;
+  if (a->team != b->team) return a->team < b->team ? -1 : 1;
+  return 0;
+}
+
+bool CGRC_TeamDM::DrawCharacterDecoration(int id) {
+  CHARACTER* c = DrawNameLabel(id);
+  if (!c || !m_pMark) return true;
+  CNetRuleWorld* w = NET_GetRuleWorld();
+  CHARACTER* mine = w->GetClientCharacter(w->GetLocalSlot());
+  if (!mine) return true;
+  int team = w->GetCharacterTeam(c);
+  if (team != w->GetCharacterTeam(mine)) w->DrawMark(c, m_pMark, w->GetTeamColor(team), 0.033f, 0.044f);
+  return true;
+}
+
+bool CGRC_TeamDM::GetRankData(SNetRankData* data) {
+  if (!data) return false;
+  FillCounterColumns(data, "FRAG", "KILLED");
+  SortRankData(data);
+  return true;
+}

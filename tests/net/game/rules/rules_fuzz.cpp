@@ -1,0 +1,29 @@
+// Outside input of the rules: the points file and the game-rule messages
+// of last man standing. Neither may read or write outside its tables.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "net/game/rules/lms.h"
+#include "net/game/rules/scoretable.h"
+#include "net/transport/netdata.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  if (data[0] & 1) {
+    NET_ParseScoreTable(reinterpret_cast<const char*>(data + 1), size - 1);
+    for (int n = 0; n <= 9; ++n)
+      for (int p = 0; p <= 9; ++p) (void)NET_GetScore(n, p);
+    return 0;
+  }
+  static CGRC_LMS rule;
+  CNetReliable port;
+  std::size_t n = size - 1 < sizeof port.m_in.data ? size - 1 : sizeof port.m_in.data;
+  std::memcpy(port.m_in.data, data + 1, n);
+  port.m_in.m_pos = 0;
+  port.m_in.m_len = static_cast<int>(n);
+  while (port.GetReadAvailable() > 0 && rule.ReadRuleMsg(&port)) {
+  }
+  for (int s = 0; s < 8; ++s) (void)rule.GetRank(s);
+  return 0;
+}
