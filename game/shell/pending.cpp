@@ -18,15 +18,9 @@
 
 #define QUARN_PENDING __attribute__((weak))
 
-namespace {
-void Note(const char* what) { TolvLog.WriteLog("[pending] %s\r\n", what); }
-}  // namespace
 
-// ---- Network game rules: the armour limit of a local game; item and damage
-// decisions of a network game are dropped until the rules exist.
+// ---- Network game rules: the armour limit of a local game.
 QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
-QUARN_PENDING void NetRuleClientItem(int, int, int) {}
-QUARN_PENDING void NetRuleClientDamaged(int, int, int, bool) {}
 
 // ---- Network library: the console's loss-rate commands, until the
 // program sets its managers' loss rates itself.

@@ -138,3 +138,6 @@ bool NET_ClientInfoFromGUI(int slot, SClientInfo* info);
 void NET_ReportPoints();
 
 CC_Message* Client_GetClientMsg(int slot);
+// The character a client's character port drives (null when none).
+struct CHARACTER;
+CHARACTER* Client_GetCharacter(int portId);

@@ -9,7 +9,10 @@
 #include "net/game/netquarn.h"
 #include "net/game/netread.h"
 #include "net/game/netsettings_access.h"
-#include "net/game/wip_na_deps.h"
+#include "net/game/netsettings.h"
+#include "net/game/rules/gamerule.h"
+#include "net/game/rules/rulefactory.h"
+#include "net/game/rules/scoretable.h"
 
 CS_Player* CS_Message::Owner() { return server_manager ? server_manager->GetPlayer(m_nSlot) : nullptr; }
 

@@ -10,7 +10,10 @@
 #include "net/game/netread.h"
 #include "net/game/netsettings_access.h"
 #include "net/game/portmap.h"
-#include "net/game/wip_na_deps.h"
+#include "net/game/netsettings.h"
+#include "net/game/rules/gamerule.h"
+#include "net/game/rules/rulefactory.h"
+#include "net/game/rules/scoretable.h"
 #include "net/transport/netbuf.h"
 
 int CS_Connection::GetPriority(CNetClient*) {

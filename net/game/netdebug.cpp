@@ -6,7 +6,10 @@
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/portmap.h"
-#include "net/game/wip_na_deps.h"
+#include "net/game/netsettings.h"
+#include "net/game/rules/gamerule.h"
+#include "net/game/rules/rulefactory.h"
+#include "net/game/rules/scoretable.h"
 #include "net/transport/netdriver.h"
 #include "net/transport/nettime.h"
 

@@ -6,5 +6,3 @@
 bool NET_bInitialized = false;
 bool NET_bLocalGame = false;
 bool NET_bEnableGLMaker = false;
-CNetGameRuleServer* NET_GR_server = nullptr;
-CNetGameRuleClient* NET_GR_client = nullptr;

@@ -4,7 +4,10 @@
 #include "Engine/sound/sound.h"
 #include "net/game/gameservices.h"
 #include "net/game/netquarn.h"
-#include "net/game/wip_na_deps.h"
+#include "net/game/netsettings.h"
+#include "net/game/rules/gamerule.h"
+#include "net/game/rules/rulefactory.h"
+#include "net/game/rules/scoretable.h"
 #include "net/transport/netdriver.h"
 
 namespace {

@@ -6,7 +6,10 @@
 #include "Engine/render/device.h"
 #include "Engine/text/font.h"
 #include "net/game/gameservices.h"
-#include "net/game/wip_na_deps.h"
+#include "net/game/netsettings.h"
+#include "net/game/rules/gamerule.h"
+#include "net/game/rules/rulefactory.h"
+#include "net/game/rules/scoretable.h"
 
 namespace {
 char g_aszDebugLines[NET_DEBUG_LINES][NET_DEBUG_LINE_SIZE];

@@ -2,7 +2,10 @@
 // registered by the settings; an unregistered one reads as the fallback.
 #pragma once
 
-#include "net/game/wip_na_deps.h"
+#include "net/game/netsettings.h"
+#include "net/game/rules/gamerule.h"
+#include "net/game/rules/rulefactory.h"
+#include "net/game/rules/scoretable.h"
 
 inline int NetVarInt(const char* name, int fallback = 0) {
   int v = fallback;

@@ -22,3 +22,7 @@ NET_PENDING bool GUI_IsLoadingSceneAlive() { return false; }
 NET_PENDING void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
 NET_PENDING void GUI_EventMessage4(char*, unsigned long, unsigned long) {}
 NET_PENDING void GUI_EventMessage5(char*, unsigned long, unsigned long) {}
+// The client's character ports are not built yet: no port drives a
+// character, so the client's rules find none.
+struct CHARACTER;
+NET_PENDING CHARACTER* Client_GetCharacter(int) { return nullptr; }

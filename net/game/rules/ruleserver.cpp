@@ -4,7 +4,14 @@
 
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/ruleworld.h"
-#include "net/game/rules/wip_nb_deps.h"
+#include "net/game/ccmanager.h"
+#include "net/game/ccmessage.h"
+#include "net/game/csmanager.h"
+#include "net/game/csmessage.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/netrecords.h"
+#include "net/game/portmap.h"
 
 CNetGameRuleServer* NET_GR_server = nullptr;
 

@@ -10,7 +10,14 @@
 #include "Engine/texture/texture.h"
 #include "net/game/rules/ruleservices.h"
 #include "net/game/rules/ruleworld.h"
-#include "net/game/rules/wip_nb_deps.h"
+#include "net/game/ccmanager.h"
+#include "net/game/ccmessage.h"
+#include "net/game/csmanager.h"
+#include "net/game/csmessage.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/netrecords.h"
+#include "net/game/portmap.h"
 #include "platform/graphics/d3dconst.h"
 
 namespace {

@@ -2,7 +2,14 @@
 
 #include "net/game/rules/deathmatch.h"
 #include "net/game/rules/ruleworld.h"
-#include "net/game/rules/wip_nb_deps.h"
+#include "net/game/ccmanager.h"
+#include "net/game/ccmessage.h"
+#include "net/game/csmanager.h"
+#include "net/game/csmessage.h"
+#include "net/game/netmsg.h"
+#include "net/game/netquarn.h"
+#include "net/game/netrecords.h"
+#include "net/game/portmap.h"
 
 bool CGRS_TeamDM::Initiailze() { return InitScore(0, 0); }
 

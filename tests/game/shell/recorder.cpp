@@ -4,6 +4,7 @@
 #include "Engine/render/renderstate.h"
 #include "game/shell/pending.h"
 #include "game/world/scene.h"
+#include "gui/framework/infotables.h"
 
 namespace recorder {
 std::vector<std::string> calls;
@@ -86,6 +87,27 @@ void GUI_LeaveChatMode() { calls.push_back("GUI_LeaveChatMode"); }
 // own tests run without the GUI library.
 void GUI_Initialize() {}
 void GUI_Release() {}
+// What the network library asks of the GUI's tables and message boxes: no
+// rooms, no options and no boxes here.
+bool GUI_MessageBox(char*, char*, unsigned long, bool (*)(unsigned long)) { return false; }
+bool GUI_CloseCurrentMessageBox() { return false; }
+SGUI_ClientInfo* GUI_GetClientInfo(int) { return nullptr; }
+bool GUI_InitClientInfo(int, int) { return false; }
+bool GUI_SetLocalClientIndex(int) { return false; }
+SGUI_ServerInfo* GUI_GetServerInfo() { return nullptr; }
+int GUI_GetNumAvailableOptions() { return 0; }
+SGUI_OptionInfo* GUI_GetAvailableOptionInfo(int) { return nullptr; }
+unsigned long GUI_GetTeamColorByID(int) { return 0; }
+// The network rules' HUD lines and play mark.
+void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
+void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
+void GUI_SetPlayMark(char*, unsigned long) {}
+// The network rules' name marks ask for an interface texture's path.
+char* GUI_GetTexPath(const char* name) {
+  static char path[256];
+  std::snprintf(path, sizeof path, "%s", name ? name : "");
+  return path;
+}
 bool GUI_Compile() { return true; }
 char* GUI_GetLastError() {
   static char none[1] = "";
