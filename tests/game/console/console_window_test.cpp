@@ -64,7 +64,8 @@ TEST(ConsoleWindow, TypedCommandsReplyOnTheScriptConsole) {
     XCloseDisplay(d);
   }
   Game game("xdevconsole");
-  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n";
+  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
+                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
   ASSERT_TRUE(game.Start(gamewindow::XEnvironment(x)));
 
   // A held Escape skips the company movies.

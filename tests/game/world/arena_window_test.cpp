@@ -65,7 +65,8 @@ class ArenaSession {
       XAutoRepeatOff(d);  // a held key would repeat into the command line
       XCloseDisplay(d);
     }
-    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n";
+    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
+                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
     if (!game.Start(gamewindow::XEnvironment(x))) return false;
     EXPECT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
     x.KeyDown(XK_Escape, true);

@@ -74,7 +74,8 @@ TEST(ScriptConsoleWindow, ScriptStartedFromTheConsolePrintsItsMessageThere) {
     XCloseDisplay(d);
   }
   Game game("xconsole");
-  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n";
+  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
+                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
   {
     CDVA_Manager data;
     ASSERT_TRUE(data.Open((game.folder / "quarndata.dva").c_str(), true));

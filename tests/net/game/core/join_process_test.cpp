@@ -137,7 +137,8 @@ TEST(NetJoinProcess, TheProgramJoinsByAddressHearsTheChatAndIsDroppedWhenItGoes)
     XCloseDisplay(d);
   }
   gameprocess::Game game("net_join");
-  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n";
+  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
+                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
   ASSERT_TRUE(game.Start(gamewindow::XEnvironment(x)));
   ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
   x.KeyDown(XK_Escape, true);
