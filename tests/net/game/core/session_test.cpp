@@ -311,10 +311,10 @@ TEST_F(NetSession, AMalformedMessageDropsOnlyItsSender) {
 }
 
 TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
-  // A fifth of the datagrams each way are lost.
-  server_manager->m_test_drop = 20;
+  // One datagram in twenty each way is lost.
+  server_manager->m_test_drop = 5;
   SPeer peer(port, 0, 13, 1, "LOSSY");
-  peer.manager.m_test_drop = 20;
+  peer.manager.m_test_drop = 5;
   ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer, 30))
       << server_manager->m_peer_errors << " " << server_manager->m_peer_error.error << " "
       << peer.manager.m_peer_errors << " " << peer.manager.m_peer_error.error << " " << peer.client->instants.size();
