@@ -45,13 +45,15 @@ class EquipmentImage : public ::testing::Test {
     InitTexturePackage(&CharTexture, "texture/char/");
     InitTexturePackage(&OptionTexture, "texture/option/");
     InitTexturePackage(&EffectTexture, "texture/effect/");
+    InitTexturePackage(&ItemTexture, "texture/item/");
     bServerSystem = 1;
   }
   void TearDown() override {
     ReleaseSceneAtOnce();
     ClearCharacterTable();
     ProcessReleasedTexture();
-    for (TEXTURE_PACKAGE* p : {&GNDTexture, &CharTexture, &OptionTexture, &EffectTexture}) ReleaseTexturePackage(p);
+    for (TEXTURE_PACKAGE* p : {&GNDTexture, &CharTexture, &OptionTexture, &EffectTexture, &ItemTexture})
+      ReleaseTexturePackage(p);
     data.reset();
     enginetest::Stop(window);
     dwBGColor = 0;
