@@ -128,7 +128,7 @@ bool FillWeaponRecordB(std::uint16_t type, WeaponRecordDesc* record) {
       b.Line("GRENADE LAUNCHER").Line("Grenade.pak");
       break;
     case 9:
-      // Part, damage per frame, reserved, heat per frame, start heat.
+      // Robot part, damage per frame, reserved, heat per frame, start heat.
       b.I(kRightArm).I(1).I(0).F(3.0f).F(100.0f).Sounds(kHoldLaserHit, kHoldLaserLoop, 0);
       b.Line("HOLD LASER").Line("HoldBeam.pak").Line("HoldHit.pak");
       break;
