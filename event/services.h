@@ -4,7 +4,7 @@
 // those that do not exist yet have minimal versions in pending.cpp.
 #pragma once
 
-#include "event/gameloaders.h"
+#include "net/game/gameloaders.h"
 #include "platform/system/types.h"
 
 struct CHARACTER;

@@ -27,6 +27,8 @@
 #include "game/world/queries.h"
 #include "game/world/worldglobals.h"
 
+using namespace weaponshot;
+
 CWeaponHandler* NewBoundingObjHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_BoundingObj(weapon); }
 
 CWH_BoundingObj::CWH_BoundingObj(_WEAPON* weapon) : CWeaponHandler(weapon, 18) {
@@ -106,7 +108,7 @@ int CWH_BoundingObj::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 
 int CWH_BoundingObj::Fire(...) {
   va_list args;
-  SHOT_VA_START(args);
+  WEAPON_VA_START(args);
   __3DCOORD* target = va_arg(args, __3DCOORD*);
   va_end(args);
   if (!target || !m_pSlots || !m_pCharacter) return 0;
@@ -139,7 +141,7 @@ int CWH_BoundingObj::Fire(...) {
     m_pCharacter->lateHandlers.AddTail(new CES_MatrixEffect(m_pFlashPool, &local, 1, &m_pPart->world));
   }
   if (m_nKindWords[5] > 0) s->lastFlightSound = 0;
-  QueryShotHeat(this, m_fHeat, bServerSystem);
+  QueryHeat(this, m_fHeat, bServerSystem);
   return CWeaponHandler::Fire();
 }
 
@@ -154,7 +156,7 @@ void CWH_BoundingObj::Fly(SLOT& s) {
       s.position = {s.position.x + s.velocity.x, s.position.y + s.velocity.y, s.position.z + s.velocity.z};
       if (m_nKindWords[5] > 0 &&
           static_cast<long long>(dwV3DCurrentFrameTick - s.lastFlightSound) > m_dwFlightSoundLength) {
-        PlayShotSound(m_nKindWords[5], s.position);
+        PlayAt(m_nKindWords[5], s.position);
         s.lastFlightSound = dwV3DCurrentFrameTick - 50;
       }
     } else {

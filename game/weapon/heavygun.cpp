@@ -31,6 +31,8 @@
 #include "game/world/queries.h"
 #include "game/world/worldglobals.h"
 
+using namespace weaponshot;
+
 namespace {
 // The scorch mark of a burst.
 constexpr int kScorchAnimation = 76;
@@ -127,7 +129,7 @@ int CWH_HeavyGun::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 
 int CWH_HeavyGun::Fire(...) {
   va_list args;
-  SHOT_VA_START(args);
+  WEAPON_VA_START(args);
   __3DCOORD* target = va_arg(args, __3DCOORD*);
   va_end(args);
   if (!target || !m_pPart || !m_pMuzzle || !m_pCharacter) return 0;
@@ -149,15 +151,15 @@ int CWH_HeavyGun::Fire(...) {
       ObjectDisappear(o);
     }
   }
-  QueryShotHeat(this, m_fHeat, bServerSystem);
+  QueryHeat(this, m_fHeat, bServerSystem);
   s_nNextShell = s_nNextShell >= kShells - 1 ? 0 : s_nNextShell + 1;
   if (CheckLineOfFire(&muzzle)) {
     // Burst where it stands, facing back along the shot.
     s.burst = TurnMatrix({0, -1, 0}, dir, muzzle);
     s.state = SHELL_BURSTING;
   }
-  PlayShotSound(m_nKindWords[4], muzzle);
-  PlayShotSound(m_nKindWords[5], muzzle);
+  PlayAt(m_nKindWords[4], muzzle);
+  PlayAt(m_nKindWords[5], muzzle);
   return CWeaponHandler::Fire();
 }
 
@@ -201,7 +203,7 @@ void CWH_HeavyGun::Burst(SHELL& s) {
   __3DCOORD p = s.position;
   s.burst._41 = p.x, s.burst._42 = p.y, s.burst._43 = p.z;
   if (m_pExplosionPool) m_pCharacter->eventHandlers.AddTail(new CES_MatrixEffect(m_pExplosionPool, &s.burst, 1, nullptr));
-  if (s_nLastLeafSound >= 0 && s_nLastLeafSound < 4) PlayShotSound(m_nKindWords[s_nLastLeafSound], p);
+  if (s_nLastLeafSound >= 0 && s_nLastLeafSound < 4) PlayAt(m_nKindWords[s_nLastLeafSound], p);
   CHARACTER* near[MAX_CHARACTERS_IN_RANGE];
   int count = GetCharacterInRange(near, &p, m_fRadius);
   for (int i = 0; i < count; ++i) {
@@ -211,7 +213,7 @@ void CWH_HeavyGun::Burst(SHELL& s) {
     if (bServerSystem)
       CharacterDamage(c, static_cast<int>(std::fabs(m_fRadius - dist) * static_cast<float>(m_nMaxDamage) / m_fRadius),
                       m_pCharacter, 0);
-    ShotKnockBack(c, BlastPush(d, (m_fRadius - dist) * 2.5f / m_fRadius, dist), 15);
+    KnockBack(c, BlastPush(d, (m_fRadius - dist) * 2.5f / m_fRadius, dist), 15);
   }
   s.state = SHELL_SPENT;
 }

@@ -144,9 +144,9 @@ int CWH_HoldLaser::Fire(...) {
     bool seen = IsBSPNodeVisible(leaf) != 0;
     if (seen) {
       if ((dwV3DFrameCount & 3) == 0) {
-        __3DCOORD to = IsGroundFace(leaf) ? __3DCOORD{leaf->face->nx, leaf->face->ny, leaf->face->nz}
+        __3DCOORD to = IsGroundFace(leaf) ? LeafNormal(leaf)
                                           : __3DCOORD{-m_Direction.x, -m_Direction.y, -m_Direction.z};
-        TurnMatrix(AxisY, to, hit, &effect);
+        effect = TurnMatrix(AxisY, to, hit);
       }
       if (IsGroundFace(leaf) && pGroundSpot)
         pGroundSpot->AddSpot(&hit, &m_Direction, 2.0f, FirstFrameTexture(197), 80, 50, CGroundSpot::SPOT_BULLET, leaf,
@@ -190,7 +190,7 @@ int CWH_HoldLaser::Update() {
       m_bShown = 0;
     } else {
       D3DMATRIX turn, scale;
-      TurnMatrix(AxisZ, m_Direction, m_Muzzle, &turn);
+      turn = TurnMatrix(AxisZ, m_Direction, m_Muzzle);
       InitializeMatrix(&scale);
       scale._33 = m_fBeamLength;
       for (unsigned long i = 0; i < m_dwBeamCount; ++i) {

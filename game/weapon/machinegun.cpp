@@ -29,6 +29,8 @@
 #include "game/world/worldglobals.h"
 #include "platform/system/crand.h"
 
+using namespace weaponshot;
+
 namespace {
 // Bullet holes of the machine gun.
 constexpr int kHoleAnimation = 220;
@@ -174,13 +176,13 @@ bool CWH_MachineGun::FireBullet(const BARREL_GROUP& g, int muzzle, const __3DCOO
     D3DMATRIX flash = TurnMatrix({0, 0, -1}, dir, from);
     m_pCharacter->lateHandlers.AddTail(new CES_MatrixEffect(m_pFlashPool, &flash, 1, nullptr));
   }
-  QueryShotHeat(this, m_fHeat, bServerSystem);
+  QueryHeat(this, m_fHeat, bServerSystem);
   return true;
 }
 
 int CWH_MachineGun::Fire(...) {
   va_list args;
-  SHOT_VA_START(args);
+  WEAPON_VA_START(args);
   __3DCOORD* target = va_arg(args, __3DCOORD*);
   va_end(args);
   if (!target || !m_pRing || !m_pCharacter) return 0;
@@ -202,8 +204,8 @@ int CWH_MachineGun::Fire(...) {
       }
     }
   }
-  PlayShotSound(m_nKindWords[4], lastMuzzle);
-  if (last) PlayShotSound(m_nKindWords[5], last->position);
+  PlayAt(m_nKindWords[4], lastMuzzle);
+  if (last) PlayAt(m_nKindWords[5], last->position);
   return CWeaponHandler::Fire();
 }
 

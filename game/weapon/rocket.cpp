@@ -136,8 +136,7 @@ int CWH_Rocket::Fire(...) {
     delete r;
     return 0;
   }
-  D3DMATRIX m;
-  TurnMatrix(AxisY, *d, muzzle, &m);
+  D3DMATRIX m = TurnMatrix(AxisY, *d, muzzle);
   for (unsigned long i = 0; i < r->groupCount; ++i) {
     r->group[i].world = m;
     if (r->group[i].objects) ObjectAppear(r->group[i].objects);

@@ -28,6 +28,8 @@
 #include "game/world/worldglobals.h"
 #include "platform/system/crand.h"
 
+using namespace weaponshot;
+
 namespace {
 constexpr int kTextOffset = 88;
 }  // namespace
@@ -159,7 +161,7 @@ void CWH_ShotObject::FireFrom(int side, const __3DCOORD& target) {
 
 int CWH_ShotObject::Fire(...) {
   va_list args;
-  SHOT_VA_START(args);
+  WEAPON_VA_START(args);
   __3DCOORD* target = va_arg(args, __3DCOORD*);
   va_end(args);
   if (!target || !m_pRing || !m_pCharacter) return 0;
@@ -173,9 +175,9 @@ int CWH_ShotObject::Fire(...) {
       D3DMATRIX flash = TurnMatrix({0, 0, -1}, dir, muzzle);
       m_pCharacter->lateHandlers.AddTail(new CES_MatrixEffect(m_pFlashPool, &flash, 1, nullptr));
     }
-  PlayShotSound(m_nKindWords[4], m_pCharacter->position);
-  PlayShotSound(m_nKindWords[5], m_pCharacter->position);
-  QueryShotHeat(this, m_fHeat, bServerSystem);
+  PlayAt(m_nKindWords[4], m_pCharacter->position);
+  PlayAt(m_nKindWords[5], m_pCharacter->position);
+  QueryHeat(this, m_fHeat, bServerSystem);
   return CWeaponHandler::Fire();
 }
 
@@ -204,7 +206,7 @@ void CWH_ShotObject::Hit(PELLET* p, _AABB_BSP* leaf, float t) {
       __3DCOORD d = {owner->position.x - p->position.x, owner->position.y - p->position.y,
                      owner->position.z - p->position.z};
       float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-      ShotKnockBack(owner, BlastPush(d, (10.0f - dist) * 0.25f, dist), 10);
+      KnockBack(owner, BlastPush(d, (10.0f - dist) * 0.25f, dist), 10);
     }
     if (seen) ShowHitSpark(owner, p->position);
     HideFirstObject(p->group);

@@ -37,44 +37,10 @@ bool ReadShotSounds(const CInitBlock& block, int offset, CWeaponHandler* h) {
   return true;
 }
 
-int QueryShotHeat(CWeaponHandler* h, float heat, int commit) {
-  auto* robot = dynamic_cast<CCH_Robot*>(h->m_pController);
-  return robot ? robot->QueryWeaponGauge(heat, commit) : 1;
-}
-
 int IsShotReady(CWeaponHandler* h, DWORD lastShot, int interval, float heat) {
   if (GetFrameGap(lastShot, dwV3DCurrentFrameTick) < interval) return 0;
   if (h->m_pController && !h->m_pController->IsReady(0x10000)) return 0;
-  return QueryShotHeat(h, heat, 0) ? 1 : 0;
-}
-
-void PlayShotSound(int id, const __3DCOORD& p) {
-  if (id > 0) PlaySoundA(id, p.x, p.y, p.z);
-}
-
-void PlayHitSound(CWeaponHandler* h, _AABB_BSP* leaf, const __3DCOORD& p) {
-  int index = GetBSPMtlSoundIndex(leaf);
-  if (index >= 0 && index < 4) PlayShotSound(h->m_nKindWords[index], p);
-}
-
-CHARACTER* LeafCharacter(_AABB_BSP* leaf) {
-  return leaf && leaf->nodeKind == BSP_NODE_CHARACTER ? static_cast<CHARACTER*>(leaf->owner) : nullptr;
-}
-
-bool IsGroundFace(_AABB_BSP* leaf) { return leaf && leaf->leafKind == BSP_LEAF_FACE && leaf->face; }
-
-__3DCOORD LeafNormal(_AABB_BSP* leaf) {
-  if (!IsGroundFace(leaf)) return {0, 1, 0};
-  return {leaf->face->nx, leaf->face->ny, leaf->face->nz};
-}
-
-void ShotKnockBack(CHARACTER* victim, const __3DCOORD& push, int frames) {
-  if (!victim) return;
-  __3DCOORD p = push;
-  if (!NET_bInitialized)
-    AddES_Splash(victim, &p, frames);
-  else if (bServerSystem)
-    NET_Effect_KnockBack(victim, &p, static_cast<unsigned char>(frames));
+  return weaponshot::QueryHeat(h, heat, 0) ? 1 : 0;
 }
 
 __3DCOORD BlastPush(const __3DCOORD& d, float scale, float distance) {
@@ -101,15 +67,6 @@ bool IsLeafVisible(_AABB_BSP* leaf) {
   return true;
 }
 
-D3DMATRIX TurnMatrix(const __3DCOORD& from, const __3DCOORD& to, const __3DCOORD& at) {
-  D3DMATRIX m;
-  InitializeMatrix(&m);
-  MakeRotationMatrixAsVector(&from, &to, &m);
-  m._14 = m._24 = m._34 = 0;
-  m._41 = at.x, m._42 = at.y, m._43 = at.z, m._44 = 1;
-  return m;
-}
-
 __3DCOORD UnitOr(const __3DCOORD& v) {
   float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   if (!(l > 0) || !std::isfinite(l)) return {0, 0, -1};
@@ -120,12 +77,6 @@ D3DMATRIX AimMatrixAt(CHARACTER* c, const __3DCOORD& at) {
   D3DMATRIX m = c->aimPart ? c->aimPart->world : c->world;
   m._41 = at.x, m._42 = at.y, m._43 = at.z;
   return m;
-}
-
-TEXTURE* FirstFrameTexture(int animation) {
-  if (!pAnimate || animation < 0 || animation >= wAnimateCount) return nullptr;
-  const ANIMATE& a = pAnimate[animation];
-  return a.frameCount && a.frames ? a.frames[0].tex.texture : nullptr;
 }
 
 CObjectList* NewEffectPool(const char* name, int count) {

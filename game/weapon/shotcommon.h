@@ -1,22 +1,12 @@
 // What the projectile weapon kinds (scatter gun, machine gun, bouncing shot,
-// heavy gun) share: the checks of their init blocks, the rate-of-fire and
-// heat test, hit sounds, knock-back, hit sparks, effect matrices and the
-// handling of pooled model groups.
+// heavy gun) share beyond the rules of every kind (shotsupport.h): the
+// checks of their init blocks, the rate-of-fire test, hit sparks, effect
+// matrices and the handling of pooled model groups.
 #pragma once
 #include "Engine/math/vector.h"
 #include "platform/graphics/d3dtypes.h"
 #include "platform/system/types.h"
-
-// Starts args in a slot declared with a variable argument list only (Fire,
-// IsReady): there is no named parameter to start from, which the compilers
-// accept but clang reports.
-#if defined(__clang__)
-#define SHOT_VA_START(args)                                                                             \
-  _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wvarargs\"") __builtin_va_start(args, 0); \
-  _Pragma("clang diagnostic pop")
-#else
-#define SHOT_VA_START(args) __builtin_va_start(args, 0)
-#endif
+#include "game/weapon/shotsupport.h"
 
 struct CHARACTER;
 struct OBJECT_PACKAGE;
@@ -45,28 +35,10 @@ int ReadShotLines(const CInitBlock& block, int offset, char (*lines)[256], int c
 // too short.
 bool ReadShotSounds(const CInitBlock& block, int offset, CWeaponHandler* handler);
 
-// The robot's heat gauge answer for heat (commit: add it where this machine
-// decides the game); 1 for an owner without a robot controller.
-int QueryShotHeat(CWeaponHandler* handler, float heat, int commit);
 // The ranged kinds' IsReady: interval frames since the last shot, the
 // controller's ready test 0x10000 and the heat.
 int IsShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, float heat);
 
-// The hit sound of the leaf's material at p (when its id is above 0).
-void PlayHitSound(CWeaponHandler* handler, _AABB_BSP* leaf, const __3DCOORD& p);
-// Plays a sound id at p when it is above 0.
-void PlayShotSound(int id, const __3DCOORD& p);
-
-// The character whose own leaf this is; null for scenery.
-CHARACTER* LeafCharacter(_AABB_BSP* leaf);
-// True for a ground-face leaf with its face.
-bool IsGroundFace(_AABB_BSP* leaf);
-// The face normal of a ground-face leaf; (0, 1, 0) for any other.
-__3DCOORD LeafNormal(_AABB_BSP* leaf);
-
-// Pushes the victim by push for frames frames: here when no network game
-// runs, else through the network from the deciding machine only.
-void ShotKnockBack(CHARACTER* victim, const __3DCOORD& push, int frames);
 // The push of a blast centred at centre on the victim: d = its position -
 // centre, push = (d x k, d y k + 1.5, d z k) with k = scale / |d|. A victim
 // exactly at the centre has no direction to be pushed in, so it is only
@@ -82,15 +54,11 @@ bool WasDrawnLastFrame(CHARACTER* character);
 // pull the whole scene pass into every program that links them.
 bool IsLeafVisible(_AABB_BSP* leaf);
 
-// The rotation turning from onto to (both unit vectors), translated to at.
-D3DMATRIX TurnMatrix(const __3DCOORD& from, const __3DCOORD& to, const __3DCOORD& at);
 // The unit vector of v; (0, 0, -1) for a zero or non-finite vector.
 __3DCOORD UnitOr(const __3DCOORD& v);
 // The matrix of the character's aim part (its world matrix without one)
 // with its translation moved to at.
 D3DMATRIX AimMatrixAt(CHARACTER* character, const __3DCOORD& at);
-// The texture of the first frame of a 2D animation; null outside the table.
-TEXTURE* FirstFrameTexture(int animation);
 // A pool of count copies of the effect package name (under geom/effect/);
 // null for an empty name.
 CObjectList* NewEffectPool(const char* name, int count);

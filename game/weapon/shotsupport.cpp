@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Engine/anim2d/anim2d.h"
 #include "Engine/collision/aabbbsp.h"
 #include "Engine/file/fileservice.h"
 #include "Engine/math/matrixops.h"
@@ -20,9 +21,13 @@
 
 namespace weaponshot {
 
-int QueryHeat(CWeaponHandler* handler, float heat, int commit) {
-  auto* robot = handler ? dynamic_cast<CCH_Robot*>(handler->m_pController) : nullptr;
+int QueryGauge(CCharacterHandler* controller, float heat, int commit) {
+  auto* robot = dynamic_cast<CCH_Robot*>(controller);
   return robot ? robot->QueryWeaponGauge(heat, commit) : 1;
+}
+
+int QueryHeat(CWeaponHandler* handler, float heat, int commit) {
+  return QueryGauge(handler ? handler->m_pController : nullptr, heat, commit);
 }
 
 void KnockBack(CHARACTER* victim, __3DCOORD push, int frames) {
@@ -44,6 +49,13 @@ void PlayHitSound(const CWeaponHandler* handler, _AABB_BSP* leaf, const __3DCOOR
   PlayAt(handler->m_nKindWords[index], at);
 }
 
+void PlayHitSound(const int hitSounds[4], _AABB_BSP* leaf, const __3DCOORD& at) {
+  if (!hitSounds || !leaf) return;
+  int index = GetBSPMtlSoundIndex(leaf);
+  if (index < 0 || index > 3) return;
+  PlayAt(hitSounds[index], at);
+}
+
 __3DCOORD MuzzlePoint(const OBJECT_PACKAGE* part, const POINT_DUMMY* dummy) {
   if (!part) return {0, 0, 0};
   if (!dummy) return {part->world._41, part->world._42, part->world._43};
@@ -55,6 +67,19 @@ __3DCOORD MuzzlePoint(const OBJECT_PACKAGE* part, const POINT_DUMMY* dummy) {
 CHARACTER* LeafCharacter(const _AABB_BSP* leaf) {
   if (!leaf || leaf->nodeKind != BSP_NODE_CHARACTER) return nullptr;
   return static_cast<CHARACTER*>(leaf->owner);
+}
+
+bool IsGroundFace(const _AABB_BSP* leaf) { return leaf && leaf->leafKind == BSP_LEAF_FACE && leaf->face; }
+
+__3DCOORD LeafNormal(const _AABB_BSP* leaf) {
+  if (!IsGroundFace(leaf)) return {0, 1, 0};
+  return {leaf->face->nx, leaf->face->ny, leaf->face->nz};
+}
+
+TEXTURE* FirstFrameTexture(int number) {
+  if (!pAnimate || number < 0 || number >= wAnimateCount) return nullptr;
+  const ANIMATE& a = pAnimate[number];
+  return a.frameCount > 0 && a.frames ? a.frames[0].tex.texture : nullptr;
 }
 
 bool Unit(__3DCOORD* v) {

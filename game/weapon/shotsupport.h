@@ -1,7 +1,8 @@
-// What the gun, missile launcher, laser and blade share: the heat check on
-// the owner's robot, knock-back by the rules of a network game, hit sounds
-// by material, muzzle points, effect packages and reading the text lines of
-// an init block.
+// The small rules every weapon kind applies the same way: the heat check on
+// a robot's gauge, knock-back by the rules of a network game, hit sounds by
+// material, muzzle points, telling leaves apart, turn matrices, the texture
+// a decal takes from a 2D animation, effect packages and reading the text
+// lines of an init block.
 #pragma once
 #include <cstdarg>
 
@@ -15,6 +16,8 @@ struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 struct _AABB_BSP;
 class CWeaponHandler;
+class CCharacterHandler;
+struct TEXTURE;
 
 // Starts reading the arguments of a slot declared with "..." only (Fire):
 // with no named parameter the list starts after the implicit object, which
@@ -30,8 +33,11 @@ class CWeaponHandler;
 
 namespace weaponshot {
 
-// QueryWeaponGauge(heat, commit) of the owner's robot controller: 1 when the
-// shot may go; 1 also when the owner has no robot controller (no gauge).
+// QueryWeaponGauge(heat, commit) of a robot controller: whether heat may be
+// added now, and with commit set (on the deciding machine) adds it. 1 for a
+// controller without a gauge (not a robot) or none.
+int QueryGauge(CCharacterHandler* controller, float heat, int commit);
+// The gauge of the handler's owner (QueryGauge of its controller).
 int QueryHeat(CWeaponHandler* handler, float heat, int commit);
 // Pushes the victim for frames frames: on this machine outside a network
 // game; in one only from the deciding side, through the network library.
@@ -41,11 +47,20 @@ void PlayAt(int id, const __3DCOORD& at);
 // Plays the handler's hit sound (its kind words 0 to 3) of the leaf's
 // material index at the point.
 void PlayHitSound(const CWeaponHandler* handler, _AABB_BSP* leaf, const __3DCOORD& at);
+// The same with the four hit sounds given.
+void PlayHitSound(const int hitSounds[4], _AABB_BSP* leaf, const __3DCOORD& at);
 // The dummy's position through the part's world matrix; the matrix's
 // translation without a dummy.
 __3DCOORD MuzzlePoint(const OBJECT_PACKAGE* part, const POINT_DUMMY* dummy);
 // The character whose own leaf this is; null for scenery or no leaf.
 CHARACTER* LeafCharacter(const _AABB_BSP* leaf);
+// Whether the leaf is a face of the ground (it has a face).
+bool IsGroundFace(const _AABB_BSP* leaf);
+// The face normal of a ground-face leaf; (0, 1, 0) for any other.
+__3DCOORD LeafNormal(const _AABB_BSP* leaf);
+// The texture of the first frame of 2D animation number; null when the
+// number is outside the table or the animation has no frame.
+TEXTURE* FirstFrameTexture(int number);
 // Scales v to unit length: false (v unchanged) when it has none.
 bool Unit(__3DCOORD* v);
 // The rotation turning the unit vector from onto to, translated to at. A

@@ -3,4 +3,4 @@
 // the event library can run them directly. The classes are declared with
 // what the libraries use of the program.
 #pragma once
-#include "event/gameloaders.h"
+#include "net/game/gameloaders.h"

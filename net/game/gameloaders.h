@@ -1,6 +1,8 @@
 // The game program's loader classes, as the program defines them and the
-// libraries use them. The program exports the constructors, Load() and the
-// destructors.
+// libraries use them: an arena or a character is loaded by constructing a
+// loader and calling its Load() on the calling thread. The program exports
+// the constructors, Load() and the destructors; a library may derive from
+// them to free its own loaders.
 #pragma once
 #include <atomic>
 #include <mutex>

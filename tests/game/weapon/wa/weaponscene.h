@@ -13,7 +13,7 @@
 #include "Engine/object/objectdraw.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
-#include "event/gameloaders.h"
+#include "net/game/gameloaders.h"
 #include "game/effect/groundspot.h"
 #include "game/shell/pending.h"
 #include "game/weapon/weaponhandler.h"
