@@ -7,6 +7,7 @@
 
 #include "Engine/archive/dvamanager.h"
 #include "game/startup/archives.h"
+#include "platform/files/fs.h"
 #include "tests/event/ai/aitest.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/pack.h"
@@ -182,6 +183,33 @@ TEST_F(AITest, SayChatsInTheTeamsColourUnderTheCharactersName) {
   EXPECT_EQ(aitest::Chat(), std::vector<std::string>{"ffffd58d <bot> hello"});
   // Weapon selection goes through whether or not the controller is ready.
   EXPECT_EQ(Controller(bot)->m_Actions, (std::vector<std::pair<int, int>>{{0x40000, 2}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every computer player's script of the data set compiles into an AI
+// machine, and every game mode has one for each robot type.
+TEST_F(AITest, EveryModeHasACompilingScriptForEveryRobotType) {
+  const char* modes[] = {"DEATHMATCH",    "TEAM DEATHMATCH",   "LAST MAN STANDING",
+                         "HEAD HUNTER",   "HUNTING TARGET",    "ALL KILL ONE MARK",
+                         "SHARING ARMOR", "PUSHING OUT",       "KILL ADMIN"};
+  const char* types[] = {"scout", "tank", "walker"};
+  for (const char* mode : modes) {
+    for (const char* type : types) {
+      std::string path = std::string(QUARN_SOURCE_DIR "/data/script/ai/") + mode + "/" + type + ".txt";
+      std::string text;
+      ASSERT_TRUE(plat::ReadWholeFile(path, text)) << path;
+      Console().clear();
+      auto* machine = dynamic_cast<CEventAIFSM*>(CompileText(text.c_str()));
+      EXPECT_NE(machine, nullptr) << path << "\n" << ConsoleText();
+      // The tank never jumps.
+      if (machine && std::string(type) == "tank") {
+        EXPECT_NE(dynamic_cast<CEventAILandingFSM*>(machine), nullptr);
+      }
+    }
+  }
 }
 
 }  // namespace
