@@ -11,10 +11,11 @@ struct CHARACTER;
 // and percent, random_float, get_timer (expressions).
 void RegisterBaseBuiltins();
 
-// The sets whose classes come with the world; minimal versions in
-// pending.cpp register only what lets their scripts compile and run.
+// The AI script types and built-ins (event/ai/).
 void RegisterAITypes();
 void RegisterAIBuiltins();
+// The sets whose classes come with the world; minimal versions in
+// pending.cpp register only what lets their scripts compile and run.
 void RegisterMissionType();
 void RegisterMissionBuiltins();
 void RegisterObjectiveType();
@@ -34,6 +35,9 @@ CHARACTER* FindCharacterByNameSafe(const char* name);
 // The action bits of an action name of the AI built-in set_action (ignoring
 // case); 0 for an unknown name.
 DWORD GetActionMask(const char* name);
+// The centre of the character's world bounding box ((min + max) x 0.5 on
+// each axis); outputs untouched for a null character.
+void GetBoundingBoxCentre(CHARACTER* character, float* x, float* y, float* z);
 // The team chat colour (ARGB): team 1 0xFFFFD58D, team 2 0xFFFFAFB7, white
 // otherwise.
 DWORD GetChatColor(int team);

@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "event/builtins.h"
+#include "event/ai/aiservices.h"
 #include "event/services.h"
 
 CHARACTER* FindCharacterByNameSafe(const char* name) {
@@ -53,4 +54,12 @@ DWORD GetChatColor(int team) {
   if (team == 1) return 0xFFFFD58D;
   if (team == 2) return 0xFFFFAFB7;
   return 0xFFFFFFFF;
+}
+
+void GetBoundingBoxCentre(CHARACTER* character, float* x, float* y, float* z) {
+  SAICharacterInfo info;
+  if (!GetAICharacterInfo(character, &info)) return;
+  *x = info.afCentre[0];
+  *y = info.afCentre[1];
+  *z = info.afCentre[2];
 }

@@ -1,7 +1,6 @@
 // Minimal versions of what the event library calls before it exists:
-//  - the built-in sets and script types that come with the world (AI,
-//    mission, objective, ending) and the AI machines behind the console
-//    words "ai", "ai_reset" and "ai_get_target";
+//  - the built-in sets and script types that come with the world (mission,
+//    objective, ending);
 //  - services of the game program, the GUI library and the network library
 //    that are not built yet.
 // Each says on the script console (or, for the console itself, in the game's
@@ -31,9 +30,6 @@ class TPendingScriptType : public CEventFSM {
   TPendingScriptType() : CEventFSM(Name) {}
 };
 
-constexpr char kDefault[] = "default";
-constexpr char kJakoLanding[] = "ai_jakolanding";
-constexpr char kJakoFlying[] = "ai_jakoflying";
 constexpr char kMission[] = "mission";
 constexpr char kObjective[] = "objective";
 constexpr char kEnding[] = "ending";
@@ -43,28 +39,11 @@ constexpr char kEnding[] = "ending";
 // ---- Built-in sets of the world: only the script types, as plain state
 // machines; the built-ins themselves are not registered yet (of the mission
 // set, those that build the scene are: missionbuiltins.cpp).
-void RegisterAITypes() {
-  RegisterBuiltinClass<TPendingScriptType<kDefault>>(EVT_FLAG_SCRIPT_TYPE);
-  RegisterBuiltinClass<TPendingScriptType<kJakoLanding>>(EVT_FLAG_SCRIPT_TYPE);
-  RegisterBuiltinClass<TPendingScriptType<kJakoFlying>>(EVT_FLAG_SCRIPT_TYPE);
-}
-void RegisterAIBuiltins() {}
 void RegisterMissionType() { RegisterBuiltinClass<TPendingScriptType<kMission>>(EVT_FLAG_SCRIPT_TYPE); }
 void RegisterObjectiveType() { RegisterBuiltinClass<TPendingScriptType<kObjective>>(EVT_FLAG_SCRIPT_TYPE); }
 void RegisterObjectiveBuiltins() {}
 void RegisterEndingType() { RegisterBuiltinClass<TPendingScriptType<kEnding>>(EVT_FLAG_SCRIPT_TYPE); }
 void RegisterEndingBuiltins() {}
-
-// ---- AI machines: attach, replace or stop a character's AI script;
-// restart it; its current target.
-void AttachAIScript(const char* character, const char* script) {
-  EventMessage("[pending] AttachAIScript '%s' '%s': no AI machines yet", character ? character : "",
-               script ? script : "");
-}
-void ResetAIScript(char* character) {
-  EventMessage("[pending] ResetAIScript '%s': no AI machines yet", character ? character : "");
-}
-const char* GetAIScriptTargetName(void*) { return nullptr; }
 
 // ---- GUI library: the script console and its panel. The GUI library has
 // the real ones, which take the place of these wherever it is loaded; these
@@ -83,7 +62,16 @@ EVT_PENDING void GUI_ShowScriptPanel(bool show) {
   EventMessage("[pending] GUI_ShowScriptPanel %d: no GUI library", show ? 1 : 0);
 }
 
-// ---- Network library: joining a LAN game.
+// ---- GUI library: chat lines (the AI's "say"); in the game the GUI
+// library's own takes the place of this one.
+EVT_PENDING void GUI_ChatMessage(unsigned long argb, char* text, char* sender) {
+  TolvLog.WriteLog("[pending] chat %08lx <%s> %s\r\n", argb, sender ? sender : "", text ? text : "");
+}
+
+// ---- Network library: the status overlay lines of the AI machines (the
+// network library's own wherever it is loaded), and joining a LAN game.
+EVT_PENDING int DebugMsg(const char*, ...) { return 0; }
+
 EVT_PENDING bool NET_bLocalGame = false;
 EVT_PENDING DWORD server_guid = 0;
 EVT_PENDING int NET_Release() { return 0; }

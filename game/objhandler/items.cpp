@@ -177,6 +177,7 @@ void COH_Item::Picked(CHARACTER* c) {
   const bool local = c == pControlCharacter;
   switch (m_dwKind) {
     case OHT_ITEM_COOLING:
+      c->coolingRaised = dwV3DCurrentFrameTick;
       if (CCH_Robot* r = Robot(c)) r->QueryWeaponGauge(static_cast<float>(m_nAmount), bServerSystem);
       if (local) Message(m_dwColour, "COOLING %d%%", m_nAmount / -10);
       break;

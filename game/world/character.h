@@ -118,7 +118,7 @@ struct CHARACTER {
   DWORD lastDamage = 0;
   DWORD armorRaised = 0;
   DWORD shieldRaised = 0;
-  int reserved8 = 0;
+  DWORD coolingRaised = 0;  // ms of the last cooling item pick-up, 0 when never
   CCharacterHandler* controller = nullptr;
   bool sayMark = false;
   CList<CEventHandler*> eventHandlers;

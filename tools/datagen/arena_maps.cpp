@@ -30,8 +30,17 @@ void Place(Arena& a, const std::string& name, float x, float y, float z) {
   a.dummies.push_back({name, {x, y, z}, 0, 0});
 }
 
+// An item place that is also a waypoint, so that computer players can walk
+// to it over the graph.
+void ItemWaypoint(Arena& a, std::uint32_t id, const std::string& name, float x, float y, float z) {
+  a.dummies.push_back({name, {x, y, z}, 1, id});
+}
+
 // Two directed links, one each way, costing the distance between the ends.
-void Join(Arena& a, std::uint32_t from, std::uint32_t to) {
+// A link into an item place is named "item <kind> <from>" (kind a armour,
+// s shield), the name the computer players' item search looks
+// for.
+void Join(Arena& a, std::uint32_t from, std::uint32_t to, const char* itemKind = nullptr) {
   const float* p = nullptr;
   const float* q = nullptr;
   for (const ArenaDummy& d : a.dummies) {
@@ -40,7 +49,9 @@ void Join(Arena& a, std::uint32_t from, std::uint32_t to) {
   }
   float dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
   float cost = std::sqrt(dx * dx + dy * dy + dz * dz);
-  a.links.push_back({"link " + std::to_string(from) + "-" + std::to_string(to), from, to, cost});
+  std::string there = itemKind ? "item " + std::string(itemKind) + " " + std::to_string(from)
+                               : "link " + std::to_string(from) + "-" + std::to_string(to);
+  a.links.push_back({there, from, to, cost});
   a.links.push_back({"link " + std::to_string(to) + "-" + std::to_string(from), to, from, cost});
 }
 
@@ -136,13 +147,17 @@ Arena BuildFoundryArena() {
   const float starts[8][3] = {{-30, 1.5f, 30}, {30, 1.5f, 30}, {-30, 1.5f, -30}, {30, 1.5f, -30},
                               {0, 1.5f, 33},   {0, 1.5f, -33}, {30, 4.5f, 5},    {-30, 4.5f, 5}};
   StartPoints(a, starts, 8);
-  Place(a, "item_armor1", 0, 1.5f, 12);
-  Place(a, "item_energy1", -30, 4.5f, -5);
+  ItemWaypoint(a, 15, "item_armor1", 0, 1.5f, 12);
+  ItemWaypoint(a, 16, "item_energy1", -30, 4.5f, -5);
   Place(a, "item_random1", 30, 4.5f, -5);
   Place(a, "item_ammo1", 0, 4.5f, -7.5f);
   for (auto [p, q] : {std::pair{1, 2}, {1, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}, {1, 8}, {8, 9}, {1, 10}, {10, 11},
                       {11, 14}, {14, 12}, {12, 13}, {13, 9}})
     Join(a, p, q);
+  Join(a, 1, 15, "a");
+  Join(a, 2, 15, "a");
+  Join(a, 11, 16, "s");
+  Join(a, 14, 16, "s");
   return a;
 }
 
@@ -190,13 +205,16 @@ Arena BuildCanyonArena() {
   const float starts[8][3] = {{-45, 1.5f, 0},    {45, 1.5f, 0},     {-20, 6.5f, 22}, {20, 6.5f, 22},
                               {-20, 6.5f, -22}, {20, 6.5f, -22}, {-5, 1.5f, 10},  {-5, 1.5f, -8}};
   StartPoints(a, starts, 8);
-  Place(a, "item_armor1", 8, 1.5f, -4);
-  Place(a, "item_energy1", 40, 6.5f, 20);
+  ItemWaypoint(a, 13, "item_armor1", 8, 1.5f, -4);
+  ItemWaypoint(a, 14, "item_energy1", 40, 6.5f, 20);
   Place(a, "item_random1", -40, 6.5f, -20);
   Place(a, "item_ammo1", 0, 6.5f, 0);
   for (auto [p, q] : {std::pair{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11},
                       {11, 1}, {11, 12}})
     Join(a, p, q);
+  Join(a, 1, 13, "a");
+  Join(a, 11, 13, "a");
+  Join(a, 5, 14, "s");
   return a;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files/fs.h"
+#include "tools/datagen/ai_scripts.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/weaponkinds.h"
 #include "tools/datagen/movies.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   GenerateArenas(files);
+  if (!GenerateAIScripts(files, QUARN_DATA_SOURCE_DIR, &error)) {
+    std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
+    return 1;
+  }
   GenerateWeaponArtA(files);
   GenerateWeaponArtB(files);
   GenerateWeaponArtC(files);

@@ -1,0 +1,111 @@
+// Path following: walking straight to a destination in sight, arrival, and
+// a route over the waypoint graph when a pillar of the Foundry hides the
+// destination.
+#include "Engine/collision/collision.h"
+#include "Engine/waypoint/pdummygraph.h"
+#include "event/ai/pathfollower.h"
+#include "tests/event/ai/aitest.h"
+#include "tests/game/world/worldfixture.h"
+
+namespace {
+
+using aitest::AITest;
+using aitest::Console;
+using aitest::ConsoleText;
+
+// A target that stands where the test puts it and records where it is sent.
+class CProbe : public CEventTarget {
+ public:
+  CProbe(float x, float y, float z, POINT_DUMMY* near = nullptr) : m_Pos{x, y, z}, m_pNear(near) {}
+  const char* GetName() override { return "probe"; }
+  void MoveTo(float x, float y, float z) override { m_Goals.push_back({x, y, z}); }
+  void GetPosition(float* x, float* y, float* z) override {
+    *x = m_Pos.x;
+    *y = m_Pos.y;
+    *z = m_Pos.z;
+  }
+  void SetDirection(float, float, float) override {}
+  void GetDirection(float*, float*, float*) override {}
+  void* GetTargetObject() override { return nullptr; }
+  bool IsValid() override { return m_bValid; }
+  POINT_DUMMY* FindNearPointDummy() override { return m_pNear; }
+
+  __3DCOORD m_Pos;
+  POINT_DUMMY* m_pNear;
+  bool m_bValid = true;
+  std::vector<__3DCOORD> m_Goals;
+};
+
+bool Same(const __3DCOORD& a, const __3DCOORD& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+TEST_F(AITest, ADestinationInSightIsApproachedUntilStrictlyCloserThanFive) {
+  CProbe mover(0, 0, 0), destination(0, 0, -5.0f);
+  CEventPathFollower follower;
+  follower.Init(&mover, &destination, 0.0f);
+  EXPECT_FALSE(follower.Update()) << "not attached to the mover";
+  SetPathFollower(&mover, &follower);
+  EXPECT_TRUE(follower.Update()) << "exactly 5 away is not there yet";
+  ASSERT_EQ(mover.m_Goals.size(), 1u);
+  EXPECT_TRUE(Same(mover.m_Goals[0], destination.m_Pos));
+  destination.m_Pos.z = -4.99f;
+  EXPECT_FALSE(follower.Update()) << "arrived";
+  destination.m_bValid = false;
+  destination.m_Pos.z = -40.0f;
+  EXPECT_FALSE(follower.Update()) << "the destination is gone";
+  EXPECT_TRUE(Console().empty()) << "no planning in plain view\n" << ConsoleText();
+  // Another move takes the mover over: this one stops.
+  destination.m_bValid = true;
+  CEventPathFollower other;
+  SetPathFollower(&mover, &other);
+  EXPECT_FALSE(follower.Update());
+  SetPathFollower(&mover, nullptr);
+}
+
+TEST_F(AITest, AOneLinkRouteVisitsOnlyItsStartThenTheDestination) {
+  worldtest::ArenaGround ground;
+  ASSERT_TRUE(ground.Ok());
+  // A pillar of the Foundry stands at x 14..16, z 29..31.
+  __3DCOORD from = {15, 1.5f, 24}, behind = {15, 1.5f, 36};
+  ASSERT_FALSE(IsVisiblePosition(&from, &behind));
+  InitPDummyGraph();
+  POINT_DUMMY a = {}, b = {};
+  char nameA[] = "A", nameB[] = "B";
+  a.flags = b.flags = 1;
+  a.id = 1;
+  b.id = 2;
+  a.name = nameA;
+  b.name = nameB;
+  a.position = {9, 1.5f, 24};
+  b.position = {9, 1.5f, 36};
+  auto* link = new PDUMMY_LINK{};
+  std::snprintf(link->name, sizeof link->name, "A-B");
+  link->from = &a;
+  link->to = &b;
+  link->cost = 12;
+  ASSERT_EQ(AddPDummyLink(link), 1);
+
+  CProbe mover(from.x, from.y, from.z, &a), destination(behind.x, behind.y, behind.z, &b);
+  CEventPathFollower follower;
+  follower.Init(&mover, &destination, 0.0f);
+  SetPathFollower(&mover, &follower);
+  EXPECT_TRUE(follower.Update());
+  EXPECT_EQ(Console(), (std::vector<std::string>{"find shortest path from A to B...", " Success", "path : A  -> B"}));
+  ASSERT_EQ(mover.m_Goals.size(), 1u);
+  EXPECT_TRUE(Same(mover.m_Goals.back(), a.position)) << "the start of the only link";
+  // At A: the route is done (B is not a goal of its own); this update still
+  // steers to A, the next one straight to the destination, in sight from A.
+  mover.m_Pos = {9.5f, 1.5f, 24};
+  EXPECT_TRUE(follower.Update());
+  EXPECT_EQ(follower.GetPath(), nullptr);
+  EXPECT_TRUE(Same(mover.m_Goals.back(), a.position));
+  EXPECT_TRUE(follower.Update());
+  EXPECT_TRUE(Same(mover.m_Goals.back(), destination.m_Pos));
+  EXPECT_EQ(Console().size(), 3u) << ConsoleText();
+
+  SetPathFollower(&mover, nullptr);
+  follower.Reset();
+  ReleasePDummyGraph();
+  delete[] a.links;
+}
+
+}  // namespace
