@@ -34,6 +34,12 @@ CHARACTER* FindCharacterByNameSafe(const char* name);
 // The action bits of an action name of the AI built-in set_action (ignoring
 // case); 0 for an unknown name.
 DWORD GetActionMask(const char* name);
+// The text with each "\key[<control item>]" (ignoring case) replaced by
+// the name of the first input bound to the item (nothing when the item is
+// unknown or unbound) and every other backslash dropped before the
+// character it escapes. One static buffer of 256 bytes, overwritten by each
+// call; a longer result is cut.
+char* ExpandKeyReferences(const char* text);
 // The team chat colour (ARGB): team 1 0xFFFFD58D, team 2 0xFFFFAFB7, white
 // otherwise.
 DWORD GetChatColor(int team);

@@ -1,6 +1,5 @@
 // Minimal versions of what the event library calls before it exists:
-//  - the built-in sets and script types that come with the world (AI,
-//    mission, objective, ending) and the AI machines behind the console
+//  - the AI built-in set and script types and the AI machines behind the console
 //    words "ai", "ai_reset" and "ai_get_target";
 //  - services of the game program, the GUI library and the network library
 //    that are not built yet.
@@ -34,26 +33,17 @@ class TPendingScriptType : public CEventFSM {
 constexpr char kDefault[] = "default";
 constexpr char kJakoLanding[] = "ai_jakolanding";
 constexpr char kJakoFlying[] = "ai_jakoflying";
-constexpr char kMission[] = "mission";
-constexpr char kObjective[] = "objective";
-constexpr char kEnding[] = "ending";
 
 }  // namespace
 
-// ---- Built-in sets of the world: only the script types, as plain state
-// machines; the built-ins themselves are not registered yet (of the mission
-// set, those that build the scene are: missionbuiltins.cpp).
+// ---- The AI set: only its script types, as plain state machines; its
+// built-ins are not registered yet.
 void RegisterAITypes() {
   RegisterBuiltinClass<TPendingScriptType<kDefault>>(EVT_FLAG_SCRIPT_TYPE);
   RegisterBuiltinClass<TPendingScriptType<kJakoLanding>>(EVT_FLAG_SCRIPT_TYPE);
   RegisterBuiltinClass<TPendingScriptType<kJakoFlying>>(EVT_FLAG_SCRIPT_TYPE);
 }
 void RegisterAIBuiltins() {}
-void RegisterMissionType() { RegisterBuiltinClass<TPendingScriptType<kMission>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterObjectiveType() { RegisterBuiltinClass<TPendingScriptType<kObjective>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterObjectiveBuiltins() {}
-void RegisterEndingType() { RegisterBuiltinClass<TPendingScriptType<kEnding>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterEndingBuiltins() {}
 
 // ---- AI machines: attach, replace or stop a character's AI script;
 // restart it; its current target.
