@@ -357,6 +357,9 @@ class CEventMissionSuccess : public CEventCommand {
       GUI_ScriptMessage("mission_success outside a mission");
       return;
     }
+    // Once the mission is ending (its states are finishing) a result is
+    // set no more.
+    if (!mission->IsRunning() || mission->IsStopRequested()) return;
     if (SMissionAchievement* record = CEventMissionFSM::CurrentAchievement()) {
       // Whole seconds of play, kept in milliseconds by the account.
       float elapsed = mission->GetElapsed();
@@ -380,6 +383,7 @@ class CEventMissionFailed : public CEventCommand {
       GUI_ScriptMessage("mission_failed outside a mission");
       return;
     }
+    if (!mission->IsRunning() || mission->IsStopRequested()) return;
     mission->SetResult(CEventMissionFSM::RESULT_LOST);
     mission->RequestStop();
   }
