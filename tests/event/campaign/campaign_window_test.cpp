@@ -1,6 +1,7 @@
 // The real game program in a window of a private X server, on the generated
 // data: from the main menu's script console a mission started without a
-// pilot account is refused and the menu stays; the credits run over the
+// pilot account is refused and the menu stays; a briefing's objective
+// script shows its picture until it is stopped; the credits run over the
 // menu, scroll, and Escape ends them and shows the menu again.
 #include <gtest/gtest.h>
 
@@ -114,6 +115,22 @@ TEST_F(CampaignWindow, AMissionWithoutAPilotIsRefusedAndTheCreditsEndWithEscape)
   ASSERT_TRUE(WaitForConsole("mission 'MIST OF WAR' needs a pilot account with a chosen mission"))
       << Console() << "\n" << game.Log();
   EXPECT_EQ(game.Log().find("Load arena : "), std::string::npos) << game.Log();
+
+  // The briefing's objective script fades its picture in at the top right
+  // (0.55, 0.15, 0.4 x 0.3 of the screen) until it is stopped.
+  xscreen::Image plain = x.Capture();
+  Command("s_exe data/script/ms/MIST OF WAR/objective.txt");
+  xscreen::Image briefing = WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 440, 160, 760, 270) > 25000; },
+      quarntest::Patience(60));
+  ASSERT_GT(briefing.width, 0) << "no objective picture\n" << Console() << "\n" << game.Log();
+  gamewindow::Save(briefing, "campaign_objective_picture.png");
+  EXPECT_LT(Changed(briefing, plain, 0, 300, 400, kScreenH), 500);
+  Command("s_terminate data/script/ms/MIST OF WAR/objective.txt");
+  xscreen::Image gone = WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 440, 160, 760, 270) < 500; },
+      quarntest::Patience(60));
+  ASSERT_GT(gone.width, 0) << "the objective picture stayed\n" << Console();
 
   xscreen::Image before = x.Capture();
   Command("s_exe data/script/ending/credit.txt");
