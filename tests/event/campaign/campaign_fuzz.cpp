@@ -13,9 +13,12 @@
 #include "event/library.h"
 #include "event/services.h"
 
-// The console and the GUI exports the scripts call are not needed here.
+// The console and the dialog stack are not needed here; the three dialog
+// calls are defined together so the GUI's own navigation is not linked in.
 void GUI_ScriptMessage(const char*, ...) {}
 void GUI_NextDialog(const char*) {}
+bool GUI_PrevDialog(int, bool) { return true; }
+bool GUI_PumpDialog() { return true; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size >= EVT_SOURCE_BUFFER_SIZE) return 0;
