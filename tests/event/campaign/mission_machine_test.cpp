@@ -52,6 +52,10 @@ TEST_F(MissionMachine, TheScreensAroundAWonMission) {
     if (c.rfind("GUI_", 0) == 0 && c.rfind("GUI_TimerMessage", 0) != 0) dialogs.push_back(c);
   EXPECT_EQ(dialogs, (std::vector<std::string>{"GUI_NextDialog (null)", "GUI_PrevDialog 1 0",
                                                "GUI_NextDialog STATISTICSMENU"}));
+  // No robot can be loaded here: the mission says so and plays on without
+  // using the missing character.
+  EXPECT_NE(ConsoleText().find("mission 'test': the pilot's robot cannot be loaded"), std::string::npos)
+      << ConsoleText();
   // Without a time limit every update shows the unlimited timer.
   EXPECT_TRUE(Called("GUI_TimerMessage 1 0"));
   EXPECT_FALSE(Called("GUI_TimerMessage 3 0"));
