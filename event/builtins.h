@@ -38,6 +38,12 @@ DWORD GetActionMask(const char* name);
 // The centre of the character's world bounding box ((min + max) x 0.5 on
 // each axis); outputs untouched for a null character.
 void GetBoundingBoxCentre(CHARACTER* character, float* x, float* y, float* z);
+// The text with each "\key[<control item>]" (ignoring case) replaced by
+// the name of the first input bound to the item (nothing when the item is
+// unknown or unbound) and every other backslash dropped before the
+// character it escapes. One static buffer of 256 bytes, overwritten by each
+// call; a longer result is cut.
+char* ExpandKeyReferences(const char* text);
 // The team chat colour (ARGB): team 1 0xFFFFD58D, team 2 0xFFFFAFB7, white
 // otherwise.
 DWORD GetChatColor(int team);

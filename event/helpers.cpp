@@ -1,6 +1,10 @@
 // Helpers the mission and AI built-ins share.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "event/builtins.h"
 #include "event/ai/aiservices.h"
 #include "event/services.h"
@@ -62,4 +66,33 @@ void GetBoundingBoxCentre(CHARACTER* character, float* x, float* y, float* z) {
   *x = info.afCentre[0];
   *y = info.afCentre[1];
   *z = info.afCentre[2];
+char* ExpandKeyReferences(const char* text) {
+  static char buffer[256];
+  constexpr std::size_t kLast = sizeof buffer - 1;
+  std::size_t out = 0;
+  auto put = [&](const char* s, std::size_t n) {
+    n = std::min(n, kLast - out);
+    std::memcpy(buffer + out, s, n);
+    out += n;
+  };
+  const char* p = text ? text : "";
+  while (*p && out < kLast) {
+    if (*p != '\\') {
+      put(p++, 1);
+      continue;
+    }
+    ++p;
+    if (strncasecmp(p, "key[", 4) == 0) {
+      const char* item = p + 4;
+      const char* end = std::strchr(item, ']');
+      std::size_t length = end ? static_cast<std::size_t>(end - item) : std::strlen(item);
+      std::string name(item, length);
+      if (const char* key = GetControlKeyName(name.c_str())) put(key, std::strlen(key));
+      p = end ? end + 1 : item + length;
+    } else if (*p) {
+      put(p++, 1);
+    }
+  }
+  buffer[out] = '\0';
+  return buffer;
 }

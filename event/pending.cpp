@@ -1,6 +1,4 @@
 // Minimal versions of what the event library calls before it exists:
-//  - the built-in sets and script types that come with the world (mission,
-//    objective, ending);
 //  - services of the game program, the GUI library and the network library
 //    that are not built yet.
 // Each says on the script console (or, for the console itself, in the game's
@@ -18,32 +16,6 @@
 #include "event/services.h"
 
 #define EVT_PENDING __attribute__((weak, visibility("default")))
-
-namespace {
-
-// A script type that is only the plain state machine, named by its TYPE
-// word: scripts of the type compile and run their states; what the type
-// adds comes with its own work.
-template <const char* Name>
-class TPendingScriptType : public CEventFSM {
- public:
-  TPendingScriptType() : CEventFSM(Name) {}
-};
-
-constexpr char kMission[] = "mission";
-constexpr char kObjective[] = "objective";
-constexpr char kEnding[] = "ending";
-
-}  // namespace
-
-// ---- Built-in sets of the world: only the script types, as plain state
-// machines; the built-ins themselves are not registered yet (of the mission
-// set, those that build the scene are: missionbuiltins.cpp).
-void RegisterMissionType() { RegisterBuiltinClass<TPendingScriptType<kMission>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterObjectiveType() { RegisterBuiltinClass<TPendingScriptType<kObjective>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterObjectiveBuiltins() {}
-void RegisterEndingType() { RegisterBuiltinClass<TPendingScriptType<kEnding>>(EVT_FLAG_SCRIPT_TYPE); }
-void RegisterEndingBuiltins() {}
 
 // ---- GUI library: the script console and its panel. The GUI library has
 // the real ones, which take the place of these wherever it is loaded; these

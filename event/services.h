@@ -9,6 +9,7 @@
 
 struct CHARACTER;
 struct POINT_DUMMY;
+struct __3DCOORD;
 
 // ---- Game program ----
 // Simulated milliseconds of the current frame (the script clock's source).
@@ -35,6 +36,8 @@ extern DWORD dwCurrentTime;
 DWORD GetRealTime();
 // Character id of a type name, -1 when unknown.
 int GetCharacterID(char* name);
+// The character id of display index (1 to the number of robots).
+int GetCharacterID(int index);
 // A character of a type given by name, added to the scene; null on failure.
 CHARACTER* LoadCharacter(char* name);
 // Copies the name (cut to the character's name field) and sets the team.
@@ -46,6 +49,36 @@ void ChangeControlCharacter(CHARACTER* character);
 POINT_DUMMY* SetCharacterStartPosition(CHARACTER* character, int index);
 void PlayMainBGM();
 void PlayCharacterBGM();
+// ---- Game program: the mission machine and built-ins ----
+// Frees the scene (arena and characters).
+void ReleaseScene();
+// The character plays its defeat gesture.
+void ShowChrLostGesture(CHARACTER* character);
+// The character's armour; 0 for null.
+int GetCharacterArmor(CHARACTER* character);
+// Its controller selects the first weapon.
+void SelectFirstWeapon(CHARACTER* character);
+// Sets the character's shown flag.
+void ShowCharacter(CHARACTER* character, bool show);
+// Marks a loaded object as not taking part in the match.
+void SetCharacterToNPC(CHARACTER* character, bool npc);
+// The centre of the character's world bounding box; false for null.
+bool GetCharacterCenter(CHARACTER* character, __3DCOORD* centre);
+void SetCharacterPosition(CHARACTER* character, __3DCOORD* point);
+void SetCharacterDirection(CHARACTER* character, __3DCOORD* direction);
+// Characters of PlayerList that are not NPCs, have armour 1 or more and
+// belong to the team.
+int CountLiveTeamCharacters(int team);
+// The name of the first input bound to the control item: "" when it has
+// none, null when no item has that name.
+const char* GetControlKeyName(const char* item);
+// The camera plays a motion: the camera character's current frame is
+// below the length of its current motion.
+bool IsCameraMotionPlaying();
+// The camera character plays the motion at (x, y, z).
+void SetCameraMotionHandler(int motion, float x, float y, float z, bool loop);
+// Non-zero while the key is down this frame (bit 7), by DirectInput code.
+extern BYTE Key[256];
 
 // ---- GUI library ----
 // Formats one line and appends it to the script console.
@@ -54,6 +87,22 @@ void GUI_ShowScriptPanel(bool show);
 void GUI_NextDialog(const char* name);
 bool GUI_CreateDialog(const char* id);
 bool GUI_DestroyDialog(const char* id);
+bool GUI_PrevDialog(int n, bool reopen);
+bool GUI_PumpDialog();
+// The GUI's option record i (its left and right ids are the option's id),
+// null past the table.
+struct SGUI_OptionInfo {
+  BYTE byValid;
+  BYTE abyPad[3];
+  int nIndex;
+  char szName[50];
+  char szDescription[50];
+  char szIcon[50];
+  char szLargeIcon[50];
+  int nLeftId;
+  int nRightId;
+};
+SGUI_OptionInfo* GUI_GetOptionInfo(int i);
 
 // ---- Network library ----
 int NET_Init(bool server, char* address, bool localGame, bool enableGLMaker);
@@ -61,3 +110,6 @@ int NET_Release();
 // The id of the game this process joins or hosts; a LAN host checks it.
 extern DWORD server_guid;
 extern bool NET_bLocalGame;
+// A random robot id and a random option id of those on offer.
+int NET_GetRandomChrID();
+int NET_GetRandomOptWeaponID();

@@ -26,7 +26,7 @@ const char* kLoop =
     "NAME looping\nTYPE objective\nDESC \"\"\nSTART one\n"
     "STATE one ENTER debugmsg(\"hello\") LEAVE debugmsg(\"leaving one\") UPDATE goto two\n"
     "STATE two ENTER LEAVE UPDATE\n";
-const char* kSelfStop = "NAME selfstop\nTYPE mission\nDESC \"\"\nSTART s1\nSTATE s1 ENTER terminate() LEAVE UPDATE\n";
+const char* kSelfStop = "NAME selfstop\nTYPE objective\nDESC \"\"\nSTART s1\nSTATE s1 ENTER terminate() LEAVE UPDATE\n";
 const char* kBroken = "NAME broken\nTYPE objective\nDESC \"\"\nSTART s1\nSTATE s1 ENTER nothing() LEAVE UPDATE\n";
 
 class ConsoleWords : public evtest::EventTest {

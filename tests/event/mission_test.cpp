@@ -16,11 +16,11 @@ using evtest::ConsoleText;
 
 class Mission : public evtest::EventTest {
  protected:
-  // Runs the commands in the start state's ENTER and gives the console
-  // lines they wrote.
+  // Runs the commands in the start state's ENTER of a plain script and
+  // gives the console lines they wrote.
   std::vector<std::string> Enter(const std::string& commands) {
     std::size_t before = Console().size();
-    EXPECT_NE(Run("NAME probe\nTYPE mission\nDESC \"\"\nSTART s1\nSTATE s1 ENTER " + commands + " LEAVE UPDATE\n"),
+    EXPECT_NE(Run("NAME probe\nTYPE objective\nDESC \"\"\nSTART s1\nSTATE s1 ENTER " + commands + " LEAVE UPDATE\n"),
               nullptr)
         << ConsoleText();
     Pass();

@@ -44,7 +44,7 @@ TEST(EventModule, ScriptStartedFromTheConsolePrintsOnTheScriptConsole) {
     ASSERT_TRUE(d.Open("quarndata.dva", false));
     ASSERT_TRUE(d.Add("data/", nullptr, 0, false, nullptr));
     std::string script =
-        "NAME hello\nTYPE mission\nDESC \"module test\"\nSTART greet\n"
+        "NAME hello\nTYPE objective\nDESC \"module test\"\nSTART greet\n"
         "STATE greet ENTER debugmsg(\"hello from a script\") LEAVE debugmsg(\"goodbye\")\n"
         "  UPDATE global delayed 0.5, debugmsg(\"half a second later\") goto wait\n"
         "STATE wait ENTER LEAVE UPDATE\n";

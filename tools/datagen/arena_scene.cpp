@@ -48,7 +48,7 @@ Image SayMark() {
 const char kArenaMission[] =
     "// The player's robot in the Foundry.\n"
     "NAME arena_drive\n"
-    "TYPE mission\n"
+    "TYPE objective\n"
     "DESC \"Drive a robot in the Foundry\"\n"
     "START setup\n"
     "\n"

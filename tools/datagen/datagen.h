@@ -38,3 +38,8 @@ void GenerateArenas(std::vector<GeneratedFile>& out);
 // The scene's shadow and say-mark textures (data/texture/effect/) and the
 // arena mission script (data/script/mission/arena_drive.txt).
 void GenerateSceneFiles(std::vector<GeneratedFile>& out);
+// The campaign (after the arenas): the mission folders and ending files of
+// the hand-written sources (data/script/ms/, data/script/ending/), the
+// mission arenas (data/geom/ground/ms/) and the briefing and credit
+// pictures. False with a message when a source cannot be read.
+bool GenerateMissionData(std::vector<GeneratedFile>& out, const std::string& sourceData, std::string* error);

@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
     return 1;
   }
+  if (!GenerateMissionData(files, QUARN_DATA_SOURCE_DIR, &error)) {
+    std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
+    return 1;
+  }
   GenerateWeaponArtA(files);
   GenerateWeaponArtB(files);
   GenerateWeaponArtC(files);

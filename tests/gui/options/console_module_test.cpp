@@ -44,7 +44,7 @@ TEST(ConsoleWithEventLibrary, TypedScriptStartPrintsTheScriptsMessagesOnTheConso
     CDVA_Manager data;
     ASSERT_TRUE(data.Open("quarndata.dva", true));
     std::string script =
-        "NAME hello\nTYPE mission\nDESC \"console test\"\nSTART greet\n"
+        "NAME hello\nTYPE objective\nDESC \"console test\"\nSTART greet\n"
         "STATE greet ENTER debugmsg(\"hello from a script\") LEAVE debugmsg(\"goodbye\")\n"
         "  UPDATE global delayed 0.5, debugmsg(\"half a second later\") goto wait\n"
         "STATE wait ENTER LEAVE UPDATE\n";

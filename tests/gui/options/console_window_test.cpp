@@ -79,7 +79,7 @@ TEST(ScriptConsoleWindow, ScriptStartedFromTheConsolePrintsItsMessageThere) {
   {
     CDVA_Manager data;
     ASSERT_TRUE(data.Open((game.folder / "quarndata.dva").c_str(), true));
-    std::string script = std::string("NAME greeting\nTYPE mission\nDESC \"window test\"\nSTART greet\n") +
+    std::string script = std::string("NAME greeting\nTYPE objective\nDESC \"window test\"\nSTART greet\n") +
                          "STATE greet ENTER debugmsg(\"" + kMessage + "\") LEAVE UPDATE\n";
     ASSERT_TRUE(data.Add("data/greeting.txt", script.data(), static_cast<int>(script.size()), true, nullptr));
   }

@@ -1,0 +1,170 @@
+// The real game program in a window of a private X server, on the generated
+// data: from the main menu's script console a mission started without a
+// pilot account is refused and the menu stays; a briefing's objective
+// script shows its picture until it is stopped; the credits run over the
+// menu, scroll, and Escape ends them and shows the menu again.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
+#include "tests/game/shell/xscreen.h"
+#include "tests/patience.h"
+
+namespace {
+
+using gamewindow::WaitForScreen;
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+// Pixels of the rectangle that differ clearly from the same pixels of `base`.
+int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t a = s.At(x, y), b = base.At(x, y);
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+      n += d > 40;
+    }
+  return n;
+}
+
+// Pixels of the rectangle with a channel brighter than 150.
+int Bright(const xscreen::Image& s, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t a = s.At(x, y);
+      n += (a >> 16 & 0xFF) > 150 || (a >> 8 & 0xFF) > 150 || (a & 0xFF) > 150;
+    }
+  return n;
+}
+
+class CampaignWindow : public ::testing::Test {
+ protected:
+  CampaignWindow() : x(kScreenW, kScreenH), game("campaign") {}
+
+  // Starts the game, skips the movies and opens the script console over
+  // the main menu; false (with a failure) when something does not come.
+  bool ToConsole() {
+    EXPECT_TRUE(x.Ok()) << "Xvfb did not start";
+    if (!x.Ok()) return false;
+    if (Display* d = XOpenDisplay(x.Name().c_str())) {
+      XAutoRepeatOff(d);
+      XCloseDisplay(d);
+    }
+    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
+                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
+    if (!game.Start(gamewindow::XEnvironment(x))) return false;
+    EXPECT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+    x.KeyDown(XK_Escape, true);
+    bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
+    x.KeyDown(XK_Escape, false);
+    EXPECT_TRUE(skipped) << game.Log();
+    menu = WaitForScreen(x, game, [](const xscreen::Image& s) { return MenuShown(s); });
+    EXPECT_GT(menu.width, 0) << "no main menu\n" << game.Log();
+    if (menu.width == 0) return false;
+    x.KeyDown(XK_grave, true);
+    xscreen::Image open = WaitForScreen(
+        x, game, [&](const xscreen::Image& s) { return Changed(s, menu, 0, 0, kScreenW, kScreenH / 4) > 2000; },
+        quarntest::Patience(60));
+    x.KeyDown(XK_grave, false);
+    EXPECT_GT(open.width, 0) << "the console did not open\n" << game.Log();
+    return open.width > 0;
+  }
+
+  static bool MenuShown(const xscreen::Image& s) {
+    return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH});
+  }
+
+  void Command(const std::string& line) {
+    for (char c : line) {
+      if (c == '_' || (c >= 'A' && c <= 'Z')) {
+        x.KeyDown(XK_Shift_L, true);
+        x.Key(c == '_' ? XK_underscore : static_cast<unsigned long>(c));
+        x.KeyDown(XK_Shift_L, false);
+      } else {
+        x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
+      }
+    }
+    x.Key(XK_Return);
+  }
+
+  bool WaitForConsole(const std::string& text) {
+    return game.WaitForFile("net_log.txt", text, quarntest::Patience(60));
+  }
+  std::string Console() const { return gameprocess::ReadText(game.folder / "net_log.txt"); }
+
+  xscreen::Server x;
+  gameprocess::Game game;
+  xscreen::Image menu;
+};
+
+TEST_F(CampaignWindow, AMissionWithoutAPilotIsRefusedAndTheCreditsEndWithEscape) {
+  ASSERT_TRUE(ToConsole());
+  Command("s_exe data/script/ms/MIST OF WAR/mission.txt");
+  ASSERT_TRUE(WaitForConsole("mission 'MIST OF WAR' needs a pilot account with a chosen mission"))
+      << Console() << "\n" << game.Log();
+  EXPECT_EQ(game.Log().find("Load arena : "), std::string::npos) << game.Log();
+
+  // The briefing's objective script fades its picture in at the top right
+  // (0.55, 0.15, 0.4 x 0.3 of the screen) until it is stopped.
+  xscreen::Image plain = x.Capture();
+  Command("s_exe data/script/ms/MIST OF WAR/objective.txt");
+  xscreen::Image briefing = WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 440, 160, 760, 270) > 25000; },
+      quarntest::Patience(60));
+  ASSERT_GT(briefing.width, 0) << "no objective picture\n" << Console() << "\n" << game.Log();
+  gamewindow::Save(briefing, "campaign_objective_picture.png");
+  EXPECT_LT(Changed(briefing, plain, 0, 300, 400, kScreenH), 500);
+  Command("s_terminate data/script/ms/MIST OF WAR/objective.txt");
+  xscreen::Image gone = WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 440, 160, 760, 270) < 500; },
+      quarntest::Patience(60));
+  ASSERT_GT(gone.width, 0) << "the objective picture stayed\n" << Console();
+
+  xscreen::Image before = x.Capture();
+  Command("s_exe data/script/ending/credit.txt");
+  ASSERT_TRUE(WaitForConsole("execute script 'data/script/ending/credit.txt'...")) << Console();
+  // The title picture fades in where the menu was, in the middle of the
+  // screen.
+  xscreen::Image title = WaitForScreen(
+      x, game,
+      [&](const xscreen::Image& s) {
+        return Changed(s, before, 200, 150, 600, 360) > 20000 && Bright(s, 200, 150, 600, 360) > 10000;
+      },
+      quarntest::Patience(60));
+  ASSERT_GT(title.width, 0) << "no credits\n" << Console() << "\n" << game.Log();
+  gamewindow::Save(title, "campaign_credits_title.png");
+  // After the title (its picture gone) the credit list rises from the
+  // bottom.
+  xscreen::Image rolling = WaitForScreen(
+      x, game,
+      [&](const xscreen::Image& s) {
+        return Bright(s, 200, 150, 600, 360) < 500 && Bright(s, 0, 380, kScreenW, kScreenH) > 200;
+      },
+      quarntest::Patience(60));
+  ASSERT_GT(rolling.width, 0) << "the credits did not scroll\n" << Console();
+  gamewindow::Save(rolling, "campaign_credits_rolling.png");
+  EXPECT_EQ(Console().find("credit_list.txt' line"), std::string::npos) << Console();
+
+  x.KeyDown(XK_Escape, true);
+  xscreen::Image after = WaitForScreen(
+      x, game, [](const xscreen::Image& s) { return MenuShown(s); }, quarntest::Patience(60));
+  x.KeyDown(XK_Escape, false);
+  EXPECT_GT(after.width, 0) << "Escape did not end the credits\n" << Console() << "\n" << game.Log();
+
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
+}
+
+}  // namespace
