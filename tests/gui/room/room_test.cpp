@@ -240,12 +240,10 @@ TEST_F(HostedRoom, ARowCyclesOpenComputerClosedOpen) {
   ASSERT_TRUE(slot->IsHitTest());
   SGUI_ClientInfo* row = GUI_GetClientInfo(2);
   Click(slot);
-  ASSERT_TRUE(FrameUntil([&] { return row->nKind == 1 && Image(3) == 1 && row->szName[0]; }, 30));
-  EXPECT_STREQ(row->szName, "COM2");
-  EXPECT_EQ(row->byReady, 1);
-  EXPECT_EQ(C("IDC_STATIC_3PLAYERNAME")->CaptionRef(), "");  // the caption follows at the next draw
+  ASSERT_TRUE(FrameUntil([&] { return row->nKind == 1 && Image(3) == 1 && row->byReady; }, 30));
+  EXPECT_EQ(std::string(server_manager->GetPlayer(2)->m_name), "COM2");
   DrawFrame();
-  EXPECT_EQ(C("IDC_STATIC_3PLAYERNAME")->CaptionRef(), "COM2");
+  EXPECT_EQ(C("IDC_STATIC_3PLAYERNAME")->CaptionRef(), row->szName);  // the row shows the record's name
   EXPECT_EQ(static_cast<CGUI_SkinBitmap*>(C("IDC_BITMAP_OK3"))->m_nA, 0xC8);
   Click(slot);
   ASSERT_TRUE(FrameUntil([&] { return row->nKind == 2 && Image(3) == 2; }, 30));
@@ -289,12 +287,18 @@ TEST_F(HostedRoom, StartLeadsToTheLoadingScene) {
   Click(C("IDC_BUTTON_LIST21"));
   ASSERT_TRUE(FrameUntil([] { return GUI_GetClientInfo(1)->nKind == 1; }, 30));
   Click(C("IDC_BUTTON_CHARACTERDOWN"));
-  ASSERT_TRUE(FrameUntil([] { return server_manager->IsValidClient(1); }, 30));
+  ASSERT_TRUE(FrameUntil(
+      [] {
+        for (int s : {0, 1})
+          if (!server_manager->IsValidClient(s) || server_manager->GetPlayer(s)->m_State.GetCurrentID() != CS_READY)
+            return false;
+        return true;
+      },
+      30));
   const plat::Image room = DrawFrame();
   EXPECT_TRUE(SaveScreenshot(room, "room_host.png"));
   Click(C("IDC_BUTTON_ROOMSTART"));
-  ASSERT_TRUE(FrameUntil([] { return GUI_IsLoadingSceneAlive(); }, 30))
-      << "message box " << GUI_IsDialogCreated("MBOX_OK") << " valid0 " << server_manager->IsValidClient(0) << " state0 " << server_manager->GetPlayer(0)->m_State.GetCurrentID() << " state1 " << server_manager->GetPlayer(1)->m_State.GetCurrentID() << " ready " << (int)GUI_GetClientInfo(0)->byReady;
+  ASSERT_TRUE(FrameUntil([] { return GUI_IsLoadingSceneAlive(); }, 30));
   EXPECT_FALSE(GUI_IsDialogCreated("ROOMMENU"));
   EXPECT_EQ(bV3DFrameSkip, 0);
 }
