@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -46,6 +47,17 @@ int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0,
   return n;
 }
 
+// Pixels of the picture "crandom.tga"'s amber in the rectangle.
+int Amber(const xscreen::Image& s, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t p = s.At(x, y);
+      n += (p >> 16 & 0xFF) > 220 && (p >> 8 & 0xFF) > 150 && (p >> 8 & 0xFF) < 220 && (p & 0xFF) < 90;
+    }
+  return n;
+}
+
 // The pixel of a screen point given in screen units.
 int Px(float u) { return static_cast<int>(u * kScreenW); }
 int Py(float v) { return static_cast<int>(v * kScreenH); }
@@ -56,6 +68,11 @@ class CHost {
  public:
   CHost() {
     NET_GlobalInit();
+    // The room's arena: one of the data set's.
+    SGUI_ServerInfo* room = GUI_GetServerInfo();
+    std::memset(room, 0, sizeof *room);
+    std::strcpy(room->szRoomName, "ROOM PROCESS");
+    std::strcpy(room->szMap, "foundry.gnd");
     NET_bInitialized = true;
     NET_bLocalGame = true;
     NET_profile.Read();
@@ -104,6 +121,9 @@ class CHost {
       }
       for (auto& w : work) w();
       NET_BeginFrame();
+      // The host's own player loads too (this process has no data: each
+      // loader ends at once).
+      NET_ProcessLoading();
       Server_Frame();
       Client_Read();
       Client_Write();
@@ -122,6 +142,16 @@ class CHost {
 int ProgramState() {
   CS_Player* p = server_manager->GetPlayer(kProgramSlot);
   return p && !p->m_byLocal ? p->m_State.GetCurrentID() : -1;
+}
+
+std::string Describe() {
+  std::string out;
+  out += "stage " + std::to_string(server_manager->m_Stage.GetCurrentID());
+  for (int s = 0; s < 3; ++s)
+    if (CS_Player* p = server_manager->GetPlayer(s)) out += " p" + std::to_string(s) + "=" + std::to_string(p->m_State.GetCurrentID());
+  out += " my " + std::to_string(my_client ? my_client->m_State.GetCurrentID() : -1);
+  out += " loaders " + std::to_string(NET_GetNumLoaders());
+  return out;
 }
 
 bool EveryoneReady() {
@@ -172,26 +202,32 @@ TEST(RoomProcess, TheProgramPicksARobotGetsReadyAndEntersTheMatch) {
   // player, its computer player and the program.
   x.KeyDown(XK_grave, true);
   x.KeyDown(XK_grave, false);
+  // The room opens on "RANDOM": the preview shows its picture.
+  const int box[4] = {Px(0.66f), Py(0.40f), Px(0.88f), Py(0.66f)};
   xscreen::Image room = gamewindow::WaitForScreen(
       x, game,
       [&](const xscreen::Image& s) {
         return Changed(s, menu, Px(0.04f), Py(0.16f), Px(0.64f), Py(0.55f)) > 3000 &&
-               Changed(s, open, 0, 0, kScreenW, kScreenH / 4) > 2000;
+               Amber(s, box[0], box[1], box[2], box[3]) > 500;
       },
       quarntest::Patience(60));
   ASSERT_GT(room.width, 0) << game.Log();
   gamewindow::Save(room, "room_client.png");
 
-  // One step down from "RANDOM": the first robot, sent to the host.
-  x.Click(Px(0.916f), Py(0.641f));
+  // One step up from "RANDOM": the last robot, in the preview and sent to
+  // the host.
+  x.Click(Px(0.916f), Py(0.421f));
   ASSERT_TRUE(host.WaitFor(
-      [] { return server_manager->GetPlayer(kProgramSlot)->m_Info.dwCharacterId == 1; }, 60))
+      [] { return server_manager->GetPlayer(kProgramSlot)->m_Info.dwCharacterId == 8; }, 60))
       << game.Log();
   xscreen::Image preview = gamewindow::WaitForScreen(
-      x, game, [&](const xscreen::Image& s) { return Changed(s, room, Px(0.66f), Py(0.40f), Px(0.88f), Py(0.66f)) > 500; },
+      x, game,
+      [&](const xscreen::Image& s) {
+        return Amber(s, box[0], box[1], box[2], box[3]) < 50 && Changed(s, room, box[0], box[1], box[2], box[3]) > 500;
+      },
       quarntest::Patience(30));
-  EXPECT_GT(preview.width, 0) << "the robot preview did not change";
-  if (preview.width) gamewindow::Save(preview, "room_robot_preview.png");
+  ASSERT_GT(preview.width, 0) << "the robot preview did not change";
+  gamewindow::Save(preview, "room_robot_preview.png");
 
   // "O  K": the program's player is ready; the host starts.
   x.Click(Px(0.400f), Py(0.895f));
@@ -200,20 +236,32 @@ TEST(RoomProcess, TheProgramPicksARobotGetsReadyAndEntersTheMatch) {
   host.Do([&] { started = server_manager->CanStart() && server_manager->Write_Start() >= 0; });
   ASSERT_TRUE(started);
 
-  // The loading scene with the first robot's picture (tinted amber-brown).
+  // The loading scene with the last robot's picture (tinted blue).
   xscreen::Image loading = gamewindow::WaitForScreen(
       x, game,
       [](const xscreen::Image& s) {
         const std::uint32_t p = s.At(Px(0.5f), Py(0.33f));
-        return (p >> 16 & 0xFF) > 140 && (p >> 8 & 0xFF) > 110 && (p & 0xFF) < 100;
+        return (p >> 16 & 0xFF) < 140 && (p >> 8 & 0xFF) < 140 && (p & 0xFF) > 150;
       },
       quarntest::Patience(60));
-  EXPECT_GT(loading.width, 0) << "no loading scene seen";
-  if (loading.width) gamewindow::Save(loading, "room_loading.png");
+  ASSERT_GT(loading.width, 0) << "no loading scene seen";
+  gamewindow::Save(loading, "room_loading.png");
 
-  // The match: the host sees the program's player past loading.
-  EXPECT_TRUE(host.WaitFor([] { return ProgramState() >= CS_WAITING; }, 120)) << game.Log();
-  xscreen::Image match = x.Capture();
+  // The match: the server moves the program's player on to play, and the
+  // program closes the loading scene for the match view.
+  const bool playing = host.WaitFor([] { return ProgramState() >= CS_PREPARE_PLAYING; }, 120);
+  std::string why;
+  host.Do([&] { why = Describe(); });
+  ASSERT_TRUE(playing) << why;
+  xscreen::Image match = gamewindow::WaitForScreen(
+      x, game,
+      [&](const xscreen::Image& s) {
+        const std::uint32_t p = s.At(Px(0.5f), Py(0.33f));
+        return !((p >> 16 & 0xFF) < 140 && (p >> 8 & 0xFF) < 140 && (p & 0xFF) > 150) &&
+               Changed(s, loading, Px(0.2f), Py(0.79f), Px(0.8f), Py(0.86f)) > 1000;
+      },
+      quarntest::Patience(60));
+  ASSERT_GT(match.width, 0) << "the loading scene stayed";
   gamewindow::Save(match, "room_match.png");
   game.Signal(SIGTERM);
   game.WaitExit();
