@@ -135,6 +135,7 @@ TEST_F(Room, TheRobotArrowsWrapBetweenTheLastRobotAndRandom) {
   EXPECT_EQ(Caption("IDC_STATIC_CHARACTERNAME"), GetCharacterName(8));
   EXPECT_NE(box->pPreviewCharacter, nullptr);
   EXPECT_TRUE(box->RandomPicture.IsHidden());
+  EXPECT_TRUE(SaveScreenshot(DrawFrame(), "room_preview_box.png"));
   Click(C("IDC_BUTTON_CHARACTERDOWN"));
   EXPECT_EQ(box->nCharacterIndex, 0);
   EXPECT_EQ(GUI_GetClientInfo(0)->nCharacterId, 0);
