@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   GenerateAnimations(files);
   GenerateCursor(files);
   GenerateInterfaceArt(files);
+  GenerateRoomArt(files);
   GenerateModels(files);
   GenerateCharacters(files);
   if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
