@@ -8,13 +8,22 @@
 #include "gui/pending.h"
 #include "gui/screens/bindings.h"
 #include "gui/screens/colortextlist.h"
+#include "gui/screens/escmenu.h"
+#include "gui/screens/hudstatus.h"
 #include "gui/screens/mainmenu.h"
+#include "gui/screens/matchcounters.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
 #include "gui/screens/optioncontrols.h"
 #include "gui/screens/optionmenu.h"
 #include "gui/screens/optionsound.h"
+#include "gui/screens/playchat.h"
+#include "gui/screens/playinterface.h"
+#include "gui/screens/playmessage.h"
+#include "gui/screens/playtab.h"
+#include "gui/screens/radarbox.h"
 #include "gui/screens/scriptconsole.h"
+#include "gui/screens/wip_room_deps.h"
 
 namespace {
 

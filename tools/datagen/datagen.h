@@ -24,6 +24,9 @@ void GenerateCursor(std::vector<GeneratedFile>& out);
 // The pictures of the menus, buttons, lists and overlays named by the UI
 // script (texture/interface/menu/).
 void GenerateInterfaceArt(std::vector<GeneratedFile>& out);
+// The match overlays' pictures: radar, threshold arrow, head mark, score row
+// highlight, message box (hud_art.cpp).
+void GenerateHudArt(std::vector<GeneratedFile>& out);
 // The 3D models (robots, weapons, effects, items, ground objects, sky) with
 // their textures and vertex-motion files.
 void GenerateModels(std::vector<GeneratedFile>& out);
