@@ -2,10 +2,6 @@
 // built yet. Those of the game program and of the network library are weak:
 // the real definition, once the program or the library has it, takes their
 // place.
-// - GUI_EnterChatMode / GUI_LeaveChatMode do nothing: there is no in-match
-//   chat overlay yet.
-// - GUI_EventMessage1 / GUI_EventMessage3 / GUI_SetPlayMark drop what they
-//   are given: the HUD has no timed message lines and no play mark yet.
 // - EnterMouseCursorMode / LeaveMouseCursorMode (program): the counted
 //   cursor mode on the program's bMouseCursor flag.
 // - Clt (network library): a lobby client whose connection always fails.
@@ -16,12 +12,6 @@
 #include "gui/framework/gui.h"
 
 #define GUI_PENDING __attribute__((weak))
-
-void GUI_EnterChatMode() {}
-void GUI_LeaveChatMode() {}
-void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
-void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
-void GUI_SetPlayMark(char*, unsigned long) {}
 
 namespace {
 int g_nCursorCount = 0;

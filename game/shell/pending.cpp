@@ -46,12 +46,3 @@ QUARN_PENDING int NET_Effect_KnockBack(CHARACTER*, __3DCOORD*, unsigned char) { 
 // ---- Pick-up items: without the network library no server records them.
 QUARN_PENDING void Server_ItemPicked(int, int) {}
 QUARN_PENDING void Server_ItemSpawned(int) {}
-
-// ---- GUI library: until the HUD radar exists there is no mark to change.
-QUARN_PENDING void GUI_SetRadarState(unsigned long, unsigned long) {}
-// Until the HUD shows item messages they go to the game's log, so a run
-// shows what a player would have read.
-QUARN_PENDING void GUI_EventMessage2(const char* text, unsigned long, unsigned long colour) {
-  TolvLog.WriteLog("[pending] EventMessage %08lx %s\r\n", colour, text ? text : "");
-}
-QUARN_PENDING void GUI_SetItemState(int, int, unsigned long) {}

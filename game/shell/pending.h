@@ -50,13 +50,3 @@ int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char fr
 // ItemSpawned on the server manager).
 void Server_ItemPicked(int item, int slot);
 void Server_ItemSpawned(int item);
-
-// ---- GUI library: the HUD radar -----------------------------------------------
-// Mode 1 sets (value not 0) or clears the radar's disabled mark.
-void GUI_SetRadarState(unsigned long mode, unsigned long value);
-// ---- GUI library: the HUD's item messages and power-up indicators -------------
-// A message line in that colour (ARGB) for ms milliseconds.
-void GUI_EventMessage2(const char* text, unsigned long ms, unsigned long colour);
-// The indicator of a timed item kind (27-31, 33): code 1 shows (1) or hides
-// (0) it, 2 sets its progress (the bits of a float 0..1), 3 its colour.
-void GUI_SetItemState(int item, int code, unsigned long value);

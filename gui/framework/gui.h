@@ -83,14 +83,39 @@ bool GUI_PrevDialog(int n, bool reopen);
 bool GUI_PumpDialog();
 
 // ---- Exports of the game screens that the game program calls ---------------
-// The in-match chat input line (minimal for now: gui/pending.cpp).
+// The in-match chat (gui/screens/playchat.h): chat mode on (bChatInputMode
+// set; the input of an open "PLAYCHAT" takes the keyboard) and off (a typed
+// line not yet sent is sent first).
 void GUI_EnterChatMode();
 void GUI_LeaveChatMode();
-// The HUD's timed message lines 1 and 3 (text shown for durationMs in the
-// colour) and its play-mark picture (null clears it); minimal for now.
+// A chat line (ARGB; sender may be null): into an open "PLAYCHAT" while a
+// scene is active (dropped when it is closed), else into an open game
+// room's chat, else to the script console.
+void GUI_ChatMessage(unsigned long argb, char* text, char* sender);
+// The timed message lines (gui/screens/playmessage.h): text shown for
+// durationMs (0: until replaced) in the colour, then faded out, with its
+// sound when not empty; dropped while the line's dialog is closed. 1-3 on
+// the HUD, 4 on the chat overlay, 5 on the game-over overlay.
 void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_EventMessage2(const char* text, unsigned long durationMs, unsigned long argb);
 void GUI_EventMessage3(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_EventMessage4(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_EventMessage5(char* text, unsigned long durationMs, unsigned long argb);
+// The HUD's time line from a mission timer: kind 1 "TIME UNLIMITED", 2
+// "TIME OVER", 3 the seconds left; nothing while the HUD is closed.
+void GUI_TimerMessage(int kind, int seconds);
+// The HUD's play-mark picture in a tint (null clears the picture); kept
+// while the HUD is closed, nothing before its first opening.
 void GUI_SetPlayMark(char* texture, unsigned long argb);
+// A timed item's icon (kinds 27-31, 33): mode 1 shows (value not 0) or
+// hides it, 2 sets the elapsed part (the bits of a float; the icon shows the
+// rest), 3 its fill colour (ARGB). Other kinds and modes do nothing.
+void GUI_SetItemState(int kind, int mode, unsigned long value);
+// The HUD radar (gui/screens/radarbox.h): mode 1 jams (value not 0) or
+// clears, 2 sets the range (the bits of a float times 400), 3 hides and 4
+// shows the character value points to. Nothing before the radar's first
+// opening.
+void GUI_SetRadarState(unsigned long mode, unsigned long value);
 // The script console (gui/screens/scriptconsole.h). A printf-style line,
 // numbered "%4d:" and cut at 1023 characters, appended to the console's list
 // and logged as "console : <line>" in the process log; dropped before the

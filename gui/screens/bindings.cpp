@@ -11,7 +11,10 @@
 #include "gui/screens/colortextlist.h"
 #include "gui/screens/gaugebitmap.h"
 #include "gui/screens/loadingscene.h"
+#include "gui/screens/escmenu.h"
+#include "gui/screens/hudstatus.h"
 #include "gui/screens/mainmenu.h"
+#include "gui/screens/matchcounters.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
 #include "gui/screens/optioncontrols.h"
@@ -20,7 +23,13 @@
 #include "gui/screens/optionsound.h"
 #include "gui/screens/roommenu.h"
 #include "gui/screens/roomslots.h"
+#include "gui/screens/playchat.h"
+#include "gui/screens/playinterface.h"
+#include "gui/screens/playmessage.h"
+#include "gui/screens/playtab.h"
+#include "gui/screens/radarbox.h"
 #include "gui/screens/scriptconsole.h"
+#include "gui/screens/wip_room_deps.h"
 
 namespace {
 

@@ -41,13 +41,14 @@ bool GUI_CloseCurrentMessageBox();
 bool GUI_NextDialog(const char* id);
 bool GUI_CreateDialog(const char* id);
 bool GUI_DestroyDialog(const char* id);
-// Not built yet (minimal versions in pending.cpp).
+// The in-match chat and the timed message lines (see gui/framework/gui.h).
 void GUI_ChatMessage(unsigned long argb, char* text, char* sender);
+void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_EventMessage4(char* text, unsigned long durationMs, unsigned long argb);
+void GUI_EventMessage5(char* text, unsigned long durationMs, unsigned long argb);
+// Not built yet (minimal versions in pending.cpp).
 void GUI_EnableRoomMenuSlot(int slot, bool own);
 void GUI_DisableRoomMenuSlot(int slot);
 void GUI_InitLoadingScene();
 void GUI_ReleaseLoadingScene();
 bool GUI_IsLoadingSceneAlive();
-void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
-void GUI_EventMessage4(char* text, unsigned long durationMs, unsigned long argb);
-void GUI_EventMessage5(char* text, unsigned long durationMs, unsigned long argb);

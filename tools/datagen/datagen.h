@@ -26,6 +26,9 @@ void GenerateCursor(std::vector<GeneratedFile>& out);
 void GenerateInterfaceArt(std::vector<GeneratedFile>& out);
 // The game room's and the loading screen's pictures (room_art.cpp).
 void GenerateRoomArt(std::vector<GeneratedFile>& out);
+// The match overlays' pictures: radar, threshold arrow, head mark, score row
+// highlight, message box (hud_art.cpp).
+void GenerateHudArt(std::vector<GeneratedFile>& out);
 // The 3D models (robots, weapons, effects, items, ground objects, sky) with
 // their textures and vertex-motion files.
 void GenerateModels(std::vector<GeneratedFile>& out);

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   GenerateCursor(files);
   GenerateInterfaceArt(files);
   GenerateRoomArt(files);
+  GenerateHudArt(files);
   GenerateModels(files);
   GenerateCharacters(files);
   if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {

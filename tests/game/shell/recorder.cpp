@@ -102,6 +102,10 @@ unsigned long GUI_GetTeamColorByID(int) { return 0; }
 void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
 void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
 void GUI_SetPlayMark(char*, unsigned long) {}
+// The program's pick-up items, equipment and scene release on the HUD.
+void GUI_EventMessage2(const char*, unsigned long, unsigned long) {}
+void GUI_SetItemState(int, int, unsigned long) {}
+void GUI_SetRadarState(unsigned long, unsigned long) {}
 // The network rules' name marks ask for an interface texture's path.
 char* GUI_GetTexPath(const char* name) {
   static char path[256];

@@ -26,6 +26,7 @@
 #include "gui/screens/characterbox.h"
 #include "gui/screens/colortextlist.h"
 #include "gui/screens/gaugebitmap.h"
+#include "gui/screens/escmenu.h"
 #include "gui/screens/mainmenu.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
@@ -33,7 +34,10 @@
 #include "gui/screens/optionmenu.h"
 #include "gui/screens/optionsound.h"
 #include "gui/screens/roomslots.h"
+#include "gui/screens/playmessage.h"
+#include "gui/screens/radarbox.h"
 #include "gui/screens/scriptconsole.h"
+#include "gui/screens/wip_room_deps.h"
 #include "game/input/input.h"
 #include "tests/gui/screens/screenfixture.h"
 
@@ -152,7 +156,8 @@ TEST_F(Screens, TheUiScriptHoldsEveryBoundIdUnderItsClassWord) {
 }
 
 // Every dialog of the script is created and drawn (alone, each saved as
-// build/screenshots/ui_<id>.png); each draws something and is destroyed
+// build/screenshots/ui_<id>.png); each draws something (the empty chat
+// overlay excepted) and is destroyed
 // again. Also a second creation (members read their lists again).
 TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
   ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
@@ -162,7 +167,8 @@ TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
     for (int round = 0; round < 2; ++round) {
       ASSERT_TRUE(GUI_CreateDialog(id.c_str())) << id << ": " << GUI_GetLastError();
       plat::Image img = DrawFrame();
-      EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
+      // The chat overlay shows nothing until a line or the input comes.
+      if (id != "PLAYCHAT") EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
       if (round == 0) {
         EXPECT_TRUE(SaveScreenshot(img, "ui_" + id + ".png")) << id;
       }
