@@ -8,13 +8,16 @@
 #include "gui/pending.h"
 #include "gui/screens/bindings.h"
 #include "gui/screens/colortextlist.h"
+#include "gui/screens/createmenu.h"
 #include "gui/screens/mainmenu.h"
+#include "gui/screens/mapchooser.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
 #include "gui/screens/optioncontrols.h"
 #include "gui/screens/optionmenu.h"
 #include "gui/screens/optionsound.h"
 #include "gui/screens/scriptconsole.h"
+#include "gui/screens/servermenu.h"
 
 namespace {
 
