@@ -75,6 +75,8 @@ bool CCreateMenuDialog::OnCreate() {
   char* id = nullptr;
   NET_var.GetValue("qn_prev_login_id", &id);
   if (id && *id) std::snprintf(name, sizeof name, "%s's ARENA", id);
+  // The edit keeps what it is given: the cut to its length is made here.
+  name[kRoomNameLength] = 0;
   if (room) room->SetCaption(name);
   if (password) password->SetCaption("");
   return true;

@@ -7,12 +7,12 @@
 
 #include "Engine/file/fileservice.h"
 #include "Engine/render/device.h"
-#include "Engine/sound/sound.h"
 #include "Engine/texture/texture.h"
 #include "game/startup/archives.h"
 #include "game/world/charload.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/infotables.h"
+#include "gui/framework/skinsound.h"
 
 std::vector<std::string> MapList;
 int MapPageFirst = 0;
@@ -197,7 +197,7 @@ bool CMapImageBitmap::OnMouseLeave() {
 
 bool CMapImageBitmap::OnLButtonUp() {
   Select(true);
-  PlaySoundA(kChooseSound);
+  GUI_PlaySound(kChooseSound);
   return CGUI_Control::OnLButtonUp();
 }
 

@@ -24,6 +24,8 @@ void GenerateCursor(std::vector<GeneratedFile>& out);
 // The pictures of the menus, buttons, lists and overlays named by the UI
 // script (texture/interface/menu/).
 void GenerateInterfaceArt(std::vector<GeneratedFile>& out);
+// The map chooser's and the server list's pictures.
+void GenerateLanArt(std::vector<GeneratedFile>& out);
 // The 3D models (robots, weapons, effects, items, ground objects, sky) with
 // their textures and vertex-motion files.
 void GenerateModels(std::vector<GeneratedFile>& out);

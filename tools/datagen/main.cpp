@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   GenerateAnimations(files);
   GenerateCursor(files);
   GenerateInterfaceArt(files);
+  GenerateLanArt(files);
   GenerateModels(files);
   GenerateCharacters(files);
   if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {

@@ -11,7 +11,6 @@
 namespace {
 CGameListManager* g_pGLManager = nullptr;
 DWORD g_dwLastUpdate = 0;
-GLNewItemCallback g_pfnOnNew = nullptr;
 
 void Box(const char* text) { GUI_MessageBox(const_cast<char*>(text), nullptr, 1, nullptr); }
 }  // namespace
@@ -71,7 +70,7 @@ int CGameListManager::AddItem(const CGameListItem& item) {
   slot->used = 1;
   slot->life = ENTRY_LIFE;
   slot->item = item;
-  if (!same && g_pfnOnNew) g_pfnOnNew(&slot->item);
+  if (!same && m_pfnOnNew) m_pfnOnNew(&slot->item);
   return 1;
 }
 
@@ -129,7 +128,7 @@ int NET_UpdateGLManager(GLNewItemCallback onNew) {
   DWORD now = plat::TimeGetTime();
   int elapsed = static_cast<int>(now - g_dwLastUpdate);
   g_dwLastUpdate = now;
-  g_pfnOnNew = onNew;
+  g_pGLManager->m_pfnOnNew = onNew;
   if (g_pGLManager->Update(elapsed) == -1) {
     Box("Fail to connect MasterServer");
     return -1;

@@ -12,6 +12,10 @@
 class CNetBuf;
 class CNetDriver;
 class CGameListManager;
+class CGameListItem;
+
+// The callback that hears of each game not listed before.
+using GLNewItemCallback = void (*)(CGameListItem*);
 
 // Channels of the browser's datagrams.
 constexpr int GL_CHANNEL_LAN = 1;
@@ -83,13 +87,12 @@ class CGameListManager {
   CNetBuf* m_pBuffer = nullptr;  // owned
   std::vector<CGameListListener*> m_Listeners;  // owned
   std::vector<SGameListSlot> m_Slots;
+  // The callback of the last poll (NET_UpdateGLManager).
+  GLNewItemCallback m_pfnOnNew = nullptr;
 
  private:
   bool m_bOwnDriver = false;
 };
-
-// The callback that hears of each game not listed before.
-using GLNewItemCallback = void (*)(CGameListItem*);
 
 // Starts the browser afresh (a running one is released first): 1, or -1
 // with the message box "cannot connect to MasterServer" when the socket
