@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/game/gameservices.h"
+#include "net/game/netquarn.h"
 #include "net/game/netsettings_access.h"
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
@@ -142,9 +143,13 @@ int NET_RefreshGLManager() {
 }
 
 int NET_ReleaseGLManager() {
+  if (!g_pGLManager) return 1;
   delete g_pGLManager;
   g_pGLManager = nullptr;
-  ReleaseSystemNetDriver();
+  // The drivers of a game that has started (a join from the list, whose
+  // screen closes after the start) are the game's: only the browser's own
+  // go then, at the game's end.
+  if (!NET_bInitialized) ReleaseSystemNetDriver();
   return 1;
 }
 

@@ -104,7 +104,7 @@ int NET_InitGLManager();
 int NET_UpdateGLManager(GLNewItemCallback onNew);
 // Empties the table so every game is heard of again; 1.
 int NET_RefreshGLManager();
-// Ends the browser and releases every transport driver; 1.
+// Ends the browser and, unless a game runs, every transport driver; 1.
 int NET_ReleaseGLManager();
 // The running browser, or null.
 CGameListManager* NET_GetGLManager();

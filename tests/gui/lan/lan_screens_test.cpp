@@ -28,6 +28,7 @@
 #include "net/game/netsettings.h"
 #include "net/game/netsettings_access.h"
 #include "net/transport/netbuf.h"
+#include "net/transport/netdriver.h"
 #include "tests/gui/screens/screenfixture.h"
 #include "tests/patience.h"
 
@@ -185,6 +186,29 @@ TEST_F(LanScreens, ThePilotIdIsNeededToGoOn) {
   EXPECT_TRUE(NET_bEnableGLMaker);
   EXPECT_EQ(NET_GetGLManager(), nullptr);
   EXPECT_STREQ(NetVarText("qn_prev_login_id"), "Ace");
+}
+
+// JOIN starts the client towards the chosen game's address; the list that
+// closes afterwards leaves the started game's drivers alone.
+TEST_F(LanScreens, JoiningKeepsTheStartedGamesDrivers) {
+  GUI_NextDialog("SERVERMENU");
+  Control("SERVERMENU", "IDC_EDIT_LOCALGAMEIDINPUT")->SetCaption("GUEST");
+  CGameListItem item;
+  item.m_dwId = 4321;
+  item.m_abyAddress[0] = 127, item.m_abyAddress[3] = 1;
+  AddServerListItem(&item);
+  auto* names = static_cast<CGUI_List*>(Control("SERVERMENU", "IDC_LIST_SERVERNAME"));
+  names->SetCurSel(0);
+  names->OnSelChange();
+  Click(Control("SERVERMENU", "IDC_BUTTON_SERVERJOIN"));
+  ASSERT_TRUE(NET_bInitialized);
+  EXPECT_EQ(server_guid, 4321u);
+  EXPECT_EQ(NET_GetGLManager(), nullptr);
+  const int drivers = GetSystemNetDriverCount();
+  EXPECT_GT(drivers, 0);
+  GUI_NextDialog("MAINMENU");  // the list closes, as when the room opens
+  EXPECT_EQ(GetSystemNetDriverCount(), drivers);
+  NET_Release();
 }
 
 // The room name starts as "QUARN ARENA" or "<last pilot id>'s ARENA", cut
