@@ -20,19 +20,6 @@
 // control of the UI script is built, created and drawn with the look and the
 // base behaviour it will have; the work that builds a screen replaces its
 // alias with the class.
-using CServerMenuDialog = CSystemMenuDialog;
-using CServerCancelButton = CGUI_SkinPushButton;
-using CServerCreateButton = CGUI_SkinPushButton;
-using CServerRefreshButton = CGUI_SkinPushButton;
-using CServerJoinButton = CGUI_SkinPushButton;
-using CServerNameList = CGUI_SkinList;
-using CCreateMenuDialog = CSystemMenuDialog;
-using CCreateCancelButton = CGUI_SkinPushButton;
-using CCreateCreateButton = CGUI_SkinPushButton;
-using CCreateGameTypeButton = CGUI_RotateTextButton;
-using CMapLeftButton = CGUI_SkinPushButton;
-using CMapRightButton = CGUI_SkinPushButton;
-using CMapImageBitmap = CGUI_SkinBitmap;
 using CSinglePlayMissionObjectiveDialog = CExclusiveMenuDialog;
 using CStatisticsMenuDialog = CSystemMenuDialog;
 using CStatisticsQuitButton = CGUI_SkinPushButton;

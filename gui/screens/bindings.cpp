@@ -15,6 +15,9 @@
 #include "gui/screens/hudstatus.h"
 #include "gui/screens/mainmenu.h"
 #include "gui/screens/matchcounters.h"
+#include "gui/screens/createmenu.h"
+#include "gui/screens/mainmenu.h"
+#include "gui/screens/mapchooser.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
 #include "gui/screens/optioncontrols.h"
@@ -30,6 +33,7 @@
 #include "gui/screens/radarbox.h"
 #include "gui/screens/scriptconsole.h"
 #include "gui/screens/wip_room_deps.h"
+#include "gui/screens/servermenu.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "net/game/ccmanager.h"
 #include "net/game/csmessage.h"
 #include "net/game/gameservices.h"
+#include "net/game/lan/glmaker.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/netread.h"
@@ -61,6 +62,13 @@ int CS_Manager::Init(CNetDriver* driver, int portCount) {
     if (!loop || loop->Init() != 0) return -1;
     m_apLoopBuf[e] = new CNetBuf(loop, nullptr);
   }
+  if (NET_bEnableGLMaker) {
+    auto* maker = new CGLM_LAN(driver);
+    if (maker->Init() == 1)
+      m_GLMakers.push_back(maker);
+    else
+      delete maker;
+  }
   for (int slot = 0; slot < 8; ++slot) {
     int msg = NET_GetPortID(slot, 1, 0);
     if (msg < m_port_count) SetPort(msg, new CS_Message(slot));
@@ -70,6 +78,8 @@ int CS_Manager::Init(CNetDriver* driver, int portCount) {
 
 int CS_Manager::Release() {
   int r = CNetManager::Release();
+  for (CGameListMaker* m : m_GLMakers) delete m;
+  m_GLMakers.clear();
   for (CNetBuf*& b : m_apLoopBuf) {
     delete b;
     b = nullptr;
@@ -83,7 +93,18 @@ int CS_Manager::Read() {
   return CNetManager::Read();
 }
 
-int CS_Manager::EndFrame() { return CNetManager::EndFrame(); }
+int CS_Manager::ReadOutOfBand(CNetBuf* buffer) {
+  for (CGameListMaker* m : m_GLMakers)
+    if (m->m_nType == buffer->GetChannel() && m->Read(buffer) == -1) return 0;
+  return 0;
+}
+
+int CS_Manager::EndFrame() {
+  // A failed announcement is the announcer's to retry; it does not end the
+  // frame before the transport has done its part.
+  for (CGameListMaker* m : m_GLMakers) m->Update(m_frame_time);
+  return CNetManager::EndFrame();
+}
 
 CS_Player* CS_Manager::GetPlayer(int slot) { return static_cast<CS_Player*>(CNetManager::GetClient(slot)); }
 

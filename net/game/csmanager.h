@@ -17,6 +17,7 @@
 
 class CS_Player;
 class CS_Message;
+class CGameListMaker;
 
 // Player states; ids equal their positions.
 enum {
@@ -88,6 +89,11 @@ class CS_Manager : public CNetManager {
   int Release() override;
   int Read() override;
   int Update(bool interpolating) override;
+  // Datagrams of the browser's channels go to the announcers of that
+  // channel.
+  int ReadOutOfBand(CNetBuf* buffer) override;
+  // The announcers' turn, then the transport's: an announcement that
+  // cannot go out never holds the game's own traffic back.
   int EndFrame() override;
   int CreateClient(CNetBuf* buffer) override;
   int DestroyClient(int slot) override;
@@ -135,6 +141,8 @@ class CS_Manager : public CNetManager {
   int m_nRestartCountdown = 0;
   int m_nLastWriteTime = 0;
   std::vector<sockaddr_in> m_BanList;
+  // The LAN announcers (owned), made by Init when NET_bEnableGLMaker is set.
+  std::vector<CGameListMaker*> m_GLMakers;
 
  private:
   int UpdateItems();

@@ -4,6 +4,7 @@
 #include "Engine/sound/sound.h"
 #include "net/game/gameservices.h"
 #include "net/game/netquarn.h"
+#include "net/game/lan/gamelist.h"
 #include "net/game/netsettings.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
@@ -26,6 +27,7 @@ int AbandonStart() {
 
 int NET_Init(bool server, char* address, bool localGame, bool enableGLMaker) {
   if (NET_bInitialized) return 0;
+  NET_ReleaseGLManager();
   NET_FreeLoaders();
   NET_bLocalGame = localGame;
   NET_bEnableGLMaker = enableGLMaker;

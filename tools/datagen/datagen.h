@@ -29,6 +29,8 @@ void GenerateRoomArt(std::vector<GeneratedFile>& out);
 // The match overlays' pictures: radar, threshold arrow, head mark, score row
 // highlight, message box (hud_art.cpp).
 void GenerateHudArt(std::vector<GeneratedFile>& out);
+// The map chooser's and the server list's pictures.
+void GenerateLanArt(std::vector<GeneratedFile>& out);
 // The 3D models (robots, weapons, effects, items, ground objects, sky) with
 // their textures and vertex-motion files.
 void GenerateModels(std::vector<GeneratedFile>& out);

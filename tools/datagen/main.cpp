@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   GenerateInterfaceArt(files);
   GenerateRoomArt(files);
   GenerateHudArt(files);
+  GenerateLanArt(files);
   GenerateModels(files);
   GenerateCharacters(files);
   if (!GenerateUIScript(files, QUARN_DATA_SOURCE_DIR, &error)) {
