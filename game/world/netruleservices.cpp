@@ -10,6 +10,8 @@
 
 int GetNetCharacterArmor(CHARACTER* c) { return c ? c->armor : 0; }
 
+int GetNetCharacterShield(CHARACTER* c) { return c ? c->shield : 0; }
+
 void SetNetCharacterGauges(CHARACTER* c, int armor, int shield) {
   if (!c) return;
   c->armor = armor;

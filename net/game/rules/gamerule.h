@@ -168,5 +168,10 @@ class CNetGameRuleInstanceOf : public CNetGameRuleInstance {
   void* Create() override { return static_cast<Base*>(new T); }
 };
 
+// A message text of the resource table formatted with one (b null) or two
+// names into out; false, with nothing shown, when the text is missing or
+// its conversions are not exactly that many plain %s.
+bool NET_FormatRuleText(int id, char* out, int size, const char* a, const char* b);
+
 extern CNetGameRuleServer* NET_GR_server;
 extern CNetGameRuleClient* NET_GR_client;

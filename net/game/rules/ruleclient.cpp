@@ -32,10 +32,12 @@ int RankOption(BYTE id) {
 constexpr int kMsgKilledHimself = 17;  // "Player  %s killed himself/herself."
 constexpr int kMsgDestroyedBy = 18;    // "%s was destroyed by  %s."
 
+}  // namespace
+
 // A message text formatted with its arguments, or nothing when the text
 // cannot be loaded. The texts come from outside the program: only texts
 // whose conversions are the expected number of plain %s are formatted.
-bool FormatResource(int id, char* out, int size, const char* a, const char* b) {
+bool NET_FormatRuleText(int id, char* out, int size, const char* a, const char* b) {
   char format[256];
   if (!NET_GetRuleWorld()->LoadString(id, format, sizeof format)) return false;
   int strings = 0;
@@ -55,8 +57,6 @@ bool FormatResource(int id, char* out, int size, const char* a, const char* b) {
     std::snprintf(out, size, format, a);
   return true;
 }
-
-}  // namespace
 
 CNetGameRuleClient::CNetGameRuleClient() {
   std::memset(&m_Font, 0, sizeof m_Font);
@@ -189,11 +189,11 @@ bool CNetGameRuleClient::OnKilled(int victim, int killer) {
       w->SetDeathText(text);
     }
   } else if (victim == killer) {
-    if (FormatResource(kMsgKilledHimself, text, sizeof text, vName, nullptr)) w->ScreenMessage(text);
+    if (NET_FormatRuleText(kMsgKilledHimself, text, sizeof text, vName, nullptr)) w->ScreenMessage(text);
   } else if (killer == local) {
     std::snprintf(text, sizeof text, "You Killed %s", vName);
     w->EventMessage1(text, 3000, 0xFFFFFFFFu);
-  } else if (FormatResource(kMsgDestroyedBy, text, sizeof text, vName, kName)) {
+  } else if (NET_FormatRuleText(kMsgDestroyedBy, text, sizeof text, vName, kName)) {
     w->ScreenMessage(text);
   }
   return true;

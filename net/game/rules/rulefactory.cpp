@@ -1,8 +1,14 @@
 #include "net/game/rules/rulefactory.h"
 
+#include "net/game/rules/akom.h"
 #include "net/game/rules/deathmatch.h"
 #include "net/game/rules/gamerule.h"
+#include "net/game/rules/headhunter.h"
+#include "net/game/rules/huntingtarget.h"
+#include "net/game/rules/killadmin.h"
 #include "net/game/rules/lms.h"
+#include "net/game/rules/pushout.h"
+#include "net/game/rules/suddendeath.h"
 #include "net/game/rules/teamdm.h"
 
 const char* GRNAME_DM = "DEATHMATCH";
@@ -35,15 +41,12 @@ void NET_InitGameRuleFactory() {
   Register<CGRS_DeathMatch, CGRC_DeathMatch>(GRNAME_DM, "GAMETYPEDM");
   Register<CGRS_TeamDM, CGRC_TeamDM>(GRNAME_TEAMDM, "GAMETYPETDM");
   Register<CGRS_LMS, CGRC_LMS>(GRNAME_LMS, "GAMETYPELS");
-  // Modes 3 to 8 keep their rows (names and room-creation overlays) while
-  // their rule classes are not part of this build: no rules are made for
-  // them.
-  NET_RegisterGameRule(GRNAME_HH, "GAMETYPEHH", nullptr, nullptr);
-  NET_RegisterGameRule(GRNAME_HT, "GAMETYPEHT", nullptr, nullptr);
-  NET_RegisterGameRule(GRNAME_AKOM, "GAMETYPEAK", nullptr, nullptr);
-  NET_RegisterGameRule(GRNAME_SD, "GAMETYPESD", nullptr, nullptr);
-  NET_RegisterGameRule(GRNAME_PO, "GAMETYPEPO", nullptr, nullptr);
-  NET_RegisterGameRule("KILL ADMIN", "GAMETYPEKA", nullptr, nullptr);
+  Register<CGRS_HeadHunter, CGRC_HeadHunter>(GRNAME_HH, "GAMETYPEHH");
+  Register<CGRS_HuntingTarget, CGRC_HuntingTarget>(GRNAME_HT, "GAMETYPEHT");
+  Register<CGRS_AKOM, CGRC_AKOM>(GRNAME_AKOM, "GAMETYPEAK");
+  Register<CGRS_SuddenDeath, CGRC_SuddenDeath>(GRNAME_SD, "GAMETYPESD");
+  Register<CGRS_PushOut, CGRC_PushOut>(GRNAME_PO, "GAMETYPEPO");
+  Register<CGRS_KillAdmin, CGRC_KillAdmin>("KILL ADMIN", "GAMETYPEKA");
 }
 
 void NET_RegisterGameRule(const char* name, const char* dialogKey, CNetGameRuleInstance* server,

@@ -18,6 +18,7 @@ void ShowChrDamagedEffect(CHARACTER* character);
 void ShowChrRespawnEffect(CHARACTER* character);
 // The character fields the rules read and write.
 int GetNetCharacterArmor(CHARACTER* character);
+int GetNetCharacterShield(CHARACTER* character);
 void SetNetCharacterGauges(CHARACTER* character, int armor, int shield);
 int GetNetCharacterTeam(CHARACTER* character);
 void SetNetCharacterAlive(CHARACTER* character);
@@ -34,6 +35,8 @@ void GetNetCharacterLabelPosition(CHARACTER* character, float* x, float* y, floa
 
 // ---- GUI library ----
 unsigned long GUI_GetTeamColorByID(int id);
+// The team colour's name ("NONE" for a team without a colour).
+char* GUI_GetTeamColorNameByID(int id);
 // The HUD's timed message lines 1 and 3 and its play mark (null clears).
 void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
 void GUI_EventMessage3(char* text, unsigned long durationMs, unsigned long argb);

@@ -46,6 +46,8 @@ class CNetRuleWorld {
   virtual int GetSpawnArmor() = 0;
   virtual int GetSpawnShield() = 0;
   virtual void SetRoomOpen(bool open) = 0;
+  // The armour and shield every respawned robot starts with.
+  virtual void SetSpawnGauges(int armor, int shield) = 0;
   virtual DWORD GetElapsedTime() = 0;  // ms of the running match
   virtual DWORD GetCurrentTime() = 0;
 
@@ -61,6 +63,7 @@ class CNetRuleWorld {
 
   // ---- Characters ----
   virtual int GetArmor(CHARACTER* character) = 0;
+  virtual int GetShield(CHARACTER* character) = 0;
   virtual void SetArmorShield(CHARACTER* character, int armor, int shield) = 0;
   // Empties the heat gauge of the character's robot, overheated mark off.
   virtual void ClearOverheat(CHARACTER* character) = 0;
@@ -85,6 +88,8 @@ class CNetRuleWorld {
   // Null clears the HUD's play mark.
   virtual void SetPlayMark(const char* texture, DWORD argb) = 0;
   virtual DWORD GetTeamColor(int team) = 0;
+  // The name of the team's colour (for the modes' messages); never null.
+  virtual const char* GetTeamColorName(int team) = 0;
   // The character's team (for the marks over enemies).
   virtual int GetCharacterTeam(CHARACTER* character) = 0;
   // The name label over the character in the font's colour.

@@ -79,6 +79,11 @@ class CNetRuleWorldReal : public CNetRuleWorld {
   void SetRoomOpen(bool open) override {
     if (server_manager) server_manager->m_ServerInfo.byOpen = open ? 1 : 0;
   }
+  void SetSpawnGauges(int armor, int shield) override {
+    if (!server_manager) return;
+    server_manager->m_ServerInfo.wSpawnArmour = static_cast<WORD>(armor);
+    server_manager->m_ServerInfo.wSpawnShield = static_cast<WORD>(shield);
+  }
   DWORD GetElapsedTime() override {
     return server_manager && server_manager->m_nElapsed > 0 ? static_cast<DWORD>(server_manager->m_nElapsed) : 0;
   }
@@ -98,6 +103,7 @@ class CNetRuleWorldReal : public CNetRuleWorld {
   }
 
   int GetArmor(CHARACTER* c) override { return GetNetCharacterArmor(c); }
+  int GetShield(CHARACTER* c) override { return GetNetCharacterShield(c); }
   void SetArmorShield(CHARACTER* c, int armor, int shield) override { SetNetCharacterGauges(c, armor, shield); }
   void ClearOverheat(CHARACTER* c) override { ClearNetCharacterOverheat(c); }
   bool GetOptionFlag(CHARACTER* c, BYTE id, unsigned long* value) override {
@@ -123,6 +129,10 @@ class CNetRuleWorldReal : public CNetRuleWorld {
   }
   void SetPlayMark(const char* texture, DWORD argb) override { GUI_SetPlayMark(const_cast<char*>(texture), argb); }
   DWORD GetTeamColor(int team) override { return GUI_GetTeamColorByID(team); }
+  const char* GetTeamColorName(int team) override {
+    const char* name = GUI_GetTeamColorNameByID(team);
+    return name ? name : "";
+  }
   int GetCharacterTeam(CHARACTER* c) override { return GetNetCharacterTeam(c); }
 
   void DrawLabel(CHARACTER* c, const char* name, FONTPARAM* font) override {

@@ -98,6 +98,7 @@ SGUI_ServerInfo* GUI_GetServerInfo() { return nullptr; }
 int GUI_GetNumAvailableOptions() { return 0; }
 SGUI_OptionInfo* GUI_GetAvailableOptionInfo(int) { return nullptr; }
 unsigned long GUI_GetTeamColorByID(int) { return 0; }
+char* GUI_GetTeamColorNameByID(int) { return const_cast<char*>("NONE"); }
 // The network rules' HUD lines and play mark.
 void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
 void GUI_EventMessage3(char*, unsigned long, unsigned long) {}

@@ -313,7 +313,7 @@ TEST_F(NetSession, AMalformedMessageDropsOnlyItsSender) {
 // Off until a known fault is mended: under random loss the server now and
 // then drops the joining player after its accept (about one run in thirty
 // at this rate), and the chat lines never arrive.
-TEST_F(NetSession, DISABLED_JoiningAndChatSurviveALossyLink) {
+TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
   // One datagram in twenty each way is lost.
   server_manager->m_test_drop = 5;
   SPeer peer(port, 0, 13, 1, "LOSSY");
@@ -324,26 +324,31 @@ TEST_F(NetSession, DISABLED_JoiningAndChatSurviveALossyLink) {
   EXPECT_TRUE(Client_CompareGameType("DEATHMATCH"));
   EXPECT_TRUE(Server_CompareGameType("DEATHMATCH"));
   EXPECT_FALSE(Server_CompareGameType("TEAM DEATHMATCH"));
-  for (int i = 0; i < 5; ++i) {
-    peer.messages->WriteByte(NET_CMSG_TEXT);
-    peer.messages->WriteString(("line " + std::to_string(i)).c_str());
-    ASSERT_TRUE(RunUntil([&] { return peer.Received(NET_SMSG_TEXT) && g_ChatLines.size() > 0; }, &peer, 30));
-  }
-  auto all = [] {
+  // The host's own player may still be logging on when the remote one is
+  // in (its log-on or accept may be the datagram lost): chat sent before
+  // it is in the room never reaches it. It is in once it knows the
+  // newcomer.
+  int slot = peer.slot;
+  ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(slot) != nullptr; }, &peer, 30));
+  auto count = [](const std::string& line) {
     int n = 0;
-    for (const std::string& line : g_ChatLines) n += line.rfind("LOSSY|line ", 0) == 0;
-    return n == 5;
+    for (const std::string& got : g_ChatLines) n += got == line;
+    return n;
   };
-  ASSERT_TRUE(RunUntil(all, &peer, 30))
-      << testing::PrintToString(g_ChatLines) << server_manager->m_peer_errors << " "
-      << server_manager->m_peer_error.error << " " << peer.manager.m_peer_errors << " "
-      << peer.manager.m_peer_error.error << " " << peer.client->instants.size() << " " << ServerState(peer.slot);
+  for (int i = 0; i < 5; ++i) {
+    std::string text = "line " + std::to_string(i);
+    peer.messages->WriteByte(NET_CMSG_TEXT);
+    peer.messages->WriteString(text.c_str());
+    ASSERT_TRUE(RunUntil([&] { return count("LOSSY|" + text) > 0; }, &peer, 30))
+        << testing::PrintToString(g_ChatLines) << " " << ServerState(slot);
+  }
   // In order, each once.
   std::vector<std::string> got;
   for (const std::string& line : g_ChatLines)
     if (line.rfind("LOSSY|line ", 0) == 0) got.push_back(line);
   EXPECT_EQ(got, (std::vector<std::string>{"LOSSY|line 0", "LOSSY|line 1", "LOSSY|line 2", "LOSSY|line 3",
                                            "LOSSY|line 4"}));
+  EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
 }
 
 TEST(NetStart, AFailedStartLeavesNothingRunningAndASecondStartChangesNothing) {

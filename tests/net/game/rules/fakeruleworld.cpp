@@ -71,6 +71,8 @@ void CFakeRuleWorld::ApplyDamage(CHARACTER* v, CHARACTER*, float damage) {
 
 void CFakeRuleWorld::ApplyItem(CHARACTER* c, int armor, int shield) {
   log.push_back("item " + std::to_string(SlotOf(c)) + " " + std::to_string(armor) + "/" + std::to_string(shield));
+  Slot(c).armor += armor;
+  Slot(c).shield += shield;
 }
 
 void CFakeRuleWorld::MarkAlive(CHARACTER* c) { log.push_back("alive " + std::to_string(SlotOf(c))); }
@@ -112,3 +114,9 @@ void CFakeRuleWorld::DrawMark(CHARACTER* c, void* mark, DWORD colour, float widt
 }
 
 void CFakeRuleWorld::ReleaseMarkTexture(void* t) { markReleased = t == &markTexture; }
+
+const char* CFakeRuleWorld::GetTeamColorName(int team) {
+  static char name[32];
+  std::snprintf(name, sizeof name, "TEAM%d", team);
+  return name;
+}

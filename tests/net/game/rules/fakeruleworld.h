@@ -71,6 +71,10 @@ class CFakeRuleWorld : public CNetRuleWorld {
   int GetSpawnArmor() override { return spawnArmor; }
   int GetSpawnShield() override { return spawnShield; }
   void SetRoomOpen(bool open) override { roomOpen = open; }
+  void SetSpawnGauges(int armor, int shield) override {
+    spawnArmor = armor;
+    spawnShield = shield;
+  }
   DWORD GetElapsedTime() override { return elapsed; }
   DWORD GetCurrentTime() override { return now; }
 
@@ -80,6 +84,7 @@ class CFakeRuleWorld : public CNetRuleWorld {
   void SetDeathText(const char* text) override { deathText = text; }
 
   int GetArmor(CHARACTER* c) override { return Slot(c).armor; }
+  int GetShield(CHARACTER* c) override { return Slot(c).shield; }
   void SetArmorShield(CHARACTER* c, int armor, int shield) override;
   void ClearOverheat(CHARACTER* c) override;
   bool GetOptionFlag(CHARACTER* c, BYTE id, unsigned long* value) override;
@@ -99,6 +104,8 @@ class CFakeRuleWorld : public CNetRuleWorld {
   void EventMessage3(const char* text, DWORD, DWORD) override { log.push_back(std::string("event3 ") + text); }
   void SetPlayMark(const char* texture, DWORD) override;
   DWORD GetTeamColor(int team) override { return 0xFF000000u | static_cast<DWORD>(team); }
+  // "TEAM<n>".
+  const char* GetTeamColorName(int team) override;
   int GetCharacterTeam(CHARACTER* c) override { return static_cast<int>(Slot(c).info.dwTeam); }
   void DrawLabel(CHARACTER* c, const char* name, FONTPARAM* font) override;
   void DrawMark(CHARACTER* c, void* mark, DWORD colour, float width, float height) override;

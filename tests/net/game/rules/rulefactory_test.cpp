@@ -47,9 +47,17 @@ TEST(RuleFactory, RulesOfEachMode) {
   EXPECT_FALSE(cdm->UseTeamColor());
   EXPECT_TRUE(ctdm->UseTeamColor());
   EXPECT_NE(dynamic_cast<CGRC_LMS*>(clms.get()), nullptr);
-  // Modes whose rules this build does not have give none; unknown modes
-  // give none.
-  for (int mode : {3, 8, 9, -1, 31}) {
+  // Modes 3 to 8 have both halves; the team modes among them use team
+  // colours.
+  for (int mode = 3; mode <= 8; ++mode) {
+    std::unique_ptr<CNetGameRuleServer> server(NET_CreateServerRule(mode));
+    std::unique_ptr<CNetGameRuleClient> client(NET_CreateClientRule(mode));
+    ASSERT_NE(server, nullptr) << mode;
+    ASSERT_NE(client, nullptr) << mode;
+    EXPECT_EQ(client->UseTeamColor(), mode == 3 || mode == 5 || mode == 6) << mode;
+  }
+  // Unknown modes give none.
+  for (int mode : {9, -1, 31}) {
     EXPECT_EQ(NET_CreateServerRule(mode), nullptr) << mode;
     EXPECT_EQ(NET_CreateClientRule(mode), nullptr) << mode;
   }

@@ -1,0 +1,42 @@
+// The fire record a client adds to its character record when a weapon of
+// its character fires: the fire byte (the weapon's index among the
+// character's weapons of its kind x 64 + the kind) and the kind's data.
+// On the wire: a length byte (the fire byte and the data), the fire byte,
+// then the data when the fire byte is not NONE.
+#pragma once
+
+#include "platform/system/types.h"
+
+class CNetBuf;
+
+struct SFireRecord {
+  static constexpr BYTE NONE = 255;
+  static constexpr int MAX_DATA = 32;
+  // A missile salvo's targets must fit the weapon port's sub-objects.
+  static constexpr int MAX_MISSILES = 8;
+
+  BYTE byFire = NONE;
+  BYTE abyData[MAX_DATA] = {};
+  int nLength = 0;
+
+  void Clear() {
+    byFire = NONE;
+    nLength = 0;
+  }
+  bool Pending() const { return byFire != NONE; }
+  int Kind() const { return byFire & 63; }
+  int Index() const { return byFire >> 6; }
+  // Bytes written; -1 (nothing written) when the buffer has no room.
+  int Write(CNetBuf* buf) const;
+  // Bytes read; -1 (record unchanged) when the record is malformed: it ends
+  // early, its length byte is 0, its data would not fit the 32 bytes, its
+  // kind is unknown, or its data is not the size the kind carries (for a
+  // missile salvo: a count of at most 8 and that many targets).
+  int Read(CNetBuf* buf);
+};
+
+// The weapon kinds a fire record may name.
+bool NET_IsFireKind(int kind);
+// The bytes of data a fire of the kind carries; for missiles (whose size
+// depends on the count) -1; for an unknown kind -2.
+int NET_FireDataSize(int kind);
