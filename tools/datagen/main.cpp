@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files/fs.h"
+#include "tools/datagen/pilot_demo.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/weaponkinds.h"
 #include "tools/datagen/movies.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   GenerateArenas(files);
+  GeneratePilotDemoArenas(files);
   GenerateWeaponArtA(files);
   GenerateWeaponArtB(files);
   GenerateWeaponArtC(files);
