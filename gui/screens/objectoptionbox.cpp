@@ -174,12 +174,12 @@ void CObjectOptionBox::SetMark(bool marked, bool left, bool notify) {
   }
   CMissionAccount* account = GetCurAccount();
   if (marked) {
-    CObjectOptionBox*& holder = left ? g_Column.pLeft : g_Column.pRight;
-    if (holder && holder != this) {
-      holder->SetMark(false, left, false);
-      holder->ShowArrows(false);
+    CObjectOptionBox* previous = left ? g_Column.pLeft : g_Column.pRight;
+    if (previous && previous != this) {
+      previous->SetMark(false, left, false);
+      previous->ShowArrows(false);
     }
-    holder = this;
+    (left ? g_Column.pLeft : g_Column.pRight) = this;
     if (pOption && IsCreated() && account) {
       if (left)
         account->SetLeftOptionID(pOption->nIndex + 1);

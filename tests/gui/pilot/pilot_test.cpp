@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/equipment/registry.h"
 #include "game/missions/account.h"
 #include "game/missions/mission.h"
 #include "gui/framework/dialog.h"
@@ -73,10 +74,11 @@ class Pilot : public ScreenTest {
   static std::string MessageText() {
     for (const char* id : {"MBOX_OK", "MESSAGEBOX2"}) {
       if (!GUI_IsDialogCreated(id)) continue;
-      auto* list = dynamic_cast<CGUI_List*>(Control(id, "IDC_LIST_MESSAGE1"));
-      std::string line;
-      if (list) list->GetLineText(0, line);
-      return line;
+      for (const char* listId : {"IDC_LIST_MESSAGE1", "IDC_LIST_MESSAGE2"}) {
+        auto* list = dynamic_cast<CGUI_List*>(Control(id, listId));
+        std::string line;
+        if (list && list->GetLineText(0, line)) return line;
+      }
     }
     return "";
   }
@@ -91,7 +93,9 @@ class Pilot : public ScreenTest {
   }
   // Types the name into the new-pilot form and presses CREATE.
   static void CreatePilot(const std::string& name) {
+    MoveAway();  // CREATE lies where NEW was: the hover must move onto it
     Click(Control("SELECTIDMENU", "IDC_BUTTON_SELECTIDNEWID"));
+    MoveAway();
     ASSERT_TRUE(GUI_IsDialogCreated("SELECTIDNEWIDMENU"));
     Control("SELECTIDNEWIDMENU", "IDC_EDIT_SELECTIDNEWID")->SetCaption(name);
     Click(Control("SELECTIDNEWIDMENU", "IDC_BUTTON_SELECTIDNEWIDCREATE"));
@@ -144,10 +148,11 @@ TEST_F(Pilot, TheRevealTypesCharacterByCharacterWithItsSounds) {
   EXPECT_EQ(list->dwShownChars, 4u);
   EXPECT_EQ(Sounds(), (std::vector<int>{62001, 62003, 62001, 62002}));
   // The pause after the complete line, then the next one.
+  t = list->dwLastStep;
   SetTick(t + 300);
   list->DrawLine(0, rect, false, false);
   EXPECT_EQ(list->nCurrentLine, 0);
-  SetTick(t + 342);
+  SetTick(t + 301);
   list->DrawLine(0, rect, false, false);
   EXPECT_EQ(list->nCurrentLine, 1);
   // A double-byte character comes whole in one step.
@@ -389,14 +394,27 @@ TEST_F(Pilot, ResultScreensShowTheRunAndTheCampaign) {
   EXPECT_STREQ(text, "");
 }
 
-// The option column scrolls through the available options, wrapping when
-// there are more than seven, and never changes the pilot's choice.
+// The option column scrolls through nine options, wrapping, and never
+// changes the pilot's choice.
 TEST_F(Pilot, TheBriefingsOptionColumnScrollsWithoutChangingTheChoice) {
   ASSERT_TRUE(CreateAccount("max"));
   ASSERT_TRUE(SetAccount("max"));
   GetCurAccount()->SetMission(MissionManager->FindMission("MIST OF WAR"));
+  // Nine options: more than the column's seven boxes.
+  std::string definitions;
+  for (int i = 0; i < 9; ++i) {
+    const std::string t = "\"OPT" + std::to_string(i) + "\"";
+    definitions += "OPTION { NAME " + t + " DESC " + t + " ICON " + t + " LARGEICON " + t + " PARAM { 1 } }\n";
+  }
+  COPT_Registry registry;
+  ASSERT_EQ(registry.ReadOptionText(definitions.c_str()), 1);
+  int id = 100;
+  for (COPT_OptionDesc* d = registry.GetDescHead(); d; d = d->pNext) d->nId = id++;
+  pOptionRegistry = &registry;
+  GUI_InitOptionInfo();
+  pOptionRegistry = nullptr;
   const int c = GUI_GetNumAvailableOptions();
-  ASSERT_GT(c, 1);
+  ASSERT_EQ(c, 9);
   GetCurAccount()->SetLeftOptionID(GUI_GetAvailableOptionInfo(1)->nIndex + 1);
   ASSERT_TRUE(GUI_NextDialog("OBJECTIVE")) << GUI_GetLastError();
   auto* box2 = dynamic_cast<CObjectOptionBox*>(Control("OBJECTIVE", "IDC_CUSTOM_OBJECTOPTIONBOX2"));
@@ -406,25 +424,22 @@ TEST_F(Pilot, TheBriefingsOptionColumnScrollsWithoutChangingTheChoice) {
   SaveScreenshot(DrawFrame(), "briefing.png");
 
   Click(Control("OBJECTIVE", "IDC_BUTTON_OBJECTOPTIONDOWN"));
-  EXPECT_EQ(GetObjectOptionScroll(), c > 7 ? 1 : 0);
+  EXPECT_EQ(GetObjectOptionScroll(), 1);
   EXPECT_EQ(GetCurAccount()->GetLeftOptionID(), GUI_GetAvailableOptionInfo(1)->nIndex + 1);
   Click(Control("OBJECTIVE", "IDC_BUTTON_OBJECTOPTIONUP"));
   Click(Control("OBJECTIVE", "IDC_BUTTON_OBJECTOPTIONUP"));
-  EXPECT_EQ(GetObjectOptionScroll(), c > 7 ? c - 1 : 0);
+  EXPECT_EQ(GetObjectOptionScroll(), c - 1);
+  // Up from the start wraps: the last record in the first box.
+  EXPECT_EQ(dynamic_cast<CObjectOptionBox*>(Control("OBJECTIVE", "IDC_CUSTOM_OBJECTOPTIONBOX1"))->pOption,
+            GUI_GetAvailableOptionInfo(c - 1));
   EXPECT_EQ(GetCurAccount()->GetLeftOptionID(), GUI_GetAvailableOptionInfo(1)->nIndex + 1);
 
-  // Marking another box on the left moves the mark there; the column's
-  // boxes beyond the options stay empty and inert.
+  // Marking another box on the left moves the mark there.
   Click(Control("OBJECTIVE", "IDC_BUTTON_OBJECTOPTIONDOWN"));
   auto* box1 = dynamic_cast<CObjectOptionBox*>(Control("OBJECTIVE", "IDC_CUSTOM_OBJECTOPTIONBOX1"));
   box1->SetMark(true, true, true);
   EXPECT_FALSE(box2->bMarked);
   EXPECT_EQ(GetCurAccount()->GetLeftOptionID(), box1->pOption->nIndex + 1);
-  if (c < 7) {
-    auto* box7 = dynamic_cast<CObjectOptionBox*>(Control("OBJECTIVE", "IDC_CUSTOM_OBJECTOPTIONBOX7"));
-    EXPECT_EQ(box7->pOption, nullptr);
-    EXPECT_FALSE(box7->IsHitTest());
-  }
 }
 
 }  // namespace
