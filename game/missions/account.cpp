@@ -129,7 +129,15 @@ bool CMissionAccount::Write() {
   PutU32(out, static_cast<std::uint32_t>(m_AchievementList.GetCount()));
   for (auto* n = m_AchievementList.GetHead(); n; n = n->next)
     out.append(reinterpret_cast<const char*>(n->value), sizeof *n->value);
-  return plat::WriteFileAtomic(AccountPath(m_pName), out.data(), out.size());
+  // Pilot names are case-sensitive ("Ace" and "ace" are two pilots), while
+  // the file layer finds a missing name under another case: the content is
+  // written whole beside the account and renamed onto exactly its name.
+  const std::string path = AccountPath(m_pName);
+  const std::string temp = path + ".new";
+  if (!plat::WriteFileAtomic(temp, out.data(), out.size())) return false;
+  if (plat::ReplaceFile(temp, path)) return true;
+  plat::RemoveFile(temp);
+  return false;
 }
 
 SMissionAchievement* CMissionAccount::GetMissionAchievement(const char* name) {

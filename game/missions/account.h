@@ -35,7 +35,8 @@ class CMissionAccount {
   // A record count outside 1..31 reads no records (the account is kept).
   bool Read(const char* name);
   // Writes "account/<name>" whole to a temporary file, flushes it and
-  // renames it over the old file, so a write killed at any point leaves the
+  // renames it onto exactly that name (never onto a pilot whose name differs
+  // only in case), so a write killed at any point leaves the
   // old or the new account. false when it cannot be written.
   bool Write();
 

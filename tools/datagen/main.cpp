@@ -8,6 +8,7 @@
 
 #include "platform/files/fs.h"
 #include "tools/datagen/ai_scripts.h"
+#include "tools/datagen/pilot_demo.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/weaponkinds.h"
 #include "tools/datagen/movies.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarn_datagen: %s\n", error.c_str());
     return 1;
   }
+  GeneratePilotDemoArenas(files);
   GenerateWeaponArtA(files);
   GenerateWeaponArtB(files);
   GenerateWeaponArtC(files);
