@@ -73,7 +73,9 @@ void QUARN_CLT::RecvChatMsg() {
   if (n > kBufferSize - 1) n = kBufferSize - 1;
   std::memset(textBuf, 0, sizeof textBuf);
   if (n > 0) std::memcpy(textBuf, command + 15, static_cast<std::size_t>(n));
-  if (sender[0]) QN_ChatMsgCutting(textBuf, sender, 0xFFFFFFFF);
+  if (!sender[0]) return;
+  LogMessage("lobby chat: %s : %s", sender, textBuf);
+  QN_ChatMsgCutting(textBuf, sender, 0xFFFFFFFF);
 }
 
 void QUARN_CLT::RecvEcho() {

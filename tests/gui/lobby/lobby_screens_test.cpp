@@ -19,6 +19,7 @@
 #include "net/game/netquarn.h"
 #include "tests/gui/screens/screenfixture.h"
 #include "tests/net/lobby/lobbypeer.h"
+#include "tests/net/lobby/lobbyserver.h"
 
 namespace {
 
@@ -269,6 +270,71 @@ TEST_F(LobbyScreens, NewAccountAndPasswordFormsCheckBeforeSending) {
   EXPECT_EQ(Next(), Bytes{0x16} + Field("rookie", 11) + Field("abc", 9) + Field("xyz", 9));
   peer.Send(Frame({0x66, 0}));
   EXPECT_EQ(Next(), Bytes{0x12} + Field("rookie", 11) + Field("xyz", 9));
+}
+
+}  // namespace
+
+namespace {
+
+// The screens with the lobby client on the test lobby server, which checks
+// every frame: a new account logs in by itself, and a password change logs
+// in again with the new password.
+class LobbyServerScreens : public screens_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+    ASSERT_GT(server.Port(), 0) << server.Output();
+    m_pBefore = Clt;
+    Clt = &client;
+    ASSERT_TRUE(client.Init(server.Address().c_str()));
+  }
+  void TearDown() override {
+    Clt = m_pBefore;
+    ScreenTest::TearDown();
+  }
+  bool Until(const std::function<bool()>& done) {
+    return lobbytest::PollUntil(
+        [] {
+          NET_BeginFrame();
+          GUI_Update();
+        },
+        done, 60);
+  }
+
+  lobbytest::LobbyServer server{{"--account", "one:pw1"}};
+  QUARN_CLT client;
+
+ private:
+  QUARN_CLT* m_pBefore = nullptr;
+};
+
+TEST_F(LobbyServerScreens, NewAccountThenPasswordChangeLogInEachTime) {
+  GUI_NextDialog("NEWIDMENU");
+  Control("NEWIDMENU", "IDC_EDIT_NEWIDID")->SetCaption("rookie");
+  Control("NEWIDMENU", "IDC_EDIT_NEWIDPASSWORD")->SetCaption("abc");
+  Control("NEWIDMENU", "IDC_EDIT_NEWIDVERIFY")->SetCaption("abc");
+  Control("NEWIDMENU", "IDC_EDIT_BIRTHDAY_EMAIL1")->SetCaption("rookie");
+  Control("NEWIDMENU", "IDC_EDIT_BIRTHDAY_EMAIL2")->SetCaption("example.org");
+  Click(Control("NEWIDMENU", "IDC_BUTTON_NEWIDLOGIN"));
+  MoveAway();
+  ASSERT_TRUE(Until([] { return GUI_IsDialogCreated("QUARNNETMENU"); })) << server.Output();
+  EXPECT_EQ(server.Count("NEWID rookie"), 1);
+  EXPECT_EQ(server.Count("LOGIN rookie"), 1);
+  ASSERT_TRUE(Until([] { return TotalPlayerNum == 1; }));
+  GUI_CloseCurrentMessageBox();
+
+  GUI_NextDialog("CHANGEPASSMENU");
+  Control("CHANGEPASSMENU", "IDC_EDIT_CHANGEPASSID")->SetCaption("rookie");
+  Control("CHANGEPASSMENU", "IDC_EDIT_CHANGEPASSPASSWORD")->SetCaption("abc");
+  Control("CHANGEPASSMENU", "IDC_EDIT_CHANGEPASSNEWPASS")->SetCaption("xyz");
+  Control("CHANGEPASSMENU", "IDC_EDIT_CHANGEPASSVERIFY")->SetCaption("xyz");
+  Click(Control("CHANGEPASSMENU", "IDC_BUTTON_CHANGEPASSLOGIN"));
+  MoveAway();
+  ASSERT_TRUE(Until([this] { return server.Count("LOGIN rookie") == 2; })) << server.Output();
+  EXPECT_EQ(server.Count("CHGPW rookie"), 1);
+  ASSERT_TRUE(Until([] { return GUI_IsDialogCreated("QUARNNETMENU"); }));
+  EXPECT_EQ(server.Errors(), "");
 }
 
 }  // namespace
