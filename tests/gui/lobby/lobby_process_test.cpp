@@ -122,13 +122,14 @@ TEST(LobbyProcess, TwoGamesLogInAndEachSeesTheOthersChatOnce) {
   lobbytest::LobbyServer lobby({"--account", "one:pw1", "--account", "two:pw2"});
   ASSERT_GT(lobby.Port(), 0) << lobby.Output();
   Player one("lobby_one", lobby), two("lobby_two", lobby);
-  ASSERT_TRUE(one.ToMainMenu()) << one.step;
-  ASSERT_TRUE(two.ToMainMenu()) << two.step;
 
+  // One after the other (the main menu replays the intro after ten idle
+  // seconds, so each goes on from it at once).
   for (auto [p, id, password] : {std::tuple{&one, "one", "pw1"}, std::tuple{&two, "two", "pw2"}}) {
+    ASSERT_TRUE(p->ToMainMenu()) << p->step;
     int connects = lobby.Count("RECV 00");
     ASSERT_TRUE(p->ClickOnline()) << p->game.Log();
-    ASSERT_TRUE(lobby.WaitForLine("RECV 00") && lobby.Count("RECV 00") > connects) << lobby.Output();
+    ASSERT_TRUE(lobby.WaitForCount("RECV 00", connects + 1)) << lobby.Output();
     // The log-in screen opens on the connect reply, the id edit focused.
     ASSERT_TRUE(p->WaitForNetLog("R E A D-->")) << p->NetLog();
     xscreen::Image before = p->x.Capture();

@@ -76,11 +76,15 @@ int LobbyServer::Count(const std::string& line) const {
 }
 
 bool LobbyServer::WaitForLine(const std::string& line, double seconds) const {
+  return WaitForCount(line, 1, seconds);
+}
+
+bool LobbyServer::WaitForCount(const std::string& line, int n, double seconds) const {
   auto end = std::chrono::steady_clock::now() +
              std::chrono::milliseconds(static_cast<long>(quarntest::Patience(seconds) * 1000));
   while (std::chrono::steady_clock::now() < end) {
-    if (Count(line) > 0) return true;
-    if (m_Pid > 0 && waitpid(m_Pid, nullptr, WNOHANG) == m_Pid) return Count(line) > 0;
+    if (Count(line) >= n) return true;
+    if (m_Pid > 0 && waitpid(m_Pid, nullptr, WNOHANG) == m_Pid) return Count(line) >= n;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

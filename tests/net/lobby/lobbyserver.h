@@ -23,6 +23,8 @@ class LobbyServer {
   std::string Output() const;
   // Waits for a line of its output that starts with `line`.
   bool WaitForLine(const std::string& line, double seconds = 60) const;
+  // Waits for at least n lines that start with `line`.
+  bool WaitForCount(const std::string& line, int n, double seconds = 60) const;
   // Lines of its output that start with `line`.
   int Count(const std::string& line) const;
   // Its ERROR lines (frames that broke the protocol), joined.
