@@ -4,7 +4,6 @@
 // place.
 // - EnterMouseCursorMode / LeaveMouseCursorMode (program): the counted
 //   cursor mode on the program's bMouseCursor flag.
-// - Clt (network library): a lobby client whose connection always fails.
 #include "gui/pending.h"
 
 #include "game/frame/frame.h"
@@ -26,16 +25,3 @@ GUI_PENDING void LeaveMouseCursorMode() {
   if (g_nCursorCount > 0) --g_nCursorCount;
 }
 
-int QUARN_CLT::SendConnect(short) {
-  char text[256];
-  if (Res_LoadString(34, text, sizeof text)) GUI_MessageBox(text, nullptr, 1, nullptr);
-  return 0;
-}
-
-void QUARN_CLT::Close() {}
-
-namespace {
-QUARN_CLT g_PendingLobbyClient;
-}
-
-GUI_PENDING QUARN_CLT* Clt = &g_PendingLobbyClient;

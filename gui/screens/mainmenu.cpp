@@ -9,6 +9,7 @@
 #include "game/startup/resdll.h"
 #include "gui/framework/gui.h"
 #include "gui/pending.h"
+#include "net/game/lobby/quarnclt.h"
 
 namespace {
 constexpr DWORD kIdleBeforeIntro = 10000;  // ms of frame time
@@ -78,7 +79,7 @@ bool CMultiPlaySelectLocalButton::OnLButtonUp() {
 
 bool QuarnNetConnectAnswer(unsigned long answer) {
   if (answer & 2) {
-    Clt->Close();
+    if (Clt) Clt->Close();
     GUI_NextDialog("MAINMENU");
   }
   return true;
@@ -87,8 +88,8 @@ bool QuarnNetConnectAnswer(unsigned long answer) {
 bool CMultiPlaySelectQuarnNetButton::OnLButtonUp() {
   char text[256];
   if (Res_LoadString(23, text, sizeof text)) GUI_MessageBox(text, nullptr, 2, QuarnNetConnectAnswer);
-  if (Clt->SendConnect(0) == 0) {
-    Clt->Close();
+  if (!Clt || Clt->SendConnect(0) == 0) {
+    if (Clt) Clt->Close();
     GUI_NextDialog("MAINMENU");
   }
   return CGUI_SkinPushButton::OnLButtonUp();

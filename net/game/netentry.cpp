@@ -4,6 +4,7 @@
 #include "net/game/ccmanager.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
+#include "net/game/lobby/quarnclt.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/portmap.h"
@@ -21,10 +22,13 @@ int NET_GlobalInit() {
   NET_profile.Read();
   NET_InitGameRuleFactory();
   NET_InitScoreTable();
+  if (!Clt) Clt = new QUARN_CLT;
   return 1;
 }
 
 int NET_GlobalRelease() {
+  delete Clt;
+  Clt = nullptr;
   NET_ReleaseGameRuleFactory();
   return 1;
 }

@@ -3,6 +3,7 @@
 #include "net/game/ccmanager.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
+#include "net/game/lobby/quarnclt.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/portmap.h"
@@ -14,6 +15,12 @@
 #include "net/transport/nettime.h"
 
 int NET_BeginFrame() {
+  // The lobby link is polled whenever no LAN game runs (in the menus the
+  // LAN flag may still be left from an earlier game).
+  if (Clt && Clt->connected && !(NET_bInitialized && NET_bLocalGame)) {
+    if (Clt->inBattle) Clt->BattleProc();
+    else Clt->DataProc();
+  }
   FlushDebugMsg();
   if (NET_bInitialized) {
     CNetTime::GetRealTime();

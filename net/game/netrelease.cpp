@@ -3,6 +3,7 @@
 #include "net/game/ccmanager.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
+#include "net/game/lobby/quarnclt.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/portmap.h"
@@ -24,6 +25,12 @@ int NET_Release() {
   NET_FreeLoaders();
   ReleaseSystemNetDriver();
   if (bSceneActive) ReleaseScene();
+  // A lobby game tells the lobby that it is over: the host closes the
+  // room, a joined player leaves it.
+  if (!NET_bLocalGame && Clt) {
+    if (bServerSystem) Clt->SendFinishGame(0, 0);
+    else Clt->SendCancelGame(0, 0);
+  }
   GUI_NextDialog(NET_bLocalGame ? "MAINMENU" : "QUARNNETMENU");
   StopAllSound();
   PlayMainBGM();

@@ -38,6 +38,7 @@
 #include "gui/screens/radarbox.h"
 #include "gui/screens/scriptconsole.h"
 #include "gui/screens/wip_room_deps.h"
+#include "net/game/lobby/quarnclt.h"
 #include "game/input/input.h"
 #include "tests/gui/screens/screenfixture.h"
 
@@ -262,8 +263,10 @@ TEST_F(Screens, MultiplayerChoiceButtons) {
   EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
   EXPECT_EQ(static_cast<CMainMenuDialog*>(Dialog("MAINMENU"))->dwLastActivityTick, 555000u);
   MoveAway();
-  // Online: the connecting box, the connection fails (no lobby client
-  // here), the client is closed and the main menu comes back.
+  // Online: the connecting box, the connection fails (no lobby address
+  // is set here), the client is closed and the main menu comes back.
+  QUARN_CLT lobby;
+  Clt = &lobby;
   GUI_NextDialog("MULTIPLAYSELECTMENU");
   Click(Control("MULTIPLAYSELECTMENU", "IDC_BUTTON_MULTIPLAYSELECTQUARNNET"));
   EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
@@ -273,6 +276,7 @@ TEST_F(Screens, MultiplayerChoiceButtons) {
   std::string line;
   static_cast<CGUI_List*>(Control("MBOX_OK", "IDC_LIST_MESSAGE1"))->GetLineText(0, line);
   EXPECT_EQ(line, "Fail to connect to Server.");
+  Clt = nullptr;
 }
 
 // A lobby client whose connection is under way, in place of Clt while it
