@@ -15,12 +15,6 @@
 #include "gui/screens/bindings.h"
 #include "gui/screens/menubase.h"
 
-// ---- Screen classes not built yet ----------------------------------------------
-// Each is bound to its ids as the class it derives from, so every dialog and
-// control of the UI script is built, created and drawn with the look and the
-// base behaviour it will have; the work that builds a screen replaces its
-// alias with the class.
-
 // ---- Network library (NetQuarn) --------------------------------------------------
 // NET_bLocalGame, NET_bEnableGLMaker: the network library's flags.
 #include "net/game/netquarn.h"
