@@ -150,9 +150,9 @@ struct WordCase {
 TEST_F(ConsoleWords, Words) {
   NET_bLocalGame = false;
   const WordCase cases[] = {
-      {"ai bob data/script/ai/x.txt", {"[pending] AttachAIScript 'bob' 'data/script/ai/x.txt': no AI machines yet"}, {}},
-      {"ai bob", {"[pending] AttachAIScript 'bob' '': no AI machines yet"}, {}},
-      {"AI_RESET bob", {"[pending] ResetAIScript 'bob': no AI machines yet"}, {}},
+      {"ai bob x", {"'data/script/ai/x.txt' not found"}, {}},
+      {"ai bob", {}, {}},
+      {"AI_RESET bob", {"ai script of 'bob' not found"}, {}},
       {"nokeyinput", {}, {"GUI_ShowScriptPanel 1"}},
       {"ai_get_target nobody", {"can't found CHARACTER 'nobody'"}, {}},
       {"bgm", {}, {"StopBGM"}},

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/world/character.h"
 #include "tests/event/eventtest.h"
 
 namespace evtest {
@@ -47,12 +48,11 @@ bool GUI_PrevDialog(int n, bool reopen) {
   return true;
 }
 bool GUI_PumpDialog() { return true; }
-// One character exists: "Bob".
+// One character exists: "Bob" (a record of its own, since the AI words
+// set its AI flag).
 CHARACTER* FindCharacterByName(char* name) {
-  static int bob;
-  return std::string(name) == "Bob" || std::string(name) == "BOB" || std::string(name) == "bob"
-             ? reinterpret_cast<CHARACTER*>(&bob)
-             : nullptr;
+  static CHARACTER bob;
+  return std::string(name) == "Bob" || std::string(name) == "BOB" || std::string(name) == "bob" ? &bob : nullptr;
 }
 void StopBGM() { evtest::Calls().push_back("StopBGM"); }
 void PlayMainBGM() { evtest::Calls().push_back("PlayMainBGM"); }
