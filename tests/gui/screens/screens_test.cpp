@@ -24,6 +24,7 @@
 #include "gui/framework/skinpushbutton.h"
 #include "gui/pending.h"
 #include "gui/screens/colortextlist.h"
+#include "gui/screens/loginmenu.h"
 #include "gui/screens/mainmenu.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"
