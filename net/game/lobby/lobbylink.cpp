@@ -323,7 +323,24 @@ void QUARN_CLT::BattleCommandProc() {
     case 0x73: RecvFinishGame(); break;
     case 0x75: RecvSessionList(); break;
     case 0x81: RecvSessionInfo(); break;
-    default: DropInput(); break;
+    default:
+      // A lobby reply still on its way when the room phase began (a list
+      // asked for by the lobby screen) is passed over alone, so that the
+      // room replies behind it are not lost; an unknown command drops the
+      // input.
+      if (!IsLobbyCommand(command[0])) DropInput();
+      break;
+  }
+}
+
+bool QUARN_CLT::IsLobbyCommand(std::uint8_t cmd) {
+  switch (cmd) {
+    case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66:
+    case 0x67: case 0x68: case 0x71: case 0x74: case 0x76: case 0x77: case 0x80: case 0x86: case 0x87: case 0x90:
+    case 0x91:
+      return true;
+    default:
+      return false;
   }
 }
 

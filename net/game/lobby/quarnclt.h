@@ -133,6 +133,8 @@ class QUARN_CLT {
 
  private:
   bool SendAtOnce(const void* payload, int len);
+  // Commands only the lobby phase handles.
+  static bool IsLobbyCommand(std::uint8_t cmd);
   void DropInput() { inCount = 0; }
   void ShowMessage(int id);
   void ShowText(const char* text);

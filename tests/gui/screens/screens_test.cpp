@@ -27,6 +27,7 @@
 #include "gui/screens/colortextlist.h"
 #include "gui/screens/gaugebitmap.h"
 #include "gui/screens/escmenu.h"
+#include "gui/screens/loginmenu.h"
 #include "gui/screens/mainmenu.h"
 #include "gui/screens/menubase.h"
 #include "gui/screens/messagebox.h"

@@ -110,6 +110,18 @@ TEST_F(LobbyLink, LengthZeroAndUnknownCommandsDropAllHeldInput) {
   EXPECT_TRUE(client.connected);
 }
 
+// In the room phase a lobby reply still under way is passed over alone;
+// the room list behind it is handled. An unknown command drops the input.
+TEST_F(LobbyLink, TheRoomPhaseKeepsTheRoomRepliesBehindALateLobbyReply) {
+  client.inBattle = 1;
+  peer.Send(Frame(Bytes{0x76, 0, 0, 0}) + ServerInfo(5, 5, 5));
+  ASSERT_TRUE(lobbytest::PollUntil([&] { client.BattleProc(); }, [&] { return client.inCount == 0; }));
+  EXPECT_EQ(client.serverInfo[0], 5);
+  peer.Send(Frame({0x55}) + ServerInfo(6, 6, 6));
+  ASSERT_TRUE(lobbytest::PollUntil([&] { client.BattleProc(); }, [&] { return client.inCount == 0; }));
+  EXPECT_EQ(client.serverInfo[0], 5);
+}
+
 // The watchdog drops a frame that never completes, and only that: a long
 // run of good frames with the same command is handled to the end.
 TEST_F(LobbyLink, TheWatchdogDropsAStalledFrameButNotARunOfGoodOnes) {

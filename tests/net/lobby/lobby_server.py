@@ -16,7 +16,8 @@ reported as an ERROR line. Events go to standard output, one line each:
   CREATE <id> <title> / JOIN <id> <title> / REPORT <cmd> <id> <result> <points>
   ERROR <text>                  a frame that breaks the protocol
 Options: --port N (0: a free port), --account id:password (repeatable),
---outdated (the connect reply asks for an update).
+--outdated (the connect reply asks for an update), --room title:host-address
+(a room hosted outside the lobby, by the account "host").
 """
 import argparse
 import selectors
@@ -87,6 +88,11 @@ class Server:
         self.clients = []
         self.channels = [CHANNEL, "Arena"]
         self.rooms = {}
+        for r in args.room:
+            title, _, address = r.partition(":")
+            self.accounts.setdefault("host", {"pw": "", "wins": 9, "losses": 2, "score": 700})
+            self.rooms[title] = {"title": title, "password": "", "max": 8, "mode": 0, "map": "arena01-1.gnd",
+                                 "address": socket.inet_aton(address)[::-1], "players": ["host"], "host": None}
         self.sel = selectors.DefaultSelector()
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -352,6 +358,7 @@ def main():
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--account", action="append", default=[])
     ap.add_argument("--outdated", action="store_true")
+    ap.add_argument("--room", action="append", default=[])
     Server(ap.parse_args()).run()
 
 

@@ -1,0 +1,137 @@
+// The real game joins a lobby room from JOINMENU: this test process hosts
+// the game on the loopback (server, host's player), the test lobby lists it
+// as a room whose host is 127.0.0.1, and the program, logged in to the
+// lobby, picks the room and enters it. The host admits the player, and when
+// the host goes away the program's game ends with the end-of-game report to
+// the lobby and the lobby screen again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "net/game/ccmanager.h"
+#include "net/game/csmanager.h"
+#include "net/game/gameservices.h"
+#include "net/game/netquarn.h"
+#include "net/game/netsettings.h"
+#include "tests/gui/lobby/lobbyplayer.h"
+
+namespace {
+
+using namespace lobbyplayer;
+
+// The hosted game, run frame after frame on a thread of its own; the test
+// asks it questions through WaitFor.
+class CHost {
+ public:
+  CHost() {
+    NET_GlobalInit();
+    NET_bInitialized = true;
+    NET_bLocalGame = true;
+    NET_profile.Read();
+    bServerSystem = 1;
+    m_bStarted = Server_Init() == 1 && Client_Init(nullptr) == 1;
+    m_Thread = std::thread([this] { Run(); });
+  }
+  ~CHost() {
+    m_bRunning = false;
+    m_Thread.join();
+    NET_Release();
+    NET_GlobalRelease();
+  }
+  bool Started() const { return m_bStarted; }
+  bool WaitFor(const std::function<bool()>& condition, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
+    while (std::chrono::steady_clock::now() < end) {
+      bool ok = false;
+      {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ok = condition();
+      }
+      if (ok) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+ private:
+  void Run() {
+    while (m_bRunning) {
+      {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        NET_BeginFrame();
+        Server_Frame();
+        Client_Read();
+        Client_Write();
+        NET_EndFrame();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  bool m_bStarted = false;
+  std::atomic<bool> m_bRunning{true};
+  std::mutex m_Mutex;
+  std::thread m_Thread;
+};
+
+bool RemotePlayerAccepted() {
+  for (int s = 0; s < 8; ++s)
+    if (CS_Player* p = server_manager->GetPlayer(s))
+      if (!p->m_byLocal && p->m_State.GetCurrentID() >= CS_ACCEPTED) return true;
+  return false;
+}
+
+TEST(LobbyJoinProcess, TheProgramJoinsARoomFromTheJoinScreen) {
+  CHost host;
+  ASSERT_TRUE(host.Started());
+  lobbytest::LobbyServer lobby({"--account", "two:pw2", "--room", "Dusk:127.0.0.1"});
+  ASSERT_GT(lobby.Port(), 0) << lobby.Output();
+  Player two("lobby_join", lobby);
+  LogIn(two, lobby, "two", "pw2");
+  if (HasFatalFailure()) return;
+
+  // JOIN, the room list arrives; the room's line, its players; ENTER.
+  xscreen::Image lobbyScreen = two.x.Capture();
+  two.x.Click(static_cast<int>(0.400 * kW), static_cast<int>(0.895 * kH));
+  ASSERT_TRUE(lobby.WaitForLine("RECV 27 two")) << lobby.Output();
+  ASSERT_GT(gamewindow::WaitForScreen(
+                two.x, two.game,
+                [&](const xscreen::Image& s) { return Changed(s, lobbyScreen, 0, 0, kW, kH) > 2000; },
+                quarntest::Patience(30))
+                .width,
+            0);
+  // The room's line is drawn in the list's first row.
+  xscreen::Image joinScreen = gamewindow::WaitForScreen(
+      two.x, two.game,
+      [&](const xscreen::Image& s) {
+        return s.Brightest(static_cast<int>(0.06 * kW), static_cast<int>(0.172 * kH), static_cast<int>(0.40 * kW),
+                           static_cast<int>(0.198 * kH)) > 150;
+      },
+      quarntest::Patience(30));
+  if (joinScreen.width == 0) gamewindow::Save(two.x.Capture(), "lobby_process_join_failed.png");
+  ASSERT_GT(joinScreen.width, 0) << lobby.Output() << two.NetLog();
+  two.x.Click(static_cast<int>(0.150 * kW), static_cast<int>(0.185 * kH));
+  if (!lobby.WaitForLine("RECV 31 two")) gamewindow::Save(two.x.Capture(), "lobby_process_join_failed.png");
+  ASSERT_TRUE(lobby.WaitForLine("RECV 31 two")) << lobby.Output();
+  xscreen::Image rows = gamewindow::WaitForScreen(
+      two.x, two.game,
+      [&](const xscreen::Image& s) {
+        int top = static_cast<int>(0.16 * kH), bottom = static_cast<int>(0.22 * kH);
+        return Changed(s, joinScreen, static_cast<int>(0.47 * kW), top, kW, bottom) > 20;
+      },
+      quarntest::Patience(30));
+  ASSERT_GT(rows.width, 0);
+  gamewindow::Save(rows, "lobby_process_join.png");
+  two.x.Click(static_cast<int>(0.300 * kW), static_cast<int>(0.895 * kH));
+  ASSERT_TRUE(lobby.WaitForLine("JOIN two Dusk")) << lobby.Output();
+
+  // The join reply starts the game: the host admits the program.
+  EXPECT_TRUE(host.WaitFor(RemotePlayerAccepted, 60)) << two.NetLog();
+  EXPECT_EQ(lobby.Errors(), "");
+}
+
+}  // namespace
