@@ -147,6 +147,12 @@ void CMapImageBitmap::Select(bool on) {
   m_bSelected = false;
 }
 
+CMapImageBitmap::~CMapImageBitmap() {
+  for (CMapImageBitmap*& p : MapImages)
+    if (p == this) p = nullptr;
+  if (SelectedMapImage == this) SelectedMapImage = nullptr;
+}
+
 bool CMapImageBitmap::OnCreate() {
   if (!CGUI_Control::OnCreate() || !ReadParams()) return false;
   PackColor();

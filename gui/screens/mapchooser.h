@@ -13,6 +13,8 @@
 
 class CMapImageBitmap : public CGUI_SkinBitmap {
  public:
+  // The chooser forgets the picture (its slot, the choice).
+  ~CMapImageBitmap() override;
   // Takes its slot (IDC_BITMAP_MAPIMAGE1..4), hit testing on, not chosen.
   bool OnCreate() override;
   // A chosen picture takes the cursor with it.

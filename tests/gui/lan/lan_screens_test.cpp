@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <cstring>
@@ -89,6 +90,12 @@ int Lines(CGUI_Window* list) { return static_cast<CGUI_List*>(list)->GetNumLines
 class LanScreens : public ScreenTest {
  protected:
   void SetUp() override {
+    // The pilot id is written to the settings file of the current folder:
+    // a folder of the test's own.
+    m_before = std::filesystem::current_path();
+    m_folder = std::filesystem::temp_directory_path() / ("quarn_lan_screens_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_folder);
+    std::filesystem::current_path(m_folder);
     ScreenTest::SetUp();
     NET_GlobalInit();
     NET_var.SetValue("s_port", FreePort());
@@ -99,7 +106,11 @@ class LanScreens : public ScreenTest {
     ScreenTest::TearDown();
     NET_ReleaseGLManager();
     NET_GlobalRelease();
+    std::filesystem::current_path(m_before);
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
   }
+  std::filesystem::path m_before, m_folder;
   static CCreateGameTypeButton* GameType() {
     return static_cast<CCreateGameTypeButton*>(Control("CREATEMENU", "IDC_BUTTON_CREATEGAMETYPE"));
   }
