@@ -18,14 +18,9 @@
 
 #define QUARN_PENDING __attribute__((weak))
 
-
 // ---- Network game rules: the armour limit of a local game.
 QUARN_PENDING int GetNetClientMaxArmor() { return 100; }
 
-// ---- Network library: the console's loss-rate commands, until the
-// program sets its managers' loss rates itself.
-QUARN_PENDING void SetNetServerLossRate(int) {}
-QUARN_PENDING void SetNetClientLossRate(int) {}
 // Without the network library no request can be sent.
 QUARN_PENDING int NET_FireWeapon(CWeaponHandler*, ...) { return -1; }
 // The library's own search, over the selectable weapons and then the
@@ -39,10 +34,4 @@ QUARN_PENDING CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, i
     }
   return nullptr;
 }
-// Without the network library no knock-back message goes out (a network game
-// cannot run without it either).
-QUARN_PENDING int NET_Effect_KnockBack(CHARACTER*, __3DCOORD*, unsigned char) { return 1; }
 
-// ---- Pick-up items: without the network library no server records them.
-QUARN_PENDING void Server_ItemPicked(int, int) {}
-QUARN_PENDING void Server_ItemSpawned(int) {}

@@ -30,19 +30,11 @@ void NetRuleClientDamaged(int damage, int victimSlot, int attackerSlot, bool fla
 // screen messages) come from its headers.
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
-// The simulated receive-loss rate in percent of the hosted server and of the
-// joined client (their managers' settings); nothing when none runs.
-void SetNetServerLossRate(int percent);
-void SetNetClientLossRate(int percent);
 // Sends the use of a weapon of the local player's character to the host
 // instead of using it here; 1 sent, -1 for an unknown kind.
 int NET_FireWeapon(CWeaponHandler* handler, ...);
 // The n-th (from 0) handler of that kind among the character's weapons.
 CWeaponHandler* GetWeaponHandler(CHARACTER* character, int type, int n);
-// On the deciding machine: sends a knock-back of the character (push, frames)
-// to the machine that controls it; 1.
-struct __3DCOORD;
-int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char frames);
 
 // ---- Pick-up items on the network ------------------------------------------
 // The hosted server's item records: the item picked by the character in

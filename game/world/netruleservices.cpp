@@ -20,6 +20,8 @@ void SetNetCharacterGauges(CHARACTER* c, int armor, int shield) {
 
 int GetNetCharacterTeam(CHARACTER* c) { return c ? c->team : 0; }
 
+int GetNetCharacterSlot(CHARACTER* c) { return c ? c->slot : -1; }
+
 void SetNetCharacterAlive(CHARACTER* c) {
   if (c) c->canAct = 1;
 }

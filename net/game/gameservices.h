@@ -20,6 +20,9 @@ extern int bSystemMenu, bConsole;
 extern DWORD dwCurrentFrameKey, dwPreviousFrameKey;
 extern DWORD dwChrStartPointCount;
 extern CHARACTER* pControlCharacter;
+// The character's network slot (its slot in the match); the game's own
+// mark for a character outside the slots otherwise.
+int GetNetCharacterSlot(CHARACTER* character);
 bool IsStartPositionAvailable(int index, float radius);
 void ReleaseScene();
 int GetNumCharacters();

@@ -89,3 +89,17 @@ void Server_RemoveBot(int slot);
 int Server_GetMaxPlayer();
 int Server_GetOpenSlotID();
 bool Server_CompareGameType(const char* name);
+// The hosted server's item records: the item picked by the character in
+// that slot, and the item shown again; nothing when no server runs or the
+// item or slot is out of range.
+void Server_ItemPicked(int item, int slot);
+void Server_ItemSpawned(int item);
+// The simulated receive-loss rate in percent of the hosted server and of
+// the joined client; nothing when none runs.
+void SetNetServerLossRate(int percent);
+void SetNetClientLossRate(int percent);
+// On the hosting machine: sends a knock-back of the character (push,
+// frames) to the client that controls its slot; 1.
+struct CHARACTER;
+struct __3DCOORD;
+int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char frames);

@@ -1,8 +1,11 @@
 // Feeds arbitrary completed messages to the game's message readers through
 // the ports the transport hands them to: the server's message port of the
 // host's player (messages 101-108), the client's message port (40-67) and
-// the server's connection port (log-on). A hosted session in this process
-// is made once and made again whenever an input ended it.
+// the server's connection port (log-on); and the unreliable records of the
+// character and weapon ports (the client's record the server reads, the
+// server's record a client reads, a weapon port's record), each read
+// against nothing or against the port's previous state. A hosted session
+// in this process is made once and made again whenever an input ended it.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,8 @@
 #include <thread>
 
 #include "net/game/ccmanager.h"
+#include "net/game/chrport.h"
+#include "net/game/weaponport.h"
 #include "net/game/ccmessage.h"
 #include "net/game/csmanager.h"
 #include "net/game/csmessage.h"
@@ -20,6 +25,7 @@
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
 #include "net/game/rules/scoretable.h"
+#include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 
 namespace {
@@ -66,16 +72,39 @@ void Feed(CNetReliable* port, const std::uint8_t* data, std::size_t size) {
   port->m_in.m_pos = port->m_in.m_len = 0;
 }
 
+// Reads one record into the port (against a copy of its state when asked)
+// and writes the result back out, as the two ends of a link would.
+template <class Port>
+void FeedRecord(const std::uint8_t* data, std::size_t size) {
+  static Port port;
+  static Port base;
+  if (size < 1) return;
+  bool against = data[0] & 1;
+  ++data;
+  --size;
+  CNetBuf in(nullptr, nullptr);
+  if (size > CNetBuf::SIZE - 1) size = CNetBuf::SIZE - 1;
+  std::memcpy(in.m_data + 1, data, size);
+  in.m_length = static_cast<int>(size);
+  base.CopyFrom(&port);
+  if (port.Read(&in, against ? &base : nullptr, nullptr) < 0) return;
+  CNetBuf out(nullptr, nullptr);
+  port.Write(&out, against ? &base : nullptr, 900, nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool once = (NET_GlobalInit(), true);
   (void)once;
   if (size < 1) return 0;
-  if (!SessionUp() && !StartSession()) return 0;
-  std::uint8_t which = data[0] % 3;
+  std::uint8_t which = data[0] % 6;
   ++data;
   --size;
+  if (which == 3) return FeedRecord<CS_Character>(data, size), 0;
+  if (which == 4) return FeedRecord<CC_Character>(data, size), 0;
+  if (which == 5) return FeedRecord<CA_Weapon>(data, size), 0;
+  if (!SessionUp() && !StartSession()) return 0;
   CNetReliable* port = nullptr;
   if (which == 0) port = server_manager->GetMessagePort(0);
   if (which == 1) port = client_manager->GetMessagePort(my_client->m_slot);

@@ -4,6 +4,7 @@
 // and what a broken or hostile one might.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/math/vector.h"
+#include "game/world/character.h"
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
 #include "net/game/csmanager.h"
@@ -247,6 +250,33 @@ TEST_F(NetSession, ARemotePlayerJoinsChatsAndLeaves) {
   peer.client->WriteInstant(leaving, sizeof leaving);
   ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(slot) == nullptr; }, &peer));
   EXPECT_EQ(server_manager->GetMenuState(slot), MENU_OPEN);
+}
+
+TEST_F(NetSession, AKnockBackGoesToTheClientOfTheVictimsSlotOnly) {
+  SPeer peer(port, 0, 13, 1, "PUSHED");
+  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer));
+  // The accept has been delivered once the server's messages reach the
+  // peer; the knock-back must travel the same stream.
+  ASSERT_TRUE(RunUntil([&] { return !peer.messages->messages.empty(); }, &peer));
+  CHARACTER victim;
+  victim.slot = peer.slot;
+  __3DCOORD push{1.5f, 2.0f, -3.0f};
+  EXPECT_EQ(NET_Effect_KnockBack(&victim, &push, 30), 1);
+  std::vector<BYTE> expected = {NET_SMSG_EFFECT, 1, static_cast<BYTE>(peer.slot)};
+  const BYTE* p = reinterpret_cast<const BYTE*>(&push);
+  expected.insert(expected.end(), p, p + 12);
+  expected.push_back(30);
+  auto got = [&] {
+    for (const auto& m : peer.messages->messages)
+      if (std::search(m.begin(), m.end(), expected.begin(), expected.end()) != m.end()) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(got, &peer));
+  // A character outside the slots, or none, sends nothing.
+  CHARACTER stray;
+  stray.slot = 9;
+  EXPECT_EQ(NET_Effect_KnockBack(&stray, &push, 30), 1);
+  EXPECT_EQ(NET_Effect_KnockBack(nullptr, &push, 30), 1);
 }
 
 TEST_F(NetSession, AdmissionRefusesWrongVersionsRemoteComputerPlayersAndStaleGameIds) {
