@@ -66,6 +66,8 @@ void GetBoundingBoxCentre(CHARACTER* character, float* x, float* y, float* z) {
   *x = info.afCentre[0];
   *y = info.afCentre[1];
   *z = info.afCentre[2];
+}
+
 char* ExpandKeyReferences(const char* text) {
   static char buffer[256];
   constexpr std::size_t kLast = sizeof buffer - 1;

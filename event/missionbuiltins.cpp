@@ -20,7 +20,6 @@
 #include "event/missionfsm.h"
 #include "event/scheduler.h"
 #include "event/services.h"
-#include "event/wip_mission_deps.h"
 
 namespace {
 

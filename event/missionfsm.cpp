@@ -7,10 +7,9 @@
 #include <cstring>
 
 #include "event/gameaccount.h"
-#include "event/gameloaders.h"
+#include "net/game/gameloaders.h"
 #include "event/message.h"
 #include "event/services.h"
-#include "event/wip_mission_deps.h"
 #include "tavrix/tavrix.h"
 
 namespace {

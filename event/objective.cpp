@@ -13,7 +13,6 @@
 #include "event/compiler.h"
 #include "event/fsm.h"
 #include "event/function.h"
-#include "event/wip_mission_deps.h"
 
 namespace {
 

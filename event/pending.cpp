@@ -40,6 +40,15 @@ EVT_PENDING void GUI_ChatMessage(unsigned long argb, char* text, char* sender) {
   TolvLog.WriteLog("[pending] chat %08lx <%s> %s\r\n", argb, sender ? sender : "", text ? text : "");
 }
 
+// ---- GUI library: the HUD's timer text and the briefing's objective lines;
+// in the game the GUI library's own take the place of these.
+EVT_PENDING void GUI_TimerMessage(int kind, int seconds) {
+  TolvLog.WriteLog("[pending] GUI_TimerMessage %d %d\r\n", kind, seconds);
+}
+EVT_PENDING void GUI_NextString(char* text, unsigned long colour) {
+  TolvLog.WriteLog("[pending] GUI_NextString '%s' %08lx\r\n", text ? text : "", colour);
+}
+
 // ---- Network library: the status overlay lines of the AI machines (the
 // network library's own wherever it is loaded), and joining a LAN game.
 EVT_PENDING int DebugMsg(const char*, ...) { return 0; }

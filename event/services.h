@@ -5,6 +5,7 @@
 #pragma once
 
 #include "net/game/gameloaders.h"
+#include "net/game/roomrecords.h"
 #include "platform/system/types.h"
 
 struct CHARACTER;
@@ -89,19 +90,14 @@ bool GUI_CreateDialog(const char* id);
 bool GUI_DestroyDialog(const char* id);
 bool GUI_PrevDialog(int n, bool reopen);
 bool GUI_PumpDialog();
+// The HUD's time-limit text: 1 unlimited, 2 time over, 3 seconds left.
+void GUI_TimerMessage(int kind, int seconds);
+// A chat line in that colour, prefixed with the sender when there is one.
+void GUI_ChatMessage(unsigned long argb, char* text, char* sender);
+// Appends a line to the open briefing's objective text.
+void GUI_NextString(char* text, unsigned long colour);
 // The GUI's option record i (its left and right ids are the option's id),
 // null past the table.
-struct SGUI_OptionInfo {
-  BYTE byValid;
-  BYTE abyPad[3];
-  int nIndex;
-  char szName[50];
-  char szDescription[50];
-  char szIcon[50];
-  char szLargeIcon[50];
-  int nLeftId;
-  int nRightId;
-};
 SGUI_OptionInfo* GUI_GetOptionInfo(int i);
 
 // ---- Network library ----

@@ -130,22 +130,26 @@ void CCharacterBox::LoadFromClientInfo() {
     if (SGUI_OptionInfo* option = GUI_GetOptionInfo(info->nRightOptionId - 1)) SetRightOption(option->nRightId);
 }
 
+void DrawCharacterPreview(CHARACTER* c, int x, int y, int width, int height) {
+  if (!c) return;
+  EnterNormalRenderingMode();
+  SetRenderViewport(x, y, width, height);
+  if (!c->isStatic) CharacterMotion(c, c->motionMode);
+  SetMotionMatrix(&c->world, c->model, c->motionBuffer);
+  const float tall = c->localBox.maxy - c->localBox.miny;
+  SetCameraToCharacterPosition(c, 5760, 80, 0.7f * tall, 2.2f, 1.0f);
+  SetViewFrustum();
+  DrawCharacter(c);
+  DrawPrimitiveQueue(1);
+  DrawAlphaStack(1);
+  SetRenderViewport(0, 0, SCREEN_X, SCREEN_Y);
+  EnterBitmapRenderingMode();
+}
+
 bool CCharacterBox::OnDraw() {
-  if (CHARACTER* c = pPreviewCharacter) {
-    EnterNormalRenderingMode();
-    SetRenderViewport(static_cast<int>(SCREEN_X * m_afRegion[0]), static_cast<int>(SCREEN_Y * m_afRegion[1]),
-                      static_cast<int>(SCREEN_X * m_afRegion[2]), static_cast<int>(SCREEN_Y * m_afRegion[3]));
-    if (!c->isStatic) CharacterMotion(c, c->motionMode);
-    SetMotionMatrix(&c->world, c->model, c->motionBuffer);
-    const float height = c->localBox.maxy - c->localBox.miny;
-    SetCameraToCharacterPosition(c, 5760, 80, 0.7f * height, 2.2f, 1.0f);
-    SetViewFrustum();
-    DrawCharacter(c);
-    DrawPrimitiveQueue(1);
-    DrawAlphaStack(1);
-    SetRenderViewport(0, 0, SCREEN_X, SCREEN_Y);
-    EnterBitmapRenderingMode();
-  }
+  DrawCharacterPreview(pPreviewCharacter, static_cast<int>(SCREEN_X * m_afRegion[0]),
+                       static_cast<int>(SCREEN_Y * m_afRegion[1]), static_cast<int>(SCREEN_X * m_afRegion[2]),
+                       static_cast<int>(SCREEN_Y * m_afRegion[3]));
   return CGUI_Custom::OnDraw();
 }
 

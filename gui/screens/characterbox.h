@@ -12,6 +12,11 @@
 
 struct CHARACTER;
 
+// Draws the robot alone into the viewport of the screen rectangle (pixels):
+// its motion advanced one frame, the camera behind it; then the full screen
+// and bitmap drawing again.
+void DrawCharacterPreview(CHARACTER* character, int x, int y, int width, int height);
+
 class CCharacterBox : public CGUI_Custom {
  public:
   // Starts on "RANDOM" with no options; creates the random picture over the

@@ -21,4 +21,9 @@ class CGaugeBitmap : public CGUI_SkinBitmap {
   float fFill = 0.0f;
   // 0: grows upward from the bottom edge; else rightward from the left edge.
   unsigned char byHorizontal = 0;
+  // The blend pair the picture is drawn with.
+  void SetBlend(DWORD src, DWORD dst) {
+    m_dwSrcBlend = src;
+    m_dwDstBlend = dst;
+  }
 };

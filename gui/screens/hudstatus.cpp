@@ -86,7 +86,7 @@ bool COverheatFrontBitmap::OnDraw() {
   bool hot;
   float threshold;
   if (!pControlCharacter || !ReadOverheat(pControlCharacter, &g, &hot, &threshold)) return true;
-  fFillFraction = g > 1000 ? 1.0f : static_cast<float>(g) * 0.001f;
+  fFill = g > 1000 ? 1.0f : static_cast<float>(g) * 0.001f;
   dwFillColor = OverheatStateColor(pControlCharacter->insulation, hot, g, threshold);
   SetBlend(1, 2);
   byHorizontal = 0;
@@ -175,7 +175,7 @@ bool CPlayOptionIconBitmap::OnDraw() {
   const char* icon = pOption->m_Hud.pszLargeIcon ? pOption->m_Hud.pszLargeIcon : "";
   if (std::strcmp(GetName(), icon) != 0) SetTexture(icon);
   dwFillColor = pOption->m_Hud.dwIconColor;
-  fFillFraction = pOption->m_Hud.fFill;
+  fFill = pOption->m_Hud.fFill;
   return CGaugeBitmap::OnDraw();
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gui/framework/skinstatic.h"
-#include "gui/screens/wip_room_deps.h"
+#include "gui/screens/gaugebitmap.h"
 #include "platform/system/types.h"
 
 struct CHARACTER;

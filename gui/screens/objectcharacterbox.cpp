@@ -11,7 +11,7 @@
 #include "game/world/charweapon.h"
 #include "game/world/chrobjects.h"
 #include "gui/framework/dialog.h"
-#include "gui/screens/wip_pilot_deps.h"
+#include "gui/screens/characterbox.h"
 
 namespace {
 

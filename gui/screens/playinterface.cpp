@@ -11,7 +11,7 @@
 #include "game/world/robot.h"
 #include "gui/framework/gui.h"
 #include "gui/screens/hudstatus.h"
-#include "gui/screens/wip_room_deps.h"
+#include "gui/screens/gaugebitmap.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ void GUI_SetItemState(int kind, int mode, unsigned long value) {
       const auto bits = static_cast<std::uint32_t>(value);
       float elapsed;
       std::memcpy(&elapsed, &bits, sizeof elapsed);
-      icon->fFillFraction = 1.0f - elapsed;
+      icon->fFill = 1.0f - elapsed;
       break;
     }
     case 3:

@@ -11,7 +11,7 @@
 #include "gui/framework/list.h"
 #include "gui/screens/optionbox.h"
 #include "gui/screens/roomslots.h"
-#include "gui/screens/wip_lan_deps.h"
+#include "gui/screens/mapchooser.h"
 #include "net/game/csmanager.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
