@@ -1,6 +1,19 @@
 #include "gui/screens/playmessage.h"
 
 #include "Engine/timing/frameclock.h"
+#include "gui/framework/dialog.h"
+#include "gui/framework/root.h"
+#include "gui/framework/skinsound.h"
+
+void SendEventMessage(const char* dialogId, const char* staticId, int sound, const char* text,
+                      unsigned long durationMs, unsigned long argb) {
+  auto* dialog = dynamic_cast<CGUI_Dialog*>(CGUI_Root::FindChild(dialogId));
+  if (!dialog) return;
+  auto* line = dynamic_cast<CPlayMessageStatic*>(dialog->FindControl(staticId));
+  if (!line) return;
+  line->SetMessage(text, durationMs, argb);
+  if (text && text[0]) GUI_PlaySound(sound);
+}
 
 void SetStaticColor(CGUI_SkinStatic* label, unsigned long argb) {
   label->m_nR = static_cast<int>((argb >> 16) & 0xFF);

@@ -25,5 +25,10 @@ class CPlayMessageStatic : public CGUI_SkinStatic {
   BYTE byFadeStartAlpha = 0;
 };
 
+// SetMessage on the static staticId of the dialog dialogId when that dialog
+// is open, then the sound for a text that is not empty; nothing (and no
+// sound) when the dialog is closed or has no such static.
+void SendEventMessage(const char* dialogId, const char* staticId, int sound, const char* text,
+                      unsigned long durationMs, unsigned long argb);
 // Sets the colour components of a skinned static from an ARGB value.
 void SetStaticColor(CGUI_SkinStatic* label, unsigned long argb);

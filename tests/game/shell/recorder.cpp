@@ -99,9 +99,12 @@ int GUI_GetNumAvailableOptions() { return 0; }
 SGUI_OptionInfo* GUI_GetAvailableOptionInfo(int) { return nullptr; }
 unsigned long GUI_GetTeamColorByID(int) { return 0; }
 char* GUI_GetTeamColorNameByID(int) { return const_cast<char*>("NONE"); }
-// The network rules' HUD lines and play mark.
+// The network library's HUD and overlay lines, chat lines and play mark.
 void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
 void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
+void GUI_EventMessage4(char*, unsigned long, unsigned long) {}
+void GUI_EventMessage5(char*, unsigned long, unsigned long) {}
+void GUI_ChatMessage(unsigned long, char*, char*) {}
 void GUI_SetPlayMark(char*, unsigned long) {}
 // The program's pick-up items, equipment and scene release on the HUD.
 void GUI_EventMessage2(const char*, unsigned long, unsigned long) {}

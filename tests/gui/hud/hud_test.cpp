@@ -14,6 +14,7 @@
 #include "game/weapon/gauge.h"
 #include "Engine/camera/camera.h"
 #include "Engine/handler/eventhandler.h"
+#include "Engine/math/floathelp.h"
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/render/scenedata.h"
@@ -211,6 +212,7 @@ TEST_F(Hud, NumbersFollowTheRobotAndPulseBelowThirtyArmour) {
 }
 
 TEST(RadarRules, DotsLandInRangeAndTurnWithTheHeading) {
+  build_sqrt_table();  // as the engine's start does
   const float w = 100, cx = 500, cy = 300;
   float x, y;
   ASSERT_TRUE(RadarDotPosition(399.9f, 0, 400, cx, cy, w, 1, 0, &x, &y));

@@ -171,7 +171,9 @@ TEST_F(Screens, EveryDialogIsCreatedAndDrawn) {
       ASSERT_TRUE(GUI_CreateDialog(id.c_str())) << id << ": " << GUI_GetLastError();
       plat::Image img = DrawFrame();
       // The chat overlay shows nothing until a line or the input comes.
-      if (id != "PLAYCHAT") EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
+      if (id != "PLAYCHAT") {
+        EXPECT_GT(Lit(img, 0, 0, img.width, img.height), 0) << id << " draws nothing";
+      }
       if (round == 0) {
         EXPECT_TRUE(SaveScreenshot(img, "ui_" + id + ".png")) << id;
       }
