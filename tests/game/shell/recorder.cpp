@@ -100,6 +100,12 @@ SGUI_OptionInfo* GUI_GetAvailableOptionInfo(int) { return nullptr; }
 unsigned long GUI_GetTeamColorByID(int) { return 0; }
 // The network rules' HUD lines and play mark.
 void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
+// The room's rows and the loading scene, which the network library calls.
+void GUI_EnableRoomMenuSlot(int, bool) {}
+void GUI_DisableRoomMenuSlot(int) {}
+void GUI_InitLoadingScene() {}
+void GUI_ReleaseLoadingScene() {}
+bool GUI_IsLoadingSceneAlive() { return false; }
 void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
 void GUI_SetPlayMark(char*, unsigned long) {}
 // The network rules' name marks ask for an interface texture's path.
