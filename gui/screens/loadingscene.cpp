@@ -20,14 +20,13 @@ namespace {
 constexpr unsigned long kGaugeColour = 0xFF969696;
 constexpr DWORD kCharacterIdMask = 0x7F;  // without the mark of a random draw
 
-const char* const kRobotPictures[8] = {"loading_griffon.tga", "loading_ares.tga",   "loading_behemoth.tga",
+const char* const kRobotPictures[8] = {"loading_griffon.tga",  "loading_ares.tga",  "loading_behemoth.tga",
                                        "loading_mephisto.tga", "loading_phai.tga",  "loading_sphixs.tga",
                                        "loading_sigma.tga",    "loading_charon.tga"};
 
-const char* const kMissionStatics[5] = {"IDC_STATIC_MISSIONLOADINGOBJECTIVE", "IDC_STATIC_MISSIONLOADINGOURFORCES",
-                                        "IDC_STATIC_MISSIONLOADINGENEMYFORCES",
-                                        "IDC_STATIC_MISSIONLOADINGMAPCONFIGURATION",
-                                        "IDC_STATIC_MISSIONLOADINGTIMELIMIT"};
+const char* const kMissionStatics[5] = {
+    "IDC_STATIC_MISSIONLOADINGOBJECTIVE", "IDC_STATIC_MISSIONLOADINGOURFORCES", "IDC_STATIC_MISSIONLOADINGENEMYFORCES",
+    "IDC_STATIC_MISSIONLOADINGMAPCONFIGURATION", "IDC_STATIC_MISSIONLOADINGTIMELIMIT"};
 
 }  // namespace
 

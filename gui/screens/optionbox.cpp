@@ -17,14 +17,14 @@ constexpr float kSlide = 0.048f;  // screen widths a chosen box moves toward its
 const char* const kOptionBoxIds[kBoxes] = {"IDC_CUSTOM_OPTIONBOX1", "IDC_CUSTOM_OPTIONBOX2", "IDC_CUSTOM_OPTIONBOX3",
                                            "IDC_CUSTOM_OPTIONBOX4", "IDC_CUSTOM_OPTIONBOX5", "IDC_CUSTOM_OPTIONBOX6",
                                            "IDC_CUSTOM_OPTIONBOX7"};
-const char* const kLeftArrowIds[kBoxes] = {
-    "IDC_BUTTON_LEFTOPTIONARROW1", "IDC_BUTTON_LEFTOPTIONARROW2", "IDC_BUTTON_LEFTOPTIONARROW3",
-    "IDC_BUTTON_LEFTOPTIONARROW4", "IDC_BUTTON_LEFTOPTIONARROW5", "IDC_BUTTON_LEFTOPTIONARROW6",
-    "IDC_BUTTON_LEFTOPTIONARROW7"};
-const char* const kRightArrowIds[kBoxes] = {
-    "IDC_BUTTON_RIGHTOPTIONARROW1", "IDC_BUTTON_RIGHTOPTIONARROW2", "IDC_BUTTON_RIGHTOPTIONARROW3",
-    "IDC_BUTTON_RIGHTOPTIONARROW4", "IDC_BUTTON_RIGHTOPTIONARROW5", "IDC_BUTTON_RIGHTOPTIONARROW6",
-    "IDC_BUTTON_RIGHTOPTIONARROW7"};
+const char* const kLeftArrowIds[kBoxes] = {"IDC_BUTTON_LEFTOPTIONARROW1", "IDC_BUTTON_LEFTOPTIONARROW2",
+                                           "IDC_BUTTON_LEFTOPTIONARROW3", "IDC_BUTTON_LEFTOPTIONARROW4",
+                                           "IDC_BUTTON_LEFTOPTIONARROW5", "IDC_BUTTON_LEFTOPTIONARROW6",
+                                           "IDC_BUTTON_LEFTOPTIONARROW7"};
+const char* const kRightArrowIds[kBoxes] = {"IDC_BUTTON_RIGHTOPTIONARROW1", "IDC_BUTTON_RIGHTOPTIONARROW2",
+                                            "IDC_BUTTON_RIGHTOPTIONARROW3", "IDC_BUTTON_RIGHTOPTIONARROW4",
+                                            "IDC_BUTTON_RIGHTOPTIONARROW5", "IDC_BUTTON_RIGHTOPTIONARROW6",
+                                            "IDC_BUTTON_RIGHTOPTIONARROW7"};
 
 // The index of id in the table, 0 when it is not there.
 int IndexOf(const char* const* table, int n, const std::string& id) {

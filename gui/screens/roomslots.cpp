@@ -47,7 +47,9 @@ CGUI_Window* RowControl(const char* pattern, int slot) {
 }
 
 // The record's name as text (the field may lack its terminator).
-std::string NameOf(const SGUI_ClientInfo& info) { return std::string(info.szName, strnlen(info.szName, sizeof info.szName)); }
+std::string NameOf(const SGUI_ClientInfo& info) {
+  return std::string(info.szName, strnlen(info.szName, sizeof info.szName));
+}
 
 }  // namespace
 

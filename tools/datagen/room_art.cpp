@@ -32,8 +32,8 @@ Image Robot(int w, int h, Tint t, int shape) {
       const bool torso = InRect(x, y, cx - shoulder * s / 2, 3 * s, cx + shoulder * s / 2, 9 * s);
       const bool arms = InRect(x, y, cx - (shoulder + 3) * s / 2, 3 * s, cx - shoulder * s / 2, 8 * s) ||
                         InRect(x, y, cx + shoulder * s / 2, 3 * s, cx + (shoulder + 3) * s / 2, 8 * s);
-      const bool legs = InRect(x, y, cx - 2 * s, 9 * s, cx - s / 2, 15 * s) ||
-                        InRect(x, y, cx + s / 2, 9 * s, cx + 2 * s, 15 * s);
+      const bool legs =
+          InRect(x, y, cx - 2 * s, 9 * s, cx - s / 2, 15 * s) || InRect(x, y, cx + s / 2, 9 * s, cx + 2 * s, 15 * s);
       if (head || torso || arms || legs) {
         const float light = 0.55f + 0.45f * static_cast<float>(w - x) / static_cast<float>(w);
         img.Set(x, y, static_cast<std::uint8_t>(t.r * light), static_cast<std::uint8_t>(t.g * light),
@@ -69,8 +69,9 @@ Image RandomMark(int size) {
 
 void GenerateRoomArt(std::vector<GeneratedFile>& out) {
   Add(out, "crandom.tga", RandomMark(128));
-  static const char* const kRobots[8] = {"griffon", "ares", "behemoth", "mephisto", "phai", "sphixs", "sigma", "charon"};
-  static const Tint kTints[8] = {{200, 170, 90},  {190, 70, 60},  {120, 130, 150}, {150, 60, 170},
-                                 {70, 170, 200}, {220, 200, 70}, {90, 190, 110}, {110, 110, 210}};
+  static const char* const kRobots[8] = {"griffon", "ares",   "behemoth", "mephisto",
+                                         "phai",    "sphixs", "sigma",    "charon"};
+  static const Tint kTints[8] = {{200, 170, 90}, {190, 70, 60},  {120, 130, 150}, {150, 60, 170},
+                                 {70, 170, 200}, {220, 200, 70}, {90, 190, 110},  {110, 110, 210}};
   for (int i = 0; i < 8; ++i) Add(out, std::string("loading_") + kRobots[i] + ".tga", Robot(256, 256, kTints[i], i));
 }

@@ -101,6 +101,12 @@ unsigned long GUI_GetTeamColorByID(int) { return 0; }
 char* GUI_GetTeamColorNameByID(int) { return const_cast<char*>("NONE"); }
 // The network library's HUD and overlay lines, chat lines and play mark.
 void GUI_EventMessage1(char*, unsigned long, unsigned long) {}
+// The room's rows and the loading scene, which the network library calls.
+void GUI_EnableRoomMenuSlot(int, bool) {}
+void GUI_DisableRoomMenuSlot(int) {}
+void GUI_InitLoadingScene() {}
+void GUI_ReleaseLoadingScene() {}
+bool GUI_IsLoadingSceneAlive() { return false; }
 void GUI_EventMessage3(char*, unsigned long, unsigned long) {}
 void GUI_EventMessage4(char*, unsigned long, unsigned long) {}
 void GUI_EventMessage5(char*, unsigned long, unsigned long) {}

@@ -148,7 +148,8 @@ std::string Describe() {
   std::string out;
   out += "stage " + std::to_string(server_manager->m_Stage.GetCurrentID());
   for (int s = 0; s < 3; ++s)
-    if (CS_Player* p = server_manager->GetPlayer(s)) out += " p" + std::to_string(s) + "=" + std::to_string(p->m_State.GetCurrentID());
+    if (CS_Player* p = server_manager->GetPlayer(s))
+      out += " p" + std::to_string(s) + "=" + std::to_string(p->m_State.GetCurrentID());
   out += " my " + std::to_string(my_client ? my_client->m_State.GetCurrentID() : -1);
   out += " loaders " + std::to_string(NET_GetNumLoaders());
   return out;
@@ -180,8 +181,9 @@ TEST(RoomProcess, TheProgramPicksARobotGetsReadyAndEntersTheMatch) {
   bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
   x.KeyDown(XK_Escape, false);
   ASSERT_TRUE(skipped) << game.Log();
-  xscreen::Image menu = gamewindow::WaitForScreen(
-      x, game, [](const xscreen::Image& s) { return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH}); });
+  xscreen::Image menu = gamewindow::WaitForScreen(x, game, [](const xscreen::Image& s) {
+    return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH});
+  });
   ASSERT_GT(menu.width, 0) << game.Log();
 
   // The script console, and the join.
@@ -217,8 +219,7 @@ TEST(RoomProcess, TheProgramPicksARobotGetsReadyAndEntersTheMatch) {
   // One step up from "RANDOM": the last robot, in the preview and sent to
   // the host.
   x.Click(Px(0.916f), Py(0.421f));
-  ASSERT_TRUE(host.WaitFor(
-      [] { return server_manager->GetPlayer(kProgramSlot)->m_Info.dwCharacterId == 8; }, 60))
+  ASSERT_TRUE(host.WaitFor([] { return server_manager->GetPlayer(kProgramSlot)->m_Info.dwCharacterId == 8; }, 60))
       << game.Log();
   xscreen::Image preview = gamewindow::WaitForScreen(
       x, game,

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Engine/file/fileservice.h"
+#include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "game/world/charload.h"
 #include "game/world/worldglobals.h"
@@ -25,6 +26,7 @@
 #include "net/game/csmanager.h"
 #include "net/game/netquarn.h"
 #include "net/game/netsettings.h"
+#include "net/transport/netdriver.h"
 #include "tests/gui/screens/screenfixture.h"
 #include "tests/patience.h"
 
@@ -38,6 +40,15 @@ void SetText(char (&field)[256], const char* text) {
 
 class Room : public ScreenTest {
  protected:
+  // The preview robots' textures (robot, weapons, options) live in the
+  // game's packages until the program ends; here the suite ends them.
+  static void TearDownTestSuite() {
+    for (TEXTURE_PACKAGE* p : {&CharTexture, &GNDTexture, &ItemTexture, &OptionTexture}) {
+      UnloadTexture(p);
+      ReleaseTexturePackage(p);
+    }
+    ScreenTest::TearDownTestSuite();
+  }
   void SetUp() override {
     ScreenTest::SetUp();
     InitCharacterInfo();
@@ -198,6 +209,7 @@ class HostedRoom : public Room {
     NET_bInitialized = true;
     NET_bLocalGame = true;
     NET_profile.Read();
+    NET_var.SetValue("s_port", FreePort());  // a port of the test's own
     bServerSystem = 1;
     ASSERT_EQ(Server_Init(), 1);
     ASSERT_EQ(Client_Init(nullptr), 1);
@@ -206,6 +218,14 @@ class HostedRoom : public Room {
   void TearDown() override {
     NET_Release();
     Room::TearDown();
+  }
+  static int FreePort() {
+    CNetUDP probe(0);
+    EXPECT_EQ(probe.Init(), 0);
+    std::string text = probe.GetAddr();
+    int port = std::stoi(text.substr(text.rfind(':') + 1));
+    probe.Shutdown();
+    return port;
   }
   static void Frame() {
     NET_BeginFrame();
