@@ -12,6 +12,7 @@
 #include "event/builtins.h"
 #include "event/compiler.h"
 #include "event/fsm.h"
+#include "event/services.h"
 #include "event/function.h"
 
 namespace {

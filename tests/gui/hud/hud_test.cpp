@@ -137,12 +137,12 @@ TEST_F(Hud, ItemStateShowsFillsAndColoursTheIcon) {
   GUI_SetItemState(29, 1, 1);
   EXPECT_FALSE(icon->IsHidden());
   GUI_SetItemState(29, 2, FloatBits(0.25f));
-  EXPECT_FLOAT_EQ(icon->fFillFraction, 0.75f);
+  EXPECT_FLOAT_EQ(icon->fFill, 0.75f);
   GUI_SetItemState(29, 3, 0xFF00FF00);
   EXPECT_EQ(icon->dwFillColor, 0xFF00FF00u);
   GUI_SetItemState(29, 9, 0);  // other modes change nothing
   GUI_SetItemState(32, 1, 1);  // a kind without an icon
-  EXPECT_FLOAT_EQ(icon->fFillFraction, 0.75f);
+  EXPECT_FLOAT_EQ(icon->fFill, 0.75f);
   GUI_SetItemState(29, 1, 0);
   EXPECT_TRUE(icon->IsHidden());
 }
@@ -207,7 +207,7 @@ TEST_F(Hud, NumbersFollowTheRobotAndPulseBelowThirtyArmour) {
   EXPECT_EQ(weapon->CaptionRef(), "OVERHEAT");
   auto* bar = dynamic_cast<COverheatFrontBitmap*>(Control("PLAYINTERFACE", "IDC_BITMAP_OVERHEATFRONT"));
   ASSERT_NE(bar, nullptr);
-  EXPECT_FLOAT_EQ(bar->fFillFraction, 1.0f);
+  EXPECT_FLOAT_EQ(bar->fFill, 1.0f);
   EXPECT_EQ(bar->dwFillColor, 0xFFFF1E1Eu);
 }
 
