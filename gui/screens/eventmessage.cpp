@@ -24,15 +24,3 @@ void GUI_EventMessage5(char* text, unsigned long durationMs, unsigned long argb)
   SendEventMessage("MULTIPLAYGAMEOVER", "IDC_STATIC_MULTIPLAYGAMEOVERMESSAGE", 63005, text, durationMs, argb);
 }
 
-void GUI_TimerMessage(int kind, int seconds) {
-  auto* dialog = dynamic_cast<CGUI_Dialog*>(CGUI_Root::FindChild("PLAYINTERFACE"));
-  if (!dialog) return;
-  auto* timer = dynamic_cast<CPlayTimeLimitStatic*>(dialog->FindControl("IDC_STATIC_PLAYTIMELIMIT"));
-  if (!timer) return;
-  if (kind == 1)
-    timer->ShowUnlimited();
-  else if (kind == 2)
-    timer->ShowTimeOver();
-  else if (kind == 3)
-    timer->ShowRemaining(seconds);
-}

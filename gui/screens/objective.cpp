@@ -17,8 +17,6 @@
 
 namespace {
 
-CObjectiveTextList* g_pObjectiveText = nullptr;
-
 CMission* SelectedMission() {
   CMissionAccount* account = GetCurAccount();
   return account ? account->GetCurMission() : nullptr;
@@ -34,10 +32,7 @@ void MissionCommand(const char* word, const char* file) {
 
 }  // namespace
 
-void GUI_NextString(char* text, unsigned long colour) {
-  if (g_pObjectiveText && g_pObjectiveText->IsCreated() && text)
-    AddWrappedListLine(text, nullptr, colour, g_pObjectiveText, false);
-}
+CObjectiveTextList* CObjectiveTextList::pCurrent = nullptr;
 
 bool CObjectiveDialog::Create() {
   ResetObjectOptionBoxes();
@@ -85,23 +80,23 @@ bool CObjectiveCancelButton::OnLButtonUp() {
 
 bool CObjectiveReplayButton::OnLButtonUp() {
   if (!CGUI_SkinPushButton::OnLButtonUp()) return false;
-  if (g_pObjectiveText) {
-    g_pObjectiveText->ResetContent();
-    g_pObjectiveText->bRevealing = true;
-    g_pObjectiveText->nCurrentLine = 0;
-    g_pObjectiveText->dwShownChars = 0;
-    g_pObjectiveText->dwLastStep = dwV3DCurrentFrameTick;
+  if (CObjectiveTextList::pCurrent) {
+    CObjectiveTextList::pCurrent->ResetContent();
+    CObjectiveTextList::pCurrent->bRevealing = true;
+    CObjectiveTextList::pCurrent->nCurrentLine = 0;
+    CObjectiveTextList::pCurrent->dwShownChars = 0;
+    CObjectiveTextList::pCurrent->dwLastStep = dwV3DCurrentFrameTick;
   }
   if (CMission* mission = SelectedMission()) MissionCommand("s_reset", mission->GetObjectiveFilename());
   return true;
 }
 
 CObjectiveTextList::~CObjectiveTextList() {
-  if (g_pObjectiveText == this) g_pObjectiveText = nullptr;
+  if (CObjectiveTextList::pCurrent == this) CObjectiveTextList::pCurrent = nullptr;
 }
 
 bool CObjectiveTextList::OnCreate() {
-  g_pObjectiveText = this;
+  CObjectiveTextList::pCurrent = this;
   StartReveal(50, 0, 62001, 62002);
   return CGUI_SkinList::OnCreate();
 }

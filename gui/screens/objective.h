@@ -44,6 +44,9 @@ class CObjectiveTextList : public CRevealTextList {
  public:
   ~CObjectiveTextList() override;
   bool OnCreate() override;
+
+  // The created objective text, if any.
+  static CObjectiveTextList* pCurrent;
 };
 
 class CSinglePlayMissionObjectiveDialog : public CExclusiveMenuDialog {

@@ -1,3 +1,4 @@
+#include "net/game/lobby/lobbyservices.h"
 #include "tests/game/shell/recorder.h"
 
 #include "Engine/render/device.h"
@@ -138,3 +139,44 @@ void GUI_CompositionChar(char high, char low) {
 void GUI_LButtonDown() { calls.push_back("GUI_LButtonDown"); }
 void GUI_LButtonUp() { calls.push_back("GUI_LButtonUp"); }
 void GUI_FlushInput() { calls.push_back("GUI_FlushInput"); }
+
+// The lobby lists and chat box: this program has no lobby screens, so every
+// list is empty and nothing is added.
+int TotalPlayerNum = 0, TotalChannelNum = 0, TotalSessionNum = 0;
+void LogMessage(const char*, ...) {}
+void InitChatListLine() {}
+bool QN_RemoveAllChatList() { return false; }
+bool QN_ChatLineControl(int) { return false; }
+bool QN_AddChatListLine(const char*, const char*, int, unsigned long) { return false; }
+void QN_ChatMsgCutting(const char*, const char*, unsigned long) {}
+int QN_GetEmptyPlayerListIndex() { return -1; }
+bool QN_AddPlayerList(const char*, unsigned short, unsigned short, int, int) { return false; }
+bool QN_RemovePlayerList(int) { return false; }
+bool QN_RemoveAllPlayerList() { return false; }
+bool QN_GetPlayerString(int, char*) { return false; }
+int QN_GetPlayerIndex(const char*) { return -1; }
+bool QN_PlayerLineControl(int) { return false; }
+PLAYER_INFO* QN_GetPlayerInfo() { return nullptr; }
+bool QN_AddChannelList(const char*) { return false; }
+bool QN_IsExistChannel(const char*) { return false; }
+int QN_GetEmptyChannelListIndex() { return -1; }
+bool QN_RemoveChannelList(int) { return false; }
+bool QN_RemoveAllChannelList() { return false; }
+bool QN_GetChannelString(int, char*) { return false; }
+int QN_GetChannelIndex(const char*) { return -1; }
+bool QN_ChannelListSetCurSel(int) { return false; }
+bool QN_ChannelLineControl(int) { return false; }
+CHANNEL_INFO* QN_GetChannelInfo() { return nullptr; }
+bool QN_SelChangeChannelList() { return false; }
+int QN_GetEmptySessionListIndex() { return -1; }
+bool QN_AddSessionList(SESSION_INFO) { return false; }
+SESSION_INFO* QN_GetSessionInfo() { return nullptr; }
+bool QN_RemoveSessionList(int) { return false; }
+bool QN_RemoveAllSessionList() { return false; }
+bool QN_GetSessionString(int, char*) { return false; }
+int QN_GetSessionIndex(const char*) { return -1; }
+bool QN_AddSessionInPlayerList(const char*, int, int, int, int) { return false; }
+bool QN_RemoveSessionInPlayerList(int) { return false; }
+bool QN_RemoveAllSessionInPlayerList() { return false; }
+bool QN_GoInGame(const char*) { return false; }
+bool QN_SetPlayerInfo(const char*, unsigned, unsigned, unsigned short, unsigned short, unsigned) { return false; }
