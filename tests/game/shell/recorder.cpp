@@ -1,4 +1,3 @@
-#include "net/game/lobby/lobbyservices.h"
 #include "tests/game/shell/recorder.h"
 
 #include "Engine/render/device.h"
@@ -6,6 +5,7 @@
 #include "game/shell/pending.h"
 #include "game/world/scene.h"
 #include "gui/framework/infotables.h"
+#include "net/game/lobby/lobbyservices.h"
 
 namespace recorder {
 std::vector<std::string> calls;
