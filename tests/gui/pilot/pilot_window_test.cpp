@@ -115,6 +115,10 @@ void AddFirstMissionIfMissing(const gameprocess::fs::path& archive) {
       {"objective.txt", "NAME mist_objective\nTYPE objective\nSTART show\nSTATE show ENTER LEAVE UPDATE\n"},
       {"mission.txt", "NAME mist\nTYPE mission\nSTART run\nSTATE run ENTER LEAVE UPDATE\n"},
   };
+  // Folders first: a file is added only into an existing folder (those
+  // already there stay).
+  for (const char* dir : {"data/script/", "data/script/ms/", "data/script/ms/MIST OF WAR/"})
+    data.Add(dir, nullptr, 0, false, nullptr);
   for (const auto& f : files) {
     std::string path = folder + f.file;
     data.Add(path.c_str(), f.text, static_cast<int>(std::strlen(f.text)), false, nullptr);
@@ -140,7 +144,7 @@ TEST(PilotWindow, ANewPilotChoosesTheFirstMissionAndStartsItFromTheBriefing) {
   xscreen::Image form = WaitForChange(x, game, pilots, kTitle[0], kTitle[1], kTitle[2], kTitle[3], 50);
   ASSERT_GT(form.width, 0) << "no new-pilot form\n" << game.Log();
   Type(x, "rookie");
-  ClickAt(x, 0.40, 0.895);
+  ClickAt(x, 0.40, 0.555);
   xscreen::Image listed = WaitForChange(x, game, pilots, 0.262, 0.2, 0.738, 0.24, 20);
   ASSERT_GT(listed.width, 0) << "the new pilot is not listed\n" << game.Log();
   EXPECT_EQ(gameprocess::ReadText(game.folder / "account/rookie").substr(0, 5), "QUARN");
@@ -179,8 +183,8 @@ TEST(PilotWindow, ANewPilotChoosesTheFirstMissionAndStartsItFromTheBriefing) {
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
 }
 
-// DEMOPLAY opened by name from the script console; "MAP #2" loads its
-// arena and hands a robot to the player.
+// DEMOPLAY opened by name from the script console; its fourth scene loads
+// its arena and hands a robot to the player.
 TEST(PilotWindow, TheDemoMenuStartsItsArenaWithARobot) {
   xscreen::Server x(kW, kH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
@@ -192,6 +196,9 @@ TEST(PilotWindow, TheDemoMenuStartsItsArenaWithARobot) {
   xscreen::Image console = WaitForChange(x, game, menu, 0, 0, 1, 0.25, 2000);
   x.KeyDown(XK_grave, false);
   ASSERT_GT(console.width, 0) << "the console did not open\n" << game.Log();
+  // The demo menu alone under the console, as a developer opens it.
+  Type(x, "ui_destroy MAINMENU");
+  x.Key(XK_Return);
   Type(x, "ui_create DEMOPLAY");
   x.Key(XK_Return);
   xscreen::Image demo = WaitForChange(x, game, console, 0.35, 0.5, 0.65, 0.8, 500);
