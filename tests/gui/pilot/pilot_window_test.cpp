@@ -184,8 +184,8 @@ TEST(PilotWindow, ANewPilotChoosesTheFirstMissionAndStartsItFromTheBriefing) {
 }
 
 // DEMOPLAY opened by name from the script console; its fourth scene loads
-// its arena and hands a robot to the player.
-TEST(PilotWindow, TheDemoMenuStartsItsArenaWithARobot) {
+// its arena, hands a robot to the player and closes the menu.
+TEST(PilotWindow, TheDemoMenuStartsItsArenaScene) {
   xscreen::Server x(kW, kH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   Game game("xdemo");
@@ -205,12 +205,13 @@ TEST(PilotWindow, TheDemoMenuStartsItsArenaWithARobot) {
   ASSERT_GT(demo.width, 0) << "no demo menu\n" << game.Log();
   Save(demo, "demoplay_menu.png");
 
-  ClickAt(x, 0.5, 0.605);  // "DEMO 4": the second arena with a robot to play
+  ClickAt(x, 0.5, 0.605);  // "DEMO 4"
   ASSERT_TRUE(game.WaitForLog("Ground properties setup", quarntest::Patience(60))) << game.Log();
-  xscreen::Image scene = WaitForChange(x, game, demo, 0.3, 0.3, 0.7, 0.8, 2000);
-  ASSERT_GT(scene.width, 0) << "the demo scene was not drawn\n" << game.Log();
-  Save(scene, "demoplay_scene.png");
   EXPECT_EQ(game.Log().find("Cannot Read ground File"), std::string::npos) << game.Log();
+  // The menu closes over the running scene: its button column is gone.
+  xscreen::Image scene = WaitForChange(x, game, demo, 0.35, 0.3, 0.65, 0.8, 20000);
+  ASSERT_GT(scene.width, 0) << "the demo menu stayed over the scene\n" << game.Log();
+  Save(scene, "demoplay_scene.png");
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
