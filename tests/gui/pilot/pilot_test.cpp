@@ -97,7 +97,11 @@ class Pilot : public ScreenTest {
     Click(Control("SELECTIDMENU", "IDC_BUTTON_SELECTIDNEWID"));
     MoveAway();
     ASSERT_TRUE(GUI_IsDialogCreated("SELECTIDNEWIDMENU"));
-    Control("SELECTIDNEWIDMENU", "IDC_EDIT_SELECTIDNEWID")->SetCaption(name);
+    // The name is typed into the focused edit.
+    Control("SELECTIDNEWIDMENU", "IDC_EDIT_SELECTIDNEWID")->SetCaption("");
+    for (char c : name) GUI_Char(c);
+    GUI_Update();
+    EXPECT_EQ(Caption(Control("SELECTIDNEWIDMENU", "IDC_EDIT_SELECTIDNEWID")), name);
     Click(Control("SELECTIDNEWIDMENU", "IDC_BUTTON_SELECTIDNEWIDCREATE"));
     EXPECT_FALSE(GUI_IsDialogCreated("SELECTIDNEWIDMENU"));  // closes after every attempt
   }

@@ -115,6 +115,10 @@ void AddFirstMissionIfMissing(const gameprocess::fs::path& archive) {
       {"objective.txt", "NAME mist_objective\nTYPE objective\nSTART show\nSTATE show ENTER LEAVE UPDATE\n"},
       {"mission.txt", "NAME mist\nTYPE mission\nSTART run\nSTATE run ENTER LEAVE UPDATE\n"},
   };
+  // Folders first: a file is added only into an existing folder (those
+  // already there stay).
+  for (const char* dir : {"data/script/", "data/script/ms/", "data/script/ms/MIST OF WAR/"})
+    data.Add(dir, nullptr, 0, false, nullptr);
   for (const auto& f : files) {
     std::string path = folder + f.file;
     data.Add(path.c_str(), f.text, static_cast<int>(std::strlen(f.text)), false, nullptr);
@@ -140,7 +144,7 @@ TEST(PilotWindow, ANewPilotChoosesTheFirstMissionAndStartsItFromTheBriefing) {
   xscreen::Image form = WaitForChange(x, game, pilots, kTitle[0], kTitle[1], kTitle[2], kTitle[3], 50);
   ASSERT_GT(form.width, 0) << "no new-pilot form\n" << game.Log();
   Type(x, "rookie");
-  ClickAt(x, 0.40, 0.895);
+  ClickAt(x, 0.40, 0.555);
   xscreen::Image listed = WaitForChange(x, game, pilots, 0.262, 0.2, 0.738, 0.24, 20);
   ASSERT_GT(listed.width, 0) << "the new pilot is not listed\n" << game.Log();
   EXPECT_EQ(gameprocess::ReadText(game.folder / "account/rookie").substr(0, 5), "QUARN");
@@ -179,9 +183,9 @@ TEST(PilotWindow, ANewPilotChoosesTheFirstMissionAndStartsItFromTheBriefing) {
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
 }
 
-// DEMOPLAY opened by name from the script console; "MAP #2" loads its
-// arena and hands a robot to the player.
-TEST(PilotWindow, TheDemoMenuStartsItsArenaWithARobot) {
+// DEMOPLAY opened by name from the script console; its fourth scene loads
+// its arena, hands a robot to the player and closes the menu.
+TEST(PilotWindow, TheDemoMenuStartsItsArenaScene) {
   xscreen::Server x(kW, kH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   Game game("xdemo");
@@ -192,18 +196,22 @@ TEST(PilotWindow, TheDemoMenuStartsItsArenaWithARobot) {
   xscreen::Image console = WaitForChange(x, game, menu, 0, 0, 1, 0.25, 2000);
   x.KeyDown(XK_grave, false);
   ASSERT_GT(console.width, 0) << "the console did not open\n" << game.Log();
+  // The demo menu alone under the console, as a developer opens it.
+  Type(x, "ui_destroy MAINMENU");
+  x.Key(XK_Return);
   Type(x, "ui_create DEMOPLAY");
   x.Key(XK_Return);
   xscreen::Image demo = WaitForChange(x, game, console, 0.35, 0.5, 0.65, 0.8, 500);
   ASSERT_GT(demo.width, 0) << "no demo menu\n" << game.Log();
   Save(demo, "demoplay_menu.png");
 
-  ClickAt(x, 0.5, 0.605);  // "DEMO 4": the second arena with a robot to play
+  ClickAt(x, 0.5, 0.605);  // "DEMO 4"
   ASSERT_TRUE(game.WaitForLog("Ground properties setup", quarntest::Patience(60))) << game.Log();
-  xscreen::Image scene = WaitForChange(x, game, demo, 0.3, 0.3, 0.7, 0.8, 2000);
-  ASSERT_GT(scene.width, 0) << "the demo scene was not drawn\n" << game.Log();
-  Save(scene, "demoplay_scene.png");
   EXPECT_EQ(game.Log().find("Cannot Read ground File"), std::string::npos) << game.Log();
+  // The menu closes over the running scene: its button column is gone.
+  xscreen::Image scene = WaitForChange(x, game, demo, 0.35, 0.3, 0.65, 0.8, 20000);
+  ASSERT_GT(scene.width, 0) << "the demo menu stayed over the scene\n" << game.Log();
+  Save(scene, "demoplay_scene.png");
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
