@@ -32,7 +32,7 @@ constexpr int kScreenW = 800, kScreenH = 600;
 // between them hiding each from the other; a camera to watch.
 const char kMatchScene[] =
     "NAME ai_match\n"
-    "TYPE mission\n"
+    "TYPE objective\n"
     "DESC \"two computer players in the Foundry\"\n"
     "START setup\n"
     "STATE setup ENTER load_map(\"foundry.gnd\") load_chr(\"bot1\", \"HAWK\", 1) load_chr(\"bot2\", \"STRIDER\", 2)\n"

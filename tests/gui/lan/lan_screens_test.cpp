@@ -339,8 +339,10 @@ TEST(MapChooser, TagsSelectTheGameTypes) {
 TEST_F(LanScreens, TheMapChooserListsAndPages) {
   NET_bLocalGame = true;
   GUI_NextDialog("CREATEMENU");
+  // The two arenas and the demo menu's two arenas: every ground file of the
+  // folder, none of its subfolders (the missions' arenas).
   EXPECT_EQ(std::set<std::string>(MapList.begin(), MapList.end()),
-            (std::set<std::string>{"canyon.gnd", "foundry.gnd"}));
+            (std::set<std::string>{"canyon.gnd", "foundry.gnd", "Deep Colony.gnd", "Desert Arena.gnd"}));
   ASSERT_FALSE(MapList.empty());
   EXPECT_STREQ(GUI_GetServerInfo()->szMap, MapList[0].c_str());
   EXPECT_TRUE(IsMapFileInArchive("canyon.gnd"));
