@@ -18,6 +18,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
   xvfb libx11-dev libxtst-dev
+  iproute2  # the LAN tests join two network namespaces of their own
   xfonts-base  # the fonts message boxes are drawn with on the tests' private X server
   libcurl4-openssl-dev libgtk-3-dev curl gzip  # the patch programs
   libphysfs-dev  # benchmarks only: the reference bench/archive compares with
