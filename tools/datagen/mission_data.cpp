@@ -44,14 +44,14 @@ bool PackFolder(std::vector<GeneratedFile>& out, const std::string& sourceData, 
   return true;
 }
 
-// The geometry (object package) of a generated ground file: it follows the
-// leading size.
+// The geometry (object package) of a generated ground file with its leading
+// size, as a ground file starts with it.
 std::string GroundPak(const std::vector<GeneratedFile>& files, const std::string& ground) {
   for (const GeneratedFile& f : files) {
     if (f.path != "data/geom/ground/" + ground || f.bytes.size() < 4) continue;
     std::uint32_t size = 0;
     std::memcpy(&size, f.bytes.data(), 4);
-    if (size <= f.bytes.size() - 4) return f.bytes.substr(4, size);
+    if (size <= f.bytes.size() - 4) return f.bytes.substr(0, 4 + std::size_t{size});
   }
   return {};
 }

@@ -179,6 +179,13 @@ TEST(PilotWindow, ANewPilotChoosesTheFirstMissionAndStartsItFromTheBriefing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(PreviousMission(account), "MIST OF WAR") << game.Log();
 
+  // The mission's arena loads with its start points and the mission plays
+  // on into its fight, where the HQ's second line comes.
+  ASSERT_TRUE(game.WaitForLog("Ground Loading Completed", quarntest::Patience(60))) << game.Log();
+  EXPECT_EQ(game.Log().find("The ground has no start point"), std::string::npos);
+  EXPECT_TRUE(game.WaitForLog("chat : HQ : Fire with", quarntest::Patience(60))) << game.Log();
+  Save(x.Capture(), "pilot_window_mission.png");
+
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
 }
