@@ -1,8 +1,8 @@
-// The game program's mission and pilot-account classes, as the program
-// defines them and the event library uses them: the current account, its
-// current mission and the mission records. The program exports the
-// out-of-line members; the inline ones read the fields directly, so the
-// layout here is the program's.
+// The game program's mission and pilot-account classes, declared once for
+// the program (game/missions/) and the event library, which uses the
+// current account, its current mission and the mission records. The
+// program defines the out-of-line members and exports them; the inline ones
+// read the fields directly.
 #pragma once
 #include <cstdint>
 
@@ -11,10 +11,12 @@
 class CMission {
  public:
   CMission() = default;
-  virtual ~CMission();
+  virtual ~CMission();  // frees the five texts
   CMission(const CMission&) = delete;
   CMission& operator=(const CMission&) = delete;
 
+  // Texts owned by the mission; null until set. Each setter frees the old
+  // text and keeps a copy of the new one.
   char* GetName() { return m_pName; }
   char* GetBriefingFilename() { return m_pBriefing; }
   char* GetObjectiveFilename() { return m_pObjective; }
@@ -34,13 +36,12 @@ class CMission {
   char* m_pMission = nullptr;
 };
 
-// One mission's results as the account file stores them; the times are
-// milliseconds.
+// One mission's results, stored as it is (80 bytes).
 struct SMissionAchievement {
-  char szMissionName[64];
+  char szMissionName[64];  // NUL-terminated
   std::uint32_t dwLastTime;
   std::uint32_t dwBestTime;
-  std::uint32_t dwCounter;
+  std::uint32_t dwCounter;  // kept by the mission scripts
   std::uint32_t dwSuccessCount;
 };
 static_assert(sizeof(SMissionAchievement) == 80, "the record is stored as it is");
@@ -48,15 +49,25 @@ static_assert(sizeof(SMissionAchievement) == 80, "the record is stored as it is"
 class CMissionAccount {
  public:
   CMissionAccount() = default;
-  virtual ~CMissionAccount();
+  virtual ~CMissionAccount();  // frees the name and every record
   CMissionAccount(const CMissionAccount&) = delete;
   CMissionAccount& operator=(const CMissionAccount&) = delete;
 
+  // Reads "account/<name>": false when it cannot be opened, the name would
+  // leave the folder, the tag or version differ, or the file ends early.
+  // A record count outside 1..31 reads no records (the account is kept).
   bool Read(const char* name);
+  // Writes "account/<name>" whole to a temporary file, flushes it and
+  // renames it onto exactly that name (never onto a pilot whose name differs
+  // only in case), so a write killed at any point leaves the
+  // old or the new account. false when it cannot be written.
   bool Write();
 
+  // The first record of that mission (names without letter case), or null.
   SMissionAchievement* GetMissionAchievement(const char* name);
+  // Appends a zeroed record (owned by the account) and returns it.
   SMissionAchievement* CreateMissionAchievement();
+  // Sum of the best times of the missions won at least once.
   std::uint32_t GetTotalClearTime();
 
   const char* GetName() const { return m_pName ? m_pName : ""; }
@@ -74,6 +85,7 @@ class CMissionAccount {
   std::uint32_t GetTotalPlayTime() const { return m_dwTotalPlayTime; }
   void SetTotalPlayTime(std::uint32_t ms) { m_dwTotalPlayTime = ms; }
   int GetAchievementCount() const { return m_AchievementList.GetCount(); }
+  // The record at that place of the list, null past its end.
   SMissionAchievement* GetAchievement(int index);
 
  private:
@@ -84,9 +96,9 @@ class CMissionAccount {
   int m_nLeftOptionID = 0;
   int m_nRightOptionID = 0;
   CMission* m_pPrevMission = nullptr;
-  CMission* m_pCurMission = nullptr;
+  CMission* m_pCurMission = nullptr;  // never stored
   std::uint32_t m_dwTotalPlayTime = 0;
-  CList<SMissionAchievement*> m_AchievementList;
+  CList<SMissionAchievement*> m_AchievementList;  // owned, in file order
 };
 
 // The current pilot account, or null.

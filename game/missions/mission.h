@@ -3,34 +3,7 @@
 #pragma once
 #include "Engine/archive/dvamanager.h"
 #include "Engine/container/list.h"
-
-class CMission {
- public:
-  CMission() = default;
-  virtual ~CMission();  // frees the five texts
-  CMission(const CMission&) = delete;
-  CMission& operator=(const CMission&) = delete;
-
-  // Texts owned by the mission; null until set. Each setter frees the old
-  // text and keeps a copy of the new one.
-  char* GetName() { return m_pName; }
-  char* GetBriefingFilename() { return m_pBriefing; }
-  char* GetObjectiveFilename() { return m_pObjective; }
-  char* GetDescriptionFilename() { return m_pDescription; }
-  char* GetMissionFilename() { return m_pMission; }
-  void SetName(const char* text);
-  void SetBriefingFilename(const char* text);
-  void SetObjectiveFilename(const char* text);
-  void SetDescriptionFilename(const char* text);
-  void SetMissionFilename(const char* text);
-
- private:
-  char* m_pName = nullptr;
-  char* m_pBriefing = nullptr;
-  char* m_pObjective = nullptr;
-  char* m_pDescription = nullptr;
-  char* m_pMission = nullptr;
-};
+#include "event/gameaccount.h"
 
 class CMissionManager {
  public:

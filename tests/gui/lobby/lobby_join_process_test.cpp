@@ -19,63 +19,23 @@
 #include "net/game/netquarn.h"
 #include "net/game/netsettings.h"
 #include "tests/gui/lobby/lobbyplayer.h"
+#include "tests/net/game/core/testhost.h"
 
 namespace {
 
 using namespace lobbyplayer;
 
-// The hosted game, run frame after frame on a thread of its own; the test
-// asks it questions through WaitFor.
-class CHost {
+// The hosted game, without computer players.
+class CHost : public nettest::CTestHost {
  public:
-  CHost() {
-    NET_GlobalInit();
-    NET_bInitialized = true;
-    NET_bLocalGame = true;
-    NET_profile.Read();
-    bServerSystem = 1;
-    m_bStarted = Server_Init() == 1 && Client_Init(nullptr) == 1;
-    m_Thread = std::thread([this] { Run(); });
-  }
-  ~CHost() {
-    m_bRunning = false;
-    m_Thread.join();
-    NET_Release();
-    NET_GlobalRelease();
-  }
-  bool Started() const { return m_bStarted; }
-  bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
-    while (std::chrono::steady_clock::now() < end) {
-      bool ok = false;
-      {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        ok = condition();
-      }
-      if (ok) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  CHost() : CTestHost(Options()) {}
 
  private:
-  void Run() {
-    while (m_bRunning) {
-      {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        NET_BeginFrame();
-        Server_Frame();
-        Client_Read();
-        Client_Write();
-        NET_EndFrame();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  static nettest::SHostOptions Options() {
+    nettest::SHostOptions o;
+    o.addBot = false;
+    return o;
   }
-  bool m_bStarted = false;
-  std::atomic<bool> m_bRunning{true};
-  std::mutex m_Mutex;
-  std::thread m_Thread;
 };
 
 bool RemotePlayerAccepted() {

@@ -27,6 +27,7 @@
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
+#include "tests/net/game/core/testhost.h"
 #include "tests/patience.h"
 
 namespace {
@@ -62,81 +63,24 @@ int Amber(const xscreen::Image& s, int x0, int y0, int x1, int y1) {
 int Px(float u) { return static_cast<int>(u * kScreenW); }
 int Py(float v) { return static_cast<int>(v * kScreenH); }
 
-// The hosted game, run frame after frame on a thread of its own; the test
-// asks it questions and gives it work through Do().
-class CHost {
+// The hosted room (host player plus a computer player) on the room's arena,
+// one of the data set's; the host's own player loads too.
+class CHost : public nettest::CTestHost {
  public:
-  CHost() {
-    NET_GlobalInit();
-    // The room's arena: one of the data set's.
-    SGUI_ServerInfo* room = GUI_GetServerInfo();
-    std::memset(room, 0, sizeof *room);
-    std::strcpy(room->szRoomName, "ROOM PROCESS");
-    std::strcpy(room->szMap, "foundry.gnd");
-    NET_bInitialized = true;
-    NET_bLocalGame = true;
-    NET_profile.Read();
-    bServerSystem = 1;
-    m_bStarted = Server_Init() == 1 && Client_Init(nullptr) == 1;
-    if (m_bStarted) Server_AddBot(1);
-    m_Thread = std::thread([this] { Run(); });
-  }
-  ~CHost() {
-    m_bRunning = false;
-    m_Thread.join();
-    NET_Release();
-    NET_GlobalRelease();
-  }
-  bool Started() const { return m_bStarted; }
-
-  void Do(const std::function<void()>& f) {
-    std::atomic<bool> done{false};
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Work.push_back([&] {
-        f();
-        done = true;
-      });
-    }
-    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
-    while (std::chrono::steady_clock::now() < end) {
-      bool ok = false;
-      Do([&] { ok = condition(); });
-      if (ok) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  CHost() : CTestHost(Options()) {}
 
  private:
-  void Run() {
-    while (m_bRunning) {
-      std::vector<std::function<void()>> work;
-      {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        work.swap(m_Work);
-      }
-      for (auto& w : work) w();
-      NET_BeginFrame();
-      // The host's own player loads too (this process has no data: each
-      // loader ends at once).
-      NET_ProcessLoading();
-      Server_Frame();
-      Client_Read();
-      Client_Write();
-      NET_EndFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  static nettest::SHostOptions Options() {
+    nettest::SHostOptions o;
+    o.prepare = [] {
+      SGUI_ServerInfo* room = GUI_GetServerInfo();
+      std::memset(room, 0, sizeof *room);
+      std::strcpy(room->szRoomName, "ROOM PROCESS");
+      std::strcpy(room->szMap, "foundry.gnd");
+    };
+    o.processLoading = true;
+    return o;
   }
-
-  bool m_bStarted = false;
-  std::atomic<bool> m_bRunning{true};
-  std::mutex m_Mutex;
-  std::vector<std::function<void()>> m_Work;
-  std::thread m_Thread;
 };
 
 int ProgramState() {

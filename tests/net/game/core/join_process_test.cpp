@@ -28,6 +28,7 @@
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
+#include "tests/net/game/core/testhost.h"
 #include "tests/patience.h"
 
 namespace {
@@ -47,76 +48,7 @@ int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0,
   return n;
 }
 
-// The hosted game, run frame after frame on a thread of its own; the test
-// asks it questions and gives it work through Do().
-class CHost {
- public:
-  CHost() {
-    NET_GlobalInit();
-    NET_bInitialized = true;
-    NET_bLocalGame = true;
-    NET_profile.Read();
-    bServerSystem = 1;
-    m_bStarted = Server_Init() == 1 && Client_Init(nullptr) == 1;
-    if (m_bStarted) Server_AddBot(1);
-    m_Thread = std::thread([this] { Run(); });
-  }
-  ~CHost() {
-    m_bRunning = false;
-    m_Thread.join();
-    NET_Release();
-    NET_GlobalRelease();
-  }
-  bool Started() const { return m_bStarted; }
-
-  // Runs f on the host's thread between two frames and waits for it.
-  void Do(const std::function<void()>& f) {
-    std::atomic<bool> done{false};
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Work.push_back([&] {
-        f();
-        done = true;
-      });
-    }
-    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  // Waits until the condition (asked on the host's thread) holds.
-  bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
-    while (std::chrono::steady_clock::now() < end) {
-      bool ok = false;
-      Do([&] { ok = condition(); });
-      if (ok) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
- private:
-  void Run() {
-    while (m_bRunning) {
-      std::vector<std::function<void()>> work;
-      {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        work.swap(m_Work);
-      }
-      for (auto& w : work) w();
-      NET_BeginFrame();
-      Server_Frame();
-      Client_Read();
-      Client_Write();
-      NET_EndFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-
-  bool m_bStarted = false;
-  std::atomic<bool> m_bRunning{true};
-  std::mutex m_Mutex;
-  std::vector<std::function<void()>> m_Work;
-  std::thread m_Thread;
-};
+using CHost = nettest::CTestHost;
 
 int RemoteSlot() {
   for (int s = 0; s < 8; ++s)
