@@ -105,11 +105,11 @@ bool COptionBox::OnCreate() {
     nHighlightAlpha = high;
   }
   Highlight.SetHitTest(false);
-  struct Part {
+  struct Child {
     CGUI_Control* control;
     int regionList;
   };
-  for (Part p : {Part{&NameText, 2}, Part{&DescText, 4}, Part{&Picture, 6}}) {
+  for (Child p : {Child{&NameText, 2}, Child{&DescText, 4}, Child{&Picture, 6}}) {
     if (!ReadRegion(GetParamList(p.regionList), region)) return fail(p.regionList + 1);
     p.control->SetRegion(region);
     if (p.control->GetNumParamLists() == 0) p.control->AddParamList(GetParamList(p.regionList + 1));

@@ -165,7 +165,7 @@ int CS_Character::Read(CNetBuf* buf, CNetUnreliable* base, CNetClient* client) {
   int start = buf->m_read_pos;
   SFireRecord fires[3];
   bool fired[3] = {};
-  // Parts 1 and 2: the fire records of the two copies sent before.
+  // Pieces 1 and 2: the fire records of the two copies sent before.
   for (int part = 0; part < 2; ++part) {
     BYTE flags = 0;
     if (buf->ReadByte(&flags) < 0 || (flags & ~CHR_REC_FIRE)) return -1;
