@@ -40,7 +40,7 @@
 #include "Engine/sound/sound.h"
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
-#include "game/shell/pending.h"
+#include "gui/framework/gui.h"
 #include "game/shell/shell.h"
 #include "game/startup/resdll.h"
 #include "platform/window/input.h"

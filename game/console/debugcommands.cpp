@@ -9,7 +9,8 @@
 #include "game/world/debugflags.h"
 #include "game/frame/frame.h"
 #include "game/settings/settingsfile.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
+#include "net/game/netmsg.h"
 #include "gui/framework/gui.h"
 #include "platform/graphics/d3dconst.h"
 

@@ -4,7 +4,7 @@
 #include "Engine/motion/motion.h"
 #include "Engine/object/object.h"
 #include "Engine/particle/particle.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "game/world/worldglobals.h"

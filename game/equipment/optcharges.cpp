@@ -14,7 +14,7 @@
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/waypoint/pointdummy.h"
 #include "game/effect/eventscript.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/damage.h"
 #include "game/world/queries.h"

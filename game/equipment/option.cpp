@@ -7,7 +7,7 @@
 #include "Engine/object/object.h"
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
-#include "game/shell/pending.h"
+#include "gui/framework/gui.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/charweapon.h"

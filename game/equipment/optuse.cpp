@@ -19,7 +19,7 @@
 #include "game/effect/scriptlist.h"
 #include "game/equipment/option.h"
 #include "game/input/input.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/charsound.h"

@@ -9,7 +9,7 @@
 #include "Engine/waypoint/pointdummy.h"
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
-#include "game/shell/pending.h"
+#include "gui/framework/gui.h"
 #include "game/world/character.h"
 #include "game/world/charsound.h"
 #include "game/world/charweapon.h"

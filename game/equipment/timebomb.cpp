@@ -15,7 +15,7 @@
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
 #include "game/input/input.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/ground.h"

@@ -11,7 +11,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/effect/effectpools.h"
 #include "game/objhandler/items.h"
-#include "game/shell/pending.h"
+#include "gui/framework/gui.h"
 #include "game/world/character.h"
 #include "game/world/damage.h"
 #include "game/world/queries.h"

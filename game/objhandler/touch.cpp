@@ -10,7 +10,7 @@
 #include "game/objhandler/initblock.h"
 #include "game/objhandler/types.h"
 #include "game/effect/eventscript.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/damage.h"
 #include "game/world/queries.h"

@@ -18,7 +18,7 @@
 #include "game/frame/frame.h"
 #include "game/input/input.h"
 #include "game/objhandler/initblock.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/weapon/weaponkinds.h"
 #include "game/weapon/weaponrules.h"
 #include "game/world/character.h"

@@ -16,7 +16,7 @@
 #include "game/effect/eventscript.h"
 #include "game/input/input.h"
 #include "game/objhandler/initblock.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/weapon/beam.h"
 #include "game/weapon/shotsupport.h"
 #include "game/weapon/weaponkinds.h"

@@ -17,7 +17,7 @@
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
 #include "game/objhandler/initblock.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/weapon/shotcommon.h"
 #include "game/weapon/weaponkinds.h"
 #include "game/world/character.h"

@@ -14,7 +14,6 @@
 #include "Engine/timing/frameclock.h"
 #include "game/effect/eventscript.h"
 #include "game/objhandler/initblock.h"
-#include "game/shell/pending.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"

@@ -13,7 +13,7 @@
 #include "Engine/texture/texture.h"
 #include "Engine/waypoint/pointdummy.h"
 #include "game/effect/eventscript.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/charload.h"
 #include "game/world/robot.h"

@@ -8,7 +8,6 @@
 #include "Engine/log/tolvlog.h"
 #include "Engine/object/object.h"
 #include "game/shell/eventlib.h"
-#include "game/shell/pending.h"
 #include "game/world/camera.h"
 #include "game/world/robot.h"
 #include "game/weapon/weaponhandler.h"

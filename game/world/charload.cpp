@@ -16,7 +16,6 @@
 #include "Engine/object/pakfile.h"
 #include "Engine/render/engine.h"
 #include "Engine/texture/texture.h"
-#include "game/shell/pending.h"
 #include "game/world/robot.h"
 #include "game/world/character.h"
 #include "game/world/charfiles.h"

@@ -7,7 +7,6 @@
 #include "Engine/math/matrixops.h"
 #include "Engine/motion/motion.h"
 #include "Engine/object/object.h"
-#include "game/shell/pending.h"
 #include "game/world/character.h"
 #include "game/world/charsound.h"
 

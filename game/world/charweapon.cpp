@@ -9,7 +9,6 @@
 #include "Engine/texture/texture.h"
 #include "game/equipment/option.h"
 #include "game/equipment/registry.h"
-#include "game/shell/pending.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/bytereader.h"
 #include "game/world/character.h"

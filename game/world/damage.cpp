@@ -5,7 +5,8 @@
 #include "Engine/handler/eventhandler.h"
 #include "Engine/sound/sound.h"
 #include "Engine/timing/frameclock.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
+#include "net/game/rules/ruleentry.h"
 #include "game/world/character.h"
 #include "game/world/worldglobals.h"
 

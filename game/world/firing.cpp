@@ -7,7 +7,7 @@
 #include "Engine/math/vector.h"
 #include "Engine/object/object.h"
 #include "Engine/render/renderstate.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/weapon/missile.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"

@@ -19,7 +19,6 @@
 #include "Engine/texture/texture.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "game/objhandler/items.h"
-#include "game/shell/pending.h"
 #include "game/world/bytereader.h"
 #include "game/world/ground.h"
 #include "game/world/worldglobals.h"

@@ -22,7 +22,6 @@
 #include "game/world/ground.h"
 #include "game/world/itemlink.h"
 #include "game/equipment/registry.h"
-#include "game/shell/pending.h"
 #include "gui/framework/gui.h"
 
 namespace {

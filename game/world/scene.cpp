@@ -29,7 +29,6 @@
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/text/font.h"
 #include "game/frame/frame.h"
-#include "game/shell/pending.h"
 #include "game/shell/shell.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/charmotion.h"

@@ -6,17 +6,21 @@
 
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
+#include "net/game/chrport.h"
 #include "net/game/gameservices.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/netread.h"
 #include "net/game/netsettings_access.h"
 #include "net/game/portmap.h"
+#include "net/game/weaponport.h"
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 
 namespace {
 constexpr int RED = static_cast<int>(0xFFFF0000u);
+// Copies kept of each character and weapon port.
+constexpr int kHistory = 60;
 
 // A message-library text in a message box (style 1); nothing when missing.
 void ResMessageBox(int id, unsigned long style = 1) {
@@ -86,12 +90,31 @@ int CC_Client::Init() {
   // Port 0 is this connection's own, open both ways.
   m_port_refs[0].m_accept = 1;
   m_port_refs[0].m_send = 1;
+  if (!IsPlayer() || !m_manager) return 1;
+  // The player reads every slot's character and weapons.
+  for (int slot = 0; slot < 8; ++slot) {
+    int chr = NET_GetPortID(slot, 0, 0);
+    m_port_refs[chr].m_accept = 1;
+    m_port_refs[chr].m_time_byte = 0;
+    if (CNetDataPort* p = m_manager->GetPort(chr)) p->SetReadingHistory(new CNetDataHistory(kHistory, new CC_Character, chr));
+    for (int kind = 2; kind <= 3; ++kind)
+      for (int i = 0; i < (kind == 2 ? NET_SHORT_WEAPON_PORTS : NET_LONG_WEAPON_PORTS); ++i) {
+        int id = NET_GetPortID(slot, kind, i);
+        m_port_refs[id].m_accept = 1;
+        if (CNetDataPort* p = m_manager->GetPort(id)) p->SetReadingHistory(new CNetDataHistory(kHistory, new CC_Weapon, id));
+      }
+  }
   return 1;
 }
 
 int CC_Client::Release() {
   Disconnect();
   if (m_manager && m_slot >= 0) {
+    int chr = NET_GetPortID(m_slot, 0, 0);
+    if (CNetDataPort* p = m_manager->GetPort(chr)) {
+      p->SetWritingHistory(nullptr);
+      if (p->m_object && p->m_object->m_created) m_manager->ReleasePort(chr);
+    }
     int msg = NET_GetPortID(m_slot, 1, 0);
     if (CNetDataPort* p = m_manager->GetPort(msg))
       if (p->m_object && p->m_object->m_created) m_manager->ReleasePort(msg);
@@ -292,6 +315,13 @@ int CC_Client::ReadAccept(CNetReliable* port) {
   }
   NET_ClientInfoToGUI(slot, &m_Info);
 
+  // The own character port: sent from the first spawn on (message 52).
+  int chr = NET_GetPortID(slot, 0, 0);
+  if (CNetDataPort* p = manager->GetPort(chr)) {
+    if (p->m_object && !p->m_object->m_created) manager->InitPort(chr, -1);
+    p->SetWritingHistory(new CNetDataHistory(kHistory, new CC_Character, chr));
+  }
+  m_port_refs[chr].m_send = 0;
   int msg = NET_GetPortID(slot, 1, 0);
   m_port_refs[msg].m_accept = 1;
   m_port_refs[msg].m_send = 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "net/game/ccmessage.h"
+#include "net/game/chrport.h"
 #include "net/game/gameservices.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
@@ -16,6 +17,7 @@
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
 #include "net/game/rules/scoretable.h"
+#include "net/game/weaponport.h"
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 #include "net/transport/nettime.h"
@@ -41,6 +43,12 @@ int CC_Manager::Init(CNetDriver* driver, int portCount) {
   for (int slot = 0; slot < 8; ++slot) {
     int msg = NET_GetPortID(slot, 1, 0);
     if (msg < m_port_count) SetPort(msg, new CC_Message(slot));
+    int chr = NET_GetPortID(slot, 0, 0);
+    if (chr < m_port_count) SetPort(chr, new CC_Character);
+    for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i)
+      if (NET_GetPortID(slot, 2, i) < m_port_count) SetPort(NET_GetPortID(slot, 2, i), new CC_Weapon);
+    for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i)
+      if (NET_GetPortID(slot, 3, i) < m_port_count) SetPort(NET_GetPortID(slot, 3, i), new CC_Weapon);
   }
   return 1;
 }
@@ -86,9 +94,14 @@ int CC_Manager::DestroyRemoteClient(int slot) {
   if (slot < 0 || slot >= 8) return -1;
   GUI_DisableRoomMenuSlot(slot);
   m_aSlots[slot].byUsed = 0;
-  int msg = NET_GetPortID(slot, 1, 0);
-  if (CNetDataPort* p = GetPort(msg))
-    if (p->m_object && p->m_object->m_created) ReleasePort(msg);
+  auto release = [this](int id) {
+    if (CNetDataPort* p = GetPort(id))
+      if (p->m_object && p->m_object->m_created) ReleasePort(id);
+  };
+  release(NET_GetPortID(slot, 0, 0));
+  release(NET_GetPortID(slot, 1, 0));
+  for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i) release(NET_GetPortID(slot, 2, i));
+  for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i) release(NET_GetPortID(slot, 3, i));
   return 1;
 }
 
@@ -104,12 +117,18 @@ void CC_Manager::MakeRemoteSlot(int slot, const char* name) {
     return;
   }
   record.pInfo = &record.Info;
+  int chr = NET_GetPortID(slot, 0, 0);
+  if (CNetDataPort* p = GetPort(chr))
+    if (p->m_object && !p->m_object->m_created) InitPort(chr, -1);
   GUI_EnableRoomMenuSlot(slot, false);
 }
 
 void CC_Manager::LoadCharacter(int slot) {
   SClientInfo* info = GetClientInfo(slot);
   if (!info || m_apLoader[slot]) return;
+  // A slot whose robot is loaded already keeps it.
+  if (CC_Character* port = Client_GetClientChr(slot))
+    if (port->m_pCharacter) return;
   auto option = [](BYTE id) {
     id &= ~SClientInfo::RANDOM_MARK;
     if (id == 0 || id > GUI_GetNumAvailableOptions()) return -1;

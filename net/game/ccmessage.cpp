@@ -1,9 +1,12 @@
 #include "net/game/ccmessage.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "net/game/ccmanager.h"
+#include "net/game/chrport.h"
+#include "net/game/chrservices.h"
 #include "net/game/gameservices.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
@@ -171,10 +174,18 @@ int CC_Message::OnSpawn() {
   }
   CC_Client* owner = Owner();
   if (!owner) return 1;
+  CC_Character* port = Client_GetClientChr(slot);
+  CHARACTER* character = port && port->m_created ? port->m_pCharacter : nullptr;
   if (slot == m_nSlot) {
     if (!owner->m_State.IsRequesting() && owner->m_State.RequestTransition(2, CC_PLAYING) < 0) return -1;
     if (owner->m_State.AckTransition(CC_PLAYING) < 0) return -1;
     m_nDeadCountdown = NetVarInt("c_dead_delay", 3000);
+    // A new life: the other machines' copies jump to it.
+    if (port) port->m_byAction ^= CHR_ACTION_SPAWN_TOGGLE;
+    if (!owner->IsPlayer() && !m_bFinale) SetNetCharacterAI(character, true);
+    owner->m_port_refs[NET_GetPortID(slot, 0, 0)].m_send = 1;
+    if (!owner->IsPlayer()) return 1;
+    if (!m_bFinale) ControlNetCharacter(character);
     if (owner->IsPlayer() && !m_bFinale) {
       Prompt4("");
       if (m_szDeathNotice[0]) GUI_EventMessage1(m_szDeathNotice, 3000, 0xFFFFFFFF);
@@ -184,8 +195,24 @@ int CC_Message::OnSpawn() {
   } else if (!owner->IsPlayer()) {
     return 1;
   }
-  if (NET_GR_client) NET_GR_client->ResetClient(slot);
+  SpawnCharacter(slot, point, position);
   return 1;
+}
+
+void CC_Message::SpawnCharacter(int slot, int point, const float* position) {
+  CC_Character* port = Client_GetClientChr(slot);
+  CHARACTER* character = port && port->m_created ? port->m_pCharacter : nullptr;
+  if (character) PlaceNetCharacter(character, point, position);
+  if (NET_GR_client) NET_GR_client->ResetClient(slot);
+  if (!port) return;
+  port->m_byDead = character ? 0 : 1;
+  port->m_nSpawnCountdown = NetVarInt("c_spawn_delay", 1000);
+  CC_Client* local = client_manager ? client_manager->GetClient(slot) : nullptr;
+  if (character && local && !local->IsPlayer()) {
+    char line[300];
+    std::snprintf(line, sizeof line, "ai_reset %s", GetNetCharacterName(character));
+    ExecuteCommand(line);
+  }
 }
 
 int CC_Message::OnKilled() {
@@ -195,6 +222,9 @@ int CC_Message::OnKilled() {
   if (!owner) return 1;
   if (victim == m_nSlot) {
     m_bMayRespawn = mayRespawn != 0;
+    owner->m_port_refs[NET_GetPortID(victim, 0, 0)].m_send = 0;
+    if (!owner->IsPlayer())
+      if (CC_Character* port = Client_GetClientChr(victim)) SetNetCharacterAI(port->m_pCharacter, false);
     if (owner->m_State.GetCurrentID() != CC_PLAYING || owner->m_State.ReqAndAckTransition(2, CC_WAITING) < 0)
       return -1;
     if (!owner->IsPlayer()) return 1;
@@ -205,10 +235,9 @@ int CC_Message::OnKilled() {
   } else if (!owner->IsPlayer()) {
     return 1;
   }
-  if (NET_GR_client) {
-    NET_GR_client->ClientDestroyed(victim, killer);
-    NET_GR_client->OnKilled(victim, killer);
-  }
+  if (NET_GR_client) NET_GR_client->ClientDestroyed(victim, killer);
+  if (CC_Character* port = Client_GetClientChr(victim)) port->m_byDead = 0;
+  if (NET_GR_client) NET_GR_client->OnKilled(victim, killer);
   return 1;
 }
 
@@ -238,6 +267,8 @@ int CC_Message::OnChrStatus() {
 int CC_Message::OnFinale() {
   m_bFinale = true;
   CC_Client* owner = Owner();
+  if (owner && !owner->IsPlayer())
+    if (CC_Character* port = Client_GetClientChr(m_nSlot)) SetNetCharacterAI(port->m_pCharacter, false);
   if (!owner || !owner->IsPlayer()) return 1;
   if (bSceneActive && NET_GR_client) {
     GUI_DestroyDialog("PLAYINTERFACE");
@@ -259,7 +290,10 @@ int CC_Message::OnRestart() {
   owner->m_State.Jump(CC_WAITING);
   m_nDeadCountdown = NetVarInt("c_dead_delay", 3000);
   m_bMayRespawn = true;
-  if (!owner->IsPlayer()) return 1;
+  if (!owner->IsPlayer()) {
+    if (CC_Character* port = Client_GetClientChr(m_nSlot)) SetNetCharacterAI(port->m_pCharacter, true);
+    return 1;
+  }
   m_szDeathNotice[0] = 0;
   client_manager->StartMatchView();
   client_manager->m_nGameStartTime = client_manager->m_now;

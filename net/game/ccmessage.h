@@ -85,6 +85,10 @@ class CC_Message : public CNetReliable {
   int OnStart();
   int OnPreparePlaying();
   int OnSpawn();
+  // Places a spawned slot's character (at the start point, or at the
+  // position for -1), resets the slot in the client rule and restarts its
+  // AI script when it is a computer player of this process.
+  void SpawnCharacter(int slot, int point, const float* position);
   int OnKilled();
   int OnText();
   int OnChrStatus();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/game/ccmanager.h"
 #include "net/game/csmanager.h"
 #include "net/game/csmessage.h"
 #include "net/game/netsettings_access.h"
+#include "net/game/netquarn.h"
 #include "net/game/portmap.h"
 #include "net/transport/netbuf.h"
 #include "net/transport/netclient.h"
@@ -104,6 +106,7 @@ int CC_Character::Read(CNetBuf* buf, CNetUnreliable* base, CNetClient* client) {
   if (buf->ReadWord(&mask) < 0) return -1;
   // A respawned character starts from its new place: interpolation
   // restarts and the copies from before the death are forgotten.
+  if (flags & CHR_REC_STATE) m_bHaveState = true;
   if ((flags & CHR_REC_ACTION) && ((action ^ m_byAction) & CHR_ACTION_SPAWN_TOGGLE))
     if (CNetDataPort* slot = OwnSlot(this, client)) {
       slot->InitInterp();
@@ -120,6 +123,9 @@ int CC_Character::Interp(float t, CNetUnreliable* fromPort, CNetUnreliable* toPo
   auto* from = static_cast<CC_Character*>(fromPort);
   auto* to = static_cast<CC_Character*>(toPort);
   if (!from || !to) return 0;
+  // A character of this process is its own source: its record is never
+  // replaced by what the server echoes.
+  if (client_manager && client_manager->GetClient(NET_GetClientID(m_id))) return 0;
   const CC_Character* base = to->m_time - from->m_time < c_interp_threshold ? from : to;
   m_byFlags = to->m_byFlags;
   m_wLongWeapons = to->m_wLongWeapons;

@@ -3,14 +3,16 @@
 // state and any weapon it fired (the fire in three consecutive packets);
 // the server sends every character's state to the other clients, which
 // interpolate it. CC_Character is the client's port object, CS_Character
-// the server's. These hold and carry the records; binding them to the
-// engine's characters is the frame code's.
+// the server's. Each frame a port's Update binds its slot's engine
+// character and moves the state between the character and the record.
 #pragma once
 
 #include "net/game/bulletqueue.h"
 #include "net/game/firerecord.h"
 #include "net/game/netrecords.h"
 #include "net/transport/netdata.h"
+
+struct CHARACTER;
 
 // Record flags.
 constexpr BYTE CHR_REC_STATE = 0x01;
@@ -30,6 +32,18 @@ class CC_Character : public CNetUnreliable {
 
   CC_Character() : CNetUnreliable(1) {}
   CNetData* Clone() override { return new CC_Character; }
+  // A new life of the port: no character yet, nothing received.
+  int Created() override;
+  // Deletes the character and any loader that has not run.
+  int Destroyed() override;
+  // Binds the slot's character once its loader has run; then, for a
+  // character of this process, gathers its state into the record (other
+  // pass) or, for another process's character, drives it from the record
+  // (interpolating pass); fires one queued bullet.
+  int Update(bool interpolating) override;
+  // Binds the loaded character: slot, team, name, spawn gauges, hidden; a
+  // computer player of this process gets its AI script.
+  void Init(CHARACTER* character);
   int CopyFrom(CNetUnreliable* other) override;
   // Client to server: the fire records of the two copies sent before and
   // the current record. Clears the pending fire once it has gone out.
@@ -40,6 +54,19 @@ class CC_Character : public CNetUnreliable {
 
   // Sets the pending fire (replacing one not yet sent).
   void SetFire(BYTE fire, const void* data, int length);
+  // The pending fire of each kind's data (see NET_FireWeapon).
+  void FireGun(BYTE fire, const float* point);
+  void FireMissile(BYTE fire, int count, const BYTE* targets);
+  void FireBlade(BYTE fire, BYTE value);
+  void FireMine(BYTE fire);
+  void FireRepairStation(BYTE fire, const float* start, const float* direction);
+  void FireTimeBomb(BYTE fire, BYTE presses);
+  void FireEMP(BYTE fire, BYTE used, const float* direction);
+  // With type 2 (a teleport) the spawn toggle flips: the copies on other
+  // machines jump instead of gliding.
+  void FireTeleport(BYTE fire, BYTE type, const float* position);
+  void FireWeb(BYTE fire, const float* velocity);
+  void FireCharge(BYTE fire, BYTE value, const float* position);
 
   BYTE m_byFlags = 0;
   SChrState m_State = {};
@@ -47,6 +74,10 @@ class CC_Character : public CNetUnreliable {
   WORD m_wLongWeapons = 0;
   SFireRecord m_Fire;
   CBulletQueue m_Bullets;
+  CHARACTER* m_pCharacter = nullptr;  // owned (deleted by Destroyed)
+  BYTE m_byDead = 0;                  // the last spawn found no character
+  int m_nSpawnCountdown = 0;          // ms before a respawned copy moves
+  bool m_bHaveState = false;          // a state arrived since the port was made
   static MotionFramesFn s_pMotionFrames;
 
  private:
@@ -76,6 +107,10 @@ class CS_Character : public CNetUnreliable {
   int GetPriority(CNetClient* client) override;
   // Takes the oldest fire waiting for execution; false when none waits.
   bool TakeFire(SFireRecord* fire);
+  // Binds the character of the slot's message port; then executes the
+  // fires that arrived (other pass), fires one queued bullet
+  // (interpolating pass) and rebuilds the long-weapons mask.
+  int Update(bool interpolating) override;
 
   BYTE m_byFlags = 0;
   SChrState m_State = {};
@@ -85,4 +120,10 @@ class CS_Character : public CNetUnreliable {
   CBulletQueue m_Bullets;
   SFireRecord m_aNewFires[MAX_NEW_FIRES];
   int m_nNewFires = 0;
+  CHARACTER* m_pCharacter = nullptr;  // the world's; not owned
 };
+
+// The character port of a slot in the running client or server; null when
+// none runs or the slot is out of range. slot -1: the local player's.
+CC_Character* Client_GetClientChr(int slot);
+CS_Character* Server_GetClientChr(int slot);

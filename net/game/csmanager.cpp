@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "net/game/ccmanager.h"
+#include "net/game/chrport.h"
 #include "net/game/csmessage.h"
 #include "net/game/gameservices.h"
 #include "net/game/lan/glmaker.h"
@@ -15,6 +16,7 @@
 #include "net/game/netread.h"
 #include "net/game/netsettings_access.h"
 #include "net/game/portmap.h"
+#include "net/game/weaponport.h"
 #include "net/game/netsettings.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
@@ -72,6 +74,12 @@ int CS_Manager::Init(CNetDriver* driver, int portCount) {
   for (int slot = 0; slot < 8; ++slot) {
     int msg = NET_GetPortID(slot, 1, 0);
     if (msg < m_port_count) SetPort(msg, new CS_Message(slot));
+    int chr = NET_GetPortID(slot, 0, 0);
+    if (chr < m_port_count) SetPort(chr, new CS_Character);
+    for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i)
+      if (NET_GetPortID(slot, 2, i) < m_port_count) SetPort(NET_GetPortID(slot, 2, i), new CS_Weapon);
+    for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i)
+      if (NET_GetPortID(slot, 3, i) < m_port_count) SetPort(NET_GetPortID(slot, 3, i), new CS_Weapon);
   }
   return 1;
 }

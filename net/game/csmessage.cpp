@@ -10,6 +10,7 @@
 #include "net/game/netread.h"
 #include "net/game/netsettings_access.h"
 #include "net/game/netsettings.h"
+#include "net/game/portmap.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
 #include "net/game/rules/scoretable.h"
@@ -148,6 +149,13 @@ int CS_Message::OnClientInfo() {
 }
 
 int CS_Message::Update(bool interpolating) {
+  // The hosting process shares one world with its server: the slot's
+  // character is the client's.
+  if (!m_pCharacter) {
+    CHARACTER* character = Client_GetCharacter(NET_GetPortID(m_nSlot, 0, 0));
+    if (!character) return 0;
+    Init(character);
+  }
   if (interpolating) return 0;
   CS_Player* owner = Owner();
   if (!owner) return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/game/ccmanager.h"
+#include "net/game/chrport.h"
 #include "net/game/csmanager.h"
 #include "net/game/csmessage.h"
 #include "net/game/netmsg.h"
@@ -10,6 +11,7 @@
 #include "net/game/netread.h"
 #include "net/game/netsettings_access.h"
 #include "net/game/portmap.h"
+#include "net/game/weaponport.h"
 #include "net/game/netsettings.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
@@ -36,7 +38,12 @@ int CS_Connection::ReadingCompleted() {
 
 int CS_Connection::WritingCompleted() {
   CNetClient* player = m_pPlayer;
-  if (player->m_slot >= 0) player->m_port_refs[NET_GetPortID(player->m_slot, 1, 0)].m_send = 1;
+  // The slot's own ports go out from now on: a client opens them when it
+  // is accepted, and a packet naming a port it has not opened is refused.
+  if (player->m_slot >= 0) {
+    player->m_port_refs[NET_GetPortID(player->m_slot, 1, 0)].m_send = 1;
+    player->m_port_refs[NET_GetPortID(player->m_slot, 0, 0)].m_send = 1;
+  }
   return 1;
 }
 
@@ -58,6 +65,23 @@ int CS_Player::Init() {
   // with records for a port it has not opened yet would be refused whole.
   m_port_refs[msg].m_accept = 1;
   m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
+  // The slot's character both ways; its weapons go out to the others.
+  constexpr int kHistory = 60;
+  int chr = NET_GetPortID(m_slot, 0, 0);
+  if (CNetDataPort* p = manager->GetPort(chr)) {
+    p->SetReadingHistory(new CNetDataHistory(kHistory, new CS_Character, chr));
+    p->SetWritingHistory(new CNetDataHistory(kHistory, new CS_Character, chr));
+    if (p->m_object && !p->m_object->m_created) manager->InitPort(chr, -1);
+  }
+  m_port_refs[chr].m_accept = 1;
+  for (int kind = 2; kind <= 3; ++kind)
+    for (int i = 0; i < (kind == 2 ? NET_SHORT_WEAPON_PORTS : NET_LONG_WEAPON_PORTS); ++i) {
+      int id = NET_GetPortID(m_slot, kind, i);
+      if (CNetDataPort* p = manager->GetPort(id)) p->SetWritingHistory(new CNetDataHistory(kHistory, new CS_Weapon, id));
+    }
+  // Weapon records carry no time byte.
+  for (int id = 1; id < NET_PORT_COUNT; ++id)
+    if (NET_PortWeapon(id)) m_port_refs[id].m_time_byte = 0;
   for (int s = 0; s < 8; ++s)
     if (CS_Message* port = manager->GetMessagePort(s))
       if (port->m_created) port->InitPrevInfo(m_slot);
@@ -68,9 +92,14 @@ int CS_Player::Init() {
 
 int CS_Player::Release() {
   if (m_manager && m_slot >= 0) {
-    int msg = NET_GetPortID(m_slot, 1, 0);
-    if (CNetDataPort* p = m_manager->GetPort(msg))
-      if (p->m_object && p->m_object->m_created) m_manager->ReleasePort(msg);
+    auto release = [this](int id) {
+      if (CNetDataPort* p = m_manager->GetPort(id))
+        if (p->m_object && p->m_object->m_created) m_manager->ReleasePort(id);
+    };
+    release(NET_GetPortID(m_slot, 0, 0));
+    release(NET_GetPortID(m_slot, 1, 0));
+    for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i) release(NET_GetPortID(m_slot, 2, i));
+    for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i) release(NET_GetPortID(m_slot, 3, i));
   }
   m_State.Jump(CS_DISCONNECTED);
   return 1;

@@ -103,3 +103,18 @@ void SetNetClientLossRate(int percent);
 struct CHARACTER;
 struct __3DCOORD;
 int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char frames);
+
+// ---- Weapons of the network game (see firedispatch.h) ----
+class CWeaponHandler;
+// Sends the use of a weapon of a character of this process to the host
+// instead of using it here: the weapon's fire byte and the kind's argument
+// (a point or direction; a count and target slots; one byte; a byte and a
+// point; two points) go into the character's fire record. 1; -1 for an
+// unknown kind, a weapon index past 3, or a handler of no character of
+// this process.
+int NET_FireWeapon(CWeaponHandler* handler, ...);
+// The n-th (from 0) handler of that kind among the character's weapons;
+// null when there is none.
+CWeaponHandler* GetWeaponHandler(CHARACTER* character, int kind, int n);
+// The armour limit of the joined match (its spawn armour); 100 without one.
+int GetNetClientMaxArmor();

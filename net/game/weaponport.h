@@ -59,3 +59,46 @@ class CA_Weapon : public CNetUnreliable {
   SWeaponSub m_aSubs[MAX_SUBS] = {};
   int m_nCountdown = 0;
 };
+
+// The server's weapon port: created by ParseWeapon for one fire, it
+// follows the weapon until its record has gone out and the weapon ends.
+class CS_Weapon : public CA_Weapon {
+ public:
+  // How long a lasting weapon's port is kept (ms of frame time) before
+  // its sub-objects are marked finished and the port goes.
+  static constexpr int LASTING_MS = 500;
+
+  CNetData* Clone() override { return new CS_Weapon; }
+  // Per-client write counts of the new generation start again.
+  int Created() override;
+  // Other pass: counts a lasting weapon down; at its end every sub-object
+  // is finished and the port is released after its next snapshot.
+  int Update(bool interpolating) override;
+  // s_priority_weapon + the client's highest weapon write count - this
+  // port's, + 1 when its final state goes out in this round.
+  int GetPriority(CNetClient* client) override;
+  int Write(CNetBuf* buf, CNetUnreliable* base, int room, CNetClient* client) override;
+};
+
+// A client's copy of another slot's weapon port: replays the weapon once
+// on its copy of the character.
+class CC_Weapon : public CA_Weapon {
+ public:
+  CNetData* Clone() override { return new CC_Weapon; }
+  int Created() override;
+  // Interpolating pass, once the slot has a character: bullets go into the
+  // character's queue, instant weapons fire once, lasting ones fire on the
+  // first update (again next frame when refused) and the port is released
+  // when the server reports them finished.
+  int Update(bool interpolating) override;
+
+  BYTE m_byNotReplayed = 1;
+  BYTE m_byBulletsTaken = 0;
+};
+
+// The fire data of a record put into a weapon port's sub-objects by kind,
+// and taken back out on the client; the bytes taken (-1 when the port's
+// record cannot give the kind's data).
+struct SFireRecord;
+void NET_PutFireData(CA_Weapon* port, const SFireRecord& fire);
+int NET_GetFireData(const CA_Weapon* port, BYTE* data, int size);

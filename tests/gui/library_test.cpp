@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Engine/archive/dvamanager.h"
-#include "game/shell/pending.h"
+#include "gui/framework/gui.h"
 #include "game/startup/archives.h"
 #include "gui/framework/edit.h"
 #include "gui/framework/infotables.h"

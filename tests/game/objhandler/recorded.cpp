@@ -1,7 +1,7 @@
 #include "tests/game/objhandler/recorded.h"
 
 #include "game/effect/eventscript.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 
 namespace objhtest {

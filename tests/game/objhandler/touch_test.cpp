@@ -7,7 +7,7 @@
 
 #include "Engine/collision/aabbbsp.h"
 #include "game/objhandler/touch.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/worldglobals.h"
 #include "tests/game/objhandler/objhfixture.h"

@@ -2,7 +2,8 @@
 
 #include "Engine/render/device.h"
 #include "Engine/render/renderstate.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
+#include "gui/framework/gui.h"
 #include "game/world/scene.h"
 #include "gui/framework/infotables.h"
 #include "net/game/lobby/lobbyservices.h"

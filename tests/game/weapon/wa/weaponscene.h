@@ -15,7 +15,7 @@
 #include "Engine/timing/frameclock.h"
 #include "net/game/gameloaders.h"
 #include "game/effect/groundspot.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"

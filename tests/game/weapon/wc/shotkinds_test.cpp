@@ -27,7 +27,7 @@
 #include "game/weapon/machinegun.h"
 #include "game/weapon/scattergun.h"
 #include "game/weapon/shotcommon.h"
-#include "game/shell/pending.h"
+#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "Engine/math/matrixops.h"

@@ -16,6 +16,7 @@
 #include "game/world/character.h"
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
+#include "net/game/chrport.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
 #include "net/game/netquarn.h"
@@ -133,6 +134,12 @@ struct SPeer {
     manager.SetPort(port, messages);
     manager.InitPort(port, -1);
     client->m_port_refs[port].m_accept = client->m_port_refs[port].m_send = 1;
+    // As a real client, it reads its own character port (the server sends
+    // it the long-weapons mask).
+    int chr = NET_GetPortID(slot, 0, 0);
+    manager.SetPort(chr, new CC_Character);
+    manager.GetPort(chr)->SetReadingHistory(new CNetDataHistory(60, new CC_Character, chr));
+    client->m_port_refs[chr].m_accept = 1;
     return true;
   }
   // Every message id the server sent on the slot's message port.

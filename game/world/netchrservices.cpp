@@ -1,0 +1,218 @@
+// The character and weapon fields the network library's character and
+// weapon ports read and drive, exported to it (it cannot see the
+// character's layout).
+#include "net/game/chrservices.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/math/vector.h"
+#include "game/weapon/weaponhandler.h"
+#include "game/world/camera.h"
+#include "game/world/character.h"
+#include "game/world/charmotion.h"
+#include "game/world/charweapon.h"
+#include "game/world/optionflag.h"
+#include "game/world/robot.h"
+#include "game/world/startpoints.h"
+#include "net/game/firerecord.h"
+#include "net/game/netrecords.h"
+
+namespace {
+
+CCH_Robot* Robot(CHARACTER* c) {
+  return c && c->controller && c->controller->m_dwType == CCH_ROBOT ? static_cast<CCH_Robot*>(c->controller) : nullptr;
+}
+
+bool Finite(const __3DCOORD& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A point or direction of a fire record; false when it is not a number.
+bool ReadPoint(const BYTE* data, __3DCOORD* out) {
+  std::memcpy(out, data, sizeof *out);
+  return Finite(*out);
+}
+
+}  // namespace
+
+void GetNetCharacterPose(CHARACTER* c, SNetChrPose* pose) {
+  *pose = {};
+  if (!c) return;
+  pose->afPosition[0] = c->position.x;
+  pose->afPosition[1] = c->position.y;
+  pose->afPosition[2] = c->position.z;
+  pose->wDir1 = static_cast<WORD>(c->heading);
+  pose->wDir2 = static_cast<WORD>(c->pitch);
+  unsigned long motion = 0, frame = 0;
+  GetCharacterMotion(c, &motion, &frame);
+  pose->byMotion = static_cast<BYTE>(motion);
+  pose->byFrame = static_cast<BYTE>(frame);
+}
+
+void ApplyNetCharacterPose(CHARACTER* c, const SNetChrPose* pose) {
+  if (!c || !pose) return;
+  if (c->canAct) {
+    __3DCOORD at = {pose->afPosition[0], pose->afPosition[1], pose->afPosition[2]};
+    if (Finite(at)) SetCharacterPosition(c, &at);
+  }
+  unsigned long motion = 0, frame = 0;
+  GetCharacterMotion(c, &motion, &frame);
+  if (motion != pose->byMotion) SetCharacterMotion(c, pose->byMotion, static_cast<unsigned long>(pose->byFrame), nullptr, 1);
+  c->motionMode = 1;
+  int heading = static_cast<short>(pose->wDir1);
+  int pitch = static_cast<short>(pose->wDir2);
+  SetCharacterDirection(c, heading);
+  c->pitch = pitch;
+  if (c->aimingMode && c->controller) c->controller->Action(ROBOT_AIM, pitch, heading);
+}
+
+BYTE GetNetCharacterAction(CHARACTER* c) {
+  if (!c) return 0;
+  BYTE bits = static_cast<BYTE>((c->weaponIndex + 1) & SActionState::WEAPON_MASK);
+  if (!c->aimingMode) bits |= SActionState::NO_AIMING;
+  if (CCH_Robot* robot = Robot(c))
+    if (robot->m_bBoosters) bits |= SActionState::BOOSTER;
+  return bits;
+}
+
+void ApplyNetCharacterAction(CHARACTER* c, BYTE action) {
+  if (!c) return;
+  CCH_Robot* robot = Robot(c);
+  if (robot) {
+    if (action & SActionState::BOOSTER)
+      robot->BoosterOn();
+    else
+      robot->BoosterOff();
+    int weapon = (action & SActionState::WEAPON_MASK) - 1;
+    if (weapon != c->weaponIndex && weapon < c->weapons.GetCount()) robot->Action(ROBOT_SELECT_WEAPON, weapon);
+  }
+  bool aiming = !(action & SActionState::NO_AIMING);
+  if (aiming && !c->aimingMode)
+    SetCharacterAimmingMode(c);
+  else if (!aiming && c->aimingMode)
+    SetCharacterNoAimmingMode(c);
+}
+
+int GetNetCharacterMotionFrames(CHARACTER* c, int motion) {
+  if (!c || motion < 0) return 0;
+  int index = GetMotionIndex(c, static_cast<unsigned short>(motion));
+  if (index < 0 || index >= c->motionCount || !c->motions) return 0;
+  return c->motions[index].totalLength;
+}
+
+void InitNetCharacter(CHARACTER* c, int slot, int team, const char* name, int armour, int shield) {
+  if (!c) return;
+  c->slot = slot;
+  c->team = team;
+  std::snprintf(c->name, sizeof c->name, "%s", name ? name : "");
+  c->armor = armour;
+  c->shield = shield;
+  if (c->optionFlags) c->optionFlags->SetFlag(100, 0, 0);
+  c->shown = 0;
+}
+
+const char* GetNetCharacterName(CHARACTER* c) { return c ? c->name : ""; }
+
+void GetNetCharacterType(CHARACTER* c, char* out, int size) {
+  if (!out || size <= 0) return;
+  out[0] = 0;
+  if (!c) return;
+  const char* file = c->fileName;
+  for (const char* p = file; *p; ++p)
+    if (*p == '/' || *p == '\\') file = p + 1;
+  int n = 0;
+  while (file[n] && file[n] != '.' && n < size - 1) {
+    out[n] = file[n];
+    ++n;
+  }
+  out[n] = 0;
+}
+
+bool IsNetCharacterActive(CHARACTER* c) { return c && c->canAct; }
+
+void SetNetCharacterShown(CHARACTER* c, bool shown) {
+  if (c) c->shown = shown ? 1 : 0;
+}
+
+void SetNetCharacterAI(CHARACTER* c, bool on) {
+  if (c) c->aiMark = on ? 1 : 0;
+}
+
+void PlaceNetCharacter(CHARACTER* c, int point, const float* position) {
+  if (!c) return;
+  if (point >= 0) {
+    SetCharacterStartPosition(c, point);
+  } else if (position) {
+    __3DCOORD at = {position[0], position[1], position[2]};
+    if (Finite(at)) SetCharacterPosition(c, &at);
+  }
+}
+
+void ControlNetCharacter(CHARACTER* c) { ChangeControlCharacter(c); }
+
+void DeleteNetCharacter(CHARACTER* c) {
+  if (!c) return;
+  if (pControlCharacter == c) ChangeControlCharacter(nullptr);
+  DeleteCharacter(c);
+}
+
+int GetNetWeaponKind(CWeaponHandler* h) { return h ? h->GetType() : 0; }
+
+CHARACTER* GetNetWeaponOwner(CWeaponHandler* h) { return h ? h->m_pCharacter : nullptr; }
+
+CWeaponHandler* GetNetCharacterHandler(CHARACTER* c, int list, int i) {
+  if (!c || i < 0) return nullptr;
+  CList<_WEAPON*>& weapons = list == 0 ? c->weapons : c->activeWeapons;
+  for (auto* n = weapons.GetHead(); n; n = n->next) {
+    if (!n->value || !n->value->handler) continue;
+    if (i-- == 0) return n->value->handler;
+  }
+  return nullptr;
+}
+
+bool IsNetCharacterOverheated(CHARACTER* c) { return IsCharacterOverheated(c); }
+
+int FireNetWeaponHandler(CWeaponHandler* h, int kind, const BYTE* data, int length) {
+  if (!h) return -1;
+  int size = NET_FireDataSize(kind);
+  if (size == -2 || (size >= 0 && length != size)) return -1;
+  __3DCOORD a, b;
+  int r = 0;
+  switch (kind) {
+    case 1: case 4: case 9: case 10: case 11: case 17: case 18: case 19: case 60:
+      if (!ReadPoint(data, &a)) return -1;
+      r = h->Fire(&a);
+      break;
+    case 2: {
+      // A count and that many target slots (checked by the record's reader).
+      if (length < 1 || data[0] != length - 1) return -1;
+      BYTE targets[SFireRecord::MAX_MISSILES];
+      std::memcpy(targets, data + 1, data[0]);
+      r = h->Fire(static_cast<int>(data[0]), targets);
+      break;
+    }
+    case 5: case 50:
+      r = h->Fire(static_cast<int>(data[0]));
+      break;
+    case 6: case 8:
+      r = h->Fire();
+      break;
+    case 49: {
+      if (!ReadPoint(data, &a) || !ReadPoint(data + 12, &b)) return -1;
+      r = h->Fire(&a, &b);
+      break;
+    }
+    case 56:
+      if (!ReadPoint(data + 1, &a)) return -1;
+      r = h->Fire(&a);
+      break;
+    case 57: case 62:
+      if (!ReadPoint(data + 1, &a)) return -1;
+      r = h->Fire(static_cast<int>(data[0]), &a);
+      break;
+    default:  // the kinds without data
+      r = h->Fire(0);
+      break;
+  }
+  return r > 0 ? 1 : -1;
+}

@@ -1,0 +1,65 @@
+// What the character and weapon ports use of the game program: reading a
+// character's pose and action bits into a record and driving a character
+// from one, binding a freshly loaded character to its slot, and the weapon
+// handlers of a character with their fire actions. The network library
+// cannot see the character's layout, so the program exports these.
+#pragma once
+
+#include "platform/system/types.h"
+
+struct CHARACTER;
+class CWeaponHandler;
+
+// A character's place, facing and motion as a character record carries
+// them: the two facing angles are heading and pitch in engine units.
+struct SNetChrPose {
+  float afPosition[3];
+  WORD wDir1;
+  WORD wDir2;
+  BYTE byMotion;
+  BYTE byFrame;
+};
+
+// Position, heading, pitch, motion number and frame of the character.
+void GetNetCharacterPose(CHARACTER* character, SNetChrPose* pose);
+// Moves a character the network drives: its position, its motion when the
+// record shows another one (motion mode 1), and unless it is in its
+// non-aiming mode the two angles as its aim.
+void ApplyNetCharacterPose(CHARACTER* character, const SNetChrPose* pose);
+// The action bits of the character (weapon index, aiming, special state,
+// booster); and driving the character from them.
+BYTE GetNetCharacterAction(CHARACTER* character);
+void ApplyNetCharacterAction(CHARACTER* character, BYTE action);
+// Frames of one motion of the character (0 when it has no such motion).
+int GetNetCharacterMotionFrames(CHARACTER* character, int motion);
+// Gives a loaded character its slot, team, name and gauges, clears its
+// option flag 100 and hides it until it spawns.
+void InitNetCharacter(CHARACTER* character, int slot, int team, const char* name, int armour, int shield);
+// The character's name, and its type: the file name of its robot without
+// folders and from the first dot on ("scout" for "char/scout.chr").
+const char* GetNetCharacterName(CHARACTER* character);
+void GetNetCharacterType(CHARACTER* character, char* out, int size);
+bool IsNetCharacterActive(CHARACTER* character);
+void SetNetCharacterShown(CHARACTER* character, bool shown);
+// The AI flag: non-zero lets the character's AI machine run.
+void SetNetCharacterAI(CHARACTER* character, bool on);
+// Places the character at a start point of the ground, or (point -1) at
+// the position.
+void PlaceNetCharacter(CHARACTER* character, int point, const float* position);
+// The local player takes control of the character.
+void ControlNetCharacter(CHARACTER* character);
+// Releases the character and takes it out of the scene.
+void DeleteNetCharacter(CHARACTER* character);
+
+// ---- Weapons ----
+// The kind a handler reports, and the character that carries it.
+int GetNetWeaponKind(CWeaponHandler* handler);
+CHARACTER* GetNetWeaponOwner(CWeaponHandler* handler);
+// The i-th handler of one of the character's weapon lists (0 the gun list,
+// 1 the equipment list); null past the end.
+CWeaponHandler* GetNetCharacterHandler(CHARACTER* character, int list, int i);
+bool IsNetCharacterOverheated(CHARACTER* character);
+// Calls the handler's fire action with the arguments the kind takes, made
+// from the fire record's data (see firerecord.h for the sizes): 1 when it
+// fired, -1 when the handler refused or the data does not fit the kind.
+int FireNetWeaponHandler(CWeaponHandler* handler, int kind, const BYTE* data, int length);

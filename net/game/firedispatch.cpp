@@ -1,0 +1,286 @@
+#include "net/game/firedispatch.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "net/game/ccmanager.h"
+#include "net/game/chrport.h"
+#include "net/game/chrservices.h"
+#include "net/game/csmanager.h"
+#include "net/game/firerecord.h"
+#include "net/game/gameservices.h"
+#include "net/game/netquarn.h"
+#include "net/game/netsettings_access.h"
+#include "net/game/portmap.h"
+#include "net/game/weaponport.h"
+
+namespace {
+
+// Kinds kept in the character's equipment list: the blade and 48-63.
+bool IsEquipmentKind(int kind) { return kind == 5 || (kind >= 48 && kind <= 63); }
+
+// Kinds whose port lives one round: the bullets and the instant weapons.
+bool IsShortKind(int kind) {
+  return NET_IsBulletKind(kind) || kind == 4 || kind == 5 || kind == 57 || kind == 61 || kind == 62;
+}
+
+// Walks the character's handlers of the kind in lookup order; stops when
+// visit returns true and gives that handler's index.
+template <typename Visit>
+int ForEachHandler(CHARACTER* character, int kind, Visit visit) {
+  if (!character) return -1;
+  int first = IsEquipmentKind(kind) ? 1 : 0;
+  int n = 0;
+  for (int list : {first, 1 - first})
+    for (int i = 0;; ++i) {
+      CWeaponHandler* h = GetNetCharacterHandler(character, list, i);
+      if (!h) break;
+      if (GetNetWeaponKind(h) != kind) continue;
+      if (visit(h, n)) return n;
+      ++n;
+    }
+  return -1;
+}
+
+CA_Weapon* WeaponPort(int slot, int kind, int index) {
+  CNetDataPort* p = server_manager ? server_manager->GetPort(NET_GetPortID(slot, kind, index)) : nullptr;
+  return p ? static_cast<CA_Weapon*>(p->m_object) : nullptr;
+}
+
+// The short port of the key (index x 64 + kind) made this round, else a
+// free one made for it; null when all three are busy.
+CA_Weapon* GetShortWeapon(int slot, BYTE key) {
+  for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i) {
+    CA_Weapon* w = WeaponPort(slot, 2, i);
+    if (w && w->m_created && w->m_byFire == key) return w;
+  }
+  for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i) {
+    CA_Weapon* w = WeaponPort(slot, 2, i);
+    if (w && !w->m_created) {
+      server_manager->InitPort(w, -2);
+      w->Start(key);
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+// The next free long port after the slot's cursor; null when all 15 are
+// busy.
+CA_Weapon* GetNextLongWeapon(CS_Character* port, int slot, BYTE key) {
+  for (int k = 1; k <= NET_LONG_WEAPON_PORTS; ++k) {
+    int index = (port->m_byNextLong + k) % NET_LONG_WEAPON_PORTS;
+    CA_Weapon* w = WeaponPort(slot, 3, index);
+    if (w && !w->m_created) {
+      server_manager->InitPort(w, -1);
+      w->Start(key);
+      port->m_byNextLong = static_cast<BYTE>(index);
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+// A hold laser still held keeps its port.
+CA_Weapon* HeldLaser(int slot, BYTE key) {
+  for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i) {
+    CA_Weapon* w = WeaponPort(slot, 3, i);
+    if (w && w->m_created && w->m_byFire == key && w->m_nCountdown > 0) return w;
+  }
+  return nullptr;
+}
+
+void DropSlot(int slot) {
+  if (CS_Player* player = server_manager ? server_manager->GetPlayer(slot) : nullptr) server_manager->DropClient(player);
+}
+
+void PutPoint(BYTE* at, const float* point) {
+  if (point)
+    std::memcpy(at, point, 12);
+  else
+    std::memset(at, 0, 12);
+}
+
+}  // namespace
+
+CWeaponHandler* GetWeaponHandler(CHARACTER* character, int kind, int n) {
+  CWeaponHandler* found = nullptr;
+  ForEachHandler(character, kind, [&](CWeaponHandler* h, int i) {
+    if (i != n) return false;
+    found = h;
+    return true;
+  });
+  return found;
+}
+
+int GetWeaponIndex(CHARACTER* character, CWeaponHandler* handler) {
+  if (!handler) return -1;
+  return ForEachHandler(character, GetNetWeaponKind(handler), [&](CWeaponHandler* h, int) { return h == handler; });
+}
+
+int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length) {
+  int kind = fire & 63;
+  CWeaponHandler* h = GetWeaponHandler(character, kind, fire >> 6);
+  if (!h) return -1;
+  if (bServerSystem && kind != 5 && kind != 6 && IsNetCharacterOverheated(character)) return -1;
+  return FireNetWeaponHandler(h, kind, data, length);
+}
+
+int NET_FireBullet(CHARACTER* character, const SBullet& bullet) {
+  BYTE data[12];
+  std::memcpy(data, bullet.afData, sizeof data);
+  int length = NET_FireDataSize(bullet.byKind);
+  if (length < 0) return -1;
+  return NET_FireByRecord(character, static_cast<BYTE>(bullet.byIndex * 64 + bullet.byKind), data, length);
+}
+
+int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
+  int kind = fire.Kind();
+  if (!NET_IsFireKind(kind)) return -1;
+  CHARACTER* character = port->m_pCharacter;
+  if (!character || !server_manager) return 0;
+  if (NET_IsBulletKind(kind)) {
+    CA_Weapon* w = GetShortWeapon(slot, fire.byFire);
+    if (!w) {
+      DropSlot(slot);
+      return 0;
+    }
+    float at[3] = {};
+    if (fire.nLength == 12) std::memcpy(at, fire.abyData, sizeof at);
+    // Eight bullets of one weapon in one round; further ones are ignored
+    // here and on every client alike.
+    if (!w->AddSub(at)) return 1;
+    port->m_Bullets.Push(at, static_cast<BYTE>(kind), static_cast<BYTE>(fire.Index()));
+    return 1;
+  }
+  CA_Weapon* w = nullptr;
+  bool renewed = false;
+  if (kind == 9 && (w = HeldLaser(slot, fire.byFire))) renewed = true;
+  if (!w) w = IsShortKind(kind) ? GetShortWeapon(slot, fire.byFire) : GetNextLongWeapon(port, slot, fire.byFire);
+  if (!w) {
+    DropSlot(slot);
+    return 0;
+  }
+  if (NET_FireByRecord(character, fire.byFire, fire.abyData, fire.nLength) < 0) {
+    if (!renewed) server_manager->ReleasePort(w);
+    return 0;
+  }
+  NET_PutFireData(w, fire);
+  if (!IsShortKind(kind))
+    w->m_nCountdown = kind == 9 ? NetVarInt("w_hl_latency", 250) : CS_Weapon::LASTING_MS;
+  return 1;
+}
+
+// -------------------------------------------------------------- the request
+
+int NET_FireWeapon(CWeaponHandler* handler, ...) {
+  CHARACTER* owner = GetNetWeaponOwner(handler);
+  if (!owner || !client_manager) return -1;
+  CC_Character* port = nullptr;
+  for (int slot = 0; slot < 8 && !port; ++slot)
+    if (CC_Character* p = Client_GetClientChr(slot))
+      if (p->m_created && p->m_pCharacter == owner && client_manager->GetClient(slot)) port = p;
+  if (!port) return -1;
+  int kind = GetNetWeaponKind(handler);
+  int index = GetWeaponIndex(owner, handler);
+  // The fire byte has two bits for the index.
+  if (index < 0 || index > 3 || !NET_IsFireKind(kind)) return -1;
+  BYTE fire = static_cast<BYTE>(index * 64 + kind);
+  va_list args;
+  va_start(args, handler);
+  int result = 1;
+  switch (kind) {
+    case 1: case 4: case 9: case 10: case 11: case 17: case 18: case 19:
+      port->FireGun(fire, va_arg(args, const float*));
+      break;
+    case 2: {
+      int count = va_arg(args, int);
+      const BYTE* targets = va_arg(args, const BYTE*);
+      if (count < 1 || count > SFireRecord::MAX_MISSILES || !targets)
+        result = -1;
+      else
+        port->FireMissile(fire, count, targets);
+      break;
+    }
+    case 5:
+      port->FireBlade(fire, static_cast<BYTE>(va_arg(args, int)));
+      break;
+    case 49: {
+      const float* const* record = va_arg(args, const float* const*);
+      port->FireRepairStation(fire, record ? record[0] : nullptr, record ? record[1] : nullptr);
+      break;
+    }
+    case 50:
+      port->FireTimeBomb(fire, static_cast<BYTE>(va_arg(args, int)));
+      break;
+    case 56: {
+      BYTE used = static_cast<BYTE>(va_arg(args, int));
+      port->FireEMP(fire, used, va_arg(args, const float*));
+      break;
+    }
+    case 57: {
+      BYTE type = static_cast<BYTE>(va_arg(args, int));
+      port->FireTeleport(fire, type, va_arg(args, const float*));
+      break;
+    }
+    case 60: {
+      const float* const* record = va_arg(args, const float* const*);
+      port->FireWeb(fire, record ? *record : nullptr);
+      break;
+    }
+    case 62: {
+      BYTE value = static_cast<BYTE>(va_arg(args, int));
+      port->FireCharge(fire, value, va_arg(args, const float*));
+      break;
+    }
+    default:  // the kinds without data
+      port->FireMine(fire);
+      break;
+  }
+  va_end(args);
+  return result;
+}
+
+// ------------------------------------------------- pending fire by kind
+
+void CC_Character::FireGun(BYTE fire, const float* point) {
+  BYTE data[12];
+  PutPoint(data, point);
+  SetFire(fire, data, sizeof data);
+}
+
+void CC_Character::FireMissile(BYTE fire, int count, const BYTE* targets) {
+  BYTE data[1 + SFireRecord::MAX_MISSILES];
+  data[0] = static_cast<BYTE>(count);
+  std::memcpy(data + 1, targets, static_cast<std::size_t>(count));
+  SetFire(fire, data, 1 + count);
+}
+
+void CC_Character::FireBlade(BYTE fire, BYTE value) { SetFire(fire, &value, 1); }
+
+void CC_Character::FireMine(BYTE fire) { SetFire(fire, nullptr, 0); }
+
+void CC_Character::FireRepairStation(BYTE fire, const float* start, const float* direction) {
+  BYTE data[24];
+  PutPoint(data, start);
+  PutPoint(data + 12, direction);
+  SetFire(fire, data, sizeof data);
+}
+
+void CC_Character::FireTimeBomb(BYTE fire, BYTE presses) { SetFire(fire, &presses, 1); }
+
+void CC_Character::FireEMP(BYTE fire, BYTE used, const float* direction) { FireCharge(fire, used, direction); }
+
+void CC_Character::FireTeleport(BYTE fire, BYTE type, const float* position) {
+  FireCharge(fire, type, position);
+  if (type == 2) m_byAction ^= CHR_ACTION_SPAWN_TOGGLE;
+}
+
+void CC_Character::FireWeb(BYTE fire, const float* velocity) { FireGun(fire, velocity); }
+
+void CC_Character::FireCharge(BYTE fire, BYTE value, const float* position) {
+  BYTE data[13];
+  data[0] = value;
+  PutPoint(data + 1, position);
+  SetFire(fire, data, sizeof data);
+}

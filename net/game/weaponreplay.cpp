@@ -1,0 +1,180 @@
+// The weapon ports in the running game: the server keeps each fired weapon
+// in a port until its record has gone out, and the other clients replay it
+// on their copies of the firing character.
+#include <algorithm>
+#include <cstring>
+
+#include "net/game/ccmanager.h"
+#include "net/game/chrport.h"
+#include "net/game/csmanager.h"
+#include "net/game/firedispatch.h"
+#include "net/game/firerecord.h"
+#include "net/game/netquarn.h"
+#include "net/game/netsettings_access.h"
+#include "net/game/portmap.h"
+#include "net/game/weaponport.h"
+
+namespace {
+
+bool IsInstantKind(int kind) {
+  return kind == 4 || kind == 5 || kind == 57 || kind == 61 || kind == 62;
+}
+
+void PutFloats(float* dst, const BYTE* src) { std::memcpy(dst, src, 12); }
+void GetFloats(BYTE* dst, const float* src) { std::memcpy(dst, src, 12); }
+
+}  // namespace
+
+// ------------------------------------------------------------ fire data
+
+void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
+  const BYTE* d = fire.abyData;
+  SWeaponSub& s = w->m_aSubs[0];
+  w->m_byFire = fire.byFire;
+  w->m_byCount = 1;
+  switch (fire.Kind()) {
+    case 2: {
+      int count = std::min<int>(d[0], CA_Weapon::MAX_SUBS);
+      w->m_byCount = static_cast<BYTE>(count);
+      for (int i = 0; i < count; ++i) w->m_aSubs[i].byByte = d[1 + i];
+      w->m_byFieldMask |= WPN_BYTE | WPN_POS_SHORT | WPN_VEL_CHAR;
+      break;
+    }
+    case 4: case 9: case 10:
+      PutFloats(s.afVelocity, d);
+      w->m_byFieldMask |= WPN_VEL_FLOAT;
+      break;
+    case 5: case 50:
+      s.byByte = d[0];
+      w->m_byFieldMask |= WPN_BYTE;
+      break;
+    case 49:
+      PutFloats(s.afPosition, d);
+      PutFloats(s.afVelocity, d + 12);
+      w->m_byFieldMask |= WPN_POS_FLOAT | WPN_VEL_FLOAT;
+      break;
+    case 56: case 57: case 62:
+      s.byByte = d[0];
+      PutFloats(s.afPosition, d + 1);
+      w->m_byFieldMask |= WPN_BYTE | WPN_POS_FLOAT;
+      break;
+    case 60:
+      PutFloats(s.afPosition, d);
+      w->m_byFieldMask |= WPN_POS_FLOAT;
+      break;
+    default:
+      break;
+  }
+}
+
+int NET_GetFireData(const CA_Weapon* w, BYTE* data, int size) {
+  int kind = w->m_byFire & 63;
+  int need = NET_FireDataSize(kind);
+  if (need == -1) need = 1 + w->m_byCount;
+  if (need < 0 || need > size || w->m_byCount < 1) return -1;
+  const SWeaponSub& s = w->m_aSubs[0];
+  switch (kind) {
+    case 2:
+      data[0] = w->m_byCount;
+      for (int i = 0; i < w->m_byCount; ++i) data[1 + i] = w->m_aSubs[i].byByte;
+      break;
+    case 1: case 11: case 17: case 18: case 19: case 60:
+      GetFloats(data, s.afPosition);
+      break;
+    case 4: case 9: case 10:
+      GetFloats(data, s.afVelocity);
+      break;
+    case 5: case 50:
+      data[0] = s.byByte;
+      break;
+    case 49:
+      GetFloats(data, s.afPosition);
+      GetFloats(data + 12, s.afVelocity);
+      break;
+    case 56: case 57: case 62:
+      data[0] = s.byByte;
+      GetFloats(data + 1, s.afPosition);
+      break;
+    default:
+      break;
+  }
+  return need;
+}
+
+// ---------------------------------------------------------------- server
+
+int CS_Weapon::Created() {
+  if (server_manager) server_manager->ResetWriteCount(m_id, m_generation);
+  return 1;
+}
+
+int CS_Weapon::Update(bool interpolating) {
+  if (interpolating || !server_manager) return 0;
+  m_time = server_manager->m_now;
+  if (m_nCountdown <= 0) return 0;
+  m_nCountdown -= server_manager->m_frame_time;
+  if (m_nCountdown > 0) return 1;
+  for (int i = 0; i < m_byCount && i < MAX_SUBS; ++i) m_aSubs[i].byFlags |= WPN_FINISHED;
+  m_life = -2;
+  return 1;
+}
+
+int CS_Weapon::GetPriority(CNetClient* client) {
+  static int priority = NetVarInt("s_priority_weapon", 10);
+  auto* player = static_cast<CS_Player*>(client);
+  if (!player || m_id < 0 || m_id >= NET_PORT_COUNT) return priority;
+  int most = player->m_nMaxWeaponCount;
+  int mine = player->m_anWriteCount[m_id][m_generation & 1];
+  return priority + most - mine + (m_life == -2 ? 1 : 0);
+}
+
+int CS_Weapon::Write(CNetBuf* buf, CNetUnreliable* base, int room, CNetClient* client) {
+  int n = CA_Weapon::Write(buf, base, room, client);
+  auto* player = static_cast<CS_Player*>(client);
+  if (n > 0 && n <= room && player && m_id >= 0 && m_id < NET_PORT_COUNT) {
+    int& count = player->m_anWriteCount[m_id][m_generation & 1];
+    ++count;
+    player->m_nMaxWeaponCount = std::max(player->m_nMaxWeaponCount, count);
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------- client
+
+int CC_Weapon::Created() {
+  m_byNotReplayed = 1;
+  m_byBulletsTaken = 0;
+  return 1;
+}
+
+int CC_Weapon::Update(bool interpolating) {
+  if (!interpolating || !client_manager) return 0;
+  int slot = NET_GetClientID(m_id);
+  CC_Character* chr = Client_GetClientChr(slot);
+  CHARACTER* c = chr && chr->m_created ? chr->m_pCharacter : nullptr;
+  if (!c) return 0;
+  int kind = m_byFire & 63;
+  int count = std::min<int>(m_byCount, MAX_SUBS);
+  if (NET_IsBulletKind(kind)) {
+    for (int i = m_byBulletsTaken; i < count; ++i)
+      chr->m_Bullets.Push(m_aSubs[i].afPosition, static_cast<BYTE>(kind), static_cast<BYTE>(m_byFire >> 6));
+    m_byBulletsTaken = static_cast<BYTE>(count);
+    client_manager->ReleasePort(this);
+    return 1;
+  }
+  if (m_byNotReplayed) {
+    BYTE data[SFireRecord::MAX_DATA];
+    int n = NET_GetFireData(this, data, sizeof data);
+    if (n >= 0 && NET_FireByRecord(c, m_byFire, data, n) > 0) m_byNotReplayed = 0;
+  }
+  if (IsInstantKind(kind)) {
+    client_manager->ReleasePort(this);
+    return 1;
+  }
+  // A salvo ends with its last missile, other weapons with their first
+  // sub-object.
+  int ended = 0;
+  for (int i = 0; i < count; ++i) ended += (m_aSubs[i].byFlags & WPN_FINISHED) ? 1 : 0;
+  if (count > 0 && (kind == 2 ? ended == count : ended > 0)) client_manager->ReleasePort(this);
+  return 1;
+}

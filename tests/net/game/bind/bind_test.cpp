@@ -1,0 +1,366 @@
+// Characters and weapons of a hosted game carried over the real transport:
+// the host (server and its own player in this process, over the loopback
+// endpoints) and a remote peer on 127.0.0.1 built from the transport with
+// the client's own character and weapon records. The peer's ports only
+// record what they receive; the host's ports run as in the game.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/math/vector.h"
+#include "game/weapon/weaponhandler.h"
+#include "game/world/character.h"
+#include "game/world/charweapon.h"
+#include "net/game/ccmanager.h"
+#include "net/game/chrport.h"
+#include "net/game/csmanager.h"
+#include "net/game/csmessage.h"
+#include "net/game/firedispatch.h"
+#include "net/game/gameservices.h"
+#include "net/game/netquarn.h"
+#include "net/game/netsettings.h"
+#include "net/game/portmap.h"
+#include "net/game/weaponport.h"
+#include "net/transport/netbuf.h"
+#include "net/transport/netdriver.h"
+#include "tests/patience.h"
+
+namespace {
+
+// A gun that counts its shots and keeps their points.
+class CCountingGun : public CWeaponHandler {
+ public:
+  explicit CCountingGun(_WEAPON* w) : CWeaponHandler(w, 1) {}
+  DWORD Handler() override { return 1; }
+  DWORD InputHandler() override { return 1; }
+  int Fire(...) override {
+    va_list args;
+    va_start(args, this);
+    const __3DCOORD* at = va_arg(args, const __3DCOORD*);
+    va_end(args);
+    if (at) shots.push_back(*at);
+    return 1;
+  }
+  std::vector<__3DCOORD> shots;
+};
+
+// A robot of the test: no model, one counting gun, in the scene's list.
+CHARACTER* MakeRobot(CCountingGun** gun) {
+  CHARACTER* c = NewCharacter();
+  auto* w = new _WEAPON();
+  w->owner = c;
+  *gun = new CCountingGun(w);
+  w->handler = *gun;
+  c->weapons.AddTail(w);
+  PlayerList.AddTail(c);
+  return c;
+}
+
+// The peer's character records: read and written as a client's, but no
+// game character behind them.
+class CPeerCharacter : public CC_Character {
+ public:
+  CNetData* Clone() override { return new CPeerCharacter; }
+  int Update(bool) override { return 0; }
+  // The record stays as it was read (or set by the test).
+  int Interp(float, CNetUnreliable*, CNetUnreliable*, CNetDataPort*) override { return 0; }
+};
+
+// The peer's weapon port: keeps each record it takes.
+class CPeerWeapon : public CA_Weapon {
+ public:
+  struct SRecord {
+    BYTE fire;
+    int count;
+    float x;
+  };
+  CNetData* Clone() override { return new CPeerWeapon; }
+  int Read(CNetBuf* buf, CNetUnreliable* base, CNetClient* client) override {
+    int r = CA_Weapon::Read(buf, base, client);
+    if (r >= 0) records.push_back({m_byFire, m_byCount, m_aSubs[0].afPosition[0]});
+    return r;
+  }
+  std::vector<SRecord> records;
+};
+
+class CPeerConnection : public CNetReliable {
+ public:
+  std::vector<std::vector<BYTE>> messages;
+  int ReadingCompleted() override {
+    messages.emplace_back(m_in.data, m_in.data + m_in.m_len);
+    return 1;
+  }
+};
+
+class CPeerClient : public CNetClient {
+ public:
+  int Init() override {
+    m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
+    return 1;
+  }
+};
+
+// A remote player: its own manager on a UDP socket of its own.
+struct SPeer {
+  CNetManager manager;
+  CNetUDP driver{0};
+  CPeerClient* client = new CPeerClient;
+  CPeerConnection* connection = new CPeerConnection;
+  CPeerCharacter* own = nullptr;
+  CPeerCharacter* host = nullptr;  // the host player's character (slot 0)
+  CPeerWeapon* shortWeapon = nullptr;
+  int slot = -1;
+
+  explicit SPeer(int serverPort) {
+    EXPECT_EQ(driver.Init(), 0);
+    manager.Init(&driver, NET_PORT_COUNT);
+    sockaddr_in server{};
+    server.sin_family = NET_FAMILY_INET;
+    std::string text = "127.0.0.1:" + std::to_string(serverPort);
+    EXPECT_EQ(GetAddrFromString(text.c_str(), &server), 1);
+    client->m_send_buf = new CNetBuf(&driver, &server);
+    client->SetOwnPort(connection);
+    EXPECT_EQ(manager.AddClient(client, 0), 0);
+    client->m_send_buf->WriteDword(0);
+    client->m_send_buf->WriteString("QuarN");
+    connection->WriteByte(NET_MSG_LOGON);
+    connection->WriteByte(13);
+    connection->WriteString("REMOTE");
+    connection->WriteByte(1);
+  }
+  ~SPeer() {
+    manager.Release();
+    driver.Shutdown();
+  }
+  void Frame() {
+    manager.BeginFrame();
+    manager.Read();
+    manager.Update(true);
+    manager.Update(false);
+    manager.Write();
+    manager.EndFrame();
+  }
+  // Opens the peer's ports once the accept names its slot.
+  bool Accepted() {
+    if (slot >= 0) return true;
+    if (connection->messages.empty()) return false;
+    CNetReliable reader;
+    const std::vector<BYTE>& m = connection->messages[0];
+    std::memcpy(reader.m_in.data, m.data(), m.size());
+    reader.m_in.m_len = static_cast<int>(m.size());
+    BYTE id, s;
+    SServerInfo room;
+    room.Clear();
+    if (reader.ReadByte(&id) < 0 || id != NET_MSG_ACCEPT || room.Read(&reader) < 0 || reader.ReadByte(&s) < 0)
+      return false;
+    slot = s;
+    int mine = NET_GetPortID(slot, 0, 0);
+    own = new CPeerCharacter;
+    manager.SetPort(mine, own);
+    manager.GetPort(mine)->SetWritingHistory(new CNetDataHistory(60, new CPeerCharacter, mine));
+    manager.GetPort(mine)->SetReadingHistory(new CNetDataHistory(60, new CPeerCharacter, mine));
+    manager.InitPort(mine, -1);
+    client->m_port_refs[mine].m_accept = client->m_port_refs[mine].m_send = 1;
+    int theirs = NET_GetPortID(0, 0, 0);
+    host = new CPeerCharacter;
+    manager.SetPort(theirs, host);
+    manager.GetPort(theirs)->SetReadingHistory(new CNetDataHistory(60, new CPeerCharacter, theirs));
+    client->m_port_refs[theirs].m_accept = 1;
+    int weapon = NET_GetPortID(slot, 2, 0);
+    shortWeapon = new CPeerWeapon;
+    manager.SetPort(weapon, shortWeapon);
+    manager.GetPort(weapon)->SetReadingHistory(new CNetDataHistory(60, new CPeerWeapon, weapon));
+    client->m_port_refs[weapon].m_accept = 1;
+    // The slot's message port is read and dropped.
+    int messages = NET_GetPortID(slot, 1, 0);
+    manager.SetPort(messages, new CPeerConnection);
+    manager.InitPort(messages, -1);
+    client->m_port_refs[messages].m_accept = client->m_port_refs[messages].m_send = 1;
+    return true;
+  }
+};
+
+class NetBind : public ::testing::Test {
+ protected:
+  int port = 0;
+  CCountingGun* hostGun = nullptr;
+  CCountingGun* peerGun = nullptr;  // the host's copy of the peer's robot
+  CHARACTER* hostRobot = nullptr;
+  CHARACTER* peerRobot = nullptr;
+
+  void SetUp() override {
+    NET_GlobalInit();
+    CNetUDP probe(0);
+    ASSERT_EQ(probe.Init(), 0);
+    std::string text = probe.GetAddr();
+    port = std::stoi(text.substr(text.rfind(':') + 1));
+    probe.Shutdown();
+    NET_bInitialized = true;
+    NET_bLocalGame = true;
+    NET_profile.Read();
+    NET_var.SetValue("s_port", port);
+    bServerSystem = 1;
+    ASSERT_EQ(Server_Init(), 1);
+    ASSERT_EQ(Client_Init(nullptr), 1);
+  }
+  void TearDown() override {
+    NET_Release();
+    ReleaseAllCharacter();
+    NET_GlobalRelease();
+  }
+
+  void Frame(SPeer* peer) {
+    NET_BeginFrame();
+    ASSERT_NE(Server_Frame(), -1);
+    Client_Read();
+    Client_Write();
+    peer->Frame();
+    NET_EndFrame();
+  }
+  bool RunUntil(const std::function<bool()>& done, SPeer* peer, double seconds = 10) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(static_cast<int>(quarntest::Patience(seconds) * 1000));
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Frame(peer);
+      if (::testing::Test::HasFatalFailure()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  // The host's player and the peer admitted, both robots bound to their
+  // slots' ports as their loaders would bind them, both sent as at a spawn.
+  void Join(SPeer* peer) {
+    ASSERT_TRUE(RunUntil([&] { return peer->Accepted(); }, peer));
+    int slot = peer->slot;
+    ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(slot) && Client_GetClientChr(slot)->m_created; },
+                         peer));
+    hostRobot = MakeRobot(&hostGun);
+    peerRobot = MakeRobot(&peerGun);
+    Client_GetClientChr(0)->Init(hostRobot);
+    Client_GetClientChr(slot)->Init(peerRobot);
+    my_client->m_port_refs[NET_GetPortID(0, 0, 0)].m_send = 1;
+    server_manager->GetPlayer(slot)->StartWriting();
+    server_manager->GetPlayer(0)->StartWriting();
+  }
+};
+
+TEST_F(NetBind, TheHostsRobotMovedAndTurnedReachesTheRemoteCopy) {
+  SPeer peer(port);
+  Join(&peer);
+  hostRobot->position = {10.0f, 20.0f, -30.0f};
+  hostRobot->heading = 3000;
+  ASSERT_TRUE(RunUntil([&] { return peer.host->m_State.afPosition[0] == 10.0f; }, &peer));
+  EXPECT_FLOAT_EQ(peer.host->m_State.afPosition[1], 20.0f);
+  EXPECT_FLOAT_EQ(peer.host->m_State.afPosition[2], -30.0f);
+  EXPECT_EQ(peer.host->m_State.wDir1, 3000);
+  // A later move follows.
+  hostRobot->position.x = 55.0f;
+  ASSERT_TRUE(RunUntil([&] { return peer.host->m_State.afPosition[0] == 55.0f; }, &peer));
+}
+
+TEST_F(NetBind, TheRemotePlayersMoveDrivesTheHostsCopyOfItsRobot) {
+  SPeer peer(port);
+  Join(&peer);
+  peer.own->m_byFlags = CHR_REC_STATE | CHR_REC_ACTION;
+  peer.own->m_State.afPosition[0] = -12.0f;
+  peer.own->m_State.afPosition[2] = 7.5f;
+  peer.own->m_State.wDir1 = 2500;
+  ASSERT_TRUE(RunUntil([&] { return std::fabs(peerRobot->position.x + 12.0f) < 0.01f; }, &peer));
+  EXPECT_NEAR(peerRobot->position.z, 7.5f, 0.01f);
+  EXPECT_EQ(peerRobot->heading, 2500);
+  // The host's own robot is never driven by what the server echoes.
+  EXPECT_EQ(hostRobot->position.x, 0.0f);
+}
+
+TEST_F(NetBind, AShotOfTheRemotePlayerFiresOnceOnTheHostAndReachesItsWeaponPortOnce) {
+  SPeer peer(port);
+  Join(&peer);
+  const float at[3] = {4.0f, 5.0f, 6.0f};
+  peer.own->SetFire(1, at, sizeof at);  // the first gun
+  ASSERT_TRUE(RunUntil([&] { return !peerGun->shots.empty() && !peer.shortWeapon->records.empty(); }, &peer));
+  // The fire travelled in three packets; later frames bring nothing new.
+  for (int i = 0; i < 30; ++i) Frame(&peer);
+  ASSERT_EQ(peerGun->shots.size(), 1u);
+  EXPECT_FLOAT_EQ(peerGun->shots[0].x, 4.0f);
+  EXPECT_FLOAT_EQ(peerGun->shots[0].z, 6.0f);
+  EXPECT_TRUE(hostGun->shots.empty());
+  ASSERT_EQ(peer.shortWeapon->records.size(), 1u);
+  EXPECT_EQ(peer.shortWeapon->records[0].fire, 1);
+  EXPECT_EQ(peer.shortWeapon->records[0].count, 1);
+  EXPECT_FLOAT_EQ(peer.shortWeapon->records[0].x, 4.0f);
+  // The server's port went after its one round.
+  CNetDataPort* p = server_manager->GetPort(NET_GetPortID(peer.slot, 2, 0));
+  EXPECT_FALSE(p->m_object->m_created);
+}
+
+TEST_F(NetBind, TheHostsOwnShotIsARequestThatTheServerExecutes) {
+  SPeer peer(port);
+  Join(&peer);
+  __3DCOORD point = {1.0f, 2.0f, 3.0f};
+  // Not used locally on the key press: it becomes the fire record.
+  ASSERT_EQ(NET_FireWeapon(hostGun, &point), 1);
+  EXPECT_TRUE(hostGun->shots.empty());
+  EXPECT_EQ(Client_GetClientChr(0)->m_Fire.byFire, 1);
+  ASSERT_TRUE(RunUntil([&] { return !hostGun->shots.empty(); }, &peer));
+  for (int i = 0; i < 30; ++i) Frame(&peer);
+  EXPECT_EQ(hostGun->shots.size(), 1u);
+  // A handler of no character of this process, or of an unknown kind, is
+  // refused.
+  CCountingGun stray(nullptr);
+  EXPECT_EQ(NET_FireWeapon(&stray, &point), -1);
+}
+
+TEST_F(NetBind, AWeaponPortFromTheServerIsReplayedOnceOnTheCopyOfTheFiringRobot) {
+  SPeer peer(port);
+  Join(&peer);
+  // As a record of the peer's slot arrives at another client: the port
+  // made, one bullet in it.
+  int id = NET_GetPortID(peer.slot, 2, 1);
+  auto* w = static_cast<CA_Weapon*>(client_manager->GetPort(id)->m_object);
+  client_manager->InitPort(id, -1);
+  w->Start(1);
+  const float at[3] = {-1.0f, 0.5f, 9.0f};
+  ASSERT_TRUE(w->AddSub(at));
+  ASSERT_TRUE(RunUntil([&] { return !peerGun->shots.empty(); }, &peer));
+  for (int i = 0; i < 30; ++i) Frame(&peer);
+  ASSERT_EQ(peerGun->shots.size(), 1u);
+  EXPECT_FLOAT_EQ(peerGun->shots[0].z, 9.0f);
+  EXPECT_FALSE(w->m_created);
+}
+
+TEST(FireDispatch, HandlersAreFoundByKindAndIndexInTheirList) {
+  CCountingGun* first = nullptr;
+  CHARACTER* c = MakeRobot(&first);
+  auto* w = new _WEAPON();
+  w->owner = c;
+  auto* second = new CCountingGun(w);
+  w->handler = second;
+  c->weapons.AddTail(w);
+  EXPECT_EQ(GetWeaponHandler(c, 1, 0), first);
+  EXPECT_EQ(GetWeaponHandler(c, 1, 1), second);
+  EXPECT_EQ(GetWeaponHandler(c, 1, 2), nullptr);
+  EXPECT_EQ(GetWeaponHandler(c, 4, 0), nullptr);
+  EXPECT_EQ(GetWeaponIndex(c, second), 1);
+  CCountingGun stray(nullptr);
+  EXPECT_EQ(GetWeaponIndex(c, &stray), -1);
+  // A record executed against it: data that is not a number is refused.
+  const float bad[3] = {NAN, 0, 0};
+  EXPECT_EQ(NET_FireByRecord(c, 64 + 1, reinterpret_cast<const BYTE*>(bad), 12), -1);
+  const float good[3] = {1, 2, 3};
+  EXPECT_EQ(NET_FireByRecord(c, 64 + 1, reinterpret_cast<const BYTE*>(good), 12), 1);
+  EXPECT_EQ(second->shots.size(), 1u);
+  EXPECT_TRUE(first->shots.empty());
+  // A weapon the character does not carry.
+  EXPECT_EQ(NET_FireByRecord(c, 2 * 64 + 1, reinterpret_cast<const BYTE*>(good), 12), -1);
+  DeleteCharacter(c);
+}
+
+}  // namespace
