@@ -1,8 +1,7 @@
 // What the game network library uses of the game program and of the GUI
 // library. The library is loaded into the program, so these resolve to the
 // program's exports and to the GUI library the program has loaded; tests
-// link the program's code statically. Those not built yet have minimal
-// versions in pending.cpp.
+// link the program's code statically.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +48,7 @@ void GUI_ChatMessage(unsigned long argb, char* text, char* sender);
 void GUI_EventMessage1(char* text, unsigned long durationMs, unsigned long argb);
 void GUI_EventMessage4(char* text, unsigned long durationMs, unsigned long argb);
 void GUI_EventMessage5(char* text, unsigned long durationMs, unsigned long argb);
-// Not built yet (minimal versions in pending.cpp).
+// The room slots of the room screen and the loading scene.
 void GUI_EnableRoomMenuSlot(int slot, bool own);
 void GUI_DisableRoomMenuSlot(int slot);
 void GUI_InitLoadingScene();
