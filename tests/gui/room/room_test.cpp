@@ -263,8 +263,11 @@ TEST_F(HostedRoom, ARowCyclesOpenComputerClosedOpen) {
   Click(slot);
   ASSERT_TRUE(FrameUntil([&] { return row->nKind == 1 && Image(3) == 1 && row->byReady; }, 30));
   EXPECT_EQ(std::string(server_manager->GetPlayer(2)->m_name), "COM2");
+  // The room's menu states mark the row before the computer player's own
+  // accept makes its record known; the name still reaches the row.
+  ASSERT_TRUE(FrameUntil([&] { return std::string(row->szName) == "COM2"; }, 30)) << "row name '" << row->szName << "'";
   DrawFrame();
-  EXPECT_EQ(C("IDC_STATIC_3PLAYERNAME")->CaptionRef(), row->szName);  // the row shows the record's name
+  EXPECT_EQ(C("IDC_STATIC_3PLAYERNAME")->CaptionRef(), "COM2");
   EXPECT_EQ(static_cast<CGUI_SkinBitmap*>(C("IDC_BITMAP_OK3"))->m_nA, 0xC8);
   Click(slot);
   ASSERT_TRUE(FrameUntil([&] { return row->nKind == 2 && Image(3) == 2; }, 30));
