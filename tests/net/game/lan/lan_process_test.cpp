@@ -94,8 +94,18 @@ int ReadyGreen(const xscreen::Image& s, const double r[4]) {
 
 // The score table of a match: its amber title "SCORES".
 bool ScoreTableShown(const xscreen::Image& s) { return Amber(s, 0.42, 0.12, 0.58, 0.165) > 100; }
-// The game-over table: its "GAME OVER" line at the bottom of the panel.
-bool GameOverShown(const xscreen::Image& s) { return Amber(s, 0.35, 0.855, 0.65, 0.905) > 150; }
+// The game-over table: the mode's name over the table, and the bottom edge
+// of its panel, which reaches lower than the score table's.
+bool GameOverShown(const xscreen::Image& s) {
+  int edge = 0;
+  for (int y = static_cast<int>(0.927 * kH); y < static_cast<int>(0.94 * kH); ++y)
+    for (int x = static_cast<int>(0.15 * kW); x < static_cast<int>(0.85 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      edge += b > 200 && g > 170 && r > 130 && r < 180;
+    }
+  return edge > 500 && Amber(s, 0.42, 0.165, 0.58, 0.2) > 50;
+}
 // The pause menu: its amber title "GAME MENU" over the dimmed match.
 bool PauseMenuShown(const xscreen::Image& s) { return Amber(s, 0.35, 0.21, 0.65, 0.25) > 200; }
 
