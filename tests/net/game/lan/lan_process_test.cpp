@@ -4,10 +4,10 @@
 // menus: A goes MULTI PLAY -> LAN GAME -> CREATE, sets a time limit of one
 // minute and hosts; B's server list shows A's game within the announcement
 // period and B joins it from the list. B presses "O  K", A presses START,
-// both pass the loading scene into the match, the time limit ends it with
-// the game-over table on both screens, and each leaves through the pause
-// menu's LEAVE GAME back to the main menu. Every screen on the way is saved
-// from both sides.
+// both pass the loading scene into the match and, at a key, are spawned in
+// the arena; the time limit ends the match with the game-over table on both
+// screens, and each leaves through the pause menu's LEAVE GAME back to the
+// main menu. Every screen on the way is saved from both sides.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
