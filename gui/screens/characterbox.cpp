@@ -1,5 +1,7 @@
 #include "gui/screens/characterbox.h"
 
+#include <algorithm>
+
 #include "Engine/camera/camera.h"
 #include "Engine/motion/motion.h"
 #include "Engine/object/objectdraw.h"
@@ -130,6 +132,26 @@ void CCharacterBox::LoadFromClientInfo() {
     if (SGUI_OptionInfo* option = GUI_GetOptionInfo(info->nRightOptionId - 1)) SetRightOption(option->nRightId);
 }
 
+namespace {
+// The preview's camera (target 2.2 above the feet, distance 0.7 of the
+// model's height) frames a slim robot whose model is 4.4 units tall: the
+// target is its middle and the robot fills the box. A smaller robot keeps
+// the view angles but is framed by its own model box: the target at its
+// middle, and the camera far enough back that the box's front face fits
+// the view (at 0.7 of its height a wide robot would reach past the sides
+// and into the near clipping distance, and be cut or not drawn at all).
+constexpr float kFramedHeight = 4.4f;
+
+float PreviewDistance(const _BOUNDBOX& b, float tall) {
+  float d = 0.7f * tall;
+  if (tall >= kFramedHeight || matrix1._11 <= 0.0f || matrix1._22 <= 0.0f) return d;
+  const float halfWidth = (b.maxx - b.minx) * 0.5f, halfDepth = (b.maxz - b.minz) * 0.5f;
+  // The front face at this distance fills the view with a tenth to spare.
+  const float fit = halfDepth + 1.5f * std::max(halfWidth * matrix1._11, tall * 0.5f * matrix1._22);
+  return std::max(d, fit);
+}
+}  // namespace
+
 void DrawCharacterPreview(CHARACTER* c, int x, int y, int width, int height) {
   if (!c) return;
   EnterNormalRenderingMode();
@@ -137,7 +159,8 @@ void DrawCharacterPreview(CHARACTER* c, int x, int y, int width, int height) {
   if (!c->isStatic) CharacterMotion(c, c->motionMode);
   SetMotionMatrix(&c->world, c->model, c->motionBuffer);
   const float tall = c->localBox.maxy - c->localBox.miny;
-  SetCameraToCharacterPosition(c, 5760, 80, 0.7f * tall, 2.2f, 1.0f);
+  const float target = tall < kFramedHeight ? c->localBox.miny + tall * 0.5f : 2.2f;
+  SetCameraToCharacterPosition(c, 5760, 80, PreviewDistance(c->localBox, tall), target, 1.0f);
   SetViewFrustum();
   DrawCharacter(c);
   DrawPrimitiveQueue(1);

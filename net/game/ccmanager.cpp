@@ -157,6 +157,14 @@ void NET_ClientInfoToGUI(int slot, const SClientInfo* info) {
   SGUI_ClientInfo* gui = GUI_GetClientInfo(slot);
   if (!gui || !info) return;
   auto option = [](BYTE id) { return id == 0 ? -1 : (id & SClientInfo::RANDOM_MARK) ? 0 : id; };
+  // The name too: a computer player's row is marked by the menu states,
+  // which can reach the host's player before the computer player's own
+  // accept makes its record known, so the row would stay nameless.
+  if (gui->nKind != 2) {
+    const std::size_t n = strnlen(info->szName, sizeof info->szName);
+    std::memcpy(gui->szName, info->szName, n);
+    gui->szName[n] = 0;
+  }
   gui->nCharacterId = (info->dwCharacterId & SClientInfo::RANDOM_MARK) ? 0 : static_cast<int>(info->dwCharacterId);
   gui->nLeftOptionId = info->byOptionCount > 0 ? option(info->abyOptionIds[0]) : -1;
   gui->nRightOptionId = info->byOptionCount > 1 ? option(info->abyOptionIds[1]) : -1;

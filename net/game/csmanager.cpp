@@ -457,7 +457,8 @@ int CS_Manager::Write_MenuState() {
 
 int CS_Manager::ProcessFinale() {
   int stage = m_Stage.GetCurrentID();
-  if (stage == STAGE_PLAYING && !m_Stage.IsRequesting()) {
+  // The finale is requested from the start of play (StartPlaying, Write_Restart).
+  if (stage == STAGE_PLAYING) {
     bool oneTeam = false;
     if (!m_ServerInfo.byOpen) {
       oneTeam = true;
@@ -471,7 +472,9 @@ int CS_Manager::ProcessFinale() {
       }
     }
     if ((NET_GR_server && NET_GR_server->CheckObjective()) || oneTeam) {
-      if (m_Stage.ReqAndAckTransition(2, STAGE_FINALE) < 0) return -1;
+      const int acked = m_Stage.IsRequesting() ? m_Stage.AckTransition(STAGE_FINALE)
+                                               : m_Stage.ReqAndAckTransition(2, STAGE_FINALE);
+      if (acked < 0) return -1;
       m_nRestartCountdown = NetVarInt("s_restart_delay", 7500);
       Write_Finale();
       m_Stage.RequestTransition(1, -1);

@@ -260,6 +260,28 @@ TEST_F(LanScreens, TheGameTypeRotationOpensOneOverlayAndSkipsKillAdmin) {
   EXPECT_FALSE(GUI_IsDialogCreated("GAMETYPEDM"));
 }
 
+// The limit overlay lies over the full-screen menu and takes the mouse
+// first: its arrows step the limits within their bounds, and the option
+// parts button turns.
+TEST_F(LanScreens, TheLimitOverlaysControlsTakeTheMouse) {
+  NET_bLocalGame = true;
+  GUI_NextDialog("CREATEMENU");
+  CGUI_Window* time = Control("GAMETYPEDM", "IDC_EDIT_TIMELIMITDM");
+  ASSERT_NE(time, nullptr);
+  time->SetCaption("2");
+  for (const char* expected : {"1", "0", "0"}) {
+    Click(Control("GAMETYPEDM", "IDC_BUTTON_TIMEDOWNDM"));
+    EXPECT_EQ(time->CaptionRef(), expected);
+  }
+  time->SetCaption("99");
+  Click(Control("GAMETYPEDM", "IDC_BUTTON_TIMEUPDM"));
+  EXPECT_EQ(time->CaptionRef(), "99");
+  auto* parts = static_cast<CGUI_RotateTextButton*>(Control("GAMETYPEDM", "IDC_BUTTON_OPTIONPARTSDM"));
+  const int before = parts->GetCurSel();
+  Click(parts);
+  EXPECT_NE(parts->GetCurSel(), before);
+}
+
 // CREATE writes the room, the type and the open overlay's limits: an empty
 // limit is 0 (no limit: the room shows "UNLIMITED"), the option parts count
 // down from DOUBLE, and PUSHING OUT leaves armour and shield as they were.

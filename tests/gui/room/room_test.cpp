@@ -4,6 +4,7 @@
 // players added by clicking a row, START into the loading scene).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -146,7 +147,32 @@ TEST_F(Room, TheRobotArrowsWrapBetweenTheLastRobotAndRandom) {
   EXPECT_EQ(Caption("IDC_STATIC_CHARACTERNAME"), GetCharacterName(8));
   EXPECT_NE(box->pPreviewCharacter, nullptr);
   EXPECT_TRUE(box->RandomPicture.IsHidden());
-  EXPECT_TRUE(SaveScreenshot(DrawFrame(), "room_preview_box.png"));
+  // The robot is drawn whole inside the box: the pixels its drawing changes
+  // lie in the box and stop short of the box's top and bottom edges.
+  const plat::Image with = DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(with, "room_preview_box.png"));
+  CHARACTER* robot = box->pPreviewCharacter;
+  box->pPreviewCharacter = nullptr;
+  const plat::Image without = DrawFrame();
+  box->pPreviewCharacter = robot;
+  int r[4];
+  PixelRect(box, r);
+  int drawn = 0, outside = 0, top = with.height, bottom = -1;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      if (with.At(x, y) == without.At(x, y)) continue;
+      if (x < r[0] - 1 || x > r[2] || y < r[1] - 1 || y > r[3]) {  // a pixel of rounding
+        ++outside;
+        continue;
+      }
+      ++drawn;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  EXPECT_GT(drawn, (r[2] - r[0]) * (r[3] - r[1]) / 20) << "the robot is hardly seen";
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(top, r[1] + 1) << "the robot runs out of the top of the box";
+  EXPECT_LT(bottom, r[3] - 2) << "the robot runs out of the bottom of the box";
   Click(C("IDC_BUTTON_CHARACTERDOWN"));
   EXPECT_EQ(box->nCharacterIndex, 0);
   EXPECT_EQ(GUI_GetClientInfo(0)->nCharacterId, 0);
@@ -263,8 +289,11 @@ TEST_F(HostedRoom, ARowCyclesOpenComputerClosedOpen) {
   Click(slot);
   ASSERT_TRUE(FrameUntil([&] { return row->nKind == 1 && Image(3) == 1 && row->byReady; }, 30));
   EXPECT_EQ(std::string(server_manager->GetPlayer(2)->m_name), "COM2");
+  // The room's menu states mark the row before the computer player's own
+  // accept makes its record known; the name still reaches the row.
+  ASSERT_TRUE(FrameUntil([&] { return std::string(row->szName) == "COM2"; }, 30)) << "row name '" << row->szName << "'";
   DrawFrame();
-  EXPECT_EQ(C("IDC_STATIC_3PLAYERNAME")->CaptionRef(), row->szName);  // the row shows the record's name
+  EXPECT_EQ(C("IDC_STATIC_3PLAYERNAME")->CaptionRef(), "COM2");
   EXPECT_EQ(static_cast<CGUI_SkinBitmap*>(C("IDC_BITMAP_OK3"))->m_nA, 0xC8);
   Click(slot);
   ASSERT_TRUE(FrameUntil([&] { return row->nKind == 2 && Image(3) == 2; }, 30));

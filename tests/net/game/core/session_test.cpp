@@ -226,6 +226,20 @@ TEST_F(NetSession, TheHostAndAComputerPlayerAreAdmittedOverTheLoopbackAndGetRead
   ASSERT_TRUE(RunUntil([] { return server_manager->m_Stage.GetCurrentID() == STAGE_PLAYING; }));
 }
 
+// A one-minute limit ends the match once a minute of play has passed: the
+// stage moves on to the finale and the host's player gets the finale.
+TEST_F(NetSession, TheTimeLimitEndsTheMatch) {
+  server_manager->m_ServerInfo.wTimeLimit = 1;
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  ASSERT_TRUE(server_manager->CanStart());
+  ASSERT_EQ(server_manager->Write_Start(), 1);
+  ASSERT_TRUE(RunUntil([] { return server_manager->m_Stage.GetCurrentID() == STAGE_PLAYING; }));
+  for (int i = 0; i < 5; ++i) Frame(nullptr);
+  EXPECT_EQ(server_manager->m_Stage.GetCurrentID(), STAGE_PLAYING);  // not before the minute
+  server_manager->m_nStartTime = server_manager->m_now - 60000;
+  ASSERT_TRUE(RunUntil([] { return server_manager->m_Stage.GetCurrentID() == STAGE_FINALE; }));
+}
+
 TEST_F(NetSession, ARemotePlayerJoinsChatsAndLeaves) {
   Server_AddBot(1);
   ASSERT_TRUE(RunUntil([] { return ServerState(1) == CS_READY; }));
