@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "Engine/archive/dvamanager.h"
@@ -102,7 +103,7 @@ TEST(PilotWindow, TheDemoMenuStartsItsArenaScene) {
   ASSERT_GT(demo.width, 0) << "no demo menu\n" << game.Log();
   Save(demo, "demoplay_menu.png");
 
-  ClickAt(x, 0.5, 0.605);  // "DEMO 4"
+  ClickAt(x, 0.5, 0.605);  // "MAP #2"
   ASSERT_TRUE(game.WaitForLog("Ground properties setup", quarntest::Patience(60))) << game.Log();
   EXPECT_EQ(game.Log().find("Cannot Read ground File"), std::string::npos) << game.Log();
   // The menu closes over the running scene: its button column is gone.
@@ -112,6 +113,40 @@ TEST(PilotWindow, TheDemoMenuStartsItsArenaScene) {
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
+}
+
+// The demo menu's robot scenes attach their scripts: "CHARACTER MOTION"
+// gives both robots the motion show, "NAVIGATION" gives its robot the walk
+// over the waypoint graph, which plans its first route.
+TEST(PilotWindow, TheDemoMenusRobotsRunTheirScripts) {
+  const struct {
+    const char* name;
+    double y;  // the button's centre
+    std::vector<std::string> lines;
+  } scenes[] = {
+      {"motion", 0.335, {"execute 'demo1' of 'com1'...", "execute 'demo1' of 'com2'..."}},
+      {"navigation", 0.425, {"execute 'demo2' of 'com'...", ":path : "}},
+  };
+  for (const auto& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    xscreen::Server x(kW, kH);
+    ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+    Game game(std::string("xdemo_") + scene.name);
+    xscreen::Image menu = StartToMainMenu(x, game, kConsoleSettings);
+    ASSERT_GT(menu.width, 0) << "no main menu\n" << game.Log();
+    xscreen::Image console = OpenConsole(x, game);
+    ASSERT_GT(console.width, 0) << "the console did not open\n" << game.Log();
+    Command(x, "ui_destroy MAINMENU");
+    Command(x, "ui_create DEMOPLAY");
+    xscreen::Image demo = WaitForChange(x, game, console, 0.35, 0.5, 0.65, 0.8, 500);
+    ASSERT_GT(demo.width, 0) << "no demo menu\n" << game.Log();
+    ClickAt(x, 0.5, scene.y);
+    for (const std::string& line : scene.lines)
+      EXPECT_TRUE(WaitForConsole(game, line)) << line << "\n" << gameprocess::ReadText(game.folder / "net_log.txt");
+    EXPECT_EQ(gameprocess::ReadText(game.folder / "net_log.txt").find("not found"), std::string::npos);
+    ASSERT_TRUE(x.Close("Quarn"));
+    EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
+  }
 }
 
 }  // namespace
