@@ -202,9 +202,14 @@ TEST(MissionWindow, TheFirstMissionIsWonAtTheExitAndTheAccountOpensTheNextMissio
   // NEXT: the mission choice, now with DISGUISE's box; its briefing text
   // shows when it is chosen.
   ClickAt(x, 0.30, 0.895);
-  xscreen::Image missions = WaitForChange(x, game, won, kTitle[0], kTitle[1], kTitle[2], kTitle[3], 50);
-  ASSERT_GT(missions.width, 0) << "no mission choice\n" << game.Log();
-  EXPECT_GT(Changed(missions, b.missions, 0.277, 0.43, 0.397, 0.475), 50) << "no box for the next mission";
+  xscreen::Image missions = WaitForScreen(
+      x, game,
+      [&](const xscreen::Image& s) {
+        return Changed(s, won, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) > 50 &&
+               Changed(s, b.missions, 0.277, 0.43, 0.397, 0.475) > 50;
+      },
+      quarntest::Patience(60));
+  ASSERT_GT(missions.width, 0) << "no mission choice with a box for the next mission\n" << game.Log();
   ClickAt(x, 0.337, 0.4525);
   xscreen::Image next = WaitForChange(x, game, missions, 0.532, 0.17, 0.95, 0.25, 50);
   EXPECT_GT(next.width, 0) << "the next mission's briefing text did not appear\n" << game.Log();
