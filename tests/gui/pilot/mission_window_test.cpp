@@ -52,16 +52,30 @@ int AmberPixels(const xscreen::Image& s, double x0, double y0, double x1, double
   return n;
 }
 
-// Amber across the left of the screen: the developer console's frame, which
-// spans the screen's width (a menu title does not).
-bool ConsoleFrameAt(const xscreen::Image& s, double y0, double y1) { return AmberPixels(s, 0.02, y0, 0.25, y1) > 20; }
-// The mission menu's title over the scene.
-bool MissionMenuShown(const xscreen::Image& s) {
-  return AmberPixels(s, 0.35, 0.21, 0.65, 0.25) > 200 && !ConsoleFrameAt(s, 0.21, 0.25);
+// Pixels of the rectangle in the cream of the menus' captions.
+int CreamPixels(const xscreen::Image& s, double x0, double y0, double x1, double y1) {
+  int n = 0;
+  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
+    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
+      std::uint32_t p = s.At(x, y);
+      int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      n += r > 215 && g > 190 && b > 120 && b < 210;
+    }
+  return n;
 }
-// The objective screen's title, higher up, with the mission menu gone.
+
+// The mission menu over the scene: its amber title and the captions of its
+// first two buttons (the scene shows neither colour in those places; the
+// developer console covers only the screen's top quarter).
+bool MissionMenuShown(const xscreen::Image& s) {
+  return AmberPixels(s, 0.35, 0.21, 0.65, 0.25) > 200 && CreamPixels(s, 0.4, 0.29, 0.6, 0.34) > 30 &&
+         CreamPixels(s, 0.4, 0.38, 0.6, 0.43) > 30;
+}
+// The objective screen: its amber title higher up and the mission's name
+// in cream below it, with the mission menu gone.
 bool ObjectiveShown(const xscreen::Image& s) {
-  return AmberPixels(s, 0.3, 0.14, 0.7, 0.18) > 200 && !ConsoleFrameAt(s, 0.14, 0.18) && !MissionMenuShown(s);
+  return AmberPixels(s, 0.3, 0.14, 0.7, 0.18) > 200 && CreamPixels(s, 0.16, 0.25, 0.4, 0.29) > 30 &&
+         !MissionMenuShown(s);
 }
 
 // Presses Escape until the screen passes the check: the first press may
