@@ -446,5 +446,22 @@ TEST_F(Pilot, TheBriefingsOptionColumnScrollsWithoutChangingTheChoice) {
   EXPECT_EQ(GetCurAccount()->GetLeftOptionID(), box1->pOption->nIndex + 1);
 }
 
+// The in-mission objective screen: the mission's name and the first five
+// non-empty lines of its description, blank lines between them skipped.
+TEST_F(Pilot, TheInMissionObjectiveScreenShowsTheDescription) {
+  ASSERT_TRUE(CreateAccount("mona"));
+  ASSERT_TRUE(SetAccount("mona"));
+  CMission* mission = MissionManager->FindMission("MIST OF WAR");
+  mission->SetDescriptionFilename("data/script/ms/MIST OF WAR/description.txt");
+  GetCurAccount()->SetMission(mission);
+  ASSERT_TRUE(GUI_NextDialog("SINGLEPLAYMISSIONOBJECTIVE")) << GUI_GetLastError();
+  const char* const id = "SINGLEPLAYMISSIONOBJECTIVE";
+  EXPECT_EQ(Caption(Control(id, "IDC_STATIC_SINGLEPLAYMISSIONOBJECTIVENAME")), "MIST OF WAR");
+  EXPECT_EQ(Caption(Control(id, "IDC_STATIC_SINGLEPLAYMISSIONOBJECTIVEOBJECTIVE")),
+            "Destroy both guards, or reach the exit in the south-west corner.");
+  EXPECT_EQ(Caption(Control(id, "IDC_STATIC_SINGLEPLAYMISSIONOBJECTIVETIMELIMIT")), "5 minutes");
+  SaveScreenshot(DrawFrame(), "mission_objective.png");
+}
+
 }  // namespace
 }  // namespace screens_test
