@@ -43,6 +43,18 @@ xscreen::Image ClickToNextScreen(Player& p, const double at[2]) {
   return WaitForChange(p, before, 0.25, 0.04, 0.75, 0.11, 300);
 }
 
+// The orange frame of a message box across the middle of the screen.
+bool BoxShown(const xscreen::Image& s) {
+  int n = 0;
+  for (int y = static_cast<int>(0.300 * kH); y < static_cast<int>(0.312 * kH); ++y)
+    for (int x = static_cast<int>(0.2 * kW); x < static_cast<int>(0.8 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+      n += red > 200 && green > 120 && green < 210 && blue < 80;
+    }
+  return n > 300;
+}
+
 std::string Logs(Player& p) { return p.game.Log() + p.game.Terminal() + p.NetLog(); }
 
 TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
@@ -63,7 +75,14 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   Click(one, kCreateCreate);
   // The default room name is the lobby id's arena.
   ASSERT_TRUE(lobby.WaitForLine("CREATE one one's ARENA")) << lobby.Output();
-  xscreen::Image hostRoom = WaitForChange(one, create, 0.25, 0.04, 0.75, 0.11, 300);
+  // The room's title, and the request's message box closed.
+  xscreen::Image hostRoom = gamewindow::WaitForScreen(
+      one.x, one.game,
+      [&](const xscreen::Image& s) {
+        return Changed(s, create, kW / 4, static_cast<int>(0.04 * kH), kW * 3 / 4, static_cast<int>(0.11 * kH)) > 300 &&
+               !BoxShown(s);
+      },
+      quarntest::Patience(60));
   if (hostRoom.width == 0) gamewindow::Save(one.x.Capture(), "lobby_game_host_failed.png");
   ASSERT_GT(hostRoom.width, 0) << Logs(one);
   gamewindow::Save(hostRoom, "lobby_game_host_room.png");
