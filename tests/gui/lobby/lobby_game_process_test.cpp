@@ -4,8 +4,15 @@
 // marks itself ready, the host starts, and both load the match. The host
 // then leaves: the lobby receives its end-of-game report and the guest's
 // point report, every frame well formed.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/gui/lobby/lobbyplayer.h"
@@ -55,12 +62,44 @@ bool BoxShown(const xscreen::Image& s) {
   return n > 300;
 }
 
+// The grey gauge of the loading screen.
+bool LoadingShown(const xscreen::Image& s) {
+  int n = 0;
+  for (int y = static_cast<int>(0.812 * kH); y < static_cast<int>(0.838 * kH); ++y)
+    for (int x = static_cast<int>(0.21 * kW); x < static_cast<int>(0.79 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+      n += red > 120 && red < 180 && std::abs(red - green) < 12 && std::abs(red - blue) < 12;
+    }
+  return n > 4000;
+}
+
+// A UDP port of the loopback free now, for the game server: the game's
+// fixed port may be held by another program of this machine.
+int FreeUdpPort() {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0) close(fd);
+  return port;
+}
+
 std::string Logs(Player& p) { return p.game.Log() + p.game.Terminal() + p.NetLog(); }
 
 TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   lobbytest::LobbyServer lobby({"--account", "one:pw1", "--account", "two:pw2"});
   ASSERT_GT(lobby.Port(), 0) << lobby.Output();
   Player one("lobby_game_host", lobby), two("lobby_game_guest", lobby);
+  const int gamePort = FreeUdpPort();
+  ASSERT_GT(gamePort, 0);
+  for (Player* p : {&one, &two})
+    std::ofstream(p->game.folder / "velko3d.ini", std::ios::app) << "[SERVER]\r\ns_port=" << gamePort << "\r\n";
 
   // The host logs in and opens its room at once (an idle main menu would
   // replay the intro).
@@ -107,8 +146,18 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   Click(two, kJoinFirstRoom);
   ASSERT_TRUE(lobby.WaitForLine("RECV 31 two")) << lobby.Output();
   // The room's details: its map picture and the host's row.
-  xscreen::Image details = WaitForChange(two, listed, 0.47, 0.16, 1.0, 0.82, 200);
-  ASSERT_GT(details.width, 0);
+  xscreen::Image details = gamewindow::WaitForScreen(
+      two.x, two.game,
+      [&](const xscreen::Image& s) {
+        auto changed = [&](double x0, double y0, double x1, double y1) {
+          return Changed(s, listed, static_cast<int>(x0 * kW), static_cast<int>(y0 * kH), static_cast<int>(x1 * kW),
+                         static_cast<int>(y1 * kH));
+        };
+        return changed(0.49, 0.64, 0.62, 0.81) > 500 && changed(0.47, 0.16, 1.0, 0.22) > 20;
+      },
+      quarntest::Patience(60));
+  if (details.width == 0) gamewindow::Save(two.x.Capture(), "lobby_game_join_failed.png");
+  ASSERT_GT(details.width, 0) << "no map picture or player row";
   gamewindow::Save(details, "lobby_game_join.png");
   Click(two, kJoinEnter);
   ASSERT_TRUE(lobby.WaitForLine("JOIN two one's ARENA")) << lobby.Output();
@@ -133,10 +182,18 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   Click(one, kRoomStart);
   ASSERT_TRUE(one.game.WaitForLog("Ground Loading Completed", quarntest::Patience(60))) << Logs(one) << Logs(two);
   ASSERT_TRUE(two.game.WaitForLog("Ground Loading Completed", quarntest::Patience(60))) << Logs(two);
-  xscreen::Image hostMatch = WaitForChange(one, hostRoom, 0, 0, 1, 1, 20000);
+  // The scenes themselves, the loading screens gone.
+  auto inScene = [](const xscreen::Image& room) {
+    return [&room](const xscreen::Image& s) {
+      return !LoadingShown(s) && Changed(s, room, 0, 0, kW, kH) > 20000;
+    };
+  };
+  xscreen::Image hostMatch = gamewindow::WaitForScreen(one.x, one.game, inScene(hostRoom), quarntest::Patience(60));
   ASSERT_GT(hostMatch.width, 0);
   gamewindow::Save(hostMatch, "lobby_game_host_match.png");
-  gamewindow::Save(two.x.Capture(), "lobby_game_guest_match.png");
+  xscreen::Image guestMatch = gamewindow::WaitForScreen(two.x, two.game, inScene(guestRoom), quarntest::Patience(60));
+  ASSERT_GT(guestMatch.width, 0);
+  gamewindow::Save(guestMatch, "lobby_game_guest_match.png");
 
   // The host leaves through its pause menu: it closes the room with its
   // report, and the guest, dropped by the host, reports its points.
@@ -150,10 +207,14 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   ASSERT_GT(leave.width, 0);
   Click(one, kLeaveYes);
   EXPECT_TRUE(lobby.WaitForLine("REPORT 23 one 0 0")) << lobby.Output() << Logs(one);
+  // The host is back in the lobby screen, which asks for the channels.
+  EXPECT_TRUE(lobby.WaitForCount("RECV 28 one", 2)) << lobby.Output();
   EXPECT_TRUE(lobby.WaitForLine("REPORT 32 two")) << lobby.Output() << Logs(two);
   EXPECT_EQ(lobby.Errors(), "");
   EXPECT_TRUE(one.game.Running()) << Logs(one);
   EXPECT_TRUE(two.game.Running()) << Logs(two);
+  gamewindow::Save(one.x.Capture(), "lobby_game_host_back_in_lobby.png");
+  gamewindow::Save(two.x.Capture(), "lobby_game_guest_after_host_left.png");
   EXPECT_EQ(one.NetLog().find("pw1"), std::string::npos);
   EXPECT_EQ(two.NetLog().find("pw2"), std::string::npos);
 }
