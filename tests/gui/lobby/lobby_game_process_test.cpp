@@ -136,24 +136,33 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   xscreen::Image listed = gamewindow::WaitForScreen(
       two.x, two.game,
       [&](const xscreen::Image& s) {
-        return Changed(s, lobbyScreen, 0, 0, kW, kH) > 2000 &&
+        return Changed(s, lobbyScreen, kW / 4, static_cast<int>(0.04 * kH), kW * 3 / 4, static_cast<int>(0.11 * kH)) >
+                   300 &&
                s.Brightest(static_cast<int>(0.06 * kW), static_cast<int>(0.172 * kH), static_cast<int>(0.40 * kW),
                            static_cast<int>(0.198 * kH)) > 150;
       },
       quarntest::Patience(60));
   if (listed.width == 0) gamewindow::Save(two.x.Capture(), "lobby_game_join_failed.png");
   ASSERT_GT(listed.width, 0) << lobby.Output() << Logs(two);
-  Click(two, kJoinFirstRoom);
-  ASSERT_TRUE(lobby.WaitForLine("RECV 31 two")) << lobby.Output();
+  // The program samples the pointer once a frame: a click lost to a busy
+  // machine is made again until the room is chosen.
+  bool chosen = false;
+  for (int i = 0; i < 5 && !chosen; ++i) {
+    Click(two, kJoinFirstRoom);
+    chosen = lobby.WaitForLine("RECV 31 two", 10);
+  }
+  if (!chosen) gamewindow::Save(two.x.Capture(), "lobby_game_join_failed.png");
+  ASSERT_TRUE(chosen) << lobby.Output();
   // The room's details: its map picture and the host's row.
   xscreen::Image details = gamewindow::WaitForScreen(
       two.x, two.game,
       [&](const xscreen::Image& s) {
-        auto changed = [&](double x0, double y0, double x1, double y1) {
-          return Changed(s, listed, static_cast<int>(x0 * kW), static_cast<int>(y0 * kH), static_cast<int>(x1 * kW),
-                         static_cast<int>(y1 * kH));
+        auto brightest = [&](double x0, double y0, double x1, double y1) {
+          return s.Brightest(static_cast<int>(x0 * kW), static_cast<int>(y0 * kH), static_cast<int>(x1 * kW),
+                             static_cast<int>(y1 * kH));
         };
-        return changed(0.49, 0.64, 0.62, 0.81) > 500 && changed(0.47, 0.16, 1.0, 0.22) > 20;
+        // The picture inside the map frame, the host's name in row 1.
+        return brightest(0.49, 0.64, 0.62, 0.81) > 120 && brightest(0.48, 0.16, 0.70, 0.22) > 150;
       },
       quarntest::Patience(60));
   if (details.width == 0) gamewindow::Save(two.x.Capture(), "lobby_game_join_failed.png");

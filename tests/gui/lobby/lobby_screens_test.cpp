@@ -238,17 +238,23 @@ TEST_F(LobbyScreens, JoinShowsTheRoomAndJoinsItsHostByDottedAddress) {
   EXPECT_EQ(TotalSessionNum, 0);
 }
 
-// CREATE from the lobby: the room is named after the lobby id, the lobby
-// client keeps to the room replies, and the lobby is asked for a room of 8
-// with the chosen type and map; a refusal is explained.
+// CREATE from the lobby, also after a local game of the run: the room is
+// named after the lobby id, the lobby client keeps to the room replies,
+// and the lobby is asked for a room of 8 with the chosen type and map; a
+// refusal is explained.
 TEST_F(LobbyScreens, CreatingARoomAsksTheLobbyAndShowsItsRefusal) {
   const bool localBefore = NET_bLocalGame;
-  NET_bLocalGame = false;
+  NET_bLocalGame = true;
   std::snprintf(client.userId, sizeof client.userId, "%s", "ace");
-  GUI_NextDialog("CREATEMENU");
+  GUI_NextDialog("QUARNNETMENU");
+  ASSERT_TRUE(GUI_IsDialogCreated("QUARNNETMENU"));
+  Click(Control("QUARNNETMENU", "IDC_BUTTON_NETCREATE"));
+  MoveAway();
   ASSERT_TRUE(GUI_IsDialogCreated("CREATEMENU"));
+  EXPECT_FALSE(NET_bLocalGame);
   EXPECT_EQ(CaptionOf("CREATEMENU", "IDC_EDIT_CREATEROOMNAME"), "ace's ARENA");
   EXPECT_EQ(client.inBattle, 1u);
+  while (peer.HasData()) peer.ReadFrame();  // the lobby screen's own requests
 
   // An empty name is refused before anything is sent.
   Control("CREATEMENU", "IDC_EDIT_CREATEROOMNAME")->SetCaption("");
@@ -263,6 +269,9 @@ TEST_F(LobbyScreens, CreatingARoomAsksTheLobbyAndShowsItsRefusal) {
   Click(Control("CREATEMENU", "IDC_BUTTON_CREATECREATE"));
   MoveAway();
   auto create = Next();
+  // The lobby screen's list request, held while the room phase does not
+  // flush, goes out first.
+  for (int i = 0; i < 4 && create && (*create)[0] != 0x19; ++i) create = Next();
   ASSERT_TRUE(create);
   ASSERT_EQ(create->size(), 58u);
   EXPECT_EQ((*create)[0], 0x19);
