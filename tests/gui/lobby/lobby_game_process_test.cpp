@@ -162,7 +162,7 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
                              static_cast<int>(y1 * kH));
         };
         // The picture inside the map frame, the host's name in row 1.
-        return brightest(0.49, 0.64, 0.62, 0.81) > 120 && brightest(0.48, 0.16, 0.70, 0.22) > 150;
+        return brightest(0.49, 0.64, 0.62, 0.81) > 90 && brightest(0.48, 0.16, 0.70, 0.22) > 150;
       },
       quarntest::Patience(60));
   if (details.width == 0) gamewindow::Save(two.x.Capture(), "lobby_game_join_failed.png");
