@@ -62,16 +62,17 @@ bool BoxShown(const xscreen::Image& s) {
   return n > 300;
 }
 
-// The grey gauge of the loading screen.
+// The blue frame of the loading screen's gauge (its fill turns from grey
+// to yellow as the scene loads).
 bool LoadingShown(const xscreen::Image& s) {
   int n = 0;
-  for (int y = static_cast<int>(0.812 * kH); y < static_cast<int>(0.838 * kH); ++y)
+  for (int y = static_cast<int>(0.800 * kH); y < static_cast<int>(0.806 * kH); ++y)
     for (int x = static_cast<int>(0.21 * kW); x < static_cast<int>(0.79 * kW); ++x) {
       std::uint32_t c = s.At(x, y);
       int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
-      n += red > 120 && red < 180 && std::abs(red - green) < 12 && std::abs(red - blue) < 12;
+      n += red > 50 && red < 80 && green > 80 && green < 115 && blue > 125 && blue < 170;
     }
-  return n > 4000;
+  return n > 600;
 }
 
 // A UDP port of the loopback free now, for the game server: the game's
