@@ -7,12 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "game/startup/resdll.h"
 #include "gui/framework/dialog.h"
 #include "gui/framework/edit.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/infotables.h"
 #include "gui/framework/root.h"
 #include "gui/screens/mapchooser.h"
+#include "net/game/lobby/quarnclt.h"
 #include "net/game/netquarn.h"
 #include "net/game/netsettings.h"
 #include "net/game/rules/rulefactory.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr int kRoomNameLength = 20;
 constexpr int kPasswordLength = 9;
 constexpr int kKillAdmin = 8;
+constexpr int kMsgRequesting = 22;  // "Requesting to Server..."
 
 // The overlay's control ids by the two letters that start the type's name.
 struct SLimitControls {
@@ -72,9 +75,17 @@ bool CCreateMenuDialog::OnCreate() {
     password->SetMaxLength(kPasswordLength);
   }
   char name[256] = "QUARN ARENA";
-  char* id = nullptr;
-  NET_var.GetValue("qn_prev_login_id", &id);
-  if (id && *id) std::snprintf(name, sizeof name, "%s's ARENA", id);
+  if (NET_bLocalGame) {
+    char* id = nullptr;
+    NET_var.GetValue("qn_prev_login_id", &id);
+    if (id && *id) std::snprintf(name, sizeof name, "%s's ARENA", id);
+  } else if (Clt) {
+    // An online room carries the lobby id; from here on the lobby client
+    // handles only the room replies, the answer to the create request among
+    // them.
+    std::snprintf(name, sizeof name, "%.*s's ARENA", static_cast<int>(sizeof Clt->userId), Clt->userId);
+    Clt->inBattle = 1;
+  }
   // The edit keeps what it is given: the cut to its length is made here.
   name[kRoomNameLength] = 0;
   if (room) room->SetCaption(name);
@@ -149,6 +160,16 @@ bool CCreateCreateButton::OnLButtonUp() {
     // A start that fails releases what it started and marks no game
     // running, so CREATE can be pressed again.
     NET_Init(true, nullptr, true, NET_bEnableGLMaker);
+  } else if (Clt) {
+    // The lobby opens the room; its answer starts the game (or explains the
+    // refusal). Always a room of up to 8 players.
+    CGUI_Window* dialog = GetParent();
+    std::string room = CaptionOf(dialog ? dialog->FindChild("IDC_EDIT_CREATEROOMNAME") : nullptr);
+    std::string password = CaptionOf(dialog ? dialog->FindChild("IDC_EDIT_CREATEROOMPASS") : nullptr);
+    if (Clt->SendCreateGame(room.c_str(), password.c_str(), 8)) {
+      char text[256];
+      if (Res_LoadString(kMsgRequesting, text, sizeof text)) GUI_MessageBox(text, nullptr, 2, nullptr);
+    }
   }
   return true;
 }

@@ -8,8 +8,10 @@
 #include "gui/framework/edit.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/root.h"
+#include "gui/framework/skinbitmap.h"
 #include "gui/screens/lobbylists.h"
 #include "gui/screens/lobbyscreen.h"
+#include "gui/screens/mapchooser.h"
 #include "net/game/lobby/quarnclt.h"
 #include "net/game/netmsg.h"
 #include "net/game/rules/rulefactory.h"
@@ -76,6 +78,10 @@ bool CJoinGameNameList::OnSelChange() {
     SetCaptionOf("IDC_EDIT_JOINROOMNAME", title.c_str());
     SNetGameRuleInfo* rule = NET_GetGameRuleInfo(room->gameType);
     SetCaptionOf("IDC_STATIC_JOINGAMETYPE", rule && rule->pszName ? rule->pszName : "");
+    // The map's logo, or the common picture when the map has none; a
+    // missing or "null" name leaves the frame empty.
+    if (auto* picture = dynamic_cast<CGUI_SkinBitmap*>(lobbyscreen::Control(JoinDialog(), "IDC_BITMAP_JOINMAPIMAGE")))
+      picture->SetTexture(GetMapLogoPath(map.c_str()));
     if (Clt) Clt->SendSessionInfo(title.c_str());
   }
   return CGUI_SkinList::OnSelChange();

@@ -11,6 +11,7 @@
 #include "gui/screens/lobbylists.h"
 #include "gui/screens/lobbyscreen.h"
 #include "net/game/lobby/quarnclt.h"
+#include "net/game/netquarn.h"
 #include "net/game/rules/scoretable.h"
 
 bool CQuarnNetMenuDialog::OnCreate() {
@@ -81,6 +82,10 @@ bool CNetPilotList::OnSelChange() {
 
 bool CNetCreateButton::OnLButtonUp() {
   if (!CGUI_SkinPushButton::OnLButtonUp()) return false;
+  // A room made from the lobby is an online one, also after a local game
+  // of this run left the flag set.
+  NET_bLocalGame = false;
+  NET_bEnableGLMaker = false;
   GUI_NextDialog("CREATEMENU");
   return true;
 }

@@ -8,6 +8,7 @@
 #include "net/game/ccmessage.h"
 #include "net/game/chrport.h"
 #include "net/game/gameservices.h"
+#include "net/game/lobby/quarnclt.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/netread.h"
@@ -204,6 +205,8 @@ void NET_ReportPoints() {
   int score = NET_GR_client->GetScore(my_client->m_slot);
   SetScreenMsgColor(static_cast<int>(0xFFFF0000u));
   ScreenResMsg(1, score);
+  // A lobby game tells the lobby the player's result: 1 for the winner.
+  if (!NET_bLocalGame && Clt) Clt->SendPointGame(NET_GR_client->GetRank(my_client->m_slot) == 1 ? 1 : 2, score);
 }
 
 // ------------------------------------------------------ exported functions

@@ -28,23 +28,25 @@ int CGLM_LAN::Init() {
   return 1;
 }
 
-void CGLM_LAN::FillItem() {
-  m_Item.m_byFlags = 251;
-  m_Item.m_dwId = server_guid;
-  m_Item.m_wPort = static_cast<WORD>(NetVarInt("s_port", 16969));
-  m_Item.m_byMaxPlayers = static_cast<BYTE>(Server_GetMaxPlayer());
+void FillServerGameItem(CGameListItem* item) {
+  item->m_byFlags = 251;
+  item->m_dwId = server_guid;
+  item->m_wPort = static_cast<WORD>(NetVarInt("s_port", 16969));
+  item->m_byMaxPlayers = static_cast<BYTE>(Server_GetMaxPlayer());
   int players = server_manager ? server_manager->GetNumClients() : 0;
-  m_Item.m_byPlayers = static_cast<BYTE>(players > 0 ? players : 1);
+  item->m_byPlayers = static_cast<BYTE>(players > 0 ? players : 1);
   if (server_manager) {
     const SServerInfo& info = server_manager->m_ServerInfo;
-    m_Item.SetName(info.szRoomName);
-    m_Item.m_byGameType = info.byMode;
+    item->SetName(info.szRoomName);
+    item->m_byGameType = info.byMode;
     char ground[SServerInfo::GROUND_SIZE];
     std::snprintf(ground, sizeof ground, "%s", info.szGroundFile);
     if (char* dot = std::strchr(ground, '.')) *dot = 0;
-    m_Item.SetGNDName(ground);
+    item->SetGNDName(ground);
   }
 }
+
+void CGLM_LAN::FillItem() { FillServerGameItem(&m_Item); }
 
 int CGLM_LAN::Update(int elapsedMs) {
   if (!m_pBuffer) return -1;

@@ -7,6 +7,12 @@
 class CNetBuf;
 class CNetDriver;
 
+// The running server's room as announced: flags 251 (everything but the
+// address, which a listener takes from the sender), the server's id, room
+// name, port, maximum and number of players (at least 1), mode and ground
+// name without its extension.
+void FillServerGameItem(CGameListItem* item);
+
 class CGameListMaker {
  public:
   explicit CGameListMaker(int type) : m_nType(type) {}

@@ -299,3 +299,57 @@ bool QUARN_CLT::SendSessionInfo(const char* title) {
 bool QUARN_CLT::SendPrivateInfo() { return SendClientMsg(0x43); }
 
 bool QUARN_CLT::SendClientMsg(std::uint8_t cmd) { return SendAtOnce(&cmd, 1); }
+
+bool QUARN_CLT::SendEarMsg(const char* text, const char* target) {
+  // A 256-byte payload: command, length, kind, target, text, terminator.
+  std::uint8_t p[256] = {};
+  int n = static_cast<int>(std::strlen(text ? text : ""));
+  if (n > 240) n = 240;
+  int at = 0;
+  p[at++] = 0x02;
+  PutU16(p, at, static_cast<unsigned>(n + 13));
+  p[at++] = 3;
+  PutText(p, at, target, 11, 10);
+  if (n > 0) std::memcpy(p + at, text, static_cast<std::size_t>(n));
+  at += n;
+  p[at++] = 0;
+  return Write(p, at) != 0;
+}
+
+bool QUARN_CLT::SendDelIdPw(const char* id, const char* password) {
+  if (Empty(id) || Empty(password)) return false;
+  std::uint8_t p[21];
+  int at = 0;
+  p[at++] = 0x15;
+  PutText(p, at, id, 11, 10);
+  PutText(p, at, password, 9, 8);
+  return SendAtOnce(p, at);
+}
+
+bool QUARN_CLT::SendStartGame() {
+  reportPending = 0;
+  startPending = 1;
+  startRequestTime = plat::TimeGetTime();
+  return SendClientMsg(0x22);
+}
+
+bool QUARN_CLT::SendCheater() { return SendClientMsg(0x30); }
+
+bool QUARN_CLT::SendNewID(const char* id) {
+  std::uint8_t p[12];
+  int at = 0;
+  p[at++] = 0x40;
+  PutText(p, at, id, 11, 10);
+  return SendAtOnce(p, at);
+}
+
+bool QUARN_CLT::SendCheckID(const char* a, const char* b) {
+  std::uint8_t p[33];
+  int at = 0;
+  p[at++] = 0x41;
+  PutText(p, at, a, 21, 20);
+  PutText(p, at, b, 11, 10);
+  return SendAtOnce(p, at);
+}
+
+bool QUARN_CLT::SendGuildAllow() { return true; }

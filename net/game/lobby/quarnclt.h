@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "net/game/lobby/lobbyrecords.h"
 
@@ -93,6 +94,41 @@ class QUARN_CLT {
   bool SendSessionInfo(const char* title);
   bool SendPrivateInfo();
   bool SendClientMsg(std::uint8_t cmd);
+  // Requests the game itself never makes; kept for a lobby that asks for
+  // them. A whisper to one pilot (at most 240 characters; waits for the
+  // next flush).
+  bool SendEarMsg(const char* text, const char* target);
+  // Deletes an account; false without a message when id or password is
+  // empty.
+  bool SendDelIdPw(const char* id, const char* password);
+  // Asks the lobby to start the room's game: reportPending cleared,
+  // startPending set, the time kept in startRequestTime.
+  bool SendStartGame();
+  bool SendCheater();
+  bool SendNewID(const char* id);
+  // Two fields of 21 and 11 bytes.
+  bool SendCheckID(const char* a, const char* b);
+  // Does nothing; true.
+  bool SendGuildAllow();
+
+  // ---- Link upkeep ----
+  // A keep-alive [0x01] in every tenth second of the clock (once in that
+  // second); true when one was written.
+  bool ConnectReminder();
+  bool ConnectReminderAt(std::time_t now);
+  // Reads "<kind> <address>" from line: true (kind 2) when the first word
+  // is "FARNHOLT" and the address has a "."; else kind 1 and false. Words
+  // are cut to their buffers.
+  bool GetServerAddress(const char* line);
+  int GetServerKind() const { return static_cast<int>(serverKind); }
+  const char* GetServerAddressText() const { return serverAddressText; }
+  // Empties the input, both counts, the list-received flags, the last
+  // report and the pending log-in; the request flags set.
+  void InitZero();
+  void SetRequest();
+  // True while connected, or when the game connection mark is not 1.
+  bool GetGameConnect() const { return connected || gameConnect != 1; }
+  void SetGameConnect(int value) { gameConnect = static_cast<std::uint32_t>(value); }
 
   // ---- Fields the lobby screens use ----
   std::uint16_t wins = 0;
@@ -115,6 +151,10 @@ class QUARN_CLT {
   std::uint8_t channelListReceived = 0;
   std::uint8_t roomListReceived = 0;
   std::uint32_t reportPending = 0;
+  std::uint32_t requestFlags[3] = {};
+  std::uint32_t serverKind = 0;
+  char serverAddressText[64] = {};
+  std::uint32_t gameConnect = 0;
   PLAYER_INFO players[kListSize] = {};
   SESSION_INFO sessions[kListSize] = {};
   CHANNEL_INFO channels[kListSize] = {};
@@ -175,6 +215,7 @@ class QUARN_CLT {
   void RecvCheckID();
 
   int m_Socket = -1;
+  bool m_bReminderSent = false;  // a keep-alive went out in the current second
   bool m_bFrameTaken = false;
   char m_PendingId[12] = {};
   char m_PendingPassword[9] = {};  // only for the automatic log-in; never shown or logged

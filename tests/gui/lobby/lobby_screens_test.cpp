@@ -4,6 +4,7 @@
 // screen with a room and its players, the new-account and password forms.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "gui/framework/dialog.h"
 #include "gui/framework/edit.h"
 #include "gui/framework/gui.h"
+#include "gui/framework/infotables.h"
 #include "gui/framework/list.h"
+#include "gui/framework/skinbitmap.h"
 #include "gui/screens/joinmenu.h"
 #include "gui/screens/lobbylists.h"
 #include "net/game/lobby/quarnclt.h"
@@ -187,12 +190,23 @@ TEST_F(LobbyScreens, JoinShowsTheRoomAndJoinsItsHostByDottedAddress) {
 
   Bytes room = Field("Dusk", 20) + Bytes{0, 0, 4, 3, 2, 1, 0} + Field("arena01-1.gnd", 20) + Bytes{0};
   Bytes full = Field("Full", 20) + Bytes{1, 0, 9, 9, 9, 9, 0} + Field("", 20) + Bytes{0};
-  peer.Send(Frame(Bytes{0x75, 0} + U16(96) + room + full));
-  ASSERT_TRUE(Until([] { return TotalSessionNum == 1; })) << "the full room is left out";
+  Bytes mill = Field("Mill", 20) + Bytes{0, 0, 1, 1, 1, 1, 0} + Field("foundry.gnd", 20) + Bytes{0};
+  peer.Send(Frame(Bytes{0x75, 0} + U16(144) + room + full + mill));
+  ASSERT_TRUE(Until([] { return TotalSessionNum == 2; })) << "the full room is left out";
+  // The map picture: the map's own logo, or the common one for a map
+  // without a logo.
+  auto picture = [&] {
+    auto* b = dynamic_cast<CGUI_SkinBitmap*>(Control("JOINMENU", "IDC_BITMAP_JOINMAPIMAGE"));
+    return std::string(b ? b->GetName() : "(none)");
+  };
+  List("JOINMENU", "IDC_LIST_JOINGAMENAMELIST")->SetCurSel(1);
+  EXPECT_EQ(Next(), Bytes{0x31} + Field("Mill", 20));
+  EXPECT_EQ(picture(), "foundry.TGA");
   List("JOINMENU", "IDC_LIST_JOINGAMENAMELIST")->SetCurSel(0);
   EXPECT_EQ(Next(), Bytes{0x31} + Field("Dusk", 20));
   EXPECT_EQ(CaptionOf("JOINMENU", "IDC_STATIC_JOINMAPNAME"), "arena01-1");
   EXPECT_EQ(CaptionOf("JOINMENU", "IDC_EDIT_JOINROOMNAME"), "Dusk");
+  EXPECT_EQ(picture(), "maplogo.tga");
 
   Bytes players = Field("ace", 10) + U16(12) + U16(3) + U32(40) + Field("ann", 10) + U16(1) + U16(2) + U32(7);
   peer.Send(Frame(Bytes{0x81, 0, 2} + players));
@@ -222,6 +236,58 @@ TEST_F(LobbyScreens, JoinShowsTheRoomAndJoinsItsHostByDottedAddress) {
   MoveAway();
   EXPECT_EQ(Next(), Bytes{0x27});
   EXPECT_EQ(TotalSessionNum, 0);
+}
+
+// CREATE from the lobby, also after a local game of the run: the room is
+// named after the lobby id, the lobby client keeps to the room replies,
+// and the lobby is asked for a room of 8 with the chosen type and map; a
+// refusal is explained.
+TEST_F(LobbyScreens, CreatingARoomAsksTheLobbyAndShowsItsRefusal) {
+  const bool localBefore = NET_bLocalGame;
+  NET_bLocalGame = true;
+  std::snprintf(client.userId, sizeof client.userId, "%s", "ace");
+  GUI_NextDialog("QUARNNETMENU");
+  ASSERT_TRUE(GUI_IsDialogCreated("QUARNNETMENU"));
+  Click(Control("QUARNNETMENU", "IDC_BUTTON_NETCREATE"));
+  MoveAway();
+  ASSERT_TRUE(GUI_IsDialogCreated("CREATEMENU"));
+  EXPECT_FALSE(NET_bLocalGame);
+  EXPECT_EQ(CaptionOf("CREATEMENU", "IDC_EDIT_CREATEROOMNAME"), "ace's ARENA");
+  EXPECT_EQ(client.inBattle, 1u);
+  while (peer.HasData()) peer.ReadFrame();  // the lobby screen's own requests
+
+  // An empty name is refused before anything is sent.
+  Control("CREATEMENU", "IDC_EDIT_CREATEROOMNAME")->SetCaption("");
+  Click(Control("CREATEMENU", "IDC_BUTTON_CREATECREATE"));
+  MoveAway();
+  EXPECT_EQ(Box(), "Please Enter room name.");
+  GUI_CloseCurrentMessageBox();
+  for (int i = 0; i < 5; ++i) Frame1();
+  EXPECT_FALSE(peer.HasData());
+
+  Control("CREATEMENU", "IDC_EDIT_CREATEROOMNAME")->SetCaption("ace's ARENA");
+  Click(Control("CREATEMENU", "IDC_BUTTON_CREATECREATE"));
+  MoveAway();
+  auto create = Next();
+  // The lobby screen's list request, held while the room phase does not
+  // flush, goes out first.
+  for (int i = 0; i < 4 && create && (*create)[0] != 0x19; ++i) create = Next();
+  ASSERT_TRUE(create);
+  ASSERT_EQ(create->size(), 58u);
+  EXPECT_EQ((*create)[0], 0x19);
+  EXPECT_EQ(Bytes(create->begin() + 1, create->begin() + 21), Field("ace's ARENA", 20));
+  EXPECT_EQ((*create)[30], 8);
+  EXPECT_EQ(std::string(create->begin() + 31, create->begin() + 35), "0000");
+  EXPECT_EQ((*create)[35], GUI_GetServerInfo()->nMode);
+  std::string map(GUI_GetServerInfo()->szMap);
+  EXPECT_EQ(Bytes(create->begin() + 36, create->begin() + 56), Field(map.substr(0, map.find('-')), 20));
+  EXPECT_EQ(Box(), "Requesting to Server...");
+  Shot("lobby_createmenu.png");
+
+  peer.Send(Frame({0x69, 1}));
+  EXPECT_TRUE(Until([&] { return Box() == "That room name already exists."; })) << Box();
+  EXPECT_TRUE(GUI_IsDialogCreated("CREATEMENU"));
+  NET_bLocalGame = localBefore;
 }
 
 TEST_F(LobbyScreens, NewAccountAndPasswordFormsCheckBeforeSending) {

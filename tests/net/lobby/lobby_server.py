@@ -14,6 +14,8 @@ reported as an ERROR line. Events go to standard output, one line each:
   RECV <cmd> <who>              every frame received, by command (hex)
   LOGIN <id> / NEWID <id> / CHGPW <id> / CHAT <id> <text>
   CREATE <id> <title> / JOIN <id> <title> / REPORT <cmd> <id> <result> <points>
+  EAR <id> <target> <text> / DELID <id> / START <id> / CHEATER <id> / NEWIDCHECK <id>
+  CHECKID <a> <b> / ALIVE <id>
   ERROR <text>                  a frame that breaks the protocol
 Options: --port N (0: a free port), --account id:password (repeatable),
 --outdated (the connect reply asks for an update), --room title:host-address
@@ -61,8 +63,9 @@ def padded(data, name, min_chars, max_chars):
 
 
 # Payload sizes of the requests the client sends (command byte included).
-SIZES = {0x00: 4, 0x01: 1, 0x07: 1, 0x12: 21, 0x14: 93, 0x16: 30, 0x18: 21, 0x19: 58, 0x20: 34,
-         0x21: 6, 0x23: 6, 0x27: 1, 0x28: 1, 0x29: 1, 0x31: 21, 0x32: 6, 0x43: 1}
+SIZES = {0x00: 4, 0x01: 1, 0x07: 1, 0x12: 21, 0x14: 93, 0x15: 21, 0x16: 30, 0x18: 21, 0x19: 58, 0x20: 34,
+         0x21: 6, 0x22: 1, 0x23: 6, 0x27: 1, 0x28: 1, 0x29: 1, 0x30: 1, 0x31: 21, 0x32: 6, 0x40: 12, 0x41: 33,
+         0x43: 1}
 
 
 class Client:
@@ -203,6 +206,20 @@ class Server:
         elif cmd == 0x29:
             body = b"".join(self.player_record(o.user) for o in self.in_channel(c.channel))
             c.send(bytes([0x76, 0]) + struct.pack(">H", len(body)) + body)
+        elif cmd == 0x02 and len(p) > 3 and p[3] == 3:
+            # A whisper: [u16 n][3][target: 11][text][NUL], n = text + 13.
+            n = struct.unpack(">H", p[1:3])[0]
+            err = padded(p[4:15], "whisper target", 1, 10)
+            text = p[15:-1]
+            if err or p[-1] != 0 or n != len(text) + 13 or b"\0" in text or len(text) > 240:
+                self.error("whisper: malformed payload %r" % p)
+                return
+            target = text_of(p[4:15])
+            say("EAR %s %s %s" % (c.user, target, text.decode("latin-1")))
+            out = bytes([0x02, 0]) + field(c.user or "", 11) + struct.pack(">H", len(text)) + text
+            for o in self.clients:
+                if o.user == target:
+                    o.send(out)
         elif cmd == 0x02:
             n = struct.unpack(">H", p[1:3])[0]
             text = p[4:-1]
@@ -271,8 +288,45 @@ class Server:
                 room["players"].append(c.user)
                 say("JOIN %s %s" % (c.user, room["title"]))
                 c.send(bytes([0x70, 0]))
+        elif cmd == 0x15:
+            for err in (padded(p[1:12], "id", 1, 10), padded(p[12:21], "password", 1, 8)):
+                if err:
+                    self.error("account deletion " + err)
+            user = text_of(p[1:12])
+            a = self.accounts.get(user)
+            if not a:
+                c.send(bytes([0x65, 3]))
+            elif a["pw"] != text_of(p[12:21]):
+                c.send(bytes([0x65, 2]))
+            elif any(o.user == user for o in self.clients if o is not c):
+                c.send(bytes([0x65, 4]))
+            else:
+                del self.accounts[user]
+                say("DELID " + user)
+                c.send(bytes([0x65, 0]))
+        elif cmd == 0x22:
+            say("START %s" % c.user)
+            c.send(bytes([0x72, 0]))
+        elif cmd == 0x30:
+            say("CHEATER %s" % c.user)
+            c.send(bytes([0x80, 0]))
+        elif cmd == 0x40:
+            err = padded(p[1:12], "id", 1, 10)
+            if err:
+                self.error("id check " + err)
+            user = text_of(p[1:12])
+            say("NEWIDCHECK " + user)
+            c.send(bytes([0x90, 1 if user in self.accounts else 0]))
+        elif cmd == 0x41:
+            for err in (padded(p[1:22], "first field", 1, 20), padded(p[22:33], "second field", 1, 10)):
+                if err:
+                    self.error("check " + err)
+            say("CHECKID %s %s" % (text_of(p[1:22]), text_of(p[22:33])))
+            c.send(bytes([0x91, 0]) + field(text_of(p[22:33]), 11) + b"\0" * 9)
         elif cmd in (0x21, 0x23, 0x32):
             result, points = p[1], struct.unpack(">i", p[2:6])[0]
+            if cmd == 0x32 and result not in (1, 2):
+                self.error("point report: result %d" % result)
             say("REPORT %02x %s %d %d" % (cmd, c.user, result, points))
             if cmd == 0x23:
                 for t in [t for t, r in self.rooms.items() if r["host"] is c]:
@@ -286,7 +340,7 @@ class Server:
         elif cmd == 0x07:
             self.drop(c)
         elif cmd == 0x01:
-            pass
+            say("ALIVE %s" % (c.user or "-"))
         else:
             self.error("unknown command %02x" % cmd)
 
