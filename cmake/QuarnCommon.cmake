@@ -2,8 +2,19 @@
 
 find_program(QUARN_CCACHE ccache)
 if(QUARN_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QUARN_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARN_CCACHE})
+  # Compiles that use a precompiled header are cached only when ccache may
+  # ignore the header's predefined macros and the files' times; without this
+  # every test file (and every library file, see quarn_std_pch) was compiled
+  # again in each build. The header's content is still part of the key.
+  set(quarn_ccache_launcher env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${QUARN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${quarn_ccache_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${quarn_ccache_launcher})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # A header restored from the cache is newer than the precompiled one;
+    # clang would refuse the precompiled header on its recorded times.
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 
 # The tests link the large static libraries of the game dozens of times;
@@ -24,6 +35,19 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' reports need functions, files and lines, not the types
+  # and variables of full debug information, which made up most of the
+  # objects and of the time spent writing and linking them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-gline-tables-only)
+  else()
+    add_compile_options(-g1)
+  endif()
+  # The libraries are optimised a little, as the sanitizers' authors advise:
+  # unoptimised and instrumented, the tests that compute (megabyte scripts,
+  # hundreds of archive runs) took most of the suite's time. The test
+  # programs' own files stay unoptimised (QUARN_TEST_COMPILE_OPTIONS).
+  add_compile_options(-O1)
 endif()
 
 # libFuzzer targets need clang.
@@ -36,6 +60,24 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE)
 else()
   set(QUARN_FUZZ OFF)
 endif()
+
+# quarn_std_pch(<target>...): the standard headers most of the game's files
+# include, precompiled once per library. Parsing them took about half of an
+# ordinary file's compile (the C++20 library headers alone are tens of
+# thousands of lines). Each target builds its own header, since a
+# precompiled header is only used by compiles with the same flags.
+# QUARN_PCH=OFF builds without them (to check that every file includes what
+# it uses).
+option(QUARN_PCH "Precompile the standard headers of the game's libraries" ON)
+function(quarn_std_pch)
+  if(NOT QUARN_PCH)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <cmath> <cstdarg> <cstdint> <cstdio> <cstdlib> <cstring> <memory> <new> <string> <vector>)
+  endforeach()
+endfunction()
 
 # Every binary finds its sibling modules in its own folder.
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
