@@ -35,19 +35,14 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # The sanitizers' reports need functions, files and lines, not the types
-  # and variables of full debug information, which made up most of the
-  # objects and of the time spent writing and linking them.
+  # The sanitizers' reports need functions, files and lines only; the types
+  # and variables of full debug information made every compile and link of
+  # this tree slower and its objects larger.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-gline-tables-only)
   else()
     add_compile_options(-g1)
   endif()
-  # The libraries are optimised a little, as the sanitizers' authors advise:
-  # unoptimised and instrumented, the tests that compute (megabyte scripts,
-  # hundreds of archive runs) took most of the suite's time. The test
-  # programs' own files stay unoptimised (QUARN_TEST_COMPILE_OPTIONS).
-  add_compile_options(-O1)
 endif()
 
 # libFuzzer targets need clang.
