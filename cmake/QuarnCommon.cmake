@@ -57,13 +57,22 @@ else()
 endif()
 
 # quarn_std_pch(<target>...): the standard headers most of the game's files
-# include, precompiled once per library. Parsing them took about half of an
-# ordinary file's compile (the C++20 library headers alone are tens of
-# thousands of lines). Each target builds its own header, since a
+# include, precompiled once per library. With clang, parsing them took about
+# half of an ordinary file's compile (the C++20 library headers alone are
+# tens of thousands of lines) and loading the precompiled form costs little:
+# the sanitizer tree's library files compile in about half the time. gcc's
+# precompiled form of the same headers is some 60 MB that every file loads,
+# which cost the files that include little more than it saved the others, so
+# the gcc tree goes without. Each target builds its own header, since a
 # precompiled header is only used by compiles with the same flags.
 # QUARN_PCH=OFF builds without them (to check that every file includes what
 # it uses).
-option(QUARN_PCH "Precompile the standard headers of the game's libraries" ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(quarn_pch_default ON)
+else()
+  set(quarn_pch_default OFF)
+endif()
+option(QUARN_PCH "Precompile the standard headers of the game's libraries" ${quarn_pch_default})
 function(quarn_std_pch)
   if(NOT QUARN_PCH)
     return()
