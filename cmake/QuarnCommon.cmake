@@ -60,7 +60,8 @@ endif()
 # include, precompiled once per library. With clang, parsing them took about
 # half of an ordinary file's compile (the C++20 library headers alone are
 # tens of thousands of lines) and loading the precompiled form costs little:
-# the sanitizer tree's library files compile in about half the time. gcc's
+# with the line tables of the sanitizer build (above), its library files
+# took half the processor time they took before. gcc's
 # precompiled form of the same headers is some 60 MB that every file loads,
 # which cost the files that include little more than it saved the others, so
 # the gcc tree goes without. Each target builds its own header, since a
