@@ -2,8 +2,19 @@
 
 find_program(QUARN_CCACHE ccache)
 if(QUARN_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QUARN_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARN_CCACHE})
+  # Compiles that use a precompiled header are cached only when ccache may
+  # ignore the header's predefined macros and the files' times; without this
+  # every test file (and every library file, see quarn_std_pch) was compiled
+  # again in each build. The header's content is still part of the key.
+  set(quarn_ccache_launcher env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${QUARN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${quarn_ccache_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${quarn_ccache_launcher})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # A header restored from the cache is newer than the precompiled one;
+    # clang would refuse the precompiled header on its recorded times.
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 
 # The tests link the large static libraries of the game dozens of times;
@@ -24,6 +35,14 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' reports need functions, files and lines only; the types
+  # and variables of full debug information made every compile and link of
+  # this tree slower and its objects larger.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-gline-tables-only)
+  else()
+    add_compile_options(-g1)
+  endif()
 endif()
 
 # libFuzzer targets need clang.
@@ -36,6 +55,34 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUARN_SANITIZE)
 else()
   set(QUARN_FUZZ OFF)
 endif()
+
+# quarn_std_pch(<target>...): the standard headers most of the game's files
+# include, precompiled once per library. With clang, parsing them took about
+# half of an ordinary file's compile (the C++20 library headers alone are
+# tens of thousands of lines) and loading the precompiled form costs little:
+# with the line tables of the sanitizer build (above), its library files
+# took half the processor time they took before. gcc's
+# precompiled form of the same headers is some 60 MB that every file loads,
+# which cost the files that include little more than it saved the others, so
+# the gcc tree goes without. Each target builds its own header, since a
+# precompiled header is only used by compiles with the same flags.
+# QUARN_PCH=OFF builds without them (to check that every file includes what
+# it uses).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(quarn_pch_default ON)
+else()
+  set(quarn_pch_default OFF)
+endif()
+option(QUARN_PCH "Precompile the standard headers of the game's libraries" ${quarn_pch_default})
+function(quarn_std_pch)
+  if(NOT QUARN_PCH)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <cmath> <cstdarg> <cstdint> <cstdio> <cstdlib> <cstring> <memory> <new> <string> <vector>)
+  endforeach()
+endfunction()
 
 # Every binary finds its sibling modules in its own folder.
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)

@@ -51,7 +51,7 @@ class CWH_Blade : public CWeaponHandler {
  private:
   void ShowBlades(bool shown);
 
-  int m_nSpare = 0;
+  [[maybe_unused]] int m_nSpare = 0;
   int m_nShown = 0;
   int m_nBladeCount = 0;
   OBJECT_PACKAGE* m_pBlade[kMaxBlades] = {};

@@ -68,7 +68,7 @@ class CWH_Gun : public CWeaponHandler {
   CList<BULLET*> m_Bullets;
   DWORD m_dwLastShot = 0;
   POINT_DUMMY* m_pMuzzle = nullptr;
-  int m_nSpare = 0;
+  [[maybe_unused]] int m_nSpare = 0;
   OBJECT_PACKAGE* m_pFlash = nullptr;
   CCrosshairs* m_pCrosshairs;
   OBJECT_PACKAGE* m_pPart = nullptr;

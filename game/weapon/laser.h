@@ -66,7 +66,7 @@ class CWH_Laser : public CWeaponHandler {
   DWORD m_dwLastShot = 0;
   POINT_DUMMY* m_pMuzzle = nullptr;
   CCrosshairs* m_pCrosshairs;
-  int m_nSpare = 0;
+  [[maybe_unused]] int m_nSpare = 0;
   OBJECT_PACKAGE* m_pPart = nullptr;
   int m_bBeamActive = 0;
   CLaser* m_pBeam = nullptr;
