@@ -308,3 +308,100 @@ TEST(ArenaWindow, TheConsolePlacesTheRobot) {
   ASSERT_TRUE(s.x.Close("Quarn"));
   EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
 }
+
+namespace {
+
+// Asks "chrlist" until the robot's place satisfies `done` or the patience
+// runs out; the last place seen goes to *at.
+bool WaitForPlace(ArenaSession& s, const std::function<bool(const ArenaSession::Place&)>& done,
+                  ArenaSession::Place* at) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
+  while (std::chrono::steady_clock::now() < until && s.game.Running()) {
+    if (!s.Where(at)) return false;
+    if (done(*at)) return true;
+  }
+  return false;
+}
+
+// Types a console line into a freshly opened console and waits for the
+// console to echo it, so the command has run.
+bool RunCommand(ArenaSession& s, const std::string& line) {
+  if (!s.CloseConsole() || !s.OpenConsole()) return false;
+  s.Command(line);
+  bool ran = s.WaitForConsole("> " + line);
+  EXPECT_TRUE(ran) << line << "\n" << s.Console();
+  return ran;
+}
+
+// Waits (console closed) until the chase camera has come to rest: over a
+// run of captures the picture changes no more than the robot's idle motion
+// changes it (at most about 20,000 pixels from one capture to the next; the
+// camera travelling to the robot changes several times that). Object handlers run only
+// while their object is drawn, and the camera is placed only while the
+// console is closed, so a console opened before the camera reached the robot
+// would leave the robot's surroundings out of view.
+constexpr int kStillPixels = kScreenW * kScreenH / 16;
+bool WaitForStillScene(ArenaSession& s) {
+  xscreen::Image last = s.x.Capture();
+  int still = 0;
+  xscreen::Image done = WaitForScreen(
+      s.x, s.game,
+      [&](const xscreen::Image& p) {
+        still = Changed(p, last, 0, 0, kScreenW, kScreenH) < kStillPixels ? still + 1 : 0;
+        last = p;
+        return still >= 10;
+      },
+      quarntest::Patience(60));
+  EXPECT_GT(done.width, 0) << "the scene did not come to rest\n" << s.game.Log();
+  return done.width > 0;
+}
+
+}  // namespace
+
+// The moving ground objects in the real window: a robot dropped onto the
+// lift beside the west platform rides up to the platform's height, and a
+// robot dropped onto the sliding door is carried aside with it.
+TEST(ArenaWindow, TheLiftCarriesTheRobotAndTheDoorSlides) {
+  ArenaSession s;
+  ASSERT_TRUE(s.ToArena());
+  ASSERT_TRUE(RunCommand(s, "setposition -32 1 12.5"));
+  ASSERT_TRUE(s.CloseConsole());
+  ASSERT_TRUE(WaitForStillScene(s));
+  gamewindow::Save(s.x.Capture(), "arena_window_lift.png");
+  ASSERT_TRUE(s.OpenConsole());
+  ArenaSession::Place p;
+  EXPECT_TRUE(WaitForPlace(s, [](const ArenaSession::Place& at) { return at.y > 2.9f; }, &p))
+      << "it stays at y " << p.y << "\n" << s.Console();
+  // Still over the lift (x -34..-30, z 10.5..14.5).
+  EXPECT_NEAR(p.x, -32, 1.5f);
+  EXPECT_NEAR(p.z, 12.5f, 1.5f);
+
+  // The door slides 4 units along +x, the robot on its top with it.
+  ASSERT_TRUE(RunCommand(s, "setposition -22 5 18.25"));
+  ASSERT_TRUE(s.CloseConsole());
+  ASSERT_TRUE(WaitForStillScene(s));
+  gamewindow::Save(s.x.Capture(), "arena_window_door.png");
+  ASSERT_TRUE(s.OpenConsole());
+  EXPECT_TRUE(WaitForPlace(s, [](const ArenaSession::Place& at) { return at.x > -18.5f; }, &p))
+      << "it stays at x " << p.x << "\n" << s.Console();
+  EXPECT_GT(p.y, 3.9f) << "on the door's top";
+  ASSERT_TRUE(s.x.Close("Quarn"));
+  EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
+}
+
+// The right mouse button (bound to JUMP) makes the robot jump: the chase
+// camera rises with it, and it lands where it took off.
+TEST(ArenaWindow, TheRightMouseButtonJumps) {
+  ArenaSession s;
+  ASSERT_TRUE(s.ToArena());
+  ArenaSession::Place start, landed;
+  ASSERT_TRUE(s.Settled(&start)) << s.Console();
+  ASSERT_TRUE(s.CloseConsole());
+  ASSERT_TRUE(WaitForStillScene(s));
+  ASSERT_TRUE(s.HoldUntilSceneMoves([&](bool down) { s.x.Button(3, down); }));
+  ASSERT_TRUE(s.OpenConsole());
+  ASSERT_TRUE(s.Settled(&landed)) << s.Console();
+  EXPECT_NEAR(landed.y, start.y, 0.1f) << s.Console();
+  ASSERT_TRUE(s.x.Close("Quarn"));
+  EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
+}
