@@ -405,3 +405,90 @@ TEST(ArenaWindow, TheRightMouseButtonJumps) {
   ASSERT_TRUE(s.x.Close("Quarn"));
   EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
 }
+
+namespace {
+
+// Pixels of the rectangle within a small distance of the colour.
+int Near(const xscreen::Image& s, std::uint32_t colour, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t a = s.At(x, y);
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)));
+      n += d <= 6;
+    }
+  return n;
+}
+
+// Pixels of the robot's light blue paint (the floor and metal are greyer,
+// the walls tan, the background a dark slate).
+int RobotPixels(const xscreen::Image& s) {
+  int n = 0;
+  for (std::uint32_t p : s.pixels) {
+    int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    n += b > 200 && g > 170 && b - r > 60;
+  }
+  return n;
+}
+
+}  // namespace
+
+// The free spectator camera: with "setcontrol -1" the player leaves the
+// robot and flies the camera. Held JUMP (the right mouse button) lifts it
+// above the walls, PITCHDOWN (keypad 2) turns the view straight down, and
+// BACKWARD then rises along the view until the robot comes into the picture:
+// the arena seen from above, the robot standing where it was.
+TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
+  ArenaSession s;
+  ASSERT_TRUE(s.ToArena());
+  ArenaSession::Place start, after;
+  ASSERT_TRUE(s.Settled(&start)) << s.Console();
+  ASSERT_TRUE(RunCommand(s, "setcontrol -1"));
+  ASSERT_TRUE(s.CloseConsole());
+  ASSERT_TRUE(WaitForStillScene(s));
+  xscreen::Image level = s.x.Capture();
+  const std::uint32_t background = level.At(4, 4);
+  const int half = kScreenW * (kScreenH / 2);
+  ASSERT_GT(Near(level, background, 0, 0, kScreenW, kScreenH / 2), half / 3) << "the level view shows the sky";
+  ASSERT_LT(Near(level, background, 0, 0, kScreenW, kScreenH / 2), half * 95 / 100) << "and the walls";
+
+  // Up above the walls: nothing of the arena above the horizon.
+  const int above = kScreenW * (kScreenH / 2 - 8);
+  s.x.Button(3, true);
+  xscreen::Image high = WaitForScreen(
+      s.x, s.game,
+      [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH / 2 - 8) >= above * 98 / 100; },
+      quarntest::Patience(60));
+  s.x.Button(3, false);
+  ASSERT_GT(high.width, 0) << "the camera did not rise\n" << s.game.Log();
+
+  // Straight down: the arena fills the picture.
+  s.x.KeyDown(XK_KP_2, true);
+  xscreen::Image down = WaitForScreen(
+      s.x, s.game,
+      [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH) < kScreenW * kScreenH / 100; },
+      quarntest::Patience(60));
+  s.x.KeyDown(XK_KP_2, false);
+  ASSERT_GT(down.width, 0) << "the view did not turn down\n" << s.game.Log();
+
+  // Backward along a downward view is up, until the robot is in the picture.
+  s.x.KeyDown(XK_s, true);
+  xscreen::Image seen = WaitForScreen(
+      s.x, s.game, [&](const xscreen::Image& p) { return RobotPixels(p) > 30; }, quarntest::Patience(60));
+  s.x.KeyDown(XK_s, false);
+  ASSERT_GT(seen.width, 0) << "the robot did not come into view\n" << s.game.Log();
+  seen = s.x.Capture();
+  gamewindow::Save(seen, "arena_window_above.png");
+  EXPECT_GT(RobotPixels(seen), 30);
+  EXPECT_LT(Near(seen, background, 0, 0, kScreenW, kScreenH), kScreenW * kScreenH / 100) << "all arena, no sky";
+
+  // The keys flew the camera, not the robot.
+  ASSERT_TRUE(s.OpenConsole());
+  ASSERT_TRUE(s.Settled(&after)) << s.Console();
+  EXPECT_NEAR(after.x, start.x, 0.05f);
+  EXPECT_NEAR(after.z, start.z, 0.05f);
+  ASSERT_TRUE(s.x.Close("Quarn"));
+  EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
+}
