@@ -360,7 +360,7 @@ bool WaitForStillScene(ArenaSession& s) {
 
 // The moving ground objects in the real window: a robot dropped onto the
 // lift beside the west platform rides up to the platform's height, and a
-// robot dropped onto the sliding door is carried aside with it.
+// robot walking into the sliding door opens it and walks through.
 TEST(ArenaWindow, TheLiftCarriesTheRobotAndTheDoorSlides) {
   ArenaSession s;
   ASSERT_TRUE(s.ToArena());
@@ -376,15 +376,22 @@ TEST(ArenaWindow, TheLiftCarriesTheRobotAndTheDoorSlides) {
   EXPECT_NEAR(p.x, -32, 1.5f);
   EXPECT_NEAR(p.z, 12.5f, 1.5f);
 
-  // The door slides 4 units along +x, the robot on its top with it.
-  ASSERT_TRUE(RunCommand(s, "setposition -22 5 18.25"));
+  // North of the door, facing it (-z, the way the chase camera has looked
+  // since the start point): held forward walks the robot into the door,
+  // whose touch slides it aside, and on through the doorway.
+  ASSERT_TRUE(RunCommand(s, "setposition -22 0.5 21"));
   ASSERT_TRUE(s.CloseConsole());
   ASSERT_TRUE(WaitForStillScene(s));
   gamewindow::Save(s.x.Capture(), "arena_window_door.png");
-  ASSERT_TRUE(s.OpenConsole());
-  EXPECT_TRUE(WaitForPlace(s, [](const ArenaSession::Place& at) { return at.x > -18.5f; }, &p))
-      << "it stays at x " << p.x << "\n" << s.Console();
-  EXPECT_GT(p.y, 3.9f) << "on the door's top";
+  p = {-22, 0.5f, 21};
+  for (int i = 0; i < 20 && p.z > 17.5f; ++i) {
+    ASSERT_TRUE(s.HoldUntilSceneMoves(XK_w)) << "stopped at z " << p.z << "\n" << s.Console();
+    ASSERT_TRUE(s.OpenConsole());
+    ASSERT_TRUE(s.Where(&p));
+    ASSERT_TRUE(s.CloseConsole());
+  }
+  EXPECT_LT(p.z, 17.5f) << "through the doorway\n" << s.Console();
+  EXPECT_NEAR(p.x, -22, 1.5f);
   ASSERT_TRUE(s.x.Close("Quarn"));
   EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();
 }
@@ -464,14 +471,17 @@ TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
   s.x.Button(3, false);
   ASSERT_GT(high.width, 0) << "the camera did not rise\n" << s.game.Log();
 
-  // Straight down: the arena fills the picture.
+  // Straight down: the arena fills the picture, and it stays still once the
+  // tilt has reached its limit.
   s.x.KeyDown(XK_KP_2, true);
   xscreen::Image down = WaitForScreen(
       s.x, s.game,
       [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH) < kScreenW * kScreenH / 100; },
       quarntest::Patience(60));
+  bool limit = down.width > 0 && WaitForStillScene(s);
   s.x.KeyDown(XK_KP_2, false);
   ASSERT_GT(down.width, 0) << "the view did not turn down\n" << s.game.Log();
+  ASSERT_TRUE(limit);
 
   // Backward along a downward view is up, until the robot is in the picture.
   s.x.KeyDown(XK_s, true);
@@ -482,7 +492,9 @@ TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
   seen = s.x.Capture();
   gamewindow::Save(seen, "arena_window_above.png");
   EXPECT_GT(RobotPixels(seen), 30);
-  EXPECT_LT(Near(seen, background, 0, 0, kScreenW, kScreenH), kScreenW * kScreenH / 100) << "all arena, no sky";
+  // Mostly arena; from this height the void beyond the nearest wall may show
+  // at one edge.
+  EXPECT_LT(Near(seen, background, 0, 0, kScreenW, kScreenH), kScreenW * kScreenH / 4);
 
   // The keys flew the camera, not the robot.
   ASSERT_TRUE(s.OpenConsole());
