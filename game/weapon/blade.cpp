@@ -26,8 +26,6 @@
 
 using namespace weaponshot;
 
-DWORD KeyBuffer[KEY_BUFFER_SIZE] = {};
-
 namespace {
 constexpr DWORD kComboMask = 0xF00FF;
 // The spark trail's 2D animation.
@@ -85,8 +83,7 @@ DWORD CWH_Blade::InputHandler() {
   CHARACTER* c = m_pCharacter;
   if (!c) return 1;
   DWORD word = dwCurrentFrameKey & kComboMask;
-  if (BufferPointer < 0 || BufferPointer >= KEY_BUFFER_SIZE) BufferPointer = 0;
-  KeyBuffer[BufferPointer] = word;
+  StoreKeyBuffer(word);
   MOTION_CONTAINER* body = BodyContainer(c);
   bool moving = body && (body->previousSwitch || (body->key && (body->key->flags & 0x80000000u)));
   if (!moving || c->queuedMotion || dwCurrentFrameKey == dwPreviousFrameKey || !(c->collisionFlags & CHR_ON_GROUND) ||

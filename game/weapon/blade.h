@@ -6,13 +6,9 @@
 // motion's key asks for them.
 #pragma once
 #include "game/weapon/weaponhandler.h"
+#include "game/world/keybuffer.h"
 
 struct OBJECT_PACKAGE;
-
-// The input history the combos are matched against: the masked command
-// word of each try, at BufferPointer.
-constexpr int KEY_BUFFER_SIZE = 32;
-extern DWORD KeyBuffer[KEY_BUFFER_SIZE];
 
 class CWH_Blade : public CWeaponHandler {
  public:

@@ -9,6 +9,7 @@
 #include "game/world/camera.h"
 #include "game/world/character.h"
 #include "game/world/charsound.h"
+#include "game/world/keybuffer.h"
 #include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
@@ -45,6 +46,9 @@ DWORD CCH_Robot::InputHandler() {
     if (IsReady(ROBOT_SELECT_WEAPON, next)) Action(ROBOT_SELECT_WEAPON, next);
   }
   if (c->weaponIndex != before) PlaySoundA(kWeaponChangeSound);
+  // The frame's word joins the input history that the blade's combos are
+  // matched against (the blade's own input step runs after this one).
+  StoreKeyBuffer(dwCurrentFrameKey);
 
   if ((m_nAction & 0xF) && !(key & CMD_MOVES) && IsReady(ROBOT_STOP)) Action(ROBOT_STOP);
   if (key & CMD_MOVES) {

@@ -2,6 +2,7 @@
 
 #include "Engine/object/object.h"
 #include "game/world/character.h"
+#include "game/world/keybuffer.h"
 
 OBJECT_PACKAGE aItemObject[MAX_ITEM_OBJECT];
 CQueue<CToss*> GlobalTossList(GLOBAL_TOSS_SLOTS);
@@ -22,6 +23,12 @@ CHARACTER* pCharacter[MAX_CHARACTER_SLOT] = {};
 CHARACTER* pControlCharacter = nullptr;
 int BufferPointer = 0;
 int FinalList = 0;
+DWORD KeyBuffer[KEY_BUFFER_SIZE] = {};
+
+void StoreKeyBuffer(DWORD word) {
+  if (BufferPointer < 0 || BufferPointer >= KEY_BUFFER_SIZE) BufferPointer = 0;
+  KeyBuffer[BufferPointer] = word;
+}
 
 void ClearCharacterTable() {
   for (CHARACTER*& c : pCharacter) c = nullptr;

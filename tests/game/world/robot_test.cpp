@@ -16,6 +16,7 @@
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "game/world/charweapon.h"
+#include "game/world/keybuffer.h"
 #include "game/world/worldglobals.h"
 #include "tests/game/world/worldfixture.h"
 
@@ -275,4 +276,28 @@ TEST_F(RobotInArena, AMotionNumberBelowZeroStartsNothing) {
   EXPECT_FALSE(SetCharacterMotion(c, static_cast<unsigned short>(-1), 1, nullptr, 1));
   EXPECT_FALSE(SetCharacterMotion(c, static_cast<unsigned short>(-5), 0ul, nullptr, 1));
   EXPECT_EQ(GetMotionID(c), motion);
+}
+
+// The input step keeps each frame's command word in the input history at
+// BufferPointer, where the blade's combos read it; a pointer outside the
+// 32 entries starts the history again at 0.
+TEST_F(RobotInArena, TheInputStepStoresTheCommandWordInTheKeyBuffer) {
+  struct Case {
+    int pointer;
+    DWORD word;
+    int stored;  // the entry written
+  };
+  const Case cases[] = {{0, 0x100, 0}, {5, 0x20480, 5}, {31, 0x10100, 31}, {32, 0x800, 0}, {-1, 0x200, 0}, {4000, 0x80, 0}};
+  for (const Case& k : cases) {
+    std::memset(KeyBuffer, 0, sizeof KeyBuffer);
+    BufferPointer = k.pointer;
+    dwPreviousFrameKey = 0;
+    dwCurrentFrameKey = k.word;
+    ASSERT_EQ(c->controller->InputHandler(), 1u);
+    EXPECT_EQ(BufferPointer, k.stored) << k.pointer;
+    for (int i = 0; i < KEY_BUFFER_SIZE; ++i)
+      EXPECT_EQ(KeyBuffer[i], i == k.stored ? k.word : 0u) << "pointer " << k.pointer << " entry " << i;
+  }
+  dwCurrentFrameKey = dwPreviousFrameKey = 0;
+  BufferPointer = 0;
 }
