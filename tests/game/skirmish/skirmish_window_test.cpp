@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
