@@ -126,6 +126,16 @@ class Skirmish {
         quarntest::Patience(60));
   }
 
+  // Rests the pointer on a button until it shows its hover picture (the
+  // button takes the mouse), then clicks it; false when it never did.
+  bool ClickWhenHovered(const double at[2]) {
+    xscreen::Image idle = x.Capture();
+    MoveTo(at);
+    if (WaitForChangeAround(idle, at, 0.03).width == 0) return false;
+    Click(at);
+    return true;
+  }
+
   xscreen::Server x;
   gameprocess::Game game;
 };
@@ -184,9 +194,19 @@ TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToT
   s.x.KeyDown(XK_Escape, false);
   if (pause.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
   ASSERT_GT(pause.width, 0) << "no game menu\n" << s.game.Log();
-  xscreen::Image leave = s.ClickToNextScreen(kLeaveGame);
-  ASSERT_GT(leave.width, 0) << s.game.Log();
-  s.Click(kLeaveYes);
+  xscreen::Image before = s.x.Capture();
+  ASSERT_TRUE(s.ClickWhenHovered(kLeaveGame)) << "LEAVE GAME takes no mouse\n" << s.game.Log();
+  ASSERT_GT(gamewindow::WaitForScreen(
+                s.x, s.game,
+                [&](const xscreen::Image& p) {
+                  // The game menu gives way to the question in the middle.
+                  return !PauseMenuShown(p) && Changed(p, before, 0.25, 0.40, 0.75, 0.46) > 300;
+                },
+                quarntest::Patience(60))
+                .width,
+            0)
+      << "no question\n" << s.game.Log();
+  ASSERT_TRUE(s.ClickWhenHovered(kLeaveYes)) << "YES takes no mouse\n" << s.game.Log();
   xscreen::Image menus = gamewindow::WaitForScreen(
       s.x, s.game, [](const xscreen::Image& p) { return gamewindow::MainMenuShown(p, RECT{0, 0, kW, kH}); },
       quarntest::Patience(60));
