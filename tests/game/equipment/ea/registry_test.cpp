@@ -1,12 +1,16 @@
 // The registry: binding kinds to the definitions by name, ids, names and
 // items made by the factories; and the generated data set's definition file.
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "Engine/archive/dvamanager.h"
+#include "Engine/cache/objectresource.h"
 #include "game/equipment/option.h"
 #include "game/equipment/optparamlist.h"
 #include "game/equipment/registry.h"
 #include "game/startup/archives.h"
+#include "game/world/charload.h"
 #include "tests/game/equipment/ea/eqfixture.h"
 
 namespace {
@@ -164,6 +168,80 @@ TEST(RegistryFile, GeneratedDefinitionsCoverEveryKind) {
       EXPECT_EQ(probe.LoadPoleObject(pole, side), 1) << pole << side;
     }
   OPT_ReleaseOption();
+  QuarnDataDVA = nullptr;
+}
+
+
+// Each kind made from the shipped definitions, on either side of a robot:
+// its parameters are read in the order the kind reads them, so the item is
+// made and its HUD shows the number the file gives in the place the kind
+// takes it from (a string read where a number stands would give 0 there,
+// and a missing pole model would refuse the item).
+TEST(RegistryFile, EveryKindIsMadeFromTheShippedDefinitions) {
+  worldtest::DataArchive archive;
+  ASSERT_TRUE(archive.Ok());
+  CDVA_Manager dva;
+  ASSERT_TRUE(dva.Open(const_cast<char*>(QUARN_GAME_DIR "/quarndata.dva"), true));
+  QuarnDataDVA = &dva;
+  OPT_InitOption();
+  eqtest::Robot robot;
+  ASSERT_TRUE(robot.ok());
+  // The HUD text after LoadParam: loaded and spare charges of the throwing
+  // kinds (their first two parameters), the stock (first parameter) of the
+  // other stock kinds, the radar's and the extension's own texts.
+  const std::pair<const char*, const char*> kinds[] = {
+      {"TIME BOMB", "6/0"}, {"BARRICADE", "4/0"}, {"MINE", "6/0"},      {"EX.COOLING", "3"},     {"RADAR", "ON"},
+      {"STEALTH", "3"},   {"E.M.P.", "3"},    {"TELEPORT", "3"},  {"KAMIKAZE", ""},        {"WEB", "4"},
+      {"BOOSTER", "3"},   {"EXTENSION", "0"}, {"LIGHTNING", "4"}, {"REPAIR STATION", "3"}, {"M.D.FIELD", "3"},
+      {"A.B.C.", ""}};
+  for (const auto& [name, text] : kinds)
+    for (unsigned long side : {0ul, 1ul}) {
+      std::unique_ptr<COPT_Option> item(OPT_GetItem(name, &robot.weapon, side));
+      ASSERT_NE(item, nullptr) << name << " side " << side;
+      EXPECT_STREQ(item->m_Hud.szText, text) << name << " side " << side;
+      EXPECT_EQ(item->GetFireKey(), side ? OPT_KEY_RIGHT : OPT_KEY_LEFT) << name;
+    }
+  OPT_ReleaseOption();
+  QuarnDataDVA = nullptr;
+}
+
+// Every model a shipped definition names is in the data set, in the folder
+// its kind loads it from: a missing one leaves the kind's pool empty in the
+// running game, so the item is carried but throws or shows nothing.
+TEST(RegistryFile, EveryModelTheShippedDefinitionsNameIsInTheDataSet) {
+  worldtest::DataArchive archive;
+  ASSERT_TRUE(archive.Ok());
+  CDVA_Manager dva;
+  ASSERT_TRUE(dva.Open(const_cast<char*>(QUARN_GAME_DIR "/quarndata.dva"), true));
+  QuarnDataDVA = &dva;
+  OPT_InitOption();
+  eqtest::OptionTextures textures;
+  const std::pair<const char*, bool> kinds[] = {  // kind, effect folder (else the equipment folder)
+      {"TIME BOMB", false}, {"BARRICADE", false}, {"MINE", false},    {"WEB", false},      {"REPAIR STATION", false},
+      {"TELEPORT", true},   {"KAMIKAZE", true},   {"BOOSTER", true},  {"LIGHTNING", true}, {"M.D.FIELD", true}};
+  int models = 0;
+  for (COPT_OptionDesc* d = OPT_GetDescHead(); d; d = d->pNext) {
+    ASSERT_NE(d->pParamList, nullptr);
+    const bool* effect = nullptr;
+    for (const auto& [name, inEffects] : kinds)
+      if (std::strcmp(d->pszName, name) == 0) effect = &inEffects;
+    d->pParamList->Rewind();
+    for (int i = 0; i < d->pParamList->GetCount(); ++i) {
+      char text[256];
+      const std::size_t n = d->pParamList->GetString(text, sizeof text);
+      if (n < 4 || std::strcmp(text + n - 4, ".pak") != 0) continue;
+      ASSERT_NE(effect, nullptr) << d->pszName << " names " << text << " but reads no model file";
+      const std::string path = *effect ? GetEffectPAKPath(text) : GetOptionPAKPath(text);
+      CObjectList pool(path.c_str(), *effect ? &EffectTexture : &OptionTexture, 1);
+      EXPECT_TRUE(pool.IsValid() && pool.GetAvailableCount() == 1) << d->pszName << ": " << path;
+      ++models;
+    }
+    d->pParamList->Rewind();
+  }
+  EXPECT_EQ(models, 19);
+  OPT_ReleaseOption();
+  ProcessReleasedTexture();
+  ReleaseTexturePackage(&EffectTexture);
   QuarnDataDVA = nullptr;
 }
 

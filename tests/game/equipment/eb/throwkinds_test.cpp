@@ -207,8 +207,7 @@ TEST_F(ThrowKinds, WebStrandSlowsTheRobotThatTouchesItOnce) {
   auto web = std::make_unique<COPT_Web>(&a->weapon);
   ASSERT_EQ(web->LoadParam(WebParams().get(), 1), 1);
   Frame({});
-  if (web->Strand(0).object->handlers.GetCount() == 0)
-    GTEST_SKIP() << "the object-handler factory makes no type-100 handler in this program";
+  ASSERT_EQ(web->Strand(0).object->handlers.GetCount(), 1) << "each strand's block carries the slowing handler";
   ASSERT_EQ(web->Throw(), 1);
   ASSERT_TRUE(FramesUntil({web.get()}, 300, [&] { return HoldsLeaf(web->Strand(0).node, &web->Strand(0).leaf); }));
   // Robot b drops onto the strand.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,6 +37,7 @@
 #include "game/weapon/gauge.h"
 #include "game/weapon/grenade.h"
 #include "game/weapon/holdlaser.h"
+#include "game/weapon/laser.h"
 #include "game/weapon/rocket.h"
 #include "game/weapon/weaponrules.h"
 #include "game/world/camera.h"
@@ -302,6 +304,76 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind,
                                          KindCase{"holdlaser", kHoldLaserId, 8.0f, 10, 14, 5, false},
                                          KindCase{"rocket", kRocketId, 14.0f, 1, 20, 2, false}),
                          CaseName);
+
+// ---- the robots' own weapons: gun, missiles, laser and blade ----------------------
+
+// Each demo robot carries its own kinds (1 scout: gun; 2 tank: missiles;
+// 3 walker: laser and blade); one shot at the target, run until the picture
+// frame, whose picture is kept: what the shot adds to the scene (a bullet or
+// missile in flight, the beam, the swing's trail) is queued for that frame
+// alone, so the same scene drawn again without it differs.
+struct RobotKindCase {
+  const char* name;
+  int robot;
+  int type;
+  float distance;
+  int pictureFrame;
+};
+
+class RobotKinds : public WeaponsB, public testing::WithParamInterface<RobotKindCase> {};
+
+TEST_P(RobotKinds, TheShotIsSeenInFlightOrAtItsTarget) {
+  const RobotKindCase& k = GetParam();
+  if (k.robot != 1) {
+    DeleteCharacter(shooter);
+    CLoadCharacter robot(k.robot, -1, -1, -1);
+    ASSERT_EQ(robot.Load(), 1u);
+    shooter = robot.m_pCharacter;
+    shooter->team = 1;
+    LoadTexture(&CharTexture, 0);
+    ChangeControlCharacter(shooter);
+  }
+  Place(k.distance);
+  CWeaponHandler* h = nullptr;
+  for (auto* n = shooter->weapons.GetHead(); n; n = n->next)
+    if (n->value->handler && n->value->handler->GetType() == k.type) h = n->value->handler;
+  ASSERT_NE(h, nullptr) << "robot " << k.robot << " carries kind " << k.type;
+  LoadTexture(&EffectTexture, 0);
+  __3DCOORD aim = Centre(target);
+  switch (k.type) {
+    case 1:
+      h->Fire(&aim);
+      break;
+    case 2: {
+      unsigned char slots[4];
+      std::memset(slots, target->slot, sizeof slots);
+      h->Fire(4, slots);
+      break;
+    }
+    case 4: {
+      __3DCOORD from = static_cast<CWH_Laser*>(h)->GetMuzzlePoint();
+      __3DCOORD d = {aim.x - from.x, aim.y - from.y, aim.z - from.z};
+      float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      d = {d.x / l, d.y / l, d.z / l};
+      h->Fire(&d);
+      break;
+    }
+    default:
+      h->Fire(40);
+      break;
+  }
+  for (int f = 0; f <= k.pictureFrame; ++f) {
+    plat::Image shot = Step();
+    if (f < k.pictureFrame) continue;
+    Save(shot, std::string("weapon_") + k.name + ".png");
+    EXPECT_GT(Differing(shot, Render()), 30) << "the shot is drawn in its frame";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RobotKinds,
+                         testing::Values(RobotKindCase{"gun", 1, 1, 12.0f, 0}, RobotKindCase{"missile", 2, 2, 20.0f, 6},
+                                         RobotKindCase{"laser", 3, 4, 12.0f, 0}, RobotKindCase{"blade", 3, 5, 1.5f, 3}),
+                         [](const testing::TestParamInfo<RobotKindCase>& i) { return std::string(i.param.name); });
 
 // ---- the numbers and edge cases of each kind ------------------------------------
 
