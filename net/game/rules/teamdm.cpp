@@ -13,18 +13,6 @@
 
 bool CGRS_TeamDM::Initiailze() { return InitScore(0, 0); }
 
-void CGRS_TeamDM::CountTeamKill(int victim, int killer) {
-  CNetRuleWorld* w = NET_GetRuleWorld();
-  SClientInfo* v = w->GetServerClientInfo(victim);
-  SClientInfo* k = w->GetServerClientInfo(killer);
-  ++v->sDeaths;
-  if (v->dwTeam == k->dwTeam)
-    --v->sKills;
-  else
-    ++k->sKills;
-  ShareTeamScores(victim, killer);
-}
-
 bool CGRS_TeamDM::ClientDestroyed(int victim, int killer) {
   if (!HaveKillObjects(victim, killer)) return false;
   CountTeamKill(victim, killer);

@@ -10,13 +10,6 @@ class CGRS_TeamDM : public CNetGameRuleServer {
  public:
   bool Initiailze() override;
   bool ClientDestroyed(int victim, int killer) override;
-
- protected:
-  // The victim's death counter + 1; a kill within the team (self-kill
-  // included) costs the victim a frag, any other earns the killer one; then
-  // both teams share their counters. The callers check HaveKillObjects
-  // first.
-  void CountTeamKill(int victim, int killer);
 };
 
 class CGRC_TeamDM : public CNetGameRuleClient {
