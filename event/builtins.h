@@ -14,8 +14,8 @@ void RegisterBaseBuiltins();
 // The AI script types and built-ins (event/ai/).
 void RegisterAITypes();
 void RegisterAIBuiltins();
-// The sets whose classes come with the world; minimal versions in
-// pending.cpp register only what lets their scripts compile and run.
+// The sets whose classes come with the world: missions, objectives and
+// endings.
 void RegisterMissionType();
 void RegisterMissionBuiltins();
 void RegisterObjectiveType();

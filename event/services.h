@@ -1,7 +1,8 @@
 // What the event library uses of the game program, the GUI library and the
 // network library. The library is loaded into the program, so these resolve
-// to the program's exports and to the libraries the program has loaded;
-// those that do not exist yet have minimal versions in pending.cpp.
+// to the program's exports and to the libraries the program has loaded.
+// Test programs that link the library's core without the GUI or the network
+// library link stand-ins of their own (tests/support/).
 #pragma once
 
 #include "net/game/gameloaders.h"

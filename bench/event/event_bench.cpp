@@ -22,8 +22,6 @@
 #include "event/library.h"
 #include "event/services.h"
 
-void GUI_ScriptMessage(const char*, ...) {}
-
 namespace {
 
 long long g_nCount = 0;

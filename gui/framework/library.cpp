@@ -11,7 +11,7 @@
 #include "gui/framework/gui.h"
 #include "gui/framework/guistate.h"
 #include "gui/framework/infotables.h"
-#include "gui/pending.h"
+#include "gui/screens/bindings.h"
 #include "gui/framework/registry.h"
 #include "gui/framework/root.h"
 #include "gui/framework/services.h"

@@ -5,7 +5,6 @@
 // constructors give it (CGUI_BindingFactory), which is the word the script
 // must use for the id.
 #include "gui/framework/bindingfactory.h"
-#include "gui/pending.h"
 #include "gui/screens/bindings.h"
 #include "gui/screens/changepassmenu.h"
 #include "gui/screens/characterbox.h"

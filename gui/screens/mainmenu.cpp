@@ -8,7 +8,7 @@
 #include "game/shell/shell.h"
 #include "game/startup/resdll.h"
 #include "gui/framework/gui.h"
-#include "gui/pending.h"
+#include "net/game/netquarn.h"
 #include "net/game/lobby/quarnclt.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "Engine/light/light.h"
 #include "game/frame/frame.h"
 #include "gui/framework/root.h"
-#include "gui/pending.h"
+#include "game/world/camera.h"
 
 void ResetMenuAmbientLight() { SetAmbientLight(0xFFFFFFFF); }
 

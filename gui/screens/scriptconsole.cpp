@@ -6,7 +6,7 @@
 #include "game/shell/eventlib.h"
 #include "gui/framework/list.h"
 #include "gui/framework/root.h"
-#include "gui/pending.h"
+#include "game/world/camera.h"
 #include "platform/system/text.h"
 
 namespace {

@@ -11,9 +11,6 @@
 #include "event/library.h"
 #include "event/services.h"
 
-// The console is not needed here.
-void GUI_ScriptMessage(const char*, ...) {}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size >= EVT_SOURCE_BUFFER_SIZE) return 0;
   // The first byte picks a prefix, so most inputs reach the statements and

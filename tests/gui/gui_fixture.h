@@ -16,7 +16,7 @@
 #include "gui/framework/guistate.h"
 #include "gui/framework/registry.h"
 #include "gui/framework/root.h"
-#include "gui/pending.h"
+#include "gui/screens/bindings.h"
 
 namespace gui_test {
 

@@ -6,7 +6,7 @@
 
 #include "gui/framework/compiler.h"
 #include "gui/framework/registry.h"
-#include "gui/pending.h"
+#include "gui/screens/bindings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool registered = [] {

@@ -46,7 +46,7 @@ TEST(Layers, TheCheckFindsEveryFormOfUpwardInclude) {
       {"Engine/j.cpp", "#include \"tesk/x.h\"", false},
       {"gui/framework/k.cpp", "#include \"gui/screens/x.h\"", false},
       {"gui/screens/l.cpp", "#include \"game/frame/frame.h\"", false},
-      {"gui/pending.cpp", "#include \"game/frame/frame.h\"", false},
+      {"gui/guilib.cpp", "#include \"game/frame/frame.h\"", false},
       {"game/m.cpp", "#include \"gui/framework/gui.h\"", false},
       {"tests/n.cpp", "#include \"game/shell/shell.h\"", false},
       {"Engine/o.cpp", "// #include \"game/shell/shell.h\"", false},

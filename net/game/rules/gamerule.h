@@ -96,6 +96,11 @@ class CNetGameRuleServer {
   // victim's two counters, every other one of the killer's team the
   // killer's; the touched records are sent in slot order.
   void ShareTeamScores(int victim, int killer);
+  // A kill in a team mode: the victim's death counter + 1; a kill within the
+  // team (self-kill included) costs the victim a frag, any other earns the
+  // killer one; then ShareTeamScores. The callers check HaveKillObjects
+  // first.
+  void CountTeamKill(int victim, int killer);
   static bool IsSlot(int id) { return id >= 0 && id < 8; }
 };
 

@@ -63,15 +63,7 @@ void CGRS_HeadHunter::PassHead(int from) {
 bool CGRS_HeadHunter::ClientDestroyed(int victim, int killer) {
   if (!HaveKillObjects(victim, killer)) return false;
   if (IsHead(victim)) {
-    CNetRuleWorld* w = NET_GetRuleWorld();
-    SClientInfo* v = w->GetServerClientInfo(victim);
-    SClientInfo* k = w->GetServerClientInfo(killer);
-    ++v->sDeaths;
-    if (v->dwTeam == k->dwTeam)
-      --v->sKills;
-    else
-      ++k->sKills;
-    ShareTeamScores(victim, killer);
+    CountTeamKill(victim, killer);
     BYTE msg[3] = {HH_MSG_HEAD_KILLED, static_cast<BYTE>(victim), static_cast<BYTE>(killer)};
     WriteMsg(msg, sizeof msg, -1);
     PassHead(victim);

@@ -161,6 +161,18 @@ bool CNetGameRuleServer::HaveKillObjects(int victim, int killer) {
 
 void CNetGameRuleServer::SendInfo(int slot) { NET_GetRuleWorld()->WriteClientInfo(slot); }
 
+void CNetGameRuleServer::CountTeamKill(int victim, int killer) {
+  CNetRuleWorld* w = NET_GetRuleWorld();
+  SClientInfo* v = w->GetServerClientInfo(victim);
+  SClientInfo* k = w->GetServerClientInfo(killer);
+  ++v->sDeaths;
+  if (v->dwTeam == k->dwTeam)
+    --v->sKills;
+  else
+    ++k->sKills;
+  ShareTeamScores(victim, killer);
+}
+
 void CNetGameRuleServer::ShareTeamScores(int victim, int killer) {
   CNetRuleWorld* w = NET_GetRuleWorld();
   SClientInfo* v = w->GetServerClientInfo(victim);

@@ -1,10 +1,7 @@
 #include "net/game/rules/suddendeath.h"
 
 #include "net/game/netrecords.h"
-#include "net/game/rules/deathmatch.h"
 #include "net/game/rules/ruleworld.h"
-
-bool CGRS_SuddenDeath::Initiailze() { return InitScore(0, 0); }
 
 void CGRS_SuddenDeath::ShareGauges(int id) {
   CNetRuleWorld* w = NET_GetRuleWorld();
@@ -43,50 +40,13 @@ bool CGRS_SuddenDeath::ClientItem(int id, int armor, int shield) {
 bool CGRS_SuddenDeath::ClientDestroyed(int victim, int killer) {
   if (!HaveKillObjects(victim, killer)) return false;
   CNetRuleWorld* w = NET_GetRuleWorld();
-  SClientInfo* v = w->GetServerClientInfo(victim);
-  SClientInfo* k = w->GetServerClientInfo(killer);
-  ++v->sDeaths;
-  if (v->dwTeam == k->dwTeam)
-    --v->sKills;
-  else
-    ++k->sKills;
-  ShareTeamScores(victim, killer);
+  CountTeamKill(victim, killer);
   // The whole team falls together.
-  const DWORD team = v->dwTeam;
+  const DWORD team = w->GetServerClientInfo(victim)->dwTeam;
   for (int s = 0; s < 8; ++s) {
     if (!w->IsValidClient(s)) continue;
     SClientInfo* info = w->GetServerClientInfo(s);
     if (info && info->dwTeam == team) ProcessDefaultClientDestroyed(s, killer);
   }
-  return true;
-}
-
-CGRC_SuddenDeath::CGRC_SuddenDeath() { m_pMark = NET_GetRuleWorld()->LoadMarkTexture(); }
-
-CGRC_SuddenDeath::~CGRC_SuddenDeath() {
-  if (m_pMark) NET_GetRuleWorld()->ReleaseMarkTexture(m_pMark);
-}
-
-int CGRC_SuddenDeath::CompareRankDataItem(SNetRankDataItem* a, SNetRankDataItem* b) {
-  if (int order = CompareFragsThenDeaths(a, b)) return order;
-  if (a->team != b->team) return a->team < b->team ? -1 : 1;
-  return 0;
-}
-
-bool CGRC_SuddenDeath::DrawCharacterDecoration(int id) {
-  CHARACTER* c = DrawNameLabel(id);
-  if (!c || !m_pMark) return true;
-  CNetRuleWorld* w = NET_GetRuleWorld();
-  CHARACTER* mine = w->GetClientCharacter(w->GetLocalSlot());
-  if (!mine) return true;
-  int team = w->GetCharacterTeam(c);
-  if (team != w->GetCharacterTeam(mine)) w->DrawMark(c, m_pMark, w->GetTeamColor(team), 0.04f, 0.04f);
-  return true;
-}
-
-bool CGRC_SuddenDeath::GetRankData(SNetRankData* data) {
-  if (!data) return false;
-  FillCounterColumns(data, "FRAG", "KILLED");
-  SortRankData(data);
   return true;
 }

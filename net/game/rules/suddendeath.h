@@ -1,13 +1,13 @@
 // Sharing armour (mode 6): the members of a team share one armour and one
 // shield; a hit or a pick-up on one member sets the whole living team to
 // the result, and when the shared armour runs out the whole team falls.
+// Scores, the score table and the enemies' mark are team death match's.
 #pragma once
 
-#include "net/game/rules/gamerule.h"
+#include "net/game/rules/teamdm.h"
 
-class CGRS_SuddenDeath : public CNetGameRuleServer {
+class CGRS_SuddenDeath : public CGRS_TeamDM {
  public:
-  bool Initiailze() override;
   bool ClientDamaged(int damage, int victim, int attacker, bool world) override;
   bool ClientItem(int id, int armor, int shield) override;
   bool ClientDestroyed(int victim, int killer) override;
@@ -18,18 +18,8 @@ class CGRS_SuddenDeath : public CNetGameRuleServer {
   void ShareGauges(int id);
 };
 
-class CGRC_SuddenDeath : public CNetGameRuleClient {
+// The enemies' mark is square here: 0.04 of the screen each way.
+class CGRC_SuddenDeath : public CGRC_TeamDM {
  public:
-  CGRC_SuddenDeath();
-  ~CGRC_SuddenDeath() override;
-  // As team death match.
-  int CompareRankDataItem(SNetRankDataItem* a, SNetRankDataItem* b) override;
-  bool UseTeamColor() override { return true; }
-  // The label, and a square mark over every enemy of the local player.
-  bool DrawCharacterDecoration(int id) override;
-  // "FRAG" and "KILLED".
-  bool GetRankData(SNetRankData* data) override;
-
- private:
-  void* m_pMark = nullptr;  // "headmark.tga"
+  CGRC_SuddenDeath() : CGRC_TeamDM(0.04f, 0.04f) {}
 };

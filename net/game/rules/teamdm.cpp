@@ -15,20 +15,13 @@ bool CGRS_TeamDM::Initiailze() { return InitScore(0, 0); }
 
 bool CGRS_TeamDM::ClientDestroyed(int victim, int killer) {
   if (!HaveKillObjects(victim, killer)) return false;
-  CNetRuleWorld* w = NET_GetRuleWorld();
-  SClientInfo* v = w->GetServerClientInfo(victim);
-  SClientInfo* k = w->GetServerClientInfo(killer);
-  ++v->sDeaths;
-  if (v->dwTeam == k->dwTeam)
-    --v->sKills;
-  else
-    ++k->sKills;
-  ShareTeamScores(victim, killer);
+  CountTeamKill(victim, killer);
   ProcessDefaultClientDestroyed(victim, killer);
   return true;
 }
 
-CGRC_TeamDM::CGRC_TeamDM() { m_pMark = NET_GetRuleWorld()->LoadMarkTexture(); }
+CGRC_TeamDM::CGRC_TeamDM(float markWidth, float markHeight)
+    : m_pMark(NET_GetRuleWorld()->LoadMarkTexture()), m_fMarkWidth(markWidth), m_fMarkHeight(markHeight) {}
 
 CGRC_TeamDM::~CGRC_TeamDM() {
   if (m_pMark) NET_GetRuleWorld()->ReleaseMarkTexture(m_pMark);
@@ -47,7 +40,7 @@ bool CGRC_TeamDM::DrawCharacterDecoration(int id) {
   CHARACTER* mine = w->GetClientCharacter(w->GetLocalSlot());
   if (!mine) return true;
   int team = w->GetCharacterTeam(c);
-  if (team != w->GetCharacterTeam(mine)) w->DrawMark(c, m_pMark, w->GetTeamColor(team), 0.033f, 0.044f);
+  if (team != w->GetCharacterTeam(mine)) w->DrawMark(c, m_pMark, w->GetTeamColor(team), m_fMarkWidth, m_fMarkHeight);
   return true;
 }
 

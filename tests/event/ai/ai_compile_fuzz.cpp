@@ -16,9 +16,6 @@
 #include "event/services.h"
 #include "game/world/character.h"
 
-// The console is not needed here.
-void GUI_ScriptMessage(const char*, ...) {}
-
 namespace {
 
 CHARACTER* Make(const char* name, int team, float x) {

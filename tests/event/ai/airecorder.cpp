@@ -38,3 +38,7 @@ void GUI_ChatMessage(unsigned long argb, char* text, char* sender) {
   std::snprintf(line, sizeof line, "%08lx <%s> %s", argb, sender ? sender : "", text ? text : "");
   aitest::Chat().push_back(line);
 }
+
+// The console words that show or hide the script panel are not used by the
+// AI tests; the panel has nothing to record.
+void GUI_ShowScriptPanel(bool) {}

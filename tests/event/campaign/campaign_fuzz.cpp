@@ -13,9 +13,9 @@
 #include "event/library.h"
 #include "event/services.h"
 
-// The console and the dialog stack are not needed here; the three dialog
-// calls are defined together so the GUI's own navigation is not linked in.
-void GUI_ScriptMessage(const char*, ...) {}
+// The dialog stack is not needed here (nor the console:
+// tests/support/quietconsole.cpp); the three dialog calls are defined
+// together so the GUI's own navigation is not linked in.
 void GUI_NextDialog(const char*) {}
 bool GUI_PrevDialog(int, bool) { return true; }
 bool GUI_PumpDialog() { return true; }

@@ -5,14 +5,12 @@
 // menu, scroll, and Escape ends them and shows the menu again.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
+#include <cstdint>
 #include <string>
 
+#include "tests/game/shell/consolesession.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
@@ -20,23 +18,10 @@
 
 namespace {
 
+using gamewindow::Changed;
 using gamewindow::WaitForScreen;
 
-constexpr int kScreenW = 800, kScreenH = 600;
-
-// Pixels of the rectangle that differ clearly from the same pixels of `base`.
-int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      std::uint32_t a = s.At(x, y), b = base.At(x, y);
-      int d = 0;
-      for (int shift : {16, 8, 0})
-        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
-      n += d > 40;
-    }
-  return n;
-}
+constexpr int kScreenW = gamewindow::ConsoleSession::kWidth, kScreenH = gamewindow::ConsoleSession::kHeight;
 
 // Pixels of the rectangle with a channel brighter than 150.
 int Bright(const xscreen::Image& s, int x0, int y0, int x1, int y1) {
@@ -49,64 +34,17 @@ int Bright(const xscreen::Image& s, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-class CampaignWindow : public ::testing::Test {
+class CampaignWindow : public ::testing::Test, public gamewindow::ConsoleSession {
  protected:
-  CampaignWindow() : x(kScreenW, kScreenH), game("campaign") {}
+  CampaignWindow() : ConsoleSession("campaign") {}
 
   // Starts the game, skips the movies and opens the script console over
   // the main menu; false (with a failure) when something does not come.
-  bool ToConsole() {
-    EXPECT_TRUE(x.Ok()) << "Xvfb did not start";
-    if (!x.Ok()) return false;
-    if (Display* d = XOpenDisplay(x.Name().c_str())) {
-      XAutoRepeatOff(d);
-      XCloseDisplay(d);
-    }
-    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
-                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
-    if (!game.Start(gamewindow::XEnvironment(x))) return false;
-    EXPECT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
-    x.KeyDown(XK_Escape, true);
-    bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-    x.KeyDown(XK_Escape, false);
-    EXPECT_TRUE(skipped) << game.Log();
-    menu = WaitForScreen(x, game, [](const xscreen::Image& s) { return MenuShown(s); });
-    EXPECT_GT(menu.width, 0) << "no main menu\n" << game.Log();
-    if (menu.width == 0) return false;
-    x.KeyDown(XK_grave, true);
-    xscreen::Image open = WaitForScreen(
-        x, game, [&](const xscreen::Image& s) { return Changed(s, menu, 0, 0, kScreenW, kScreenH / 4) > 2000; },
-        quarntest::Patience(60));
-    x.KeyDown(XK_grave, false);
-    EXPECT_GT(open.width, 0) << "the console did not open\n" << game.Log();
-    return open.width > 0;
-  }
+  bool ToConsole() { return ToMainMenu() && OpenConsole(); }
 
   static bool MenuShown(const xscreen::Image& s) {
     return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH});
   }
-
-  void Command(const std::string& line) {
-    for (char c : line) {
-      if (c == '_' || (c >= 'A' && c <= 'Z')) {
-        x.KeyDown(XK_Shift_L, true);
-        x.Key(c == '_' ? XK_underscore : static_cast<unsigned long>(c));
-        x.KeyDown(XK_Shift_L, false);
-      } else {
-        x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
-      }
-    }
-    x.Key(XK_Return);
-  }
-
-  bool WaitForConsole(const std::string& text) {
-    return game.WaitForFile("net_log.txt", text, quarntest::Patience(60));
-  }
-  std::string Console() const { return gameprocess::ReadText(game.folder / "net_log.txt"); }
-
-  xscreen::Server x;
-  gameprocess::Game game;
-  xscreen::Image menu;
 };
 
 TEST_F(CampaignWindow, AMissionWithoutAPilotIsRefusedAndTheCreditsEndWithEscape) {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 #include <chrono>
 #include <cmath>
@@ -17,16 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "tests/game/shell/consolesession.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
 #include "tests/patience.h"
 
 namespace {
-
-using gamewindow::WaitForScreen;
-
-constexpr int kScreenW = 800, kScreenH = 600;
 
 // The two robots at the east corners of the Foundry, the east platform
 // between them hiding each from the other; a camera to watch.
@@ -41,73 +36,21 @@ const char kMatchScene[] =
     "  LEAVE\n"
     "  UPDATE\n";
 
-int Changed(const xscreen::Image& s, const xscreen::Image& base) {
-  int n = 0;
-  for (int y = 0; y < kScreenH / 4; ++y)
-    for (int x = 0; x < kScreenW; ++x) n += s.At(x, y) != base.At(x, y);
-  return n;
-}
-
 struct Place {
   float x = 0, y = 0, z = 0;
 };
 
-class MatchSession {
+class MatchSession : public gamewindow::ConsoleSession {
  public:
-  MatchSession() : x(kScreenW, kScreenH), game("ai_match") {}
+  MatchSession() : ConsoleSession("ai_match") {}
 
+  // The main menu, with the scene's mission in the game folder, merged into
+  // the data archive by "dva_update".
   bool ToMainMenu() {
-    EXPECT_TRUE(x.Ok()) << "Xvfb did not start";
-    if (!x.Ok()) return false;
-    if (Display* d = XOpenDisplay(x.Name().c_str())) {
-      XAutoRepeatOff(d);
-      XCloseDisplay(d);
-    }
-    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
-                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
-    // The scene's mission, merged into the data archive by "dva_update".
     gameprocess::fs::create_directories(game.folder / "data/script/mission");
     std::ofstream(game.folder / "data/script/mission/ai_match.txt") << kMatchScene;
-    if (!game.Start(gamewindow::XEnvironment(x))) return false;
-    EXPECT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
-    x.KeyDown(XK_Escape, true);
-    bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-    x.KeyDown(XK_Escape, false);
-    EXPECT_TRUE(skipped) << game.Log();
-    xscreen::Image menu = WaitForScreen(x, game, [](const xscreen::Image& s) {
-      return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH});
-    });
-    EXPECT_GT(menu.width, 0) << "no main menu\n" << game.Log();
-    return menu.width > 0;
+    return ConsoleSession::ToMainMenu();
   }
-
-  bool OpenConsole() {
-    xscreen::Image before = x.Capture();
-    x.KeyDown(XK_grave, true);
-    xscreen::Image open = WaitForScreen(
-        x, game, [&](const xscreen::Image& s) { return Changed(s, before) > 2000; }, quarntest::Patience(60));
-    x.KeyDown(XK_grave, false);
-    EXPECT_GT(open.width, 0) << "the console did not open\n" << game.Log();
-    return open.width > 0;
-  }
-
-  void Command(const std::string& line) {
-    for (char c : line) {
-      if (c == '_' || (c >= 'A' && c <= 'Z')) {
-        x.KeyDown(XK_Shift_L, true);
-        x.Key(c == '_' ? XK_underscore : static_cast<unsigned long>(c));
-        x.KeyDown(XK_Shift_L, false);
-      } else {
-        x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
-      }
-    }
-    x.Key(XK_Return);
-  }
-
-  bool WaitForConsole(const std::string& text) {
-    return game.WaitForFile("net_log.txt", text, quarntest::Patience(60));
-  }
-  std::string Console() const { return gameprocess::ReadText(game.folder / "net_log.txt"); }
 
   // The places of the scene's characters by index from every "chrlist"
   // answer so far.
@@ -138,9 +81,6 @@ class MatchSession {
     ADD_FAILURE() << "no answer to chrlist\n" << Console();
     return false;
   }
-
-  xscreen::Server x;
-  gameprocess::Game game;
 };
 
 float Moved(const Place& a, const Place& b) { return std::hypot(a.x - b.x, a.z - b.z); }

@@ -6,25 +6,22 @@
 // the scene on this path; the pictures of the scene come from
 // scene_image_test.cpp.)
 //
-// ArenaSession is the part to build on: it brings the game to the main
-// menu, types console lines and waits for what the game writes (log lines,
-// process-log lines, pictures).
+// ArenaSession adds to the shared console session (consolesession.h) where
+// the robot stands and waiting for the scene to move.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "tests/game/shell/consolesession.h"
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
@@ -32,99 +29,16 @@
 
 namespace {
 
+using gamewindow::Changed;
 using gamewindow::WaitForScreen;
 
-constexpr int kScreenW = 800, kScreenH = 600;
+constexpr int kScreenW = gamewindow::ConsoleSession::kWidth, kScreenH = gamewindow::ConsoleSession::kHeight;
 
-// Pixels of the rectangle that differ clearly from the same pixels of `base`.
-int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      std::uint32_t a = s.At(x, y), b = base.At(x, y);
-      int d = 0;
-      for (int shift : {16, 8, 0})
-        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
-      n += d > 40;
-    }
-  return n;
-}
-
-// The game in a window of its own X server, brought to the main menu with
-// the script console ready to open.
-class ArenaSession {
+// The game in a window of its own X server, driven from the script
+// console: where the robot stands, and the scene moving while a key is held.
+class ArenaSession : public gamewindow::ConsoleSession {
  public:
-  ArenaSession() : x(kScreenW, kScreenH), game("arena") {}
-
-  // Starts the game and waits for the main menu; false (with a gtest
-  // failure) when it does not come.
-  bool ToMainMenu() {
-    EXPECT_TRUE(x.Ok()) << "Xvfb did not start";
-    if (!x.Ok()) return false;
-    if (Display* d = XOpenDisplay(x.Name().c_str())) {
-      XAutoRepeatOff(d);  // a held key would repeat into the command line
-      XCloseDisplay(d);
-    }
-    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
-                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
-    if (!game.Start(gamewindow::XEnvironment(x))) return false;
-    EXPECT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
-    x.KeyDown(XK_Escape, true);
-    bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-    x.KeyDown(XK_Escape, false);
-    EXPECT_TRUE(skipped) << game.Log();
-    menu = WaitForScreen(x, game, [](const xscreen::Image& s) {
-      return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH});
-    });
-    EXPECT_GT(menu.width, 0) << "no main menu\n" << game.Log();
-    return menu.width > 0;
-  }
-
-  // Opens the script console: the grave key is held until the panel
-  // covers the top of the screen.
-  bool OpenConsole() {
-    xscreen::Image before = x.Capture();
-    x.KeyDown(XK_grave, true);
-    xscreen::Image open = WaitForScreen(
-        x, game, [&](const xscreen::Image& s) { return Changed(s, before, 0, 0, kScreenW, kScreenH / 4) > 2000; },
-        quarntest::Patience(60));
-    x.KeyDown(XK_grave, false);
-    EXPECT_GT(open.width, 0) << "the console did not open\n" << game.Log();
-    return open.width > 0;
-  }
-
-  // Types one console line and presses Enter.
-  void Command(const std::string& line) {
-    for (char c : line) {
-      if (c == '_' || c == '|' || (c >= 'A' && c <= 'Z')) {
-        x.KeyDown(XK_Shift_L, true);
-        x.Key(c == '_' ? XK_underscore : c == '|' ? XK_bar : static_cast<unsigned long>(c));
-        x.KeyDown(XK_Shift_L, false);
-      } else {
-        x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
-      }
-    }
-    x.Key(XK_Return);
-  }
-
-  // Waits for a script-console line (copied into the process log).
-  bool WaitForConsole(const std::string& text) {
-    return game.WaitForFile("net_log.txt", text, quarntest::Patience(60));
-  }
-
-  // The game at the main menu, the arena mission run from the console and
-  // the main menu closed from the console, so the scene is in view.
-  bool ToArena() {
-    if (!ToMainMenu() || !OpenConsole()) return false;
-    Command("s_exe data/script/mission/arena_drive.txt");
-    EXPECT_TRUE(WaitForConsole(":arena ready")) << Console() << "\n" << game.Log();
-    Command("ui_destroy MAINMENU");
-    bool closed = WaitForConsole("Destroying 'MAINMENU' was successed");
-    EXPECT_TRUE(closed) << Console();
-    return closed;
-  }
-
-  std::string Console() const { return gameprocess::ReadText(game.folder / "net_log.txt"); }
+  ArenaSession() : ConsoleSession("arena") {}
 
   struct Place {
     float x = 0, y = 0, z = 0;
@@ -176,18 +90,6 @@ class ArenaSession {
     return false;
   }
 
-  // Closes the console with Escape; the scene takes the controls again.
-  bool CloseConsole() {
-    xscreen::Image open = x.Capture();
-    x.KeyDown(XK_Escape, true);
-    xscreen::Image closed = WaitForScreen(
-        x, game, [&](const xscreen::Image& p) { return Changed(p, open, 0, 0, kScreenW, kScreenH / 4) > 2000; },
-        quarntest::Patience(60));
-    x.KeyDown(XK_Escape, false);
-    EXPECT_GT(closed.width, 0) << "the console did not close\n" << game.Log();
-    return closed.width > 0;
-  }
-
   // Holds a key (console closed) until the picture has clearly changed:
   // the chase camera follows the moving robot.
   bool HoldUntilSceneMoves(unsigned long keysym) {
@@ -206,10 +108,6 @@ class ArenaSession {
     EXPECT_GT(moved.width, 0) << "the scene did not move\n" << game.Log();
     return moved.width > 0;
   }
-
-  xscreen::Server x;
-  gameprocess::Game game;
-  xscreen::Image menu;
 };
 
 }  // namespace
@@ -231,14 +129,7 @@ TEST(ArenaWindow, TheArenaMissionLoadsTheFoundryAndARobot) {
   // Escape closes the console over the running scene; the game goes on
   // drawing frames until the window is closed, and the scene is released on
   // the way out.
-  xscreen::Image withConsole = s.x.Capture();
-  s.x.KeyDown(XK_Escape, true);
-  xscreen::Image closed = WaitForScreen(
-      s.x, s.game,
-      [&](const xscreen::Image& p) { return Changed(p, withConsole, 0, 0, kScreenW, kScreenH / 4) > 2000; },
-      quarntest::Patience(60));
-  s.x.KeyDown(XK_Escape, false);
-  ASSERT_GT(closed.width, 0) << "the console did not close\n" << s.game.Log();
+  ASSERT_TRUE(s.CloseConsole());
 
   ASSERT_TRUE(s.x.Close("Quarn"));
   EXPECT_EQ(s.game.WaitExit(), 0) << s.game.Terminal();

@@ -179,23 +179,34 @@ TEST_F(ClientRules, KillTextsWithOtherConversionsAreNotShown) {
   EXPECT_EQ(w.Lines("screen"), std::vector<std::string>{"screen 100% P1 by P2"});
 }
 
-TEST_F(ClientRules, TeamDeathMatchMarksEnemiesOfTheLocalPlayer) {
-  w.Add(0, 1);
-  w.Add(1, 1);
-  w.Add(2, 2);
-  w.Add(3, 2).hasCharacter = false;
-  w.localSlot = 0;
-  {
-    auto rule = Make(1);
-    EXPECT_TRUE(rule->UseTeamColor());
-    for (int s = 0; s < 5; ++s) rule->DrawCharacterDecoration(s);
-    auto dm = Make(0);
-    dm->DrawCharacterDecoration(2);
+// Team death match and sharing armour mark the enemies alike, each with its
+// own mark size.
+TEST_F(ClientRules, TeamModesMarkEnemiesOfTheLocalPlayer) {
+  const struct {
+    int mode;
+    const char* mark;
+  } cases[] = {{1, "mark 2 head FF000002 0.033 0.044"}, {6, "mark 2 head FF000002 0.040 0.040"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    w.log.clear();
+    w.markReleased = false;
+    w.Add(0, 1);
+    w.Add(1, 1);
+    w.Add(2, 2);
+    w.Add(3, 2).hasCharacter = false;
+    w.localSlot = 0;
+    {
+      auto rule = Make(c.mode);
+      EXPECT_TRUE(rule->UseTeamColor());
+      for (int s = 0; s < 5; ++s) rule->DrawCharacterDecoration(s);
+      auto dm = Make(0);
+      dm->DrawCharacterDecoration(2);
+    }
+    EXPECT_EQ(w.Lines("label").size(), 4u);
+    EXPECT_EQ(w.Lines("label")[2], "label 2 P2 FF000002");
+    EXPECT_EQ(w.Lines("mark"), std::vector<std::string>{c.mark});
+    EXPECT_TRUE(w.markReleased);
   }
-  EXPECT_EQ(w.Lines("label").size(), 4u);
-  EXPECT_EQ(w.Lines("label")[2], "label 2 P2 FF000002");
-  EXPECT_EQ(w.Lines("mark"), std::vector<std::string>{"mark 2 head FF000002 0.033 0.044"});
-  EXPECT_TRUE(w.markReleased);
 }
 
 TEST_F(ClientRules, DefaultEffectsOfKillsHitsAndRespawns) {
