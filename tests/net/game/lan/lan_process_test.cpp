@@ -37,6 +37,9 @@ constexpr double kTimeEdit[4] = {0.830, 0.300, 0.880, 0.345}, kTimeDown[2] = {0.
 // The room: START / "O  K", the ready mark of the second row.
 constexpr double kRoomStart[2] = {0.400, 0.895};
 constexpr double kSecondRowReady[4] = {0.600, 0.210, 0.635, 0.250};
+// The third row: its open/computer/closed button and its ready mark.
+constexpr double kThirdRowButton[2] = {0.0575, 0.280};
+constexpr double kThirdRowReady[4] = {0.600, 0.260, 0.635, 0.300};
 // The pause menu's LEAVE GAME, and YES of its question.
 constexpr double kLeaveGame[2] = {0.500, 0.495}, kLeaveYes[2] = {0.385, 0.545};
 // The first row of the server list (name column).
@@ -256,6 +259,18 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   ASSERT_GT(hostSeesReady.width, 0) << "A did not see B ready\n" << a.Story();
   gamewindow::Save(hostSeesReady, "lan_host_room_ready.png");
 
+  // A turns the third row into a computer player, which is always ready:
+  // its mark lights in both rooms.
+  xscreen::Image withComputer = a.ClickUntil(kThirdRowButton[0], kThirdRowButton[1],
+                                             [](const xscreen::Image& s) { return ReadyGreen(s, kThirdRowReady) > 15; });
+  ASSERT_GT(withComputer.width, 0) << "no computer player in A's room\n" << a.Story();
+  gamewindow::Save(withComputer, "lan_host_room_computer.png");
+  xscreen::Image guestSeesComputer = gamewindow::WaitForScreen(
+      b.x, b.game, [](const xscreen::Image& s) { return ReadyGreen(s, kThirdRowReady) > 15; },
+      quarntest::Patience(60));
+  ASSERT_GT(guestSeesComputer.width, 0) << "B did not see the computer player\n" << b.Story();
+  gamewindow::Save(guestSeesComputer, "lan_guest_room_computer.png");
+
   // A presses START: both leave the room for the loading scene and then the
   // match, whose HUD both draw.
   xscreen::Image roomA = a.x.Capture(), roomB = b.x.Capture();
@@ -271,9 +286,8 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   gamewindow::Save(loadingB, "lan_guest_loading.png");
   // Each match opens on the score table until the player, prompted, presses
   // a key: the server spawns the player and the table gives way to the
-  // arena. (The robot and the HUD come with the player's own character over
-  // the character ports, which the network game does not carry yet; the
-  // HUD is therefore not looked for here.)
+  // arena. The HUD comes with the player's own robot over the character
+  // ports: its radar (an amber ring in the top right corner) shows it.
   for (SPlayer* p : {&a, &b}) {
     const std::string side = p == &a ? "lan_host" : "lan_guest";
     xscreen::Image table = gamewindow::WaitForScreen(p->x, p->game, ScoreTableShown, quarntest::Patience(120));
@@ -293,7 +307,12 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
       if (arena.width == 0) arena = gamewindow::WaitForScreen(p->x, p->game, inArena, quarntest::Patience(2));
     } while (arena.width == 0 && p->game.Running() && std::chrono::steady_clock::now() < end);
     ASSERT_GT(arena.width, 0) << side << ": not spawned\n" << p->Story();
-    gamewindow::Save(arena, (side + "_match.png").c_str());
+    xscreen::Image hud = gamewindow::WaitForScreen(
+        p->x, p->game, [](const xscreen::Image& s) { return Amber(s, 0.82, 0.02, 0.98, 0.22) > 200; },
+        quarntest::Patience(60));
+    if (hud.width == 0) p->Failed(side + "_match_hud_missing.png");
+    ASSERT_GT(hud.width, 0) << side << ": no HUD, so no robot of its own\n" << p->Story();
+    gamewindow::Save(hud, (side + "_match.png").c_str());
   }
 
   // The one-minute limit ends the match: the game-over table on both.
