@@ -64,6 +64,19 @@ bool BoxShown(const xscreen::Image& s) {
 
 // The blue frame of the loading screen's gauge (its fill turns from grey
 // to yellow as the scene loads).
+// The game room: the host's own row (row 1) carries its lit ready mark, a
+// bright green that the create menu and the lobby screens do not have there.
+bool RoomShown(const xscreen::Image& s) {
+  int green = 0;
+  for (int y = static_cast<int>(0.160 * kH); y < static_cast<int>(0.210 * kH); ++y)
+    for (int x = static_cast<int>(0.600 * kW); x < static_cast<int>(0.635 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      green += g > 150 && g > r + 50 && g > b + 50;
+    }
+  return green > 15 && !BoxShown(s);
+}
+
 bool LoadingShown(const xscreen::Image& s) {
   int n = 0;
   for (int y = static_cast<int>(0.800 * kH); y < static_cast<int>(0.806 * kH); ++y)
@@ -115,14 +128,8 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   Click(one, kCreateCreate);
   // The default room name is the lobby id's arena.
   ASSERT_TRUE(lobby.WaitForLine("CREATE one one's ARENA")) << lobby.Output();
-  // The room's title, and the request's message box closed.
-  xscreen::Image hostRoom = gamewindow::WaitForScreen(
-      one.x, one.game,
-      [&](const xscreen::Image& s) {
-        return Changed(s, create, kW / 4, static_cast<int>(0.04 * kH), kW * 3 / 4, static_cast<int>(0.11 * kH)) > 300 &&
-               !BoxShown(s);
-      },
-      quarntest::Patience(60));
+  // The room itself, and the request's message box closed.
+  xscreen::Image hostRoom = gamewindow::WaitForScreen(one.x, one.game, RoomShown, quarntest::Patience(60));
   if (hostRoom.width == 0) gamewindow::Save(one.x.Capture(), "lobby_game_host_failed.png");
   ASSERT_GT(hostRoom.width, 0) << Logs(one);
   gamewindow::Save(hostRoom, "lobby_game_host_room.png");
@@ -171,12 +178,7 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   gamewindow::Save(details, "lobby_game_join.png");
   Click(two, kJoinEnter);
   ASSERT_TRUE(lobby.WaitForLine("JOIN two one's ARENA")) << lobby.Output();
-  xscreen::Image guestRoom = gamewindow::WaitForScreen(
-      two.x, two.game,
-      [&](const xscreen::Image& s) {
-        return Changed(s, hostRoom, 0, static_cast<int>(0.04 * kH), kW, static_cast<int>(0.11 * kH)) < 50;
-      },
-      quarntest::Patience(60));
+  xscreen::Image guestRoom = gamewindow::WaitForScreen(two.x, two.game, RoomShown, quarntest::Patience(60));
   if (guestRoom.width == 0) gamewindow::Save(two.x.Capture(), "lobby_game_guest_failed.png");
   ASSERT_GT(guestRoom.width, 0) << Logs(two) << Logs(one);
   gamewindow::Save(guestRoom, "lobby_game_guest_room.png");
