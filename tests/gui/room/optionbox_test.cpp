@@ -1,13 +1,15 @@
 // The room's weapon-option choosers over a small option table of the
 // test's own (five or nine records): choosing a side by its arrow, the
 // rules of "SINGLE", "DOUBLE" and "NONE", scrolling that wraps or stays
-// put, a computer player's slot on the host, and the rows' option icons.
+// put, a computer player's slot on the host, the rows' option icons; and
+// the game's own option texts, which stay inside their boxes.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "Engine/text/v3dtext.h"
 #include "Engine/texture/texture.h"
 #include "game/equipment/registry.h"
 #include "game/world/charload.h"
@@ -248,6 +250,50 @@ TEST_F(Options, RowIconsFollowTheSlotsChoice) {
     const std::string name = t->name;
     EXPECT_EQ(name.substr(name.size() - std::strlen(c.picture)), c.picture) << name;
   }
+}
+
+// The game's own option file, in every box: each description fits its
+// region inside the box, and each "n. NAME" ends before the next box begins
+// (the longest name may reach into the gap between the boxes), so the texts
+// of neighbouring boxes never run into each other.
+TEST_F(Options, TheGameOptionsTextsStayInsideTheirBoxes) {
+  COPT_Registry reg;  // reads the game's option file from the data archive
+  ASSERT_NE(reg.GetDescHead(), nullptr);
+  pOptionRegistry = &reg;
+  GUI_InitOptionInfo();
+  const int n = GUI_GetNumOptions();
+  EXPECT_GE(n, 16);
+  GUI_GetServerInfo()->nRandomOptions = 2;
+  ASSERT_TRUE(GUI_NextDialog("ROOMMENU")) << GUI_GetLastError();
+  const float step = X(Box(1)) - X(Box(0));  // from one box's left edge to the next one's
+  for (int b = 0; b < 7; ++b) {
+    COptionBox* box = Box(b);
+    ASSERT_NE(box, nullptr);
+    if (b < 6) {
+      EXPECT_FLOAT_EQ(X(Box(b + 1)) - X(box), step);
+    }
+    for (int k = 0; k < n; ++k) {
+      box->SetOption(GUI_GetOptionInfo(k));
+      for (CGUI_SkinStatic* text : {&box->NameText, &box->DescText}) {
+        float r[4];  // relative to the box
+        text->GetRegion(r);
+        int w = 0, h = 0;
+        ASSERT_NE(text->GetText(), nullptr);
+        text->GetText()->GetTextMetric(&w, &h);
+        std::string caption;
+        text->GetCaption(caption);
+        EXPECT_GT(w, 0);
+        const float room = text == &box->DescText ? r[2] : step - r[0];
+        EXPECT_LE(w, static_cast<int>(room * 800)) << "box " << b + 1 << ": " << caption;
+      }
+    }
+  }
+  // The first seven records as a player sees them.
+  ScrollOptionBoxes(0, false);
+  EXPECT_TRUE(SaveScreenshot(DrawFrame(), "room_options.png"));
+  GUI_DestroyAllDialog();
+  pOptionRegistry = nullptr;
+  GUI_InitOptionInfo();
 }
 
 }  // namespace
