@@ -5,14 +5,18 @@
 // the player mounts the first option record (TIME BOMB) on the left and the
 // second (BARRICADE) on the right through the option choosers. START loads
 // the match: the player's robot is built carrying both, none refused, and
-// the mode's score table opens over the arena. Escape, LEAVE GAME and YES
-// end the game and bring the main menu back. Screenshots of each step.
+// the mode's score table opens over the arena. Space spawns the player (the
+// HUD's radar shows), Q drops a time bomb (the HUD's left item counts one
+// charge down), and the one-minute limit brings the game-over table.
+// Escape, LEAVE GAME and YES end the game and bring the main menu back.
+// Screenshots of each step.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +70,47 @@ int Amber(const xscreen::Image& s, double x0, double y0, double x1, double y1) {
 
 // The score table's title "SCORES" in amber at the top of its panel.
 bool ScoreTableShown(const xscreen::Image& s) { return Amber(s, 0.42, 0.12, 0.58, 0.16) > 100; }
+// The game-over table: the mode's name over the table, and the bottom edge
+// of its panel, which reaches lower than the score table's.
+bool GameOverShown(const xscreen::Image& s) {
+  int edge = 0;
+  for (int y = static_cast<int>(0.927 * kH); y < static_cast<int>(0.94 * kH); ++y)
+    for (int x = static_cast<int>(0.15 * kW); x < static_cast<int>(0.85 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      edge += b > 200 && g > 170 && r > 130 && r < 180;
+    }
+  return edge > 500 && Amber(s, 0.42, 0.165, 0.58, 0.2) > 50;
+}
+// The HUD's radar, an amber ring in the top right corner: the player's own
+// robot is in the arena.
+bool HudShown(const xscreen::Image& s) { return Amber(s, 0.82, 0.02, 0.98, 0.22) > 200; }
+// The HUD's left equipment block: its icon and, right of it, its charges
+// text ("left in the pole/reserve").
+constexpr double kLeftOptionIcon[4] = {0.680, 0.880, 0.730, 0.946};
+constexpr double kLeftOptionText[4] = {0.740, 0.910, 0.870, 0.940};
+// The ready colour of the equipment texts (light blue), which the arena
+// behind the half-clear HUD frame does not show.
+bool TextBlue(std::uint32_t p) {
+  int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+  return b > 200 && g > 140 && r < 90;
+}
+int LeftTextPixels(const xscreen::Image& s) {
+  int n = 0;
+  for (int y = static_cast<int>(kLeftOptionText[1] * kH); y < static_cast<int>(kLeftOptionText[3] * kH); ++y)
+    for (int x = static_cast<int>(kLeftOptionText[0] * kW); x < static_cast<int>(kLeftOptionText[2] * kW); ++x)
+      n += TextBlue(s.At(x, y));
+  return n;
+}
+// Pixels of the left equipment text drawn in one image and not in the other:
+// the text itself changed, not the arena behind it.
+int LeftTextChanged(const xscreen::Image& a, const xscreen::Image& b) {
+  int n = 0;
+  for (int y = static_cast<int>(kLeftOptionText[1] * kH); y < static_cast<int>(kLeftOptionText[3] * kH); ++y)
+    for (int x = static_cast<int>(kLeftOptionText[0] * kW); x < static_cast<int>(kLeftOptionText[2] * kW); ++x)
+      n += TextBlue(a.At(x, y)) != TextBlue(b.At(x, y));
+  return n;
+}
 // The game menu's title bar over the match.
 bool PauseMenuShown(const xscreen::Image& s) { return Amber(s, 0.35, 0.21, 0.65, 0.25) > 200; }
 
@@ -187,6 +232,58 @@ TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToT
   xscreen::Image match = gamewindow::WaitForScreen(s.x, s.game, ScoreTableShown, quarntest::Patience(120));
   ASSERT_GT(match.width, 0) << "no score table\n" << s.game.Log();
   gamewindow::Save(match, "skirmish_match.png");
+
+  // The player, prompted, presses Space: the server spawns the robot and the
+  // table gives way to the arena. The key counts once the respawn delay is
+  // over and only as a new press, so it is pressed again until the table
+  // goes; held and released long enough for a slow frame to see each.
+  auto inArena = [](const xscreen::Image& p) { return !ScoreTableShown(p); };
+  xscreen::Image arena;
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
+  do {
+    s.x.KeyDown(XK_space, true);
+    arena = gamewindow::WaitForScreen(s.x, s.game, inArena, quarntest::Patience(3));
+    s.x.KeyDown(XK_space, false);
+    if (arena.width == 0) arena = gamewindow::WaitForScreen(s.x, s.game, inArena, quarntest::Patience(2));
+  } while (arena.width == 0 && s.game.Running() && std::chrono::steady_clock::now() < end);
+  ASSERT_GT(arena.width, 0) << "not spawned\n" << s.game.Log();
+  xscreen::Image hud = gamewindow::WaitForScreen(s.x, s.game, HudShown, quarntest::Patience(60));
+  if (hud.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(hud.width, 0) << "no HUD, so no robot of its own\n" << s.game.Log();
+
+  // Q uses the left item, the TIME BOMB: while the key is held its icon
+  // fills with the fuse, and on release the bomb drops and the charges text
+  // counts one down. Pressed again while the pole is not yet ready.
+  xscreen::Image armed = gamewindow::WaitForScreen(
+      s.x, s.game, [](const xscreen::Image& p) { return LeftTextPixels(p) > 20; }, quarntest::Patience(30));
+  ASSERT_GT(armed.width, 0) << "no charges text for the left item\n" << s.game.Log();
+  xscreen::Image used;
+  end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(30));
+  do {
+    armed = s.x.Capture();
+    s.x.KeyDown(XK_q, true);
+    gamewindow::WaitForScreen(
+        s.x, s.game,
+        [&](const xscreen::Image& p) {
+          return Changed(p, armed, kLeftOptionIcon[0], kLeftOptionIcon[1], kLeftOptionIcon[2], kLeftOptionIcon[3]) >
+                 10;
+        },
+        quarntest::Patience(3));
+    s.x.KeyDown(XK_q, false);
+    used = gamewindow::WaitForScreen(
+        s.x, s.game,
+        [&](const xscreen::Image& p) { return LeftTextPixels(p) > 20 && LeftTextChanged(p, armed) > 10; },
+        quarntest::Patience(3));
+  } while (used.width == 0 && s.game.Running() && std::chrono::steady_clock::now() < end);
+  if (used.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(used.width, 0) << "the left item's charges did not change\n" << s.game.Log();
+  gamewindow::Save(used, "skirmish_match_equipment.png");
+
+  // The one-minute limit ends the match: the game-over table.
+  xscreen::Image over = gamewindow::WaitForScreen(s.x, s.game, GameOverShown, quarntest::Patience(150));
+  if (over.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(over.width, 0) << "no game-over table\n" << s.game.Log();
+  gamewindow::Save(over, "skirmish_game_over.png");
 
   // Escape, LEAVE GAME, YES: the game ends and the menus come back.
   s.x.KeyDown(XK_Escape, true);
