@@ -145,17 +145,24 @@ float Flat(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
 // With the main menu closed the chase camera shows the robot; the forward
 // key (W, bound to FORWARD) drives it along its heading while held and it
 // stands still once the key is let go.
+namespace {
+bool WaitForStillScene(ArenaSession& s);
+}  // namespace
+
 TEST(ArenaWindow, TheRobotDrivesForward) {
   ArenaSession s;
   ASSERT_TRUE(s.ToArena());
   ArenaSession::Place start, afterFirst, afterSecond, later;
   ASSERT_TRUE(s.Settled(&start)) << "it stands at its start point\n" << s.Console();
   ASSERT_TRUE(s.CloseConsole());
+  ASSERT_TRUE(WaitForStillScene(s));
   gamewindow::Save(s.x.Capture(), "arena_robot_chase.png");
 
   ASSERT_TRUE(s.HoldUntilSceneMoves(XK_w));
+  // Let go, it finishes its step and comes to rest (waited for with the
+  // console closed, while the game runs its robot as in play).
+  ASSERT_TRUE(WaitForStillScene(s));
   ASSERT_TRUE(s.OpenConsole());
-  // Let go, it finishes its step and comes to rest.
   ASSERT_TRUE(s.Settled(&afterFirst)) << s.Console();
   float dx1 = afterFirst.x - start.x, dz1 = afterFirst.z - start.z;
   EXPECT_GT(Flat(dx1, dz1), 0.5f) << s.Console();
@@ -166,7 +173,9 @@ TEST(ArenaWindow, TheRobotDrivesForward) {
 
   // Held again with the view unturned, it goes on along the same line.
   ASSERT_TRUE(s.CloseConsole());
+  ASSERT_TRUE(WaitForStillScene(s));
   ASSERT_TRUE(s.HoldUntilSceneMoves(XK_w));
+  ASSERT_TRUE(WaitForStillScene(s));
   ASSERT_TRUE(s.OpenConsole());
   ASSERT_TRUE(s.Settled(&afterSecond)) << s.Console();
   float dx2 = afterSecond.x - afterFirst.x, dz2 = afterSecond.z - afterFirst.z;
@@ -300,6 +309,9 @@ TEST(ArenaWindow, TheRightMouseButtonJumps) {
   ASSERT_TRUE(s.CloseConsole());
   ASSERT_TRUE(WaitForStillScene(s));
   ASSERT_TRUE(s.HoldUntilSceneMoves([&](bool down) { s.x.Button(3, down); }));
+  // Landed and still, waited for with the console closed: the robot is not
+  // run while the console is open, so opening it early would stop it in the air.
+  ASSERT_TRUE(WaitForStillScene(s));
   ASSERT_TRUE(s.OpenConsole());
   ASSERT_TRUE(s.Settled(&landed)) << s.Console();
   EXPECT_NEAR(landed.y, start.y, 0.1f) << s.Console();
