@@ -156,7 +156,14 @@ TEST(MissionWindow, TheFirstMissionIsWonAtTheExitAndTheAccountOpensTheNextMissio
   // looks around.
   xscreen::Image console = OpenConsole(x, game);
   ASSERT_GT(console.width, 0) << game.Log();
-  Command(x, "god 1");
+  // A typed line can be lost while the console is still opening: "god 1"
+  // is typed again until the console has echoed it.
+  bool invincible = false;
+  for (int i = 0; i < 5 && !invincible; ++i) {
+    Command(x, "god 1");
+    invincible = game.WaitForFile("net_log.txt", "> god 1", quarntest::Patience(5));
+  }
+  ASSERT_TRUE(invincible) << gameprocess::ReadText(game.folder / "net_log.txt");
   EXPECT_TRUE(GuardTargets(x, game, "guard1", "victor")) << gameprocess::ReadText(game.folder / "net_log.txt");
   EXPECT_TRUE(GuardTargets(x, game, "guard2", "victor")) << gameprocess::ReadText(game.folder / "net_log.txt");
 
