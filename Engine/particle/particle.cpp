@@ -101,17 +101,18 @@ void ShowParticleTail(_PARTICLE** list, __3DCOORD* position, __3DCOORD* directio
 
 void AddParticleTail(_PARTICLE** list, __3DCOORD* position, __3DCOORD* direction, int spread, float speed, DWORD life,
                      DWORD count, ANIMATE* animate) {
-  // The spread angle as the radius of the random turn around the unit
-  // direction: its sine (engine angle units, so 720 is 90 degrees).
+  // The direction is turned by a random point on the sphere of radius
+  // sin(spread) around its tip: a unit direction turns by at most the spread
+  // angle (engine units, 720 is 90 degrees). The velocity is speed times the
+  // turned direction, so its length follows the direction's length; a zero
+  // direction gives a random one of length sin(spread).
   int index = AlignV3DDegree(V3D_ANGLE_ZERO + spread);
   float radius = std::fabs(sin_ptr[index]);
   for (DWORD i = 0; i < count; ++i) {
     __3DCOORD turned;
     GetRandomVector(direction, radius, &turned);
-    float len = std::sqrt(turned.x * turned.x + turned.y * turned.y + turned.z * turned.z);
-    float k = len > 0 ? speed / len : 0;
     _PARTICLE* p = NewParticle(animate, *position);
-    p->velocity = {turned.x * k, turned.y * k, turned.z * k};
+    p->velocity = {speed * turned.x, speed * turned.y, speed * turned.z};
     p->life = life;
     p->next = *list;
     *list = p;

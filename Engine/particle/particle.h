@@ -40,8 +40,10 @@ void ShowParticleTail(_PARTICLE** list, __3DCOORD* position, __3DCOORD* directio
 // from the texture's values, fading by fade per frame.
 void ShowParticleTail(_PARTICLE** list, __3DCOORD* position, __3DCOORD* direction, float spread, float fade,
                       DWORD count, __2DTEXTURE* texture);
-// Pushes count new particles at the head, flying at speed along direction
-// turned at random by up to spread (engine angle units).
+// Pushes count new particles at the head with velocity = speed x direction
+// turned at random: the direction plus a random vector of length
+// sin(spread) (spread in engine angle units), so a unit direction turns by at
+// most the spread angle.
 void AddParticleTail(_PARTICLE** list, __3DCOORD* position, __3DCOORD* direction, int spread, float speed, DWORD life,
                      DWORD count, ANIMATE* animate);
 // Frees every particle of the list and empties it.

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +88,7 @@ bool OpenFace(const char* path, Face* out) {
 
 struct GDIFONT {
   bool stock = false;
+  int refs = 0;  // CreateFontA handles out for a pooled font
   Face latin, hangul;
   int ascent = 0, descent = 0, aveWidth = 0, maxWidth = 0, weight = FW_NORMAL;
   BYTE charSet = 0, pitchAndFamily = 0;
@@ -233,9 +238,67 @@ std::u32string Cp949ToUtf32(const char* text, int length) {
   return conv.Convert(text, static_cast<std::size_t>(length));
 }
 
+namespace {
+
+// Fonts made by CreateFontA, shared by their creation parameters. Opening a
+// font maps and parses its font files, and the interface makes its labels'
+// fonts whenever a dialog opens (a kill message opens one in a match), so
+// the same fonts are made again and again. A font depends on nothing but
+// its parameters, so every handle asked with the same ones gets the one
+// font, its measurements and its rasterised glyphs. The last few fonts
+// whose handles were all freed stay open for the next request.
+class FontPool {
+ public:
+  static FontPool& Get() {
+    static FontPool* pool = new FontPool;  // kept, like the library
+    return *pool;
+  }
+
+  HFONT Acquire(int height, int width, int weight, DWORD charSet, DWORD pitchAndFamily) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Key key{height, width, weight, charSet, pitchAndFamily};
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end()) {
+      HFONT f = it->second;
+      if (f->refs++ == 0) std::erase(m_idle, f);
+      return f;
+    }
+    HFONT f = MakeFont(height, width, weight, charSet, pitchAndFamily, false);
+    if (!f) return nullptr;
+    f->refs = 1;
+    m_fonts.emplace(key, f);
+    return f;
+  }
+
+  // 0 for a handle the pool does not hold or already freed.
+  BOOL Release(HFONT f) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = std::find_if(m_fonts.begin(), m_fonts.end(), [f](const auto& e) { return e.second == f; });
+    if (it == m_fonts.end() || f->refs <= 0) return 0;
+    if (--f->refs > 0) return 1;
+    m_idle.push_back(f);
+    if (m_idle.size() > kMaxIdle) {
+      HFONT oldest = m_idle.front();
+      m_idle.pop_front();
+      std::erase_if(m_fonts, [oldest](const auto& e) { return e.second == oldest; });
+      delete oldest;
+    }
+    return 1;
+  }
+
+ private:
+  static constexpr std::size_t kMaxIdle = 16;
+  using Key = std::tuple<int, int, int, DWORD, DWORD>;
+  std::mutex m_mutex;
+  std::map<Key, HFONT> m_fonts;  // every pooled font, in use or idle
+  std::deque<HFONT> m_idle;      // pooled fonts without a handle, oldest first
+};
+
+}  // namespace
+
 HFONT CreateFontA(int height, int width, int, int, int weight, DWORD, DWORD, DWORD, DWORD charSet, DWORD, DWORD, DWORD,
                   DWORD pitchAndFamily, const char*) {
-  return MakeFont(height, width, weight, charSet, pitchAndFamily, false);
+  return FontPool::Get().Acquire(height, width, weight, charSet, pitchAndFamily);
 }
 
 HGDIOBJ GetStockObject(int index) {
@@ -273,8 +336,7 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (!object) return 0;
   HFONT f = static_cast<HFONT>(object);
   if (f->stock) return 1;
-  delete f;
-  return 1;
+  return FontPool::Get().Release(f);
 }
 
 void GetFontMetrics(HFONT font, TEXTMETRICA* tm) {

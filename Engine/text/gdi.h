@@ -62,14 +62,17 @@ struct SIZE {
 // height < 0 the character (em) height, 0 the default of 16. A width of 0
 // keeps the font's own aspect; else it is the average character width.
 // Weights of 600 and above take the bold faces. Returns null when no font
-// file could be opened.
+// file could be opened. Requests with the same height, width, weight,
+// character set and pitch share one font (its handle stays valid until
+// each of them is given to DeleteObject); a font is used from one thread.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, const char* faceName);
 // The stock fonts (indices above); null for any other index. Stock objects
 // are never freed by DeleteObject.
 HGDIOBJ GetStockObject(int index);
-// Frees a font made by CreateFontA. Returns 0 for null.
+// Frees a handle made by CreateFontA. Returns 0 for null or a handle
+// already freed.
 BOOL DeleteObject(HGDIOBJ object);
 
 // Metrics and extent of a font without a device context.

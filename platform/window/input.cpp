@@ -201,6 +201,7 @@ void FeedInputEvent(const SDL_Event& e) {
             d->lost = true;
             d->ClearDeferred();
             std::memset(d->keys, 0, sizeof d->keys);
+            std::memset(d->now, 0, sizeof d->now);
             std::memset(d->mouse.rgbButtons, 0, sizeof d->mouse.rgbButtons);
           }
       }
@@ -221,7 +222,12 @@ void IDirectInputDevice::Push(DWORD offset, DWORD data, DWORD time) {
   events.push_back({offset, data, time, sequence++});
 }
 
+bool IDirectInputDevice::HasState(DWORD offset) const {
+  return keyboard ? offset < 256 : offset >= DIMOFS_BUTTON0 && offset < DIMOFS_BUTTON0 + 4;
+}
+
 void IDirectInputDevice::Deliver(DWORD offset, DWORD data, DWORD time) {
+  if (HasState(offset)) now[offset] = static_cast<BYTE>(data);
   bool wait = std::any_of(deferred.begin(), deferred.end(), [&](const auto& e) { return e.dwOfs == offset; });
   if (!wait && data == 0)
     wait = std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.dwOfs == offset && e.dwData; });
@@ -238,6 +244,25 @@ void IDirectInputDevice::Deliver(DWORD offset, DWORD data, DWORD time) {
   else if (offset >= DIMOFS_BUTTON0 && offset < DIMOFS_BUTTON0 + 4)
     mouse.rgbButtons[offset - DIMOFS_BUTTON0] = static_cast<BYTE>(data);
   Push(offset, data, time);
+}
+
+void IDirectInputDevice::Resync() {
+  // Events that waited behind an unread press are part of how things are
+  // now; the buffer's own order is kept.
+  deferred.clear();
+  BYTE after[256];
+  std::memcpy(after, reported, sizeof after);
+  for (const DIDEVICEOBJECTDATA& e : events)
+    if (HasState(e.dwOfs)) after[e.dwOfs] = static_cast<BYTE>(e.dwData);
+  DWORD time = plat::TimeGetTime();
+  for (DWORD offset = 0; offset < 256; ++offset) {
+    if (!HasState(offset) || after[offset] == now[offset]) continue;
+    events.push_back({offset, now[offset], time, sequence++});
+  }
+  if (keyboard)
+    std::memcpy(keys, now, sizeof keys);
+  else
+    for (DWORD b = 0; b < 4; ++b) mouse.rgbButtons[b] = now[DIMOFS_BUTTON0 + b];
 }
 
 IDirectInputDevice::~IDirectInputDevice() { std::erase(g_devices, this); }
@@ -291,6 +316,7 @@ HRESULT IDirectInputDevice::Acquire() {
   deferred.clear();
   overflow = false;
   std::memset(&mouse, 0, sizeof mouse);
+  std::memset(reported, 0, sizeof reported);  // the reader starts from nothing held
   return DI_OK;
 }
 
@@ -320,11 +346,14 @@ HRESULT IDirectInputDevice::GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* 
     *count = 0;
     return lost ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
   }
+  if (overflow && !(flags & DIGDD_PEEK)) Resync();
   DWORD n = std::min<DWORD>(*count, static_cast<DWORD>(events.size()));
   if (data)
     for (DWORD i = 0; i < n; ++i) data[i] = events[i];
   *count = n;
   if (flags & DIGDD_PEEK) return overflow ? DI_BUFFEROVERFLOW : DI_OK;
+  for (DWORD i = 0; i < n; ++i)
+    if (HasState(events[i].dwOfs)) reported[events[i].dwOfs] = static_cast<BYTE>(events[i].dwData);
   events.erase(events.begin(), events.begin() + n);
   bool lostSome = overflow;
   overflow = false;

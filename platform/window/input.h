@@ -27,7 +27,11 @@ class IDirectInputDevice : public plat::CComObject {
   // Keyboard: 256 bytes, 0x80 for a key held. Mouse: DIMOUSESTATE.
   HRESULT GetDeviceState(DWORD size, void* state);
   // Takes up to *count buffered events (DIGDD_PEEK leaves them); *count
-  // becomes the number delivered. DI_BUFFEROVERFLOW when events were lost.
+  // becomes the number delivered. DI_BUFFEROVERFLOW when events were lost:
+  // the first read after the loss also brings, behind the events kept, one
+  // event for each key or button whose state the reader would otherwise get
+  // wrong (its releases or presses were among the lost), so a reader that
+  // applies every event in order ends with the keys as they are now.
   HRESULT GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags);
 
   // ---- our layer -----------------------------------------------------------
@@ -46,6 +50,10 @@ class IDirectInputDevice : public plat::CComObject {
   DWORD sequence = 0;
   // Key and button events held back until the next read (Deliver).
   std::deque<DIDEVICEOBJECTDATA> deferred;
+  // Keys and buttons as they are now (the last event of each, held back or
+  // not), and as a reader that applied every event read so far has them.
+  BYTE now[256] = {};
+  BYTE reported[256] = {};
 
   void Push(DWORD offset, DWORD data, DWORD time);
   // A key or button going down (0x80) or up (0): the state and the buffer
@@ -55,6 +63,12 @@ class IDirectInputDevice : public plat::CComObject {
   // instead of coming and going unseen between two reads.
   void Deliver(DWORD offset, DWORD data, DWORD time);
   void ClearDeferred() { deferred.clear(); }
+  // Whether the offset is a key or button with a down/up state.
+  bool HasState(DWORD offset) const;
+  // After a loss: what waited is given up and the state is set to how the
+  // keys and buttons are now; an event behind the buffered ones brings the
+  // reader there wherever the buffer alone would not.
+  void Resync();
 
  protected:
   ~IDirectInputDevice() override;
