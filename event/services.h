@@ -86,7 +86,7 @@ extern BYTE Key[256];
 // Formats one line and appends it to the script console.
 void GUI_ScriptMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void GUI_ShowScriptPanel(bool show);
-void GUI_NextDialog(const char* name);
+bool GUI_NextDialog(const char* name);
 bool GUI_CreateDialog(const char* id);
 bool GUI_DestroyDialog(const char* id);
 bool GUI_PrevDialog(int n, bool reopen);

@@ -30,33 +30,39 @@ __3DCOORD ExternalForce = {0, 0, 0};
 int nDebugFrameCount = 30;
 DWORD dwDebugFrameTime = 0;
 
-int UpdateGameFrame() {
+bool BeginGameFrame(V3DFRAMERATE* rate) {
   DWORD now = GetRealTime();
   if (dwCurrentTime == 0) dwCurrentTime = now;
-  V3DFRAMERATE rate = SimulateFrameRate(dwCurrentTime, now);
-  if (rate == V3DFRAMERATE_NONE) return 1;
+  *rate = SimulateFrameRate(dwCurrentTime, now);
+  if (*rate == V3DFRAMERATE_NONE) return false;
   dwPreviousTime = dwCurrentTime;
   dwCurrentTime = now;
+  return true;
+}
 
+int StepGameWorld(bool player) {
   int net = NET_BeginFrame();
-  if (net == -1) return 0;
-  if (net == 0) return 1;
+  if (net <= 0) return net;
   if (Server_Frame() == -1) {
     NET_Release();
-    return 1;
+    return 0;
   }
-  SetExternalForce(&ExternalForce);
-  if (bInputFocus) ProcessInput();
-  if (Client_Read() == -1) return 0;
+  if (player) {
+    SetExternalForce(&ExternalForce);
+    if (bInputFocus) ProcessInput();
+  }
+  if (Client_Read() == -1) return -1;
 
-  const char* name = nullptr;
-  int armour = 0, shield = 0;
-  if (GetControlCharacterStatus(&name, &armour, &shield))
-    DebugMsg("CONTROLCHR : %s(armor%d, shield%d)", name ? name : "", armour, shield);
-  else
-    DebugMsg("CONTROLCHR : NONE");
-  if (bInputFocus && bSceneActive && !bSystemMenu && !bConsole && !bMouseCursor && !bChatInputMode)
-    ControlCharacterInput();
+  if (player) {
+    const char* name = nullptr;
+    int armour = 0, shield = 0;
+    if (GetControlCharacterStatus(&name, &armour, &shield))
+      DebugMsg("CONTROLCHR : %s(armor%d, shield%d)", name ? name : "", armour, shield);
+    else
+      DebugMsg("CONTROLCHR : NONE");
+    if (bInputFocus && bSceneActive && !bSystemMenu && !bConsole && !bMouseCursor && !bChatInputMode)
+      ControlCharacterInput();
+  }
 
   UpdateEventScript(false);
   if (bSceneActive) ProcessAllCharacters();
@@ -70,16 +76,28 @@ int UpdateGameFrame() {
       GlobalScriptList.RemoveNode(node);
     }
   }
-  if (Client_Write() == -1) return 0;
+  if (Client_Write() == -1) return -1;
+  return 1;
+}
 
-  if (bSceneReleased || (bV3DFrameSkip && rate != V3DFRAMERATE_ONTIME))
-    ClearRenderStuff();
-  else
-    RenderGameFrame();
+int EndGameFrame() {
   ProcessReleasedTexture();
   if (bSceneReleased) ReleaseSceneAtOnce();
   if (NET_EndFrame() == -1) return 0;
   return bHalt ? 0 : 1;
+}
+
+int UpdateGameFrame() {
+  V3DFRAMERATE rate;
+  if (!BeginGameFrame(&rate)) return 1;
+  int step = StepGameWorld(true);
+  if (step < 0) return 0;
+  if (step == 0) return 1;
+  if (bSceneReleased || (bV3DFrameSkip && rate != V3DFRAMERATE_ONTIME))
+    ClearRenderStuff();
+  else
+    RenderGameFrame();
+  return EndGameFrame();
 }
 
 void RenderGameFrame() {

@@ -194,6 +194,11 @@ void ProcessInput() {
 
   UpdateInputEventHandler(Key, &MouseState);
 
+  // The keys of this frame were typed while the chat input was open: an
+  // Escape among them went to the chat input (Esc there leaves chat mode),
+  // even when the chat key below closes chat mode in this same frame, so
+  // it does not open the pause menu as well.
+  const bool chatting = bChatInputMode != 0;
   if (NET_bInitialized && bSceneActive && !bConsole && !bSystemMenu && pressed[DIK_RETURN]) {
     if (bChatInputMode)
       GUI_LeaveChatMode();
@@ -214,7 +219,7 @@ void ProcessInput() {
       if (bConsole) {
         bConsole = 0;
         GUI_DestroyDialog("SCRIPTCONSOLE");
-      } else if (!bChatInputMode && !bSystemMenu) {
+      } else if (!bChatInputMode && !chatting && !bSystemMenu) {
         GUI_NextDialog(NET_bInitialized ? "MULTIPLAYESC" : "SINGLEPLAYESC");
       }
     } else if (bConsole) {

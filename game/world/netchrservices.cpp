@@ -111,6 +111,23 @@ void InitNetCharacter(CHARACTER* c, int slot, int team, const char* name, int ar
   c->shown = 0;
 }
 
+int GetNetCharacterOptionFlagUpdate(CHARACTER* c, BYTE* out) {
+  static_assert(COptionFlag::kMaxUpdateSize <= NET_OPTION_FLAG_UPDATE_MAX);
+  return c && c->optionFlags ? c->optionFlags->GetUpdateData(out) : 0;
+}
+
+void UpdateNetCharacterOptionFlags(CHARACTER* c, const BYTE* records, int length) {
+  if (!c || !c->optionFlags) return;
+  // A flag the character changed since it last sent its changes keeps its
+  // new value and stays pending: what arrives may be the echo of an older
+  // value, and the pending one reaches every machine after it.
+  BYTE pending[COptionFlag::kMaxUpdateSize];
+  int n = c->optionFlags->GetUpdateData(pending);
+  c->optionFlags->Update(records, length);
+  for (int at = 0; at + COptionFlag::kRecordSize <= n; at += COptionFlag::kRecordSize)
+    c->optionFlags->SetFlag(pending[at], pending[at + 1] | (pending[at + 2] << 8), 1);
+}
+
 const char* GetNetCharacterName(CHARACTER* c) { return c ? c->name : ""; }
 
 void GetNetCharacterType(CHARACTER* c, char* out, int size) {

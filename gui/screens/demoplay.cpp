@@ -120,7 +120,13 @@ bool CDemo4Button::OnLButtonUp() {
 
 bool CDemo5Button::OnLButtonUp() {
   NET_bLocalGame = 1;
+  // Opened by name outside the stack, the menu is not what GUI_NextDialog
+  // closes: it closes itself, or it would stay open under the create menu
+  // and take the clicks meant for it.
+  CGUI_Window* menu = GetParent();
+  bool outsideStack = menu && GUI_GetDialogStack().Top() != menu;
   GUI_NextDialog("CREATEMENU");
+  if (outsideStack) menu->Destroy();
   return CGUI_SkinPushButton::OnLButtonUp();
 }
 

@@ -2,6 +2,12 @@
 // with a sound, rolled away one per second after five quiet seconds, and a
 // one-line input the game's chat key switches on and off
 // (GUI_EnterChatMode / GUI_LeaveChatMode in gui/framework/gui.h).
+// The game calls them from its input step, before the frame's GUI_Update
+// drains the queue of typed characters: both first hand the typing queued
+// up to the chat key's Enter character to the window that had the focus
+// when it was typed, so a line keeps the characters typed in the chat key's
+// frame and a line just opened does not start with (and send) the keys
+// typed before it.
 #pragma once
 
 #include "gui/framework/skinbitmap.h"

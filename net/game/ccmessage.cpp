@@ -16,6 +16,7 @@
 #include "net/game/netsettings.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
+#include "net/game/rules/ruleservices.h"
 #include "net/game/rules/scoretable.h"
 #include "net/transport/nettime.h"
 
@@ -85,6 +86,7 @@ int CC_Message::Handle(BYTE id) {
       SClientInfo* info = client_manager->GetClientInfo(slot);
       SetScreenMsgColor(RED);
       ScreenResMsg(id == NET_SMSG_DELETE_CLIENT ? 12 : id == NET_SMSG_BAN ? 14 : 13, info ? info->szName : "");
+      DropWaitingOptionFlags(slot);
       return client_manager->DestroyRemoteClient(slot);
     }
     case NET_SMSG_START:
@@ -366,13 +368,65 @@ int CC_Message::OnOptionFlag() {
   if (n % NET_OPTION_FLAG_RECORD != 0) return -1;
   BYTE records[255];
   if (NetReadExact(this, records, n) < 0) return -1;
-  // Without a character the records wait; what does not fit is dropped,
-  // newest first.
-  int room = OPTION_FLAG_WAIT - m_nOptionFlagBytes;
-  int keep = n < room ? n : room - room % NET_OPTION_FLAG_RECORD;
-  std::memcpy(m_abyOptionFlags + m_nOptionFlagBytes, records, keep);
-  m_nOptionFlagBytes += keep;
+  // The player's port keeps every slot's characters up to date; a computer
+  // player's port only its own.
+  if (!Owner() || (!ForLocalPlayer() && slot != m_nSlot)) return 1;
+  ApplyOptionFlags(slot, records, n);
   return 1;
+}
+
+void CC_Message::ApplyOptionFlags(int slot, const BYTE* records, int n) {
+  CHARACTER* character = Client_GetCharacter(NET_GetPortID(slot, 0, 0));
+  if (!character) {
+    HoldOptionFlags(slot, records, n);
+    return;
+  }
+  // Older records first.
+  if (m_nOptionFlagBytes > 0) ApplyWaitingOptionFlags();
+  UpdateNetCharacterOptionFlags(character, records, n);
+}
+
+void CC_Message::HoldOptionFlags(int slot, const BYTE* records, int n) {
+  for (int at = 0; at + NET_OPTION_FLAG_RECORD <= n; at += NET_OPTION_FLAG_RECORD) {
+    const BYTE* record = records + at;
+    int found = -1;
+    for (int w = 0; w < m_nOptionFlagBytes; w += NET_OPTION_FLAG_RECORD)
+      if (m_abyOptionFlagSlots[w / NET_OPTION_FLAG_RECORD] == slot && m_abyOptionFlags[w] == record[0]) found = w;
+    if (found < 0) {
+      if (m_nOptionFlagBytes + NET_OPTION_FLAG_RECORD > OPTION_FLAG_WAIT) continue;
+      found = m_nOptionFlagBytes;
+      m_nOptionFlagBytes += NET_OPTION_FLAG_RECORD;
+      m_abyOptionFlagSlots[found / NET_OPTION_FLAG_RECORD] = static_cast<BYTE>(slot);
+    }
+    std::memcpy(m_abyOptionFlags + found, record, NET_OPTION_FLAG_RECORD);
+  }
+}
+
+void CC_Message::ApplyWaitingOptionFlags() {
+  int kept = 0;
+  for (int w = 0; w < m_nOptionFlagBytes; w += NET_OPTION_FLAG_RECORD) {
+    int slot = m_abyOptionFlagSlots[w / NET_OPTION_FLAG_RECORD];
+    if (CHARACTER* character = Client_GetCharacter(NET_GetPortID(slot, 0, 0))) {
+      UpdateNetCharacterOptionFlags(character, m_abyOptionFlags + w, NET_OPTION_FLAG_RECORD);
+      continue;
+    }
+    std::memmove(m_abyOptionFlags + kept, m_abyOptionFlags + w, NET_OPTION_FLAG_RECORD);
+    m_abyOptionFlagSlots[kept / NET_OPTION_FLAG_RECORD] = static_cast<BYTE>(slot);
+    kept += NET_OPTION_FLAG_RECORD;
+  }
+  m_nOptionFlagBytes = kept;
+}
+
+void CC_Message::DropWaitingOptionFlags(int slot) {
+  int kept = 0;
+  for (int w = 0; w < m_nOptionFlagBytes; w += NET_OPTION_FLAG_RECORD) {
+    BYTE owner = m_abyOptionFlagSlots[w / NET_OPTION_FLAG_RECORD];
+    if (owner == slot) continue;
+    std::memmove(m_abyOptionFlags + kept, m_abyOptionFlags + w, NET_OPTION_FLAG_RECORD);
+    m_abyOptionFlagSlots[kept / NET_OPTION_FLAG_RECORD] = owner;
+    kept += NET_OPTION_FLAG_RECORD;
+  }
+  m_nOptionFlagBytes = kept;
 }
 
 int CC_Message::OnChatMode() {
@@ -408,21 +462,24 @@ int CC_Message::Write_ClientInfo() {
   if (!info) return 0;
   WORD mask = info->MakeFlag(&m_LastSent) & ~0x00C0;
   if (!mask) return 0;
-  SNetMsgBuf& open = *GetWriteBuf();
-  int mark = open.m_len;
-  if (WriteByte(NET_CMSG_CLIENT_INFO) < 0) return -1;
-  if (info->Write(this, mask) < 0) {
-    open.m_len = mark;
-    return -1;
-  }
+  const BYTE lead[] = {NET_CMSG_CLIENT_INFO};
+  if (info->Write(this, mask, lead, sizeof lead) < 0) return -1;
   m_LastSent = *info;
   return 1;
 }
 
 int CC_Message::Write_OptionFlag() {
-  // Option-flag changes come from the slot's character, which this client
-  // does not have.
-  return 0;
+  CHARACTER* character = Client_GetCharacter(NET_GetPortID(m_nSlot, 0, 0));
+  BYTE records[NET_OPTION_FLAG_UPDATE_MAX];
+  int n = GetNetCharacterOptionFlagUpdate(character, records);
+  if (n <= 0) return 0;
+  if (CNetMsgOut().Byte(NET_CMSG_OPTION_FLAG).Byte(static_cast<BYTE>(n)).Raw(records, n).To(this) < 0) {
+    // The open message is full: the changes stay pending for the next one.
+    for (int at = 0; at < n; at += NET_OPTION_FLAG_RECORD)
+      SetNetCharacterOptionFlag(character, records[at], records[at + 1] | (records[at + 2] << 8), 1);
+    return 0;
+  }
+  return 1;
 }
 
 int CC_Message::Write_ChatMode(bool on) {
@@ -447,6 +504,7 @@ int CC_Message::RequestSpawn() {
 int CC_Message::Update(bool interpolating) {
   CC_Client* owner = Owner();
   if (!owner) return 0;
+  if (m_nOptionFlagBytes > 0) ApplyWaitingOptionFlags();
   if (interpolating) {
     if (owner->IsPlayer() && client_manager->GetClientInfo(m_nSlot)) NET_ClientInfoFromGUI(m_nSlot, &owner->m_Info);
     if (Write_ClientInfo() < 0) return -1;
@@ -462,7 +520,7 @@ int CC_Message::Update(bool interpolating) {
         if (Write_PreparePlaying() < 0) return -1;
       }
     }
-    DebugMsg("CLIENT%d STATE : %s", m_nSlot, state.GetCurrentName());
+    if (DebugMsgShown()) DebugMsg("CLIENT%d STATE : %s", m_nSlot, state.GetCurrentName());
     return 1;
   }
   if (owner->m_State.GetCurrentID() == CC_WAITING && RequestSpawn() < 0) return -1;

@@ -48,7 +48,9 @@ constexpr int NET_OPTION_FLAG_RECORD = 3;
 
 class CC_Message : public CNetReliable {
  public:
+  // Bytes of option-flag records that may wait for their slot's character.
   static constexpr int OPTION_FLAG_WAIT = 300;
+  static constexpr int OPTION_FLAG_WAIT_RECORDS = OPTION_FLAG_WAIT / NET_OPTION_FLAG_RECORD;
 
   explicit CC_Message(int slot) : m_nSlot(slot) { m_LastSent.Clear(); }
 
@@ -63,6 +65,8 @@ class CC_Message : public CNetReliable {
   int Write_PreparePlaying();
   int Write_TextMsg(const char* text);
   int Write_ClientInfo();
+  // Message 107: the changed option flags of this slot's character;
+  // nothing (0) when none changed or the slot has no character.
   int Write_OptionFlag();
   int Write_ChatMode(bool on);
   int RequestSpawn();
@@ -73,7 +77,12 @@ class CC_Message : public CNetReliable {
   bool m_bFinale = false;
   bool m_bMayRespawn = true;
   int m_nFollowSlot = 0;
+  // Option-flag records that came for a slot whose character did not
+  // exist yet, each with that slot; applied to the slot's character once
+  // it has one. A newer record for the same slot and flag replaces the
+  // waiting one; a record that finds the buffer full is dropped.
   BYTE m_abyOptionFlags[OPTION_FLAG_WAIT] = {};
+  BYTE m_abyOptionFlagSlots[OPTION_FLAG_WAIT_RECORDS] = {};
   int m_nOptionFlagBytes = 0;
   char m_szDeathNotice[256] = {};
 
@@ -99,5 +108,12 @@ class CC_Message : public CNetReliable {
   int OnItems(bool picked);
   int OnEffect();
   int OnOptionFlag();
+  // Applies records to the slot's character, or keeps them waiting.
+  void ApplyOptionFlags(int slot, const BYTE* records, int n);
+  void HoldOptionFlags(int slot, const BYTE* records, int n);
+  // Applies the waiting records whose slot now has a character.
+  void ApplyWaitingOptionFlags();
+  // Forgets the waiting records of a slot that was emptied.
+  void DropWaitingOptionFlags(int slot);
   int OnChatMode();
 };

@@ -51,6 +51,18 @@ void ControlNetCharacter(CHARACTER* character);
 // Releases the character and takes it out of the scene.
 void DeleteNetCharacter(CHARACTER* character);
 
+// ---- Option flags ----
+// The most bytes of option-flag records one character has pending (its 30
+// flags, 3 bytes each: u8 id, u16 value little-endian).
+constexpr int NET_OPTION_FLAG_UPDATE_MAX = 90;
+// Writes the character's changed option flags as records into out (room
+// for NET_OPTION_FLAG_UPDATE_MAX bytes) and clears their change marks: the
+// byte count, 0 when nothing changed or there is no character.
+int GetNetCharacterOptionFlagUpdate(CHARACTER* character, BYTE* out);
+// Applies option-flag records to the character as unchanged flags, so they
+// are not sent on again; a trailing partial record is ignored.
+void UpdateNetCharacterOptionFlags(CHARACTER* character, const BYTE* records, int length);
+
 // ---- Weapons ----
 // The kind a handler reports, and the character that carries it.
 int GetNetWeaponKind(CWeaponHandler* handler);

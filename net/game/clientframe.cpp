@@ -49,7 +49,7 @@ int Client_Write() {
 }
 
 void Client_ShowStatus() {
-  if (!my_client) return;
+  if (!my_client || !DebugMsgShown()) return;
   CC_Client* c = my_client;
   auto percent = [&](int n) { return n * 100 / (c->m_peer_seq + 1); };
   DebugMsg(" ");

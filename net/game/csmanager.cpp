@@ -438,7 +438,9 @@ int CS_Manager::Write_MenuState() {
     if (!IsValidClient(s) || receiver->m_Info.byKind == 2) continue;
     CS_Message* port = GetMessagePort(s);
     if (!port || !port->m_created) continue;
-    BYTE states[8];
+    // The id and the eight states in one write: one record, one message.
+    BYTE record[1 + 8] = {61};
+    BYTE* states = record + 1;
     for (int slot = 0; slot < 8; ++slot) {
       bool controls;
       if (s == 0)
@@ -447,7 +449,7 @@ int CS_Manager::Write_MenuState() {
         controls = slot == s;
       states[slot] = static_cast<BYTE>(m_abyMenuState[slot] | (controls ? 0x80 : 0));
     }
-    if (port->WriteByte(61) < 0 || port->Write(states, 8) < 0) return -1;
+    if (port->Write(record, sizeof record) < 0) return -1;
   }
   std::memcpy(m_abyMenuStateSent, m_abyMenuState, 8);
   return 1;

@@ -4,6 +4,7 @@
 
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
+#include "net/game/chrservices.h"
 #include "net/game/csmanager.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
@@ -83,6 +84,10 @@ int CS_Message::Handle(BYTE id) {
       BYTE records[255];
       if (NetReadValue(this, &n) < 0 || n % NET_OPTION_FLAG_RECORD != 0 || NetReadExact(this, records, n) < 0)
         return -1;
+      // The server's copy of the character takes them at once (a host
+      // without a player of its own has no port that would apply the
+      // broadcast), then every client gets them.
+      UpdateNetCharacterOptionFlags(m_pCharacter, records, n);
       return server_manager->Write_OptionFlag(m_nSlot, records, n);
     }
     case NET_CMSG_CHAT_MODE: {
@@ -159,7 +164,12 @@ int CS_Message::Update(bool interpolating) {
   if (interpolating) return 0;
   CS_Player* owner = Owner();
   if (!owner) return 0;
-  DebugMsg("SERVER%d STATE : %s", m_nSlot, owner->m_State.GetCurrentName());
+  // What this process changed on the character (a rule's mark, an item's
+  // effect) reaches every client.
+  BYTE records[NET_OPTION_FLAG_UPDATE_MAX];
+  if (int n = GetNetCharacterOptionFlagUpdate(m_pCharacter, records); n > 0)
+    server_manager->Write_OptionFlag(m_nSlot, records, n);
+  if (DebugMsgShown()) DebugMsg("SERVER%d STATE : %s", m_nSlot, owner->m_State.GetCurrentName());
   return 1;
 }
 
@@ -221,7 +231,8 @@ int CS_Message::Write_TextMsg(int sender, const char* text) {
 }
 
 int CS_Message::Write_ChrStatus() {
-  if (WriteByte(NET_SMSG_CHR_STATUS) < 0 || m_Status.Write(this, &m_LastStatus) < 0) return -1;
+  const BYTE lead[] = {NET_SMSG_CHR_STATUS};
+  if (m_Status.Write(this, &m_LastStatus, lead, sizeof lead) < 0) return -1;
   m_LastStatus = m_Status;
   m_Status.byMask &= ~SChrStatus::POSITION;
   return 1;
@@ -238,14 +249,9 @@ int CS_Message::Write_ClientInfo(CS_Player* player) {
   CS_Player* receiver = Owner();
   if (receiver == player || (receiver && receiver->m_byLocal && player->m_byLocal)) mask &= 0x00C0;
   if (!mask) return 0;
-  // The id and slot go in with the record, or nothing does.
-  SNetMsgBuf& open = *GetWriteBuf();
-  int mark = open.m_len;
-  if (CNetMsgOut().Byte(NET_SMSG_CLIENT_INFO).Byte(static_cast<BYTE>(slot)).To(this) < 0) return -1;
-  if (player->m_Info.Write(this, mask) < 0) {
-    open.m_len = mark;
-    return -1;
-  }
+  // The id and slot go in with the record, in one write, or nothing does.
+  const BYTE lead[] = {NET_SMSG_CLIENT_INFO, static_cast<BYTE>(slot)};
+  if (player->m_Info.Write(this, mask, lead, sizeof lead) < 0) return -1;
   m_aPrevInfo[slot] = player->m_Info;
   return 1;
 }

@@ -39,7 +39,7 @@ void NET_RemoveLoader(CLoader* loader) {
 }
 
 void NET_ProcessLoading() {
-  DebugMsg("NumLoadingThread:%d", static_cast<int>(g_Pending.size()));
+  if (DebugMsgShown()) DebugMsg("NumLoadingThread:%d", static_cast<int>(g_Pending.size()));
   if (g_Pending.empty()) return;
   CLoader* loader = g_Pending.front();
   g_Pending.pop_front();

@@ -14,6 +14,7 @@
 namespace {
 char g_aszDebugLines[NET_DEBUG_LINES][NET_DEBUG_LINE_SIZE];
 int g_nDebugLines = 0;
+int g_nShown = -1;  // net_show_status as read this frame; -1 not read yet
 }  // namespace
 
 int g_nScreenMsgColor = static_cast<int>(0xFFFF0000u);
@@ -27,7 +28,10 @@ int DebugMsg(const char* format, ...) {
   return ++g_nDebugLines;
 }
 
-void FlushDebugMsg() { g_nDebugLines = 0; }
+void FlushDebugMsg() {
+  g_nDebugLines = 0;
+  g_nShown = -1;  // read again for the new frame
+}
 
 int GetDebugMsgCount() { return g_nDebugLines; }
 
@@ -42,6 +46,14 @@ void ShowDebugMsg() {
   font.color = 0xFF00FF00;
   for (int i = 0; i < g_nDebugLines; ++i)
     ShowText(g_aszDebugLines[i], SCREEN_X * 0.3f, (0.02f * i + 0.01f) * SCREEN_Y, &font);
+}
+
+bool DebugMsgShown() {
+  if (g_nShown < 0) {
+    int show = 0;
+    g_nShown = NET_var.GetValue("net_show_status", &show) && show != 0 ? 1 : 0;
+  }
+  return g_nShown == 1;
 }
 
 void SetScreenMsgColor(int colour) { g_nScreenMsgColor = colour; }

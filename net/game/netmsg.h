@@ -16,6 +16,10 @@ int GetDebugMsgCount();
 const char* GetDebugMsgLine(int i);
 // Draws every debug line when `net_show_status` is not 0.
 void ShowDebugMsg();
+// Whether `net_show_status` is set, read once a frame (FlushDebugMsg reads
+// it again): the frames' status lines are only formatted for the overlay
+// that draws them.
+bool DebugMsgShown();
 // The colour of the following screen messages (ARGB).
 void SetScreenMsgColor(int colour);
 // The current colour of the screen messages.

@@ -26,15 +26,18 @@ WORD SClientInfo::MakeFlag(const SClientInfo* previous) const {
   return mask;
 }
 
-int SClientInfo::Write(CNetReliable* port, WORD mask) const {
+int SClientInfo::Write(CNetReliable* port, WORD mask, const BYTE* lead, int leadLen) const {
   // The port's write is all or nothing per call; the message is built in
   // one piece so a failure leaves no half record behind.
-  BYTE out[2 + 1 + NAME_SIZE + 4 + 4 + 1 + MAX_OPTIONS + 2 + 2 + 1 + 1];
+  constexpr int LEAD_MAX = 2;
+  if (leadLen < 0 || leadLen > LEAD_MAX || (leadLen > 0 && !lead)) return -1;
+  BYTE out[LEAD_MAX + 2 + 1 + NAME_SIZE + 4 + 4 + 1 + MAX_OPTIONS + 2 + 2 + 1 + 1];
   int n = 0;
   auto put = [&](const void* p, int len) {
     std::memcpy(out + n, p, len);
     n += len;
   };
+  if (leadLen > 0) put(lead, leadLen);
   put(&mask, 2);
   if (mask & 0x01) put(&byKind, 1);
   if (mask & 0x02) put(szName, static_cast<int>(strnlen(szName, NAME_SIZE - 1)) + 1);
@@ -132,17 +135,20 @@ int SServerInfo::Read(CNetReliable* port) {
 
 void SChrStatus::Clear() { std::memset(this, 0, sizeof *this); }
 
-int SChrStatus::Write(CNetReliable* port, const SChrStatus* previous) {
+int SChrStatus::Write(CNetReliable* port, const SChrStatus* previous, const BYTE* lead, int leadLen) {
+  constexpr int LEAD_MAX = 1;
+  if (leadLen < 0 || leadLen > LEAD_MAX || (leadLen > 0 && !lead)) return -1;
   byMask &= 0xF8;
   if (!previous || wArmour != previous->wArmour) byMask |= ARMOUR;
   if (!previous || byShield != previous->byShield) byMask |= SHIELD;
   if (!previous || sHeat != previous->sHeat) byMask |= HEAT;
-  BYTE out[1 + 2 + 1 + 2 + 12];
+  BYTE out[LEAD_MAX + 1 + 2 + 1 + 2 + 12];
   int n = 0;
   auto put = [&](const void* p, int len) {
     std::memcpy(out + n, p, len);
     n += len;
   };
+  if (leadLen > 0) put(lead, leadLen);
   put(&byMask, 1);
   if (byMask & ARMOUR) put(&wArmour, 2);
   if (byMask & SHIELD) put(&byShield, 1);

@@ -36,9 +36,11 @@ struct SClientInfo {
   // The fields that differ from previous, one mask bit each; 0xFFFF
   // without previous. A changed grade gives 0x00FF whatever else differs.
   WORD MakeFlag(const SClientInfo* previous) const;
-  // Writes the mask and the fields it names; 1, or -1 when the message
-  // would grow too long (the port keeps what it had).
-  int Write(CNetReliable* port, WORD mask) const;
+  // Writes the mask and the fields it names, after the lead bytes (the
+  // message id and slot) in the same port write, so the record never
+  // straddles two messages; 1, or -1 when the port refuses it (the port
+  // keeps what it had).
+  int Write(CNetReliable* port, WORD mask, const BYTE* lead = nullptr, int leadLen = 0) const;
   // Applies one update; 1, or -1 (record unchanged) when it is malformed.
   int Read(CNetReliable* port);
 };
@@ -87,8 +89,9 @@ struct SChrStatus {
 
   void Clear();
   // Keeps bits 3-7 of the mask as the caller set them, sets bits 0-2 for
-  // the fields that differ from previous and writes mask and fields.
-  int Write(CNetReliable* port, const SChrStatus* previous);
+  // the fields that differ from previous and writes mask and fields after
+  // the lead bytes (the message id), all in one port write.
+  int Write(CNetReliable* port, const SChrStatus* previous, const BYTE* lead = nullptr, int leadLen = 0);
   int Read(CNetReliable* port);
 };
 

@@ -26,7 +26,7 @@ int Server_Frame() {
 }
 
 void Server_ShowStatus() {
-  if (!server_manager) return;
+  if (!server_manager || !DebugMsgShown()) return;
   DebugMsg("Server Status");
   int read = 0, write = 0;
   for (int s = 0; s < 8; ++s) {

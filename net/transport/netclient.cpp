@@ -88,19 +88,23 @@ void CNetClient::SortPriorityList(CNetData** list, int n) {
 }
 
 int CNetClient::GetPriorityList(CNetData** list, int* count, int* reliableCount) {
-  int n = 0;
-  for (int pass = 1; pass >= 0; --pass) {
-    int first = n;
-    for (int id = 0; id < m_port_count; ++id) {
-      CNetDataRef& ref = m_port_refs[id];
-      CNetData* d = ref.m_port ? ref.m_port->m_object : nullptr;
-      if (d && d->m_created && ref.m_send && d->m_reliable == pass) list[n++] = d;
-    }
-    SortPriorityList(list + first, n - first);
-    if (pass == 1) *reliableCount = n;
+  // One walk over the ports: the reliable ones go to the front of the list,
+  // the others to a side list appended after them, each in port order.
+  CNetData* unreliable[256];
+  int n = 0, u = 0;
+  for (int id = 0; id < m_port_count; ++id) {
+    CNetDataRef& ref = m_port_refs[id];
+    CNetData* d = ref.m_port && ref.m_send ? ref.m_port->m_object : nullptr;
+    if (!d || !d->m_created) continue;
+    if (d->m_reliable) list[n++] = d;
+    else unreliable[u++] = d;
   }
-  *count = n;
-  return n;
+  SortPriorityList(list, n);
+  *reliableCount = n;
+  SortPriorityList(unreliable, u);
+  std::copy(unreliable, unreliable + u, list + n);
+  *count = n + u;
+  return n + u;
 }
 
 int CNetClient::WriteUnreliable(CNetBuf* buf, int id, CNetDataRef* ref, int room) {

@@ -18,8 +18,14 @@ int CNetReliable::Created() {
 }
 
 int CNetReliable::Write(const void* src, int len) {
+  if (len < 0 || len > MAX_MESSAGE) return -1;
+  // While the head waits for its acknowledgement (a lost packet holds it a
+  // whole resend time-out) the game keeps writing: bytes the open message
+  // cannot take close it and start the next ring entry, so they queue
+  // behind it instead of being refused. One call never straddles two
+  // messages; only a full ring refuses.
+  if (m_out[m_write_index].m_len + len > MAX_MESSAGE && Begin() == -1) return -1;
   SNetMsgBuf& b = m_out[m_write_index];
-  if (len < 0 || b.m_len + len > MAX_MESSAGE) return -1;
   if (len) std::memcpy(b.data + b.m_len, src, static_cast<std::size_t>(len));
   b.m_len += len;
   return len;
@@ -195,24 +201,15 @@ void CNetDataPort::SetWritingHistory(CNetDataHistory* h) {
 
 // ---------------------------------------------------------------- reference
 
-CNetDataRef::CNetDataRef() {
-  std::fill_n(m_hash_frames, NET_SEQ_TABLE, -1);
-  std::fill_n(m_hash_seqs, NET_SEQ_TABLE, -1);
+CNetDataRef::CNetDataRef() : m_hash(new SHash[NET_SEQ_TABLE]) {
+  std::fill_n(m_hash.get(), NET_SEQ_TABLE, SHash{-1, -1});
 }
 
-void CNetDataRef::SetHash(int frame, int seq) {
-  int i = NetSlot(seq, NET_SEQ_TABLE);
-  m_hash_frames[i] = frame;
-  m_hash_seqs[i] = seq;
-}
+void CNetDataRef::SetHash(int frame, int seq) { m_hash[NetSlot(seq, NET_SEQ_TABLE)] = {frame, seq}; }
 
-void CNetDataRef::InvalidateHash(int seq) {
-  int i = NetSlot(seq, NET_SEQ_TABLE);
-  m_hash_frames[i] = -1;
-  m_hash_seqs[i] = -1;
-}
+void CNetDataRef::InvalidateHash(int seq) { m_hash[NetSlot(seq, NET_SEQ_TABLE)] = {-1, -1}; }
 
 int CNetDataRef::GetHash(int seq) {
-  int i = NetSlot(seq, NET_SEQ_TABLE);
-  return m_hash_seqs[i] == seq ? m_hash_frames[i] : -1;
+  const SHash& h = m_hash[NetSlot(seq, NET_SEQ_TABLE)];
+  return h.seq == seq ? h.frame : -1;
 }

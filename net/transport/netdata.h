@@ -57,8 +57,11 @@ class CNetReliable : public CNetData {
   virtual int ReadingCompleted() { return 0; }
   virtual int WritingCompleted() { return 0; }
 
-  // Game side, writing: append to the message being built. -1, with
-  // nothing written, when the message would grow past MAX_MESSAGE.
+  // Game side, writing: append to the message being built. When that
+  // message cannot take len more bytes it is closed and the bytes open the
+  // next ring entry: the bytes of one call always land in one message, so
+  // a record the game writes must go in one call. -1, with nothing
+  // written, when len exceeds MAX_MESSAGE or the ring is full.
   int Write(const void* src, int len);
   int WriteByte(BYTE v) { return Write(&v, 1); }
   int WriteChar(char v) { return Write(&v, 1); }
@@ -216,8 +219,16 @@ class CNetDataRef {
   BYTE m_send = 0;
   BYTE m_time_byte = 1;
   int m_last_base = -1;
-  int m_hash_frames[NET_SEQ_TABLE];
-  int m_hash_seqs[NET_SEQ_TABLE];
+
+ private:
+  // Which frame of the port went out in which of the own sequences. Kept
+  // apart from the reference, so that the walk over a connection's
+  // references each frame reads a small array.
+  struct SHash {
+    int frame;
+    int seq;
+  };
+  std::unique_ptr<SHash[]> m_hash;  // NET_SEQ_TABLE entries
 };
 
 // Index of a sequence (or frame) in a table of n entries.

@@ -189,6 +189,13 @@ void GenerateAnimations(std::vector<GeneratedFile>& out) {
                                    0.6f + 0.6f * i / 7));
     anims[64] = trail;
   }
+  // Flame particle: a small hot core that swells, reddens and fades over 12
+  // frames, the flamethrower's particle life.
+  anims[121] = ANIMFILE_ANIM{1,
+                             {Frame("anim2d/glow0.tga", 2, kSrcAlpha, kOne, 1.0f, 0.5f, 0.5f),
+                              Frame("anim2d/glow1.tga", 4, kSrcAlpha, kOne, 0.9f, 1.2f, 1.2f),
+                              Frame("anim2d/glow3.tga", 4, kSrcAlpha, kOne, 0.5f, 2.2f, 2.2f),
+                              Frame("anim2d/glow3.tga", 2, kSrcAlpha, kOne, 0.0f, 3.0f, 3.0f)}};
   // Spark of a wreck: a bright white flash that swells and fades.
   anims[95] = ANIMFILE_ANIM{1,
                             {Frame("anim2d/glow0.tga", 2, kSrcAlpha, kOne, 1.0f, 1.5f, 1.5f),

@@ -119,7 +119,12 @@ bool FillWeaponRecordB(std::uint16_t type, WeaponRecordDesc* record) {
     case 6:
       // Flame animation, part, speed, spread (engine angle units), damage per
       // burning particle, heat per frame, heat given to the burnt enemy.
-      b.I(121).I(kRightArm).F(1.0f).F(40.0f).I(2).F(8.0f).F(3.0f).Sounds(kFlameHit, kFlameFire, 0);
+      // The particles fly 1.25 a frame for the animation's 12 frames: a
+      // stream reaching about 15 units, which keeps the particles' ±1 burn
+      // boxes touching from one frame's particle to the next. The spread
+      // (8 degrees on a unit direction) scatters them within about 6.4
+      // degrees of the aim at this speed.
+      b.I(121).I(kRightArm).F(1.25f).F(64.0f).I(2).F(8.0f).F(3.0f).Sounds(kFlameHit, kFlameFire, 0);
       b.Line("FLAMETHROWER").Line("muzzle2");
       break;
     case 8:
