@@ -71,7 +71,9 @@ case "$mode" in
     install_missing
     # Tests and benchmarks are switched on explicitly: a build folder that
     # `play` configured without them is reconfigured, never reused as it is.
-    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=ON -DQUARN_BENCH=ON
+    # The plain tree compiles in batches (QUARN_UNITY, cmake/QuarnCommon.cmake):
+    # a clean build of it took less than half the processor time that way.
+    configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=ON -DQUARN_BENCH=ON -DQUARN_UNITY=ON
     (cd build && ctest --output-on-failure --no-tests=error -j "$test_jobs" --timeout 600)
     # The same tests built with clang under AddressSanitizer and
     # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.

@@ -35,6 +35,13 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 if(QUARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The libraries are optimised lightly whatever the build type: unoptimised
+  # code under both sanitizers ran the tests several times slower (the
+  # slowest ones 6 to 20 times their plain time), while -O1 keeps every
+  # check, and with the frame pointers kept the reports' stack traces stay
+  # whole. The test programs' own files stay unoptimised
+  # (QUARN_TEST_COMPILE_OPTIONS, given after this).
+  add_compile_options(-O1)
   # The sanitizers' reports need functions, files and lines only; the types
   # and variables of full debug information made every compile and link of
   # this tree slower and its objects larger.
@@ -42,6 +49,19 @@ if(QUARN_SANITIZE)
     add_compile_options(-gline-tables-only)
   else()
     add_compile_options(-g1)
+  endif()
+endif()
+
+# The plain tree's debug information: line tables only (functions, files and
+# lines, what a stack trace or a profiler needs). Full information (types and
+# variables) made every compile and every link of the many test programs
+# slower; QUARN_FULL_DEBUG_INFO=ON brings it back for a debugger session.
+option(QUARN_FULL_DEBUG_INFO "Full debug information in the RelWithDebInfo build" OFF)
+if(NOT QUARN_SANITIZE AND NOT QUARN_FULL_DEBUG_INFO)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-gline-tables-only>)
+  else()
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
 endif()
 
@@ -83,6 +103,30 @@ function(quarn_std_pch)
       <algorithm> <cmath> <cstdarg> <cstdint> <cstdio> <cstdlib> <cstring> <memory> <new> <string> <vector>)
   endforeach()
 endfunction()
+
+# Unity builds: each target's sources are compiled in batches, one
+# translation unit per batch, so the headers every file includes (the
+# standard library, the engine's and GoogleTest's) are parsed and their
+# inline code compiled once per batch instead of once per file. A file whose
+# file-local names clash with a neighbour's is kept out of its target's
+# batches (cmake/QuarnUnity.cmake), and so is every library file whose
+# functions a test program defines itself: a program links such a copy only
+# while the library's own stays in an archive member the program does not
+# pull in. Off by default: a batch recompiles whole when any of its files
+# changes, which an everyday rebuild pays for.
+option(QUARN_UNITY "Compile each target's sources in batches (unity build)" OFF)
+set(QUARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+if(QUARN_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # gcc warns when a type of an included file has a member whose type is
+    # in an unnamed namespace, since two files including it would see two
+    # different types. That holds for headers; in a batch every source file
+    # is an included one, each still compiled once.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endif()
 
 # Every binary finds its sibling modules in its own folder.
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)

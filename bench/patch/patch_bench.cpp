@@ -11,7 +11,8 @@
 // at going first, and each run's archives are checked against the data
 // before it counts. Prints the median of the rounds of each side and their
 // ratio (goal: at most 1.2). A run whose work fails ends the bench with
-// status 1.
+// status 1. An argument sets the number of rounds (the test command's short
+// run takes one).
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ namespace {
 
 constexpr int kFiles = 50;
 constexpr std::size_t kFileSize = 400 * 1024;
-constexpr int kRounds = 9;
+constexpr int kRounds = 9;  // unless the command line says otherwise
 
 bool Write(const std::string& path, const std::string& data) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -155,7 +156,8 @@ double RunTools(const Patch& p) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
   Patch p;
   p.dir = "/tmp/patch_bench_" + std::to_string(::getpid());
   // The test server finds its script under QUARN_SOURCE_DIR.
@@ -163,7 +165,7 @@ int main() {
   int status = 0;
   std::vector<double> ours, tools;
   if (!MakePatch(p)) status = 1;
-  for (int round = 0; round < kRounds && status == 0; ++round) {
+  for (int round = 0; round < rounds && status == 0; ++round) {
     // The two sides take turns at going first.
     double a, b;
     if (round % 2 == 0) {
@@ -181,11 +183,11 @@ int main() {
   if (status != 0) return status;
   double a = Median(ours), b = Median(tools);
   std::printf("patch of %d files, %zu MB, median of %d interleaved rounds, a fresh server per run\n", kFiles,
-              kFiles * kFileSize >> 20, kRounds);
+              kFiles * kFileSize >> 20, rounds);
   std::printf("  refolio (list, index, download, expand, install): %7.1f ms\n", a * 1000);
   std::printf("  wget + gzip + dva (the same):                     %7.1f ms\n", b * 1000);
   std::printf("  rounds (ms):");
-  for (int i = 0; i < kRounds; ++i) std::printf(" %.0f/%.0f", ours[i] * 1000, tools[i] * 1000);
+  for (int i = 0; i < rounds; ++i) std::printf(" %.0f/%.0f", ours[i] * 1000, tools[i] * 1000);
   std::printf("\n  ratio: %.2f (goal <= 1.2)\n", a / b);
   return 0;
 }

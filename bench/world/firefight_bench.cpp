@@ -9,13 +9,16 @@
 // blocks a shot and armour is topped up every frame, so the fight keeps its
 // full rate. The goal is 0.5 ms per frame.
 //
-// Counters: shots (per frame), weapons (mounted in all), hits (armour and
-// shield taken per frame). A run in which no weapon is mounted or nothing
-// is hit is marked failed.
+// Counters: shots (per frame), weapons (mounted in all), kinds (weapon kinds
+// that fired), hits (armour and shield taken per frame). A run in which no
+// weapon is mounted, a kind never fires or nothing is hit is marked failed.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Engine/anim2d/anim2d.h"
@@ -44,6 +47,11 @@
 namespace {
 
 constexpr int kRobots = 8;
+// The weapon kinds the eight generated robots carry between them.
+constexpr int kKinds = 12;
+// The walker's blade swing of the generated motion set.
+constexpr int kBladeSwing = 40;
+constexpr int kSwingFrames = 60;
 
 class FireFight {
  public:
@@ -114,29 +122,66 @@ class FireFight {
 
   bool Ok() const { return m_bOk; }
   int Weapons() const { return m_nWeapons; }
+  // The number of weapon kinds that fired at least once.
+  int KindsFired() const { return std::popcount(m_dwKindsFired); }
 
   // One game frame; the shots fired in it.
   int Frame() {
     dwV3DPreviousFrameTick = dwV3DCurrentFrameTick;
     dwV3DCurrentFrameTick += dwFrameGap;
     int shots = 0;
+    ++m_nFrame;
     for (std::size_t i = 0; i < m_Robots.size(); ++i) {
       CHARACTER* c = m_Robots[i];
       CHARACTER* target = m_Robots[(i + kRobots / 2 + 1) % m_Robots.size()];
       c->armor = c->shield = 100;
-      __3DCOORD aim = {target->position.x, target->position.y + 1.0f, target->position.z};
       for (CList<_WEAPON*>* list : {&c->weapons, &c->activeWeapons})
         for (auto* n = list->GetHead(); n; n = n->next) {
           CWeaponHandler* h = n->value->handler;
-          if (!h || !h->QueryFire(0)) continue;
-          h->Fire(&aim);
-          ++shots;
+          // A swing holds the robot in its motion, and no other weapon of
+          // it is ready meanwhile: the blade swings once every two seconds,
+          // the robots in turn.
+          if (!h || (h->GetType() == 5 && (m_nFrame + static_cast<int>(i) * 7) % kSwingFrames != 0)) continue;
+          if (!h->QueryFire(0)) continue;
+          if (Shoot(h, c, target)) {
+            ++shots;
+            m_dwKindsFired |= 1u << (h->GetType() & 31);
+          }
         }
     }
     ProcessAllCharacters();
     ClearPrimitiveQueue();
     return shots;
   }
+  // One shot of the kind at the target with the arguments its Fire reads:
+  // a target point, a unit direction, the missiles' count and target
+  // slots, the blade's swing motion, or nothing. 1 when it fired.
+  static int Shoot(CWeaponHandler* h, CHARACTER* c, CHARACTER* target) {
+    __3DCOORD aim = {target->position.x, target->position.y + 1.0f, target->position.z};
+    switch (h->GetType()) {
+      case 2: {  // missiles: every tube locked on the target
+        unsigned char slots[4];
+        std::memset(slots, target->slot, sizeof slots);
+        return h->Fire(4, slots);
+      }
+      case 4:     // laser
+      case 10: {  // rocket: a unit direction from the robot's chest
+        __3DCOORD d = {aim.x - c->position.x, aim.y - c->position.y - 1.0f, aim.z - c->position.z};
+        float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (l <= 0) return 0;
+        d = {d.x / l, d.y / l, d.z / l};
+        return h->Fire(&d);
+      }
+      case 5:  // blade: its swing motion
+        return h->Fire(kBladeSwing);
+      case 6:  // flamethrower
+      case 8:  // grenade launcher
+        return h->Fire();
+      default:  // gun, hold laser, scatter gun, machine gun, bouncing shot, heavy gun
+        return h->Fire(&aim);
+    }
+  }
+
   long Taken() const {
     long n = 0;
     for (CHARACTER* c : m_Robots) n += 200 - c->armor - c->shield;
@@ -150,6 +195,8 @@ class FireFight {
   _AABB_BSP* m_pNodes = nullptr;
   std::vector<CHARACTER*> m_Robots;
   int m_nWeapons = 0;
+  std::uint32_t m_dwKindsFired = 0;
+  int m_nFrame = 0;
   bool m_bOk = false;
 };
 
@@ -169,6 +216,8 @@ void BM_FireFight(benchmark::State& state) {
   state.counters["shots"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kAvgIterations);
   state.counters["hits"] = benchmark::Counter(static_cast<double>(taken), benchmark::Counter::kAvgIterations);
   state.counters["weapons"] = fight.Weapons();
+  state.counters["kinds"] = fight.KindsFired();
+  if (fight.KindsFired() < kKinds) state.SkipWithError("not every weapon kind fired");
 }
 BENCHMARK(BM_FireFight)->Iterations(300)->Unit(benchmark::kMillisecond);
 
