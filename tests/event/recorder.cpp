@@ -37,8 +37,9 @@ void GUI_ScriptMessage(const char* format, ...) {
 }
 
 void GUI_ShowScriptPanel(bool show) { evtest::Calls().push_back(show ? "GUI_ShowScriptPanel 1" : "GUI_ShowScriptPanel 0"); }
-void GUI_NextDialog(const char* name) {
+bool GUI_NextDialog(const char* name) {
   evtest::Calls().push_back(std::string("GUI_NextDialog ") + (name ? name : "(null)"));
+  return true;
 }
 // The rest of the GUI's dialog navigation, which the screens linked beside
 // the event library call: defined here too, so the GUI's own navigation is

@@ -114,14 +114,50 @@ TEST_F(Particles, TextureTrailsFadeOut) {
   ShowParticleTail(&list, &origin, &east, 0, -0.4f, 0, &tex);
   ShowParticleTail(&list, &origin, &east, 0, -0.4f, 0, &tex);
   EXPECT_EQ(list, nullptr);  // alpha below 0
+}
 
-  AddParticleTail(&list, &origin, &east, 80, 5, 9, 3, &anim);
-  ASSERT_EQ(Count(), 3);
-  for (_PARTICLE* p = list; p; p = p->next) {
-    float v = std::sqrt(p->velocity.x * p->velocity.x + p->velocity.y * p->velocity.y + p->velocity.z * p->velocity.z);
-    EXPECT_NEAR(v, 5, 1e-3f);
-    EXPECT_GT(p->velocity.x, 0);  // within 10 degrees of east
+// AddParticleTail: velocity = speed x the direction turned at random, the
+// turn a random point on the sphere of radius sin(spread) around the
+// direction's tip. The velocity's length follows the direction's length (a
+// stream of speed 3 given as a direction of length 3 and speed 1 flies at 3,
+// not at 1), and a zero direction scatters at speed x sin(spread).
+TEST_F(Particles, AddedParticlesFlySpeedTimesTheTurnedDirection) {
+  struct Case {
+    __3DCOORD direction;
+    int spread;  // engine angle units: 80 is 10 degrees, 240 is 30, 720 is 90
+    float speed;
+  };
+  const Case cases[] = {{{3, 0, 0}, 0, 1}, {{0, 0, -3}, 0, 2}, {{1, 0, 0}, 80, 5},
+                        {{0, 2.5f, 0}, 240, 1}, {{0, 0, 0}, 720, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "direction length " << std::sqrt(c.direction.x * c.direction.x +
+                                                                         c.direction.y * c.direction.y +
+                                                                         c.direction.z * c.direction.z)
+                                    << ", spread " << c.spread << ", speed " << c.speed);
+    DeleteParticleTail(&list);
+    __3DCOORD at = {1, 2, 3}, direction = c.direction;
+    AddParticleTail(&list, &at, &direction, c.spread, c.speed, 9, 40, &anim);
+    ASSERT_EQ(Count(), 40);
+    const float radius = std::fabs(std::sin(c.spread * 3.14159265f / 1440.0f));
+    bool scattered = false;
+    for (_PARTICLE* p = list; p; p = p->next) {
+      EXPECT_FLOAT_EQ(p->anim.x, 1);
+      EXPECT_FLOAT_EQ(p->anim.z, 3);
+      EXPECT_EQ(p->life, 9u);
+      EXPECT_EQ(p->age, 0);
+      float dx = p->velocity.x / c.speed - c.direction.x, dy = p->velocity.y / c.speed - c.direction.y,
+            dz = p->velocity.z / c.speed - c.direction.z;
+      EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), radius, 2e-3f);
+      scattered |= std::fabs(dx) + std::fabs(dy) + std::fabs(dz) > 1e-3f;
+    }
+    EXPECT_EQ(scattered, c.spread != 0);
   }
+  // A direction of length 3 with no spread flies exactly 3 x speed.
+  DeleteParticleTail(&list);
+  __3DCOORD three = {0, 0, -3};
+  AddParticleTail(&list, &origin, &three, 0, 2, 5, 1, &anim);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_FLOAT_EQ(list->velocity.z, -6);
 }
 
 TEST_F(Particles, ATrailIsQueuedAtItsHeadsPosition) {

@@ -51,6 +51,48 @@ TEST(GdiFont, WiderFontMeasuresWider) {
   DeleteObject(wide);
 }
 
+// Fonts are shared by their parameters: each handle must keep measuring as
+// its own request says, through frees of other handles and after the pool
+// has dropped idle fonts.
+TEST(GdiFont, SharedFontsKeepTheirOwnSizeUntilTheLastHandleIsFreed) {
+  auto make = [](int height, int width, int weight) {
+    return CreateFontA(height, width, 0, 0, weight, 0, 0, 0, HANGUL_CHARSET, 0, 0, 0, 0x30, nullptr);
+  };
+  auto height = [](HFONT f) {
+    TEXTMETRICA tm;
+    GetFontMetrics(f, &tm);
+    return tm.tmHeight;
+  };
+  HFONT a = make(22, 0, 400);
+  HFONT b = make(22, 0, 400);
+  HFONT bold = make(22, 0, 700);
+  HFONT wider = make(22, 12, 400);
+  ASSERT_TRUE(a && b && bold && wider);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, bold);
+  EXPECT_NE(a, wider);
+  int width = GetFontTextExtent(a, "Hello", 5).cx;
+  EXPECT_LT(width, GetFontTextExtent(wider, "Hello", 5).cx);
+  EXPECT_EQ(DeleteObject(a), 1);
+  EXPECT_EQ(GetFontTextExtent(b, "Hello", 5).cx, width);  // the other handle still holds it
+  EXPECT_EQ(DeleteObject(b), 1);
+  EXPECT_EQ(DeleteObject(b), 0);  // every handle of it is already freed
+  // Many other sizes made and freed push the idle font out; asked again, a
+  // font of these parameters measures the same.
+  for (int h = 30; h < 60; ++h) {
+    HFONT f = make(h, 0, 400);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(height(f), h);
+    DeleteObject(f);
+  }
+  HFONT again = make(22, 0, 400);
+  EXPECT_EQ(height(again), 22);
+  EXPECT_EQ(GetFontTextExtent(again, "Hello", 5).cx, width);
+  DeleteObject(again);
+  DeleteObject(bold);
+  DeleteObject(wider);
+}
+
 TEST(GdiFont, StockFontsAreSharedAndNeverFreed) {
   HGDIOBJ a = GetStockObject(SYSTEM_FONT);
   ASSERT_NE(a, nullptr);

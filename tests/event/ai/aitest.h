@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/floathelp.h"
+#include "Engine/waypoint/pdummygraph.h"
 #include "event/ai/aifsm.h"
 #include "event/compiler.h"
 #include "event/exports.h"
@@ -19,6 +21,31 @@
 #include "tests/game/world/worldfixture.h"
 
 namespace aitest {
+
+// Two waypoints west of a pillar of the Foundry (the pillar stands at
+// x 14..16, z 29..31): A at (9, 24) and B at (9, 36), linked A to B at
+// cost 12, in a fresh waypoint graph. The points live as long as this.
+struct PillarWaypoints {
+  POINT_DUMMY a = {}, b = {};
+  char nameA[2] = "A", nameB[2] = "B";
+  // Makes the graph; false when the link is refused.
+  bool Make() {
+    InitPDummyGraph();
+    a.flags = b.flags = 1;
+    a.id = 1;
+    b.id = 2;
+    a.name = nameA;
+    b.name = nameB;
+    a.position = {9, 1.5f, 24};
+    b.position = {9, 1.5f, 36};
+    auto* link = new PDUMMY_LINK{};
+    std::snprintf(link->name, sizeof link->name, "A-B");
+    link->from = &a;
+    link->to = &b;
+    link->cost = 12;
+    return AddPDummyLink(link) == 1;
+  }
+};
 
 // Every line of the script console and every chat line, in order.
 std::vector<std::string>& Console();

@@ -67,22 +67,10 @@ TEST_F(AITest, AOneLinkRouteVisitsOnlyItsStartThenTheDestination) {
   // A pillar of the Foundry stands at x 14..16, z 29..31.
   __3DCOORD from = {15, 1.5f, 24}, behind = {15, 1.5f, 36};
   ASSERT_FALSE(IsVisiblePosition(&from, &behind));
-  InitPDummyGraph();
-  POINT_DUMMY a = {}, b = {};
-  char nameA[] = "A", nameB[] = "B";
-  a.flags = b.flags = 1;
-  a.id = 1;
-  b.id = 2;
-  a.name = nameA;
-  b.name = nameB;
-  a.position = {9, 1.5f, 24};
-  b.position = {9, 1.5f, 36};
-  auto* link = new PDUMMY_LINK{};
-  std::snprintf(link->name, sizeof link->name, "A-B");
-  link->from = &a;
-  link->to = &b;
-  link->cost = 12;
-  ASSERT_EQ(AddPDummyLink(link), 1);
+  aitest::PillarWaypoints points;
+  ASSERT_TRUE(points.Make());
+  POINT_DUMMY& a = points.a;
+  POINT_DUMMY& b = points.b;
 
   CProbe mover(from.x, from.y, from.z, &a), destination(behind.x, behind.y, behind.z, &b);
   CEventPathFollower follower;

@@ -16,7 +16,7 @@
 // The dialog stack is not needed here (nor the console:
 // tests/support/quietconsole.cpp); the three dialog calls are defined
 // together so the GUI's own navigation is not linked in.
-void GUI_NextDialog(const char*) {}
+bool GUI_NextDialog(const char*) { return true; }
 bool GUI_PrevDialog(int, bool) { return true; }
 bool GUI_PumpDialog() { return true; }
 

@@ -3,24 +3,16 @@
 // main menu reached with the company movies skipped, the console opened and
 // closed with the keys a player presses, lines typed into it, and its lines
 // read back from the process log. Tests that look at a screen compare
-// pictures with Changed.
+// pictures with Changed (gamewindow.h).
 #pragma once
 
 #include <string>
 
 #include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
 
 namespace gamewindow {
-
-// Pixels of the rectangle [x0, x1) x [y0, y1) whose colour differs from the
-// same pixel of `base` by more than 40 in some channel (small changes of
-// filtering or blending do not count).
-int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1);
-
-// Types `text` with XTest on the server's US keymap: upper-case letters,
-// '_' and '|' with Shift held, every other character as its Latin-1 keysym.
-void Type(xscreen::Server& x, const std::string& text);
 
 class ConsoleSession {
  public:
@@ -30,12 +22,12 @@ class ConsoleSession {
   // nothing runs yet, so a test may change the folder before ToMainMenu.
   explicit ConsoleSession(const std::string& name);
 
-  // Writes velko3d.ini (no intro, DEBUG=1, the process log on), turns key
-  // repeat off (a held key would repeat into the command line), starts the
-  // game, skips the company movies with a held Escape and waits for the main
-  // menu, kept in `menu`. False (with a gtest failure where a step failed)
-  // when the menu does not come.
-  bool ToMainMenu();
+  // Writes velko3d.ini (no intro, DEBUG=1, the process log on, then
+  // `settings`), turns key repeat off (a held key would repeat into the
+  // command line), starts the game, skips the company movies with a held
+  // Escape and waits for the main menu, kept in `menu`. False (with a gtest
+  // failure where a step failed) when the menu does not come.
+  bool ToMainMenu(const std::string& settings = "");
   // Holds the grave key until the console panel covers the top quarter of
   // the screen; the first picture with it open is kept in `opened`.
   bool OpenConsole();

@@ -1,11 +1,18 @@
 #include "tests/game/shell/gamewindow.h"
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include "tests/patience.h"
 
 namespace gamewindow {
 
@@ -29,6 +36,11 @@ xscreen::Image WaitForScreen(xscreen::Server& x, gameprocess::Game& game,
 
 bool MainMenuShown(const xscreen::Image& s, const RECT& picture) {
   double w = picture.right - picture.left, h = picture.bottom - picture.top;
+  // The options hub's five lower buttons stand where the menu's do, on
+  // black; the menu's backdrop picture shows in the top left corner.
+  if (s.Brightest(picture.left, picture.top, picture.left + static_cast<int>(w / 5),
+                  picture.top + static_cast<int>(h / 8)) <= 20)
+    return false;
   for (double top : {0.40, 0.49, 0.58, 0.67, 0.76}) {
     int n = 0;
     for (int y = picture.top + static_cast<int>((top + 0.01) * h); y < picture.top + static_cast<int>((top + 0.06) * h); ++y)
@@ -45,6 +57,88 @@ bool MainMenuShown(const xscreen::Image& s, const RECT& picture) {
 void Save(const xscreen::Image& image, const char* name) {
   std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
   EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));
+}
+
+xscreen::Image StartToMainMenu(xscreen::Server& x, gameprocess::Game& game, const std::string& settings) {
+  if (!x.Ok()) return {};
+  if (Display* d = XOpenDisplay(x.Name().c_str())) {
+    XAutoRepeatOff(d);
+    XCloseDisplay(d);
+  }
+  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n" << settings;
+  if (!game.Start(XEnvironment(x)) || !game.WaitForLog("Movie : movie\\wemba.mpg (")) return {};
+  x.KeyDown(XK_Escape, true);
+  bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
+  x.KeyDown(XK_Escape, false);
+  if (!skipped) return {};
+  return WaitForScreen(x, game, [&](const xscreen::Image& s) {
+    return MainMenuShown(s, RECT{0, 0, x.Width(), x.Height()});
+  });
+}
+
+int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t a = s.At(x, y), b = base.At(x, y);
+      int d = 0;
+      for (int shift : {16, 8, 0})
+        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+      n += d > 40;
+    }
+  return n;
+}
+
+int ChangedIn(const xscreen::Image& s, const xscreen::Image& base, double x0, double y0, double x1, double y1) {
+  return Changed(s, base, static_cast<int>(x0 * s.width), static_cast<int>(y0 * s.height),
+                 static_cast<int>(x1 * s.width), static_cast<int>(y1 * s.height));
+}
+
+int CountIn(const xscreen::Image& s, double x0, double y0, double x1, double y1, bool (*is)(std::uint32_t)) {
+  int n = 0;
+  for (int y = static_cast<int>(y0 * s.height); y < static_cast<int>(y1 * s.height); ++y)
+    for (int x = static_cast<int>(x0 * s.width); x < static_cast<int>(x1 * s.width); ++x) n += is(s.At(x, y));
+  return n;
+}
+
+bool IsAmber(std::uint32_t c) {
+  int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+  return r > 120 && g > 50 && g < r && b < g / 2 + 20;
+}
+
+bool IsCream(std::uint32_t c) {
+  int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+  return r > 215 && g > 190 && b > 120 && b < 210;
+}
+
+bool IsRed(std::uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 140 && (c & 0xFF) < 120; }
+
+void ClickAt(xscreen::Server& x, double fx, double fy) {
+  x.Click(static_cast<int>(fx * x.Width()), static_cast<int>(fy * x.Height()));
+}
+
+xscreen::Image ClickToNextScreen(xscreen::Server& x, gameprocess::Game& game, double fx, double fy) {
+  xscreen::Image before = x.Capture();
+  ClickAt(x, fx, fy);
+  return WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return ChangedIn(s, before, 0.25, 0.04, 0.75, 0.11) > 300; },
+      quarntest::Patience(60));
+}
+
+void MoveTo(xscreen::Server& x, double fx, double fy) {
+  x.Move(static_cast<int>(fx * x.Width()), static_cast<int>(fy * x.Height()));
+}
+
+void Type(xscreen::Server& x, const std::string& text) {
+  for (char c : text) {
+    if (c == '_' || c == '|' || (c >= 'A' && c <= 'Z')) {
+      x.KeyDown(XK_Shift_L, true);
+      x.Key(c == '_' ? XK_underscore : c == '|' ? XK_bar : static_cast<unsigned long>(c));
+      x.KeyDown(XK_Shift_L, false);
+    } else {
+      x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));  // Latin-1 keysyms are the characters
+    }
+  }
 }
 
 }  // namespace gamewindow

@@ -37,7 +37,7 @@ bool WritePng(const Image& image, const std::string& path) {
   return testpng::WriteRgb(image.width, image.height, [&](int x, int y) { return image.At(x, y); }, path);
 }
 
-Server::Server(int width, int height) {
+Server::Server(int width, int height) : m_width(width), m_height(height) {
   int fds[2];
   if (::pipe(fds) != 0) return;
   std::string fd = std::to_string(fds[1]);
@@ -106,23 +106,51 @@ Image Server::Capture() {
   return image;
 }
 
+// A press of a key let go since the last pause waits a few milliseconds:
+// on a release the window system's client library looks through all the
+// events queued behind it for a press of the same key stamped within a
+// millisecond or so, takes the pair for the keyboard's own auto-repeat and
+// drops the release, so the program would see the key held down and the
+// new press as a repeat. Typing "exe" quickly enough is such a pair with
+// another key between. After the round trip every release sent so far has
+// its time stamp, so one pause serves them all. A person cannot press that
+// fast. (The extension's own delay for fake events is not used: with it,
+// later clicks were lost.)
+void Server::PaceRepeatedPress(unsigned char code) {
+  if (!m_released[code]) return;
+  XSync(m_display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  m_released.reset();
+}
+
 void Server::Key(unsigned long keysym) {
   if (!m_display) return;
   KeyCode code = XKeysymToKeycode(m_display, keysym);
+  PaceRepeatedPress(code);
   XTestFakeKeyEvent(m_display, code, True, CurrentTime);
   XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+  m_released.set(code);
   XFlush(m_display);
 }
 
 void Server::KeyDown(unsigned long keysym, bool down) {
   if (!m_display) return;
-  XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);
+  KeyCode code = XKeysymToKeycode(m_display, keysym);
+  if (down) PaceRepeatedPress(code);
+  XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+  if (!down) m_released.set(code);
   XFlush(m_display);
 }
 
 void Server::Button(unsigned int button, bool down) {
   if (!m_display) return;
   XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime);
+  XFlush(m_display);
+}
+
+void Server::Move(int x, int y) {
+  if (!m_display) return;
+  XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
   XFlush(m_display);
 }
 

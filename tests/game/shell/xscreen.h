@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class Server {
   bool Ok() const { return m_display != nullptr; }
   // ":N", for DISPLAY.
   const std::string& Name() const { return m_name; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
   Image Capture();
   // A key pressed and released, or held down and let go (X keysyms such as
   // XK_Escape).
@@ -41,6 +44,8 @@ class Server {
   void KeyDown(unsigned long keysym, bool down);
   // Moves the pointer to the screen point and clicks the left button.
   void Click(int x, int y);
+  // Moves the pointer to the screen point without a click.
+  void Move(int x, int y);
   // Holds down or lets go of a pointer button (1 left, 2 middle, 3 right)
   // where the pointer is.
   void Button(unsigned int button, bool down);
@@ -52,8 +57,12 @@ class Server {
 
  private:
   unsigned long FindWindow(const std::string& title);
+  void PaceRepeatedPress(unsigned char code);
 
+  int m_width, m_height;
   pid_t m_pid = -1;
+  // Keys let go since the last pause before a press (PaceRepeatedPress).
+  std::bitset<256> m_released;
   std::string m_name;
   Display* m_display = nullptr;
 };

@@ -108,6 +108,28 @@ class ArenaSession : public gamewindow::ConsoleSession {
     EXPECT_GT(moved.width, 0) << "the scene did not move\n" << game.Log();
     return moved.width > 0;
   }
+
+  // Taps a key or button (press(true), then press(false)) once for each
+  // look at the screen until `done` holds for a capture; the capture, or
+  // one of width 0. The game sees each tap held for exactly one frame (the
+  // input devices hold a release back until its press was read), so the
+  // scene moves by one frame's step per look however slowly the screen is
+  // looked at: a held key would go on for as many frames as a slow look
+  // takes (a sanitizer build under load draws one frame in six and takes
+  // half a second to capture and compare). An action that starts only on
+  // a press, such as a jump, is asked for again until a picture shows it.
+  xscreen::Image TapUntil(const std::function<void(bool)>& press,
+                          const std::function<bool(const xscreen::Image&)>& done) {
+    return WaitForScreen(
+        x, game,
+        [&](const xscreen::Image& p) {
+          if (done(p)) return true;
+          press(true);
+          press(false);
+          return false;
+        },
+        quarntest::Patience(60));
+  }
 };
 
 }  // namespace
@@ -299,16 +321,21 @@ TEST(ArenaWindow, TheLiftCarriesTheRobotAndTheDoorSlides) {
 // The right mouse button (bound to JUMP) makes the robot jump: the chase
 // camera rises with it, and it lands where it took off.
 TEST(ArenaWindow, TheRightMouseButtonJumps) {
-  // In the sanitizer build the held button or key does not move the scene
-  // within the patience (cause not found yet); the plain build runs it.
-  if (quarntest::kSlowdown > 1) GTEST_SKIP() << "not reliable in the sanitizer build yet";
   ArenaSession s;
   ASSERT_TRUE(s.ToArena());
   ArenaSession::Place start, landed;
   ASSERT_TRUE(s.Settled(&start)) << s.Console();
   ASSERT_TRUE(s.CloseConsole());
   ASSERT_TRUE(WaitForStillScene(s));
-  ASSERT_TRUE(s.HoldUntilSceneMoves([&](bool down) { s.x.Button(3, down); }));
+  // The chase camera is in the air for a few pictures only: the button is
+  // pressed again (a new jump once the robot has landed) until a capture
+  // shows one.
+  xscreen::Image before = s.x.Capture();
+  xscreen::Image jumped = s.TapUntil([&](bool down) { s.x.Button(3, down); },
+                                     [&](const xscreen::Image& p) {
+                                       return Changed(p, before, 0, 0, kScreenW, kScreenH) > kScreenW * kScreenH / 8;
+                                     });
+  ASSERT_GT(jumped.width, 0) << "the robot did not jump\n" << s.game.Log();
   // Landed and still, waited for with the console closed: the robot is not
   // run while the console is open, so opening it early would stop it in the air.
   ASSERT_TRUE(WaitForStillScene(s));
@@ -349,14 +376,12 @@ int RobotPixels(const xscreen::Image& s) {
 }  // namespace
 
 // The free spectator camera: with "setcontrol -1" the player leaves the
-// robot and flies the camera. Held JUMP (the right mouse button) lifts it
-// above the walls, PITCHDOWN (keypad 2) turns the view straight down, and
-// BACKWARD then rises along the view until the robot comes into the picture:
-// the arena seen from above, the robot standing where it was.
+// robot and flies the camera. JUMP (the right mouse button, tapped) lifts
+// it above the walls, PITCHDOWN (keypad 2) turns the view straight down,
+// and BACKWARD (tapped) then rises along the view until the robot comes
+// into the picture: the arena seen from above, the robot standing where it
+// was.
 TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
-  // In the sanitizer build the held button or key does not move the scene
-  // within the patience (cause not found yet); the plain build runs it.
-  if (quarntest::kSlowdown > 1) GTEST_SKIP() << "not reliable in the sanitizer build yet";
   ArenaSession s;
   ASSERT_TRUE(s.ToArena());
   ArenaSession::Place start, after;
@@ -372,12 +397,10 @@ TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
 
   // Up above the walls: nothing of the arena above the horizon.
   const int above = kScreenW * (kScreenH / 2 - 8);
-  s.x.Button(3, true);
-  xscreen::Image high = WaitForScreen(
-      s.x, s.game,
-      [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH / 2 - 8) >= above * 98 / 100; },
-      quarntest::Patience(60));
-  s.x.Button(3, false);
+  // A frame's step per tap, so it stops just above them.
+  xscreen::Image high = s.TapUntil(
+      [&](bool down) { s.x.Button(3, down); },
+      [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH / 2 - 8) >= above * 98 / 100; });
   ASSERT_GT(high.width, 0) << "the camera did not rise\n" << s.game.Log();
 
   // Straight down: the arena fills the picture, and it stays still once the
@@ -393,10 +416,8 @@ TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
   ASSERT_TRUE(limit);
 
   // Backward along a downward view is up, until the robot is in the picture.
-  s.x.KeyDown(XK_s, true);
-  xscreen::Image seen = WaitForScreen(
-      s.x, s.game, [&](const xscreen::Image& p) { return RobotPixels(p) > 30; }, quarntest::Patience(60));
-  s.x.KeyDown(XK_s, false);
+  xscreen::Image seen = s.TapUntil([&](bool down) { s.x.KeyDown(XK_s, down); },
+                                   [&](const xscreen::Image& p) { return RobotPixels(p) > 30; });
   ASSERT_GT(seen.width, 0) << "the robot did not come into view\n" << s.game.Log();
   seen = s.x.Capture();
   gamewindow::Save(seen, "arena_window_above.png");

@@ -112,8 +112,7 @@ TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {
   Player one("lobby_game_host", lobby), two("lobby_game_guest", lobby);
   const int gamePort = FreeUdpPort();
   ASSERT_GT(gamePort, 0);
-  for (Player* p : {&one, &two})
-    std::ofstream(p->game.folder / "velko3d.ini", std::ios::app) << "[SERVER]\r\ns_port=" << gamePort << "\r\n";
+  for (Player* p : {&one, &two}) p->settings += "[SERVER]\r\ns_port=" + std::to_string(gamePort) + "\r\n";
 
   // The host logs in and opens its room at once (an idle main menu would
   // replay the intro).

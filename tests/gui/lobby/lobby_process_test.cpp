@@ -6,6 +6,7 @@
 // folder and ends, and keeps running when the patch program cannot start.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <tuple>
 
 #include "tests/gui/lobby/lobbyplayer.h"

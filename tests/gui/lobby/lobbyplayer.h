@@ -3,7 +3,6 @@
 // and clicks; and the log-in from the main menu.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/game/shell/gameprocess.h"
@@ -26,18 +24,7 @@ namespace lobbyplayer {
 namespace fs = std::filesystem;
 constexpr int kW = 800, kH = 600;
 
-inline int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      std::uint32_t a = s.At(x, y), b = base.At(x, y);
-      int d = 0;
-      for (int shift : {16, 8, 0})
-        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
-      n += d > 40;
-    }
-  return n;
-}
+using gamewindow::Changed;
 
 inline int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
@@ -48,14 +35,10 @@ inline int Occurrences(const std::string& text, const std::string& what) {
 // One player: a game in its own folder and X server, set to the lobby.
 class Player {
  public:
-  Player(const std::string& name, const lobbytest::LobbyServer& lobby) : game(name) {
-    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
-                                               << "[NETWORK]\r\nnet_make_logfile=1\r\n[QUARNNET]\r\nqn_quarnnet_addr=" << lobby.Address() << "\r\n";
-    if (Display* d = XOpenDisplay(x.Name().c_str())) {
-      XAutoRepeatOff(d);
-      XCloseDisplay(d);
-    }
-  }
+  Player(const std::string& name, const lobbytest::LobbyServer& lobby)
+      : game(name),
+        settings("[project tesmar]\r\nDEBUG=1\r\n[NETWORK]\r\nnet_make_logfile=1\r\n[QUARNNET]\r\nqn_quarnnet_addr=" +
+                 lobby.Address() + "\r\n") {}
   ~Player() {
     if (game.Running()) {
       game.Signal(SIGKILL);
@@ -66,14 +49,8 @@ class Player {
   // Start-up to the main menu, the intro skipped.
   bool ToMainMenu() {
     step = "start";
-    if (!x.Ok() || !game.Start(gamewindow::XEnvironment(x))) return false;
-    if (!game.WaitForLog("Movie : movie\\wemba.mpg (")) return false;
-    x.KeyDown(XK_Escape, true);
-    bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-    x.KeyDown(XK_Escape, false);
-    if (!skipped) return false;
+    xscreen::Image menu = gamewindow::StartToMainMenu(x, game, settings);
     auto menuShown = [](const xscreen::Image& s) { return gamewindow::MainMenuShown(s, RECT{0, 0, kW, kH}); };
-    xscreen::Image menu = gamewindow::WaitForScreen(x, game, menuShown);
     step = "main menu";
     if (menu.width == 0) return false;
     // The script console opened and closed once: from then on the debug
@@ -108,12 +85,11 @@ class Player {
   // The process log, where the debug lines go.
   std::string NetLog() const { return gameprocess::ReadText(game.folder / "net_log.txt"); }
   bool WaitForNetLog(const std::string& text) { return game.WaitForFile("net_log.txt", text); }
-  void Type(const std::string& text) {
-    for (char c : text) x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
-  }
+  void Type(const std::string& text) { gamewindow::Type(x, text); }
 
   xscreen::Server x{kW, kH};
   gameprocess::Game game;
+  std::string settings;  // velko3d.ini beside the intro switch
   std::string step;  // the last step reached, for failure messages
 };
 

@@ -25,56 +25,25 @@
 namespace {
 
 using gameprocess::Game;
+using gamewindow::CountIn;
+using gamewindow::IsAmber;
+using gamewindow::IsCream;
+using gamewindow::IsRed;
 using gamewindow::Save;
 using gamewindow::WaitForScreen;
 using namespace pilotwindow;
-
-// Pixels of the rectangle in a strong red (the failure title's colour).
-int RedPixels(const xscreen::Image& s, double x0, double y0, double x1, double y1) {
-  int n = 0;
-  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
-    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
-      std::uint32_t p = s.At(x, y);
-      n += (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 140 && (p & 0xFF) < 120;
-    }
-  return n;
-}
-
-// Pixels of the rectangle in the amber of the menus' titles.
-int AmberPixels(const xscreen::Image& s, double x0, double y0, double x1, double y1) {
-  int n = 0;
-  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
-    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
-      std::uint32_t p = s.At(x, y);
-      int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-      n += r > 120 && g > 50 && g < r && b < g / 2 + 20;
-    }
-  return n;
-}
-
-// Pixels of the rectangle in the cream of the menus' captions.
-int CreamPixels(const xscreen::Image& s, double x0, double y0, double x1, double y1) {
-  int n = 0;
-  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
-    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
-      std::uint32_t p = s.At(x, y);
-      int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-      n += r > 215 && g > 190 && b > 120 && b < 210;
-    }
-  return n;
-}
 
 // The mission menu over the scene: its amber title and the captions of its
 // first two buttons (the scene shows neither colour in those places; the
 // developer console covers only the screen's top quarter).
 bool MissionMenuShown(const xscreen::Image& s) {
-  return AmberPixels(s, 0.35, 0.21, 0.65, 0.25) > 200 && CreamPixels(s, 0.4, 0.29, 0.6, 0.34) > 30 &&
-         CreamPixels(s, 0.4, 0.38, 0.6, 0.43) > 30;
+  return CountIn(s, 0.35, 0.21, 0.65, 0.25, IsAmber) > 200 && CountIn(s, 0.4, 0.29, 0.6, 0.34, IsCream) > 30 &&
+         CountIn(s, 0.4, 0.38, 0.6, 0.43, IsCream) > 30;
 }
 // The objective screen: its amber title higher up and the mission's name
 // in cream below it, with the mission menu gone.
 bool ObjectiveShown(const xscreen::Image& s) {
-  return AmberPixels(s, 0.3, 0.14, 0.7, 0.18) > 200 && CreamPixels(s, 0.16, 0.25, 0.4, 0.29) > 30 &&
+  return CountIn(s, 0.3, 0.14, 0.7, 0.18, IsAmber) > 200 && CountIn(s, 0.16, 0.25, 0.4, 0.29, IsCream) > 30 &&
          !MissionMenuShown(s);
 }
 
@@ -89,6 +58,8 @@ xscreen::Image EscapeUntil(xscreen::Server& x, Game& game, const std::function<b
     x.KeyDown(XK_Escape, false);
     if (s.width > 0) return s;
   }
+  // What the screen showed instead, for the failure's reader.
+  Save(x.Capture(), "mission_window_escape_failed.png");
   return {};
 }
 
@@ -97,9 +68,9 @@ xscreen::Image EscapeUntil(xscreen::Server& x, Game& game, const std::function<b
 std::function<bool(const xscreen::Image&)> StillMenu(const xscreen::Image& other) {
   auto last = std::make_shared<xscreen::Image>();
   return [last, &other](const xscreen::Image& s) {
-    bool still = last->width > 0 && Changed(s, *last, 0, 0, 1, 1) == 0;
+    bool still = last->width > 0 && ChangedIn(s, *last, 0, 0, 1, 1) == 0;
     *last = s;
-    return still && Changed(s, other, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) > 50;
+    return still && ChangedIn(s, other, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) > 50;
   };
 }
 
@@ -170,7 +141,9 @@ TEST(MissionWindow, TheFirstMissionIsWonAtTheExitAndTheAccountOpensTheNextMissio
   // Escape (the console closes first): the mission menu; OBJECTIVE: the
   // mission's description.
   xscreen::Image escMenu = EscapeUntil(x, game, MissionMenuShown);
-  ASSERT_GT(escMenu.width, 0) << "no mission menu\n" << game.Log();
+  ASSERT_GT(escMenu.width, 0) << "no mission menu\n"
+                              << game.Log() << "\nnet_log.txt:\n"
+                              << gameprocess::ReadText(game.folder / "net_log.txt");
   ClickAt(x, 0.5, 0.405);
   xscreen::Image objective = WaitForScreen(x, game, ObjectiveShown, quarntest::Patience(60));
   ASSERT_GT(objective.width, 0) << "no objective screen\n" << game.Log();
@@ -226,8 +199,8 @@ TEST(MissionWindow, TheFirstMissionIsWonAtTheExitAndTheAccountOpensTheNextMissio
   xscreen::Image missions = WaitForScreen(
       x, game,
       [&](const xscreen::Image& s) {
-        return Changed(s, won, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) > 50 &&
-               Changed(s, b.missions, 0.277, 0.43, 0.397, 0.475) > 50;
+        return ChangedIn(s, won, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) > 50 &&
+               ChangedIn(s, b.missions, 0.277, 0.43, 0.397, 0.475) > 50;
       },
       quarntest::Patience(60));
   ASSERT_GT(missions.width, 0) << "no mission choice with a box for the next mission\n" << game.Log();
@@ -260,7 +233,7 @@ TEST(MissionWindow, TheFirstMissionIsLostWhenItsTimeRunsOut) {
     return m && m->tries == 1 && a.playTime > 0;
   })) << game.Log();
   xscreen::Image failed = WaitForScreen(
-      x, game, [](const xscreen::Image& s) { return RedPixels(s, 0.28, 0.405, 0.72, 0.455) > 30; },
+      x, game, [](const xscreen::Image& s) { return CountIn(s, 0.28, 0.405, 0.72, 0.455, IsRed) > 30; },
       quarntest::Patience(60));
   ASSERT_GT(failed.width, 0) << "no failure screen\n" << game.Log();
   Save(failed, "mission_window_failed.png");
@@ -275,8 +248,8 @@ TEST(MissionWindow, TheFirstMissionIsLostWhenItsTimeRunsOut) {
   xscreen::Image back = WaitForScreen(
       x, game,
       [&](const xscreen::Image& s) {
-        return RedPixels(s, 0.28, 0.405, 0.72, 0.455) == 0 &&
-               Changed(s, b.briefing, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) < 20;
+        return CountIn(s, 0.28, 0.405, 0.72, 0.455, IsRed) == 0 &&
+               ChangedIn(s, b.briefing, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) < 20;
       },
       quarntest::Patience(60));
   ASSERT_GT(back.width, 0) << "the briefing did not come back\n" << game.Log();

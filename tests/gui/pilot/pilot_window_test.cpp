@@ -140,6 +140,15 @@ TEST(PilotWindow, TheDemoMenusRobotsRunTheirScripts) {
     Command(x, "ui_create DEMOPLAY");
     xscreen::Image demo = WaitForChange(x, game, console, 0.35, 0.5, 0.65, 0.8, 500);
     ASSERT_GT(demo.width, 0) << "no demo menu\n" << game.Log();
+    // The pointer rests on the button until it lights (a loaded machine
+    // draws few frames), then clicks: a move and a click in one frame are
+    // not a player's click.
+    gamewindow::MoveTo(x, 0.5, scene.y);
+    xscreen::Image lit = gamewindow::WaitForScreen(
+        x, game,
+        [&](const xscreen::Image& s) { return ChangedIn(s, demo, 0.4, scene.y - 0.03, 0.6, scene.y + 0.03) > 20; },
+        quarntest::Patience(60));
+    ASSERT_GT(lit.width, 0) << "the button did not light under the pointer\n" << game.Log();
     ClickAt(x, 0.5, scene.y);
     for (const std::string& line : scene.lines)
       EXPECT_TRUE(WaitForConsole(game, line)) << line << "\n" << gameprocess::ReadText(game.folder / "net_log.txt");

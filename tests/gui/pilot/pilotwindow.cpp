@@ -20,56 +20,11 @@ using gamewindow::WaitForScreen;
 
 const char kConsoleSettings[] = "[project tesmar]\r\nDEBUG=1\r\n[NETWORK]\r\nnet_make_logfile=1\r\n";
 
-int Changed(const xscreen::Image& a, const xscreen::Image& b, double x0, double y0, double x1, double y1) {
-  int n = 0;
-  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
-    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
-      std::uint32_t p = a.At(x, y), q = b.At(x, y);
-      int d = 0;
-      for (int s : {16, 8, 0}) d = std::max(d, std::abs(static_cast<int>(p >> s & 0xFF) - static_cast<int>(q >> s & 0xFF)));
-      n += d > 40;
-    }
-  return n;
-}
-
-void ClickAt(xscreen::Server& x, double fx, double fy) {
-  x.Click(static_cast<int>(fx * kW), static_cast<int>(fy * kH));
-}
-
 xscreen::Image WaitForChange(xscreen::Server& x, gameprocess::Game& game, const xscreen::Image& before, double x0,
                              double y0, double x1, double y1, int pixels) {
   return WaitForScreen(
-      x, game, [&](const xscreen::Image& s) { return Changed(s, before, x0, y0, x1, y1) > pixels; },
+      x, game, [&](const xscreen::Image& s) { return ChangedIn(s, before, x0, y0, x1, y1) > pixels; },
       quarntest::Patience(60));
-}
-
-void Type(xscreen::Server& x, const std::string& text) {
-  for (char c : text) {
-    if (c == '_' || (c >= 'A' && c <= 'Z')) {
-      x.KeyDown(XK_Shift_L, true);
-      x.Key(c == '_' ? XK_underscore : static_cast<unsigned long>(c));
-      x.KeyDown(XK_Shift_L, false);
-    } else {
-      x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
-    }
-  }
-}
-
-xscreen::Image StartToMainMenu(xscreen::Server& x, gameprocess::Game& game, const std::string& settings) {
-  if (Display* d = XOpenDisplay(x.Name().c_str())) {
-    XAutoRepeatOff(d);
-    XCloseDisplay(d);
-  }
-  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n" << settings;
-  if (!game.Start(gamewindow::XEnvironment(x))) return {};
-  if (!game.WaitForLog("Movie : movie\\wemba.mpg (")) return {};
-  x.KeyDown(XK_Escape, true);
-  bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-  x.KeyDown(XK_Escape, false);
-  if (!skipped) return {};
-  return WaitForScreen(x, game, [](const xscreen::Image& s) {
-    return gamewindow::MainMenuShown(s, RECT{0, 0, kW, kH});
-  });
 }
 
 xscreen::Image OpenConsole(xscreen::Server& x, gameprocess::Game& game) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
 
 namespace pilotwindow {
@@ -18,26 +19,16 @@ constexpr int kW = 800, kH = 600;  // the picture fills the screen
 // The title bar's text, which names each screen (fractions of the screen).
 constexpr double kTitle[4] = {0.3, 0.03, 0.7, 0.12};
 
-// Pixels of the rectangle (fractions of the screen) that differ clearly
-// between the two captures.
-int Changed(const xscreen::Image& a, const xscreen::Image& b, double x0, double y0, double x1, double y1);
-
-void ClickAt(xscreen::Server& x, double fx, double fy);
+// The shared window helpers these tests use by their short names.
+using gamewindow::ChangedIn;
+using gamewindow::ClickAt;
+using gamewindow::StartToMainMenu;
+using gamewindow::Type;
 
 // The screen once the rectangle differs from `before` in more than `pixels`
 // pixels (width 0 when it never does).
 xscreen::Image WaitForChange(xscreen::Server& x, gameprocess::Game& game, const xscreen::Image& before, double x0,
                              double y0, double x1, double y1, int pixels = 200);
-
-// Types lower-case letters, digits, blanks, dots and minus signs as they
-// are; upper-case letters, underscores and backslashes with Shift where the
-// keyboard needs it.
-void Type(xscreen::Server& x, const std::string& text);
-
-// Starts the program (intro off, the settings given), skips the company
-// movies with a held Escape and waits for the main menu; width 0 when it
-// does not come.
-xscreen::Image StartToMainMenu(xscreen::Server& x, gameprocess::Game& game, const std::string& settings);
 
 // Settings that open the developer console with the grave key and write
 // its lines into net_log.txt of the game folder.

@@ -16,6 +16,7 @@
 #include "Engine/timing/frameclock.h"
 #include "game/world/charload.h"
 #include "game/world/worldglobals.h"
+#include "gui/framework/dialog.h"
 #include "gui/framework/gui.h"
 #include "gui/framework/infotables.h"
 #include "gui/framework/skinpushbutton.h"
@@ -316,7 +317,9 @@ TEST_F(HostedRoom, TheHostEditsAComputerPlayerThroughItsPlate) {
   EXPECT_EQ(own->m_nA, 0x66);
   EXPECT_FALSE(com->IsEditable());
   Click(C("IDC_BUTTON_LIST21"));
-  ASSERT_TRUE(FrameUntil([] { return GUI_GetClientInfo(1)->nKind == 1; }, 30));
+  // The row turns to a computer player before that player's own record (its
+  // name and robot) arrives; the plate edits the robot the record brings.
+  ASSERT_TRUE(FrameUntil([] { return GUI_GetClientInfo(1)->nKind == 1 && GUI_GetClientInfo(1)->szName[0]; }, 30));
   ASSERT_TRUE(com->IsEditable());
   Click(com);
   EXPECT_EQ(GUI_GetLocalClientIndex(), 1);
@@ -329,6 +332,16 @@ TEST_F(HostedRoom, TheHostEditsAComputerPlayerThroughItsPlate) {
   EXPECT_EQ(GUI_GetLocalClientIndex(), 0);
   EXPECT_EQ(GetSelectedNamePlate(), own);
   EXPECT_EQ(Box()->nCharacterIndex, GUI_GetClientInfo(0)->nCharacterId);
+}
+
+// LEAVE ends the hosted game and goes back to the main menu.
+TEST_F(HostedRoom, LeaveEndsTheGameAndOpensTheMainMenu) {
+  Click(C("IDC_BUTTON_ROOMCANCEL"));
+  EXPECT_FALSE(NET_bInitialized);
+  EXPECT_EQ(server_manager, nullptr);
+  EXPECT_FALSE(GUI_IsDialogCreated("ROOMMENU"));
+  EXPECT_TRUE(GUI_IsDialogCreated("MAINMENU"));
+  EXPECT_EQ(GUI_GetDialogStack().Top(), Dialog("MAINMENU"));
 }
 
 // START with everybody ready sends the start message: the room gives way to

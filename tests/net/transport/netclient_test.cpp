@@ -308,3 +308,57 @@ TEST(NetClient, AResendLeavesOutPortsNoLongerSentToThePeer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port object with a fixed priority.
+class CRankedData : public CNetData {
+ public:
+  CRankedData(bool reliable, int priority) : CNetData(reliable), m_priority(priority) {}
+  int GetPriority(CNetClient*) override { return m_priority; }
+
+ private:
+  int m_priority;
+};
+
+}  // namespace
+
+// The list a frame writes from: the reliable ports first, then the others,
+// each by falling priority and in port order among equals; ports not
+// created or not sent to this peer are left out.
+TEST(NetClient, PriorityListPutsReliablePortsFirstEachByPriorityThenPortOrder) {
+  struct SPortCase {
+    bool reliable, created, send;
+    int priority;
+  } ports[] = {
+      {false, true, true, 1},  // 0
+      {true, true, true, 2},   // 1
+      {false, true, true, 5},  // 2
+      {true, false, true, 9},  // 3: not created
+      {true, true, true, 7},   // 4
+      {false, true, false, 9}, // 5: not sent to this peer
+      {true, true, true, 2},   // 6: ties with 1, after it
+      {false, true, true, 1},  // 7: ties with 0, after it
+  };
+  constexpr int kPorts = sizeof ports / sizeof ports[0];
+  CNetDataPort shared[kPorts];
+  CNetClient client;
+  client.m_port_count = kPorts;
+  client.m_port_refs = new CNetDataRef[kPorts];
+  for (int id = 0; id < kPorts; ++id) {
+    auto* d = new CRankedData(ports[id].reliable, ports[id].priority);
+    d->m_id = id;
+    d->m_created = ports[id].created;
+    shared[id].SetObject(d);
+    client.m_port_refs[id].m_port = &shared[id];
+    client.m_port_refs[id].m_send = ports[id].send;
+  }
+  CNetData* list[256];
+  int count = -1, reliable = -1;
+  EXPECT_EQ(client.GetPriorityList(list, &count, &reliable), 6);
+  ASSERT_EQ(count, 6);
+  EXPECT_EQ(reliable, 3);
+  std::vector<int> ids;
+  for (int i = 0; i < count; ++i) ids.push_back(list[i]->m_id);
+  EXPECT_EQ(ids, (std::vector<int>{4, 1, 6, 2, 0, 7}));
+}

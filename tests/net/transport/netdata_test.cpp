@@ -27,18 +27,24 @@ TEST(NetDataRef, HashRemembersWhichFrameASequenceCarried) {
 TEST(NetReliable, MessagesUpTo799BytesAreWrittenAndDelivered) {
   CTestMsgPort p;
   std::vector<BYTE> block(799, 3);
+  EXPECT_EQ(p.Write(block.data(), 800), -1) << "800 bytes never fit one message";
   EXPECT_EQ(p.Write(block.data(), 799), 799);
-  EXPECT_EQ(p.WriteByte(1), -1) << "the 800th byte is refused, nothing written";
-  EXPECT_EQ(p.GetWriteBuf()->m_len, 799);
+  EXPECT_EQ(p.WriteByte(1), 1) << "the 800th byte opens the next message";
+  EXPECT_EQ(p.m_out[0].m_len, 799) << "the full message is left whole";
+  EXPECT_EQ(p.m_write_index, 1);
+  EXPECT_EQ(p.GetWriteBuf()->m_len, 1);
 
   CTestLink link;
   link.MessagesOnly();
   CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
   for (int i = 0; i < 199; ++i) ASSERT_EQ(out->WriteDword(static_cast<DWORD>(i)), 4);
   ASSERT_EQ(out->Write("abc", 3), 3);
-  EXPECT_EQ(out->WriteByte(0), -1);
+  ASSERT_EQ(out->WriteDword(199), 4) << "queued as the next message";
   ASSERT_EQ(link.Step(), 1);
-  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 199u);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 199u) << "one message per batch";
+  for (int i = 0; i < 100 && CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size() < 200u; ++i)
+    ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.back(), 199u);
 }
 
 TEST(NetReliable, GameReadsStopAtTheEndOfTheMessage) {
@@ -147,4 +153,34 @@ TEST(NetReliable, AFullRingDrainsInOrder) {
     EXPECT_TRUE(link.a.failures.empty());
     EXPECT_TRUE(link.b.failures.empty());
   }
+}
+
+// The head waits for its acknowledgement while its packets are lost (the
+// peer's resends time out) and the game goes on writing several messages'
+// worth: the writes queue in the ring, none is refused, and once the wire
+// carries again every value arrives once and in order. A message that only
+// refused bytes past its 799th lost them for good.
+TEST(NetReliable, WritesWhileTheHeadWaitsQueueBehindIt) {
+  CTestLink link;
+  link.MessagesOnly();
+  CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  CTestMsgPort* in = CTestLink::Msg(link.b, CTestLink::MSG_AB);
+  bool cut = true;
+  link.wire.drop = [&](int toPort) { return cut && toPort == CTestLink::B_PORT; };
+  std::vector<DWORD> sent;
+  DWORD v = 1;
+  for (int frame = 0; frame < 60; ++frame) {
+    for (int i = 0; i < 20; ++i, ++v) {
+      ASSERT_EQ(out->WriteDword(v), 4) << "value " << v << " refused";
+      sent.push_back(v);
+    }
+    ASSERT_EQ(link.Step(), 1) << "frame " << frame;
+  }
+  EXPECT_GT(sent.size() * 4, 4u * CNetReliable::MAX_MESSAGE) << "several messages' worth waited";
+  EXPECT_TRUE(in->received.empty());
+  cut = false;
+  for (int i = 0; i < 2000 && in->received.size() < sent.size(); ++i) ASSERT_EQ(link.Step(), 1) << "step " << i;
+  EXPECT_EQ(in->received, sent);
+  EXPECT_TRUE(link.a.failures.empty());
+  EXPECT_TRUE(link.b.failures.empty());
 }

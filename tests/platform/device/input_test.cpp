@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,17 +169,112 @@ TEST_F(Input, ThirtyTwoEventsAndAnOverflowReport) {
   DWORD n = 4;
   EXPECT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, DIGDD_PEEK), DI_BUFFEROVERFLOW);
   EXPECT_EQ(n, 4u);
+  EXPECT_EQ(data[0].dwOfs, plat::ScancodeToDIK(keys[8]));  // the oldest 8 were dropped
   n = 64;
   EXPECT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, 0), DI_BUFFEROVERFLOW);
-  EXPECT_EQ(n, 32u);  // the oldest 8 were dropped
-  EXPECT_EQ(data[0].dwOfs, plat::ScancodeToDIK(keys[8]));
-  EXPECT_EQ(data[31].dwOfs, plat::ScancodeToDIK(keys[39]));
+  // The 32 kept in their order, then the 8 dropped presses again: the keys
+  // are still held.
+  ASSERT_EQ(n, 40u);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(data[i].dwOfs, plat::ScancodeToDIK(keys[8 + i])) << i;
+  std::vector<DWORD> restored, dropped;
+  for (int i = 32; i < 40; ++i) {
+    restored.push_back(data[i].dwOfs);
+    EXPECT_EQ(data[i].dwData, 0x80u);
+  }
+  for (int i = 0; i < 8; ++i) dropped.push_back(plat::ScancodeToDIK(keys[i]));
+  std::sort(restored.begin(), restored.end());
+  std::sort(dropped.begin(), dropped.end());
+  EXPECT_EQ(restored, dropped);
   n = 64;
   EXPECT_EQ(keyboard->GetDeviceData(sizeof data[0], data, &n, 0), DI_OK);
   EXPECT_EQ(n, 0u);
   // A wrong record size is refused rather than overrun.
   n = 1;
   EXPECT_EQ(keyboard->GetDeviceData(8, data, &n, 0), DIERR_INVALIDPARAM);
+}
+
+// A reader that applies each read's events in order, as the game does with
+// 32 records a frame, to its own key table.
+struct Reader {
+  BYTE state[256] = {};
+  std::vector<DWORD> pressed;  // offsets of the down events, in order
+  int reads = 0;
+  void ReadAll(IDirectInputDevice* d) {
+    for (;;) {
+      DIDEVICEOBJECTDATA data[32];
+      DWORD n = 32;
+      HRESULT r = d->GetDeviceData(sizeof data[0], data, &n, 0);
+      ASSERT_TRUE(r == DI_OK || r == DI_BUFFEROVERFLOW);
+      if (n == 0) return;
+      ++reads;
+      for (DWORD i = 0; i < n; ++i) {
+        ASSERT_LT(data[i].dwOfs, 256u);
+        state[data[i].dwOfs] = static_cast<BYTE>(data[i].dwData);
+        if (data[i].dwData) pressed.push_back(data[i].dwOfs);
+      }
+    }
+  }
+};
+
+// More events between two reads than the buffer holds: no key or button
+// stays down in the reader's table once it is let go, what is held stays
+// held, and the last press (here Escape, after a long typed line) still
+// comes through.
+TEST_F(Input, AfterAnOverflowNoKeyOrButtonStaysDown) {
+  keyboard->Acquire();
+  mouse->Acquire();
+  Reader r;
+  Key(SDL_SCANCODE_GRAVE, true);
+  Key(SDL_SCANCODE_LSHIFT, true);
+  r.ReadAll(keyboard);
+  ASSERT_EQ(r.state[DIK_GRAVE], 0x80);
+  r.pressed.clear();
+  // The grave let go, then a line of 45 taps typed at once, then Escape.
+  Key(SDL_SCANCODE_GRAVE, false);
+  for (int i = 0; i < 45; ++i) {
+    SDL_Scancode sc = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i % 26);
+    Key(sc, true);
+    Key(sc, false);
+  }
+  Key(SDL_SCANCODE_ESCAPE, true);
+  r.ReadAll(keyboard);
+  BYTE now[256];
+  ASSERT_EQ(keyboard->GetDeviceState(sizeof now, now), DI_OK);
+  for (int k = 0; k < 256; ++k) EXPECT_EQ(r.state[k], now[k]) << "key " << k;
+  EXPECT_EQ(r.state[DIK_GRAVE], 0);
+  EXPECT_EQ(r.state[DIK_A], 0);
+  EXPECT_EQ(r.state[DIK_LSHIFT], 0x80);
+  EXPECT_EQ(r.state[DIK_ESCAPE], 0x80);
+  ASSERT_FALSE(r.pressed.empty());
+  EXPECT_EQ(std::count(r.pressed.begin(), r.pressed.end(), DWORD{DIK_ESCAPE}), 1);
+  EXPECT_EQ(std::count(r.pressed.begin(), r.pressed.end(), DWORD{DIK_LSHIFT}), 0);  // held all along: no second press
+  // The presses kept are the latest, in the order typed.
+  std::vector<DWORD> letters;
+  for (DWORD k : r.pressed)
+    if (k != DIK_ESCAPE) letters.push_back(k);
+  ASSERT_GE(letters.size(), 10u);
+  for (std::size_t i = 0; i < 10; ++i)
+    EXPECT_EQ(letters[letters.size() - 1 - i], plat::ScancodeToDIK(SDL_SCANCODE_A + (44 - i) % 26)) << i;
+
+  // A button let go behind a stream of motion.
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_RIGHT;
+  plat::FeedInputEvent(b);
+  Reader m;
+  m.ReadAll(mouse);
+  ASSERT_EQ(m.state[DIMOFS_BUTTON1], 0x80);
+  b.type = SDL_MOUSEBUTTONUP;
+  plat::FeedInputEvent(b);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.xrel = 1;
+  for (int i = 0; i < 40; ++i) plat::FeedInputEvent(motion);
+  m.ReadAll(mouse);
+  EXPECT_EQ(m.state[DIMOFS_BUTTON1], 0);
+  DIMOUSESTATE ms;
+  ASSERT_EQ(mouse->GetDeviceState(sizeof ms, &ms), DI_OK);
+  EXPECT_EQ(ms.rgbButtons[1], 0);
 }
 
 TEST_F(Input, LosingTheFocusLosesTheInputUntilAcquiredAgain) {

@@ -6,6 +6,7 @@
 // that pooled models fade and hide as in the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +46,7 @@
 #include "game/world/charmotion.h"
 #include "game/world/charweapon.h"
 #include "game/world/loader.h"
+#include "game/world/queries.h"
 #include "game/world/robot.h"
 #include "game/world/scene.h"
 #include "game/world/worldglobals.h"
@@ -381,14 +383,15 @@ TEST_F(WeaponsB, FlameBurnsOncePerParticleAndHeatsTheVictim) {
   Place(6.0f);
   auto* h = static_cast<CWH_Flame*>(Mount(kFlameId));
   ASSERT_NE(h, nullptr);
-  for (int f = 0; f < 10; ++f) {
-    if (h->IsReady(0)) h->Fire();
+  float hottest = 0;
+  for (int f = 0; f < 10 + h->m_FlameAnimation.animate.length + 1; ++f) {
+    if (f < 10 && h->IsReady(0)) h->Fire();
     Step();
+    hottest = std::max(hottest, Heat(target));
   }
-  Steps(12);
   ASSERT_GT(Lost(target), 0);
   EXPECT_EQ(Lost(target) % h->m_nDamage, 0) << "each burning particle deals the damage once";
-  EXPECT_GT(Heat(target), 0.0f) << "a burn heats the victim's own gauge";
+  EXPECT_GT(hottest, 0.0f) << "a burn heats the victim's own gauge";
   bool pulse = false;
   for (auto* n = _CHRCOLOR_List.GetHead(); n; n = n->next) pulse |= n->value->Character() == target;
   EXPECT_TRUE(pulse) << "the victim glows red";
@@ -399,6 +402,53 @@ TEST_F(WeaponsB, FlameBurnsOncePerParticleAndHeatsTheVictim) {
   ASSERT_NE(robot, nullptr);
   robot->GetGauge()->SetGauge(1000.0f, 1);
   EXPECT_EQ(h->IsReady(0), 0);
+}
+
+// The particles fly at the flame speed along the robot's facing, turned by
+// the spread (the direction handed to the particle tail has the speed's
+// length, the tail's own speed is 1), and live the flame animation's length:
+// a target within speed x life is burnt, one beyond it is not.
+TEST_F(WeaponsB, FlameParticlesFlyAtTheFlameSpeedAsFarAsTheyLive) {
+  auto* h = static_cast<CWH_Flame*>(Mount(kFlameId));
+  ASSERT_NE(h, nullptr);
+  ASSERT_GT(h->m_fSpeed, 1.0f) << "the data's speed tells the readings of the tail's speed apart";
+  const float life = static_cast<float>(h->m_FlameAnimation.animate.length);
+  const float reach = h->m_fSpeed * life;
+  struct Case {
+    float distance;
+    bool burnt;
+  };
+  for (const Case& c : {Case{reach - 4.0f, true}, Case{reach + 4.0f, false}}) {
+    SCOPED_TRACE(testing::Message() << "target " << c.distance << " ahead, reach " << reach);
+    Place(c.distance);
+    auto* robot = dynamic_cast<CCH_Robot*>(shooter->controller);
+    ASSERT_NE(robot, nullptr);
+    robot->GetGauge()->SetGauge(0.0f, 0);
+    ASSERT_EQ(h->IsReady(0), 1);
+    ASSERT_EQ(h->Fire(), 1);
+    // The stream's direction: the robot's facing, or its body's axis when
+    // the body points down.
+    const D3DMATRIX& w = shooter->world;
+    __3DCOORD along = {-w._31, 0, -w._33};
+    if (OBJECT_PACKAGE* body = GetCharacterObject(shooter, 1); body && body->world._32 < 0)
+      along = {-body->world._31, -body->world._32, -body->world._33};
+    const float radius = std::fabs(std::sin(h->m_fSpread * 3.14159265f / 1440.0f));
+    int fresh = 0;
+    for (_PARTICLE* p = h->m_pParticles; p && fresh < 2; p = p->next, ++fresh) {
+      float dx = p->velocity.x - along.x * h->m_fSpeed, dy = p->velocity.y - along.y * h->m_fSpeed,
+            dz = p->velocity.z - along.z * h->m_fSpeed;
+      EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), radius, 2e-3f) << "turned within the spread";
+      EXPECT_LT(p->velocity.z, -0.9f * h->m_fSpeed) << "towards the target at the flame speed";
+    }
+    EXPECT_EQ(fresh, 2) << "two particles a frame";
+    for (int f = 1; f < 8; ++f) {
+      if (h->IsReady(0)) h->Fire();
+      Step();
+    }
+    Steps(h->m_FlameAnimation.animate.length + 1);
+    EXPECT_EQ(h->m_pParticles, nullptr) << "the stream has aged out";
+    EXPECT_EQ(Lost(target) > 0, c.burnt) << "lost " << Lost(target);
+  }
 }
 
 TEST_F(WeaponsB, GrenadeFallsOffWithDistanceFromTheBlast) {

@@ -30,6 +30,7 @@
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 #include "tests/patience.h"
+#include "game/weapon/shotsupport.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class CCountingGun : public CWeaponHandler {
   DWORD InputHandler() override { return 1; }
   int Fire(...) override {
     va_list args;
-    va_start(args, this);
+    WEAPON_VA_START(args);
     const __3DCOORD* at = va_arg(args, const __3DCOORD*);
     va_end(args);
     if (at) shots.push_back(*at);

@@ -3,14 +3,12 @@
 // player) on the loopback, the program in a window of a private X server
 // types "net_join 127.0.0.1". The host admits it, its chat reaches the
 // program, and when the program goes away the host drops it and shows it.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -35,18 +33,7 @@ namespace {
 
 constexpr int kScreenW = 800, kScreenH = 600;
 
-int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      std::uint32_t a = s.At(x, y), b = base.At(x, y);
-      int d = 0;
-      for (int shift : {16, 8, 0})
-        d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
-      n += d > 40;
-    }
-  return n;
-}
+using gamewindow::Changed;
 
 using CHost = nettest::CTestHost;
 
@@ -64,21 +51,9 @@ TEST(NetJoinProcess, TheProgramJoinsByAddressHearsTheChatAndIsDroppedWhenItGoes)
 
   xscreen::Server x(kScreenW, kScreenH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
-  if (Display* d = XOpenDisplay(x.Name().c_str())) {
-    XAutoRepeatOff(d);
-    XCloseDisplay(d);
-  }
   gameprocess::Game game("net_join");
-  std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[project tesmar]\r\nDEBUG=1\r\n"
-                                                "[NETWORK]\r\nnet_make_logfile=1\r\n";
-  ASSERT_TRUE(game.Start(gamewindow::XEnvironment(x)));
-  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
-  x.KeyDown(XK_Escape, true);
-  bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-  x.KeyDown(XK_Escape, false);
-  ASSERT_TRUE(skipped) << game.Log();
-  xscreen::Image menu = gamewindow::WaitForScreen(
-      x, game, [](const xscreen::Image& s) { return gamewindow::MainMenuShown(s, RECT{0, 0, kScreenW, kScreenH}); });
+  xscreen::Image menu =
+      gamewindow::StartToMainMenu(x, game, "[project tesmar]\r\nDEBUG=1\r\n[NETWORK]\r\nnet_make_logfile=1\r\n");
   ASSERT_GT(menu.width, 0) << game.Log();
 
   // The script console, and the join.

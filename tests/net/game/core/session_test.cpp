@@ -19,6 +19,7 @@
 #include "net/game/chrport.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
+#include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/portmap.h"
 #include "net/game/netsettings.h"
@@ -28,6 +29,7 @@
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 #include "net/transport/nettime.h"
+#include "tests/net/game/core/hostedgame.h"
 #include "tests/patience.h"
 
 // The chat area of the GUI: what reached the player.
@@ -160,29 +162,14 @@ class NetSession : public ::testing::Test {
     NET_GlobalInit();
     g_ChatLines.clear();
     // Hosting as NET_Init does, on a port of the test's own.
-    port = FreePort();
-    NET_bInitialized = true;
-    NET_bLocalGame = true;
-    NET_profile.Read();
-    NET_var.SetValue("s_port", port);
-    bServerSystem = 1;
-    ASSERT_EQ(Server_Init(), 1);
-    ASSERT_EQ(Client_Init(nullptr), 1);
+    port = nettest::FreeUdpPort();
+    ASSERT_TRUE(nettest::HostLocalGame(port));
   }
   void TearDown() override {
     NET_Release();
     EXPECT_FALSE(NET_bInitialized);
     EXPECT_EQ(GetSystemNetDriverCount(), 0);
     NET_GlobalRelease();
-  }
-
-  static int FreePort() {
-    CNetUDP probe(0);
-    EXPECT_EQ(probe.Init(), 0);
-    std::string text = probe.GetAddr();
-    int p = std::stoi(text.substr(text.rfind(':') + 1));
-    probe.Shutdown();
-    return p;
   }
 
   void Frame(SPeer* peer) {
@@ -195,20 +182,9 @@ class NetSession : public ::testing::Test {
   }
   // Runs frames until the condition holds; false at the time-out.
   bool RunUntil(const std::function<bool()>& done, SPeer* peer = nullptr, double seconds = 10) {
-    auto end = std::chrono::steady_clock::now() +
-               std::chrono::milliseconds(static_cast<int>(quarntest::Patience(seconds) * 1000));
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frame(peer);
-      if (::testing::Test::HasFatalFailure()) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return nettest::RunFramesUntil(done, [&] { Frame(peer); }, seconds);
   }
-  static int ServerState(int slot) {
-    CS_Player* p = server_manager ? server_manager->GetPlayer(slot) : nullptr;
-    return p ? p->m_State.GetCurrentID() : -1;
-  }
+  static int ServerState(int slot) { return nettest::ServerState(slot); }
 };
 
 TEST_F(NetSession, TheHostAndAComputerPlayerAreAdmittedOverTheLoopbackAndGetReady) {
@@ -224,6 +200,27 @@ TEST_F(NetSession, TheHostAndAComputerPlayerAreAdmittedOverTheLoopbackAndGetRead
   ASSERT_TRUE(server_manager->CanStart());
   ASSERT_EQ(server_manager->Write_Start(), 1);
   ASSERT_TRUE(RunUntil([] { return server_manager->m_Stage.GetCurrentID() == STAGE_PLAYING; }));
+}
+
+// The frames' status lines are formatted for the on-screen overlay only:
+// none while net_show_status is 0; the server's, the client's and the
+// loaders' while it is set.
+TEST_F(NetSession, StatusLinesAreWrittenOnlyWhileTheOverlayIsOn) {
+  auto lines = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < GetDebugMsgCount(); ++i) out.emplace_back(GetDebugMsgLine(i));
+    return out;
+  };
+  NET_var.SetValue("net_show_status", 0);
+  Frame(nullptr);
+  for (const std::string& line : lines()) ADD_FAILURE() << line;
+  NET_var.SetValue("net_show_status", 1);
+  Frame(nullptr);
+  std::vector<std::string> shown = lines();
+  NET_var.SetValue("net_show_status", 0);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Server Status"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Client Status"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "NumLoadingThread:0"), shown.end());
 }
 
 // A one-minute limit ends the match once a minute of play has passed: the
@@ -400,6 +397,81 @@ TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
   EXPECT_EQ(got, (std::vector<std::string>{"LOSSY|line 0", "LOSSY|line 1", "LOSSY|line 2", "LOSSY|line 3",
                                            "LOSSY|line 4"}));
   EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
+}
+
+// Option-flag records for a slot whose character is not loaded yet wait on
+// the player's message port (a newer value of the same flag replaces the
+// waiting one, and the buffer never grows past its 300 bytes) and are
+// applied once the character is there.
+TEST_F(NetSession, OptionFlagsForASlotWithoutACharacterWaitForIt) {
+  Server_AddBot(3);
+  ASSERT_TRUE(RunUntil([] {
+    CC_Character* chr = Client_GetClientChr(3);
+    return ServerState(0) == CS_READY && client_manager->GetClientInfo(3) && chr && chr->m_created;
+  }));
+  auto* port = static_cast<CC_Message*>(client_manager->GetPort(NET_GetPortID(0, 1, 0))->m_object);
+  const BYTE first[] = {47, 7, 0, 60, 1, 0};
+  const BYTE newer[] = {47, 0x34, 0x12};
+  ASSERT_EQ(server_manager->Write_OptionFlag(3, first, sizeof first), 1);
+  ASSERT_EQ(server_manager->Write_OptionFlag(3, newer, sizeof newer), 1);
+  ASSERT_TRUE(RunUntil([&] { return port->m_nOptionFlagBytes == 6; }));
+  for (int i = 0; i < 10; ++i) Frame(nullptr);
+  EXPECT_EQ(port->m_nOptionFlagBytes, 6);
+
+  CHARACTER* robot = NewCharacter();
+  InitCharacterStructure(robot);
+  Client_GetClientChr(3)->Init(robot);
+  ASSERT_TRUE(RunUntil([&] { return port->m_nOptionFlagBytes == 0; }));
+  unsigned long value = 0;
+  ASSERT_TRUE(robot->optionFlags->GetFlag(47, &value));
+  EXPECT_EQ(value, 0x1234u);
+  ASSERT_TRUE(robot->optionFlags->GetFlag(60, &value));
+  EXPECT_EQ(value, 1u);
+  // Applied as they came: nothing goes back to the server.
+  BYTE out[90];
+  EXPECT_EQ(robot->optionFlags->GetUpdateData(out), 0);
+
+  // 120 different flags for an empty slot: 100 records wait, the rest are
+  // dropped; a slot that is emptied loses its waiting records.
+  BYTE many[255];
+  for (int id = 0; id < 120; id += 60) {
+    for (int i = 0; i < 60; ++i) {
+      many[3 * i] = static_cast<BYTE>(id + i);
+      many[3 * i + 1] = 1;
+      many[3 * i + 2] = 0;
+    }
+    ASSERT_EQ(server_manager->Write_OptionFlag(5, many, 180), 1);
+  }
+  ASSERT_TRUE(RunUntil([&] { return port->m_nOptionFlagBytes == CC_Message::OPTION_FLAG_WAIT; }));
+  for (int i = 0; i < 10; ++i) Frame(nullptr);
+  EXPECT_EQ(port->m_nOptionFlagBytes, CC_Message::OPTION_FLAG_WAIT);
+  // The robot is the test's (the computer player's port keeps it bound).
+  Client_GetClientChr(3)->m_pCharacter = nullptr;
+  ReleaseCharacter(robot);
+}
+
+// A server message 66 the client cannot use makes the whole packet
+// malformed; a whole one is read to its end.
+TEST(NetOptionFlagMessage, RecordsOutsideTheirBoundsAreMalformed) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+    int result;
+  } cases[] = {
+      {"two records", {NET_SMSG_OPTION_FLAG, 2, 6, 100, 1, 0, 47, 2, 0}, 1},
+      {"no records", {NET_SMSG_OPTION_FLAG, 2, 0}, 1},
+      {"slot out of range", {NET_SMSG_OPTION_FLAG, 8, 3, 100, 1, 0}, -1},
+      {"length not in records", {NET_SMSG_OPTION_FLAG, 2, 4, 100, 1, 0, 0}, -1},
+      {"records cut short", {NET_SMSG_OPTION_FLAG, 2, 6, 100, 1, 0}, -1},
+      {"count missing", {NET_SMSG_OPTION_FLAG, 2}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CC_Message port(2);
+    std::memcpy(port.m_in.data, c.bytes.data(), c.bytes.size());
+    port.m_in.m_len = static_cast<int>(c.bytes.size());
+    EXPECT_EQ(port.Parse(), c.result);
+  }
 }
 
 TEST(NetStart, AFailedStartLeavesNothingRunningAndASecondStartChangesNothing) {

@@ -1,187 +1,76 @@
 // Two real game programs on two machines of one LAN (two network
 // namespaces joined by a veth pair, each program on its own private X
 // server and in its own copy of the game folder), played through from the
-// menus: A goes MULTI PLAY -> LAN GAME -> CREATE, sets a time limit of one
-// minute and hosts; B's server list shows A's game within the announcement
+// menus: A goes MULTI PLAY -> LAN GAME -> CREATE, sets a time limit of two
+// minutes and hosts; B's server list shows A's game within the announcement
 // period and B joins it from the list. B presses "O  K", A presses START,
 // both pass the loading scene into the match and, at a key, are spawned in
-// the arena; the time limit ends the match with the game-over table on both
-// screens, and each leaves through the pause menu's LEAVE GAME back to the
-// main menu. Every screen on the way is saved from both sides.
+// the arena; each says a line in the match's chat that the other's chat
+// shows once, with the sender's name; the time limit ends the match with
+// the game-over table on both screens, and each leaves through the pause
+// menu's LEAVE GAME back to the main menu. Every screen on the way is saved
+// from both sides.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <string>
 
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
+#include "tests/net/game/lan/lanplayer.h"
 #include "tests/net/game/lan/netns.h"
 #include "tests/patience.h"
 
 namespace {
 
-constexpr int kW = 800, kH = 600;
+using lantest::CPlayer;
+using namespace lantest;
 
-// Centres of the buttons of the UI script.
-constexpr double kMultiPlay[2] = {0.50, 0.525}, kLanGame[2] = {0.50, 0.425};
-constexpr double kServerJoin[2] = {0.600, 0.895}, kServerCreate[2] = {0.805, 0.895};
-constexpr double kCreateCreate[2] = {0.400, 0.895};
-// The death-match limits overlay: the time limit's edit and its down arrow.
-constexpr double kTimeEdit[4] = {0.830, 0.300, 0.880, 0.345}, kTimeDown[2] = {0.950, 0.317};
-// The room: START / "O  K", the ready mark of the second row.
-constexpr double kRoomStart[2] = {0.400, 0.895};
+// The room's second and third rows' ready marks.
 constexpr double kSecondRowReady[4] = {0.600, 0.210, 0.635, 0.250};
-// The third row: its open/computer/closed button and its ready mark.
-constexpr double kThirdRowButton[2] = {0.0575, 0.280};
 constexpr double kThirdRowReady[4] = {0.600, 0.260, 0.635, 0.300};
-// The pause menu's LEAVE GAME, and YES of its question.
-constexpr double kLeaveGame[2] = {0.500, 0.495}, kLeaveYes[2] = {0.385, 0.545};
-// The first row of the server list (name column).
-constexpr double kFirstRow[4] = {0.116, 0.183, 0.390, 0.218};
 
-// Pixels of the rectangle (fractions of the screen) that differ clearly.
-int Changed(const xscreen::Image& a, const xscreen::Image& b, double x0, double y0, double x1, double y1) {
+// The match's chat: the amber "SAY :" mark in front of the open input, and
+// the list of lines above it.
+constexpr double kSayMark[4] = {0.020, 0.712, 0.080, 0.748};
+constexpr double kChatList[4] = {0.032, 0.500, 0.608, 0.700};
+
+bool ChatInputOpen(const xscreen::Image& s) { return AmberPixels(s, kSayMark) > 15; }
+
+// The near-white pixels of chat lines in the chat list.
+int ChatText(const xscreen::Image& s) {
   int n = 0;
-  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
-    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
-      std::uint32_t p = a.At(x, y), q = b.At(x, y);
-      int d = 0;
-      for (int shift : {16, 8, 0}) d = std::max(d, std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(q >> shift & 0xFF)));
-      n += d > 40;
+  for (int y = static_cast<int>(kChatList[1] * kH); y < static_cast<int>(kChatList[3] * kH); ++y)
+    for (int x = static_cast<int>(kChatList[0] * kW); x < static_cast<int>(kChatList[2] * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      n += (c >> 16 & 0xFF) > 220 && (c >> 8 & 0xFF) > 220 && (c & 0xFF) > 220;
     }
   return n;
 }
 
-// Pixels of the selected rows' amber text in the rectangle (fractions).
-int AmberPixels(const xscreen::Image& s, const double r[4]) {
+// In the match: Enter opens the chat input (its mark shows), the line is
+// typed and Enter sends it at once, typed as fast as the keys go, so the
+// last letters and the Enter can arrive in one frame; the input closes.
+bool Say(CPlayer& p, const std::string& side, const std::string& line) {
+  p.x.Key(XK_Return);
+  xscreen::Image open = gamewindow::WaitForScreen(p.x, p.game, ChatInputOpen, quarntest::Patience(30));
+  if (open.width == 0) return p.Failed(side + "_chat_input_missing.png");
+  gamewindow::Type(p.x, line);
+  p.x.Key(XK_Return);
+  xscreen::Image closed = gamewindow::WaitForScreen(
+      p.x, p.game, [](const xscreen::Image& s) { return !ChatInputOpen(s); }, quarntest::Patience(30));
+  if (closed.width == 0) return p.Failed(side + "_chat_input_stays.png");
+  return true;
+}
+
+// How often `text` stands in the program's log.
+int Count(const std::string& log, const std::string& text) {
   int n = 0;
-  for (int y = static_cast<int>(r[1] * kH); y < static_cast<int>(r[3] * kH); ++y)
-    for (int x = static_cast<int>(r[0] * kW); x < static_cast<int>(r[2] * kW); ++x) {
-      std::uint32_t c = s.At(x, y);
-      int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
-      n += red > 200 && green > 140 && green < 215 && blue < 90;
-    }
+  for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
   return n;
 }
-
-// Pixels of the rectangle in the amber of the game's titles and the HUD
-// (strong red, middling green, little blue).
-int Amber(const xscreen::Image& s, double x0, double y0, double x1, double y1) {
-  int n = 0;
-  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
-    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
-      std::uint32_t c = s.At(x, y);
-      int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-      n += r > 120 && g > 50 && g < r && b < g / 2 + 20;
-    }
-  return n;
-}
-
-// The bright green of a lit ready mark in the rectangle.
-int ReadyGreen(const xscreen::Image& s, const double r[4]) {
-  int n = 0;
-  for (int y = static_cast<int>(r[1] * kH); y < static_cast<int>(r[3] * kH); ++y)
-    for (int x = static_cast<int>(r[0] * kW); x < static_cast<int>(r[2] * kW); ++x) {
-      std::uint32_t c = s.At(x, y);
-      int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
-      n += green > 150 && green > red + 50 && green > blue + 50;
-    }
-  return n;
-}
-
-// The score table of a match: its amber title "SCORES".
-bool ScoreTableShown(const xscreen::Image& s) { return Amber(s, 0.42, 0.12, 0.58, 0.165) > 100; }
-// The game-over table: the mode's name over the table, and the bottom edge
-// of its panel, which reaches lower than the score table's.
-bool GameOverShown(const xscreen::Image& s) {
-  int edge = 0;
-  for (int y = static_cast<int>(0.927 * kH); y < static_cast<int>(0.94 * kH); ++y)
-    for (int x = static_cast<int>(0.15 * kW); x < static_cast<int>(0.85 * kW); ++x) {
-      std::uint32_t c = s.At(x, y);
-      int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-      edge += b > 200 && g > 170 && r > 130 && r < 180;
-    }
-  return edge > 500 && Amber(s, 0.42, 0.165, 0.58, 0.2) > 50;
-}
-// The pause menu: its amber title "GAME MENU" over the dimmed match.
-bool PauseMenuShown(const xscreen::Image& s) { return Amber(s, 0.35, 0.21, 0.65, 0.25) > 200; }
-
-// One program with its own X server.
-struct SPlayer {
-  SPlayer(const char* name, const char* pilot) : x(kW, kH), game(name) {
-    std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n[QUARNNET]\r\nqn_prev_login_id=" << pilot
-                                               << "\r\n[NETWORK]\r\nnet_make_logfile=1\r\n";
-  }
-  // Started inside the side's namespace, past the movies to the main menu.
-  bool StartToMainMenu(const lantest::CNamespacePair& net, int side) {
-    if (!x.Ok()) return false;
-    bool started = false;
-    net.RunInside(side, [&] { started = game.Start(gamewindow::XEnvironment(x)); });
-    if (!started || !game.WaitForLog("Movie : movie\\wemba.mpg (")) return false;
-    x.KeyDown(XK_Escape, true);
-    bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-    x.KeyDown(XK_Escape, false);
-    if (!skipped) return false;
-    return gamewindow::WaitForScreen(x, game, [](const xscreen::Image& s) {
-             return gamewindow::MainMenuShown(s, RECT{0, 0, kW, kH});
-           }).width > 0;
-  }
-  // Clicks at the point (fractions) and waits until the title bar shows
-  // another screen; that screen, or one of width 0.
-  xscreen::Image ClickToNextScreen(double fx, double fy) {
-    xscreen::Image before = x.Capture();
-    x.Click(static_cast<int>(fx * kW), static_cast<int>(fy * kH));
-    return gamewindow::WaitForScreen(
-        x, game, [&](const xscreen::Image& s) { return Changed(s, before, 0.25, 0.04, 0.75, 0.11) > 300; },
-        quarntest::Patience(60));
-  }
-
-  // Clicks at the point and waits until `shown` holds; that screen, or one
-  // of width 0.
-  xscreen::Image ClickUntil(double fx, double fy, const std::function<bool(const xscreen::Image&)>& shown,
-                            double seconds = 60) {
-    x.Click(static_cast<int>(fx * kW), static_cast<int>(fy * kH));
-    return gamewindow::WaitForScreen(x, game, shown, quarntest::Patience(seconds));
-  }
-  // Escape, then LEAVE GAME and YES: back to the main menu. Each step waits
-  // for its screen; false (with a screenshot named after the side) when one
-  // does not come.
-  bool LeaveToMainMenu(const std::string& side) {
-    x.KeyDown(XK_Escape, true);
-    xscreen::Image pause = gamewindow::WaitForScreen(x, game, PauseMenuShown, quarntest::Patience(60));
-    x.KeyDown(XK_Escape, false);
-    if (pause.width == 0) return Failed(side + "_pause_missing.png");
-    gamewindow::Save(pause, (side + "_pause.png").c_str());
-    xscreen::Image ask = ClickUntil(kLeaveGame[0], kLeaveGame[1], [&](const xscreen::Image& s) {
-      return !PauseMenuShown(s) && Changed(s, pause, 0.25, 0.35, 0.75, 0.63) > 2000;
-    });
-    if (ask.width == 0) return Failed(side + "_leave_question_missing.png");
-    gamewindow::Save(ask, (side + "_leave_question.png").c_str());
-    xscreen::Image menu = ClickUntil(kLeaveYes[0], kLeaveYes[1], [](const xscreen::Image& s) {
-      return gamewindow::MainMenuShown(s, RECT{0, 0, kW, kH});
-    });
-    if (menu.width == 0) return Failed(side + "_main_menu_missing.png");
-    gamewindow::Save(menu, (side + "_main_menu.png").c_str());
-    return true;
-  }
-  bool Failed(const std::string& name) {
-    gamewindow::Save(x.Capture(), name.c_str());
-    return false;
-  }
-  // What the program wrote, for a failure message.
-  std::string Story() const {
-    return game.Log() + game.Terminal() + gameprocess::ReadText(game.folder / "net_log.txt");
-  }
-
-  xscreen::Server x;
-  gameprocess::Game game;
-};
 
 TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   lantest::CNamespacePair net;
@@ -189,64 +78,29 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
 
   // One after the other, each straight from its main menu (an idle main
   // menu would go back to the intro movie).
-  SPlayer a("lan_host", "HOSTA"), b("lan_guest", "GUEST");
+  CPlayer a("lan_host", "HOSTA"), b("lan_guest", "GUEST");
   ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.game.Log();
-  ASSERT_GT(a.ClickToNextScreen(kMultiPlay[0], kMultiPlay[1]).width, 0) << a.game.Log();
-  xscreen::Image hostList = a.ClickToNextScreen(kLanGame[0], kLanGame[1]);
-  ASSERT_GT(hostList.width, 0) << a.game.Log();
-  gamewindow::Save(hostList, "lan_host_servermenu.png");
-  xscreen::Image create = a.ClickToNextScreen(kServerCreate[0], kServerCreate[1]);
-  ASSERT_GT(create.width, 0) << a.game.Log();
-  gamewindow::Save(create, "lan_host_createmenu.png");
-  // The time limit from 10 down to 1 minute, one click at a time: each
-  // click is seen in the edit before the next.
-  for (int step = 0; step < 9; ++step) {
+  ASSERT_TRUE(a.ToCreateMenu("lan_host")) << a.game.Log();
+  // The time limit from 10 down to 2 minutes, one click at a time: each
+  // click is seen in the edit before the next. Two minutes leave both
+  // players, spawned, time to chat on a loaded machine.
+  for (int step = 0; step < 8; ++step) {
     xscreen::Image before = a.x.Capture();
     xscreen::Image after = a.ClickUntil(kTimeDown[0], kTimeDown[1], [&](const xscreen::Image& s) {
       return Changed(s, before, kTimeEdit[0], kTimeEdit[1], kTimeEdit[2], kTimeEdit[3]) > 5;
     });
     ASSERT_GT(after.width, 0) << "the time limit did not step down at click " << step + 1;
   }
-  gamewindow::Save(a.x.Capture(), "lan_host_createmenu_one_minute.png");
+  gamewindow::Save(a.x.Capture(), "lan_host_createmenu_two_minutes.png");
   xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
   ASSERT_GT(room.width, 0) << a.game.Log();
   gamewindow::Save(room, "lan_host_room.png");
 
   ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.game.Log();
-  ASSERT_GT(b.ClickToNextScreen(kMultiPlay[0], kMultiPlay[1]).width, 0) << b.game.Log();
-  ASSERT_GT(b.ClickToNextScreen(kLanGame[0], kLanGame[1]).width, 0) << b.game.Log();
-
-  // Within the announcement period (4 s, with the machine's patience) A's
-  // game is B's first row: its name lights the row.
-  xscreen::Image found = gamewindow::WaitForScreen(
-      b.x, b.game,
-      [&](const xscreen::Image& s) {
-        return s.Brightest(static_cast<int>(kFirstRow[0] * kW), static_cast<int>(kFirstRow[1] * kH),
-                           static_cast<int>(kFirstRow[2] * kW), static_cast<int>(kFirstRow[3] * kH)) > 180;
-      },
-      quarntest::Patience(30));
-  ASSERT_GT(found.width, 0) << "the hosted game was not listed\n"
-                            << a.game.Log() << gameprocess::ReadText(a.game.folder / "net_log.txt");
-  gamewindow::Save(found, "lan_guest_servermenu.png");
-
-  // B chooses the row and joins: the server admits it and B's room opens
-  // (the same screen as the host's, title and all).
-  // The program samples the pointer once a frame: the row is chosen (its
-  // text turns amber) before JOIN is clicked.
-  b.x.Click(static_cast<int>((kFirstRow[0] + 0.05) * kW), static_cast<int>((kFirstRow[1] + kFirstRow[3]) * 0.5 * kH));
-  xscreen::Image chosen = gamewindow::WaitForScreen(
-      b.x, b.game, [](const xscreen::Image& s) { return AmberPixels(s, kFirstRow) > 20; }, quarntest::Patience(30));
-  ASSERT_GT(chosen.width, 0) << "the row could not be chosen";
-  gamewindow::Save(chosen, "lan_guest_servermenu_chosen.png");
-  b.x.Click(static_cast<int>(kServerJoin[0] * kW), static_cast<int>(kServerJoin[1] * kH));
-  xscreen::Image joined = gamewindow::WaitForScreen(
-      b.x, b.game, [&](const xscreen::Image& s) { return Changed(s, room, 0.0, 0.0, 1.0, 0.12) < 50; },
-      quarntest::Patience(60));
-  if (joined.width == 0) gamewindow::Save(b.x.Capture(), "lan_guest_join_failed.png");
-  ASSERT_GT(joined.width, 0) << "B did not reach the room\nB: " << b.game.Terminal()
-                             << gameprocess::ReadText(b.game.folder / "net_log.txt") << "\nA: " << a.game.Terminal()
-                             << gameprocess::ReadText(a.game.folder / "net_log.txt");
-  gamewindow::Save(joined, "lan_guest_room.png");
+  // B's server list shows A's game; B chooses it and joins: the server
+  // admits it and B's room opens (the same screen as the host's).
+  ASSERT_TRUE(b.JoinFirstGame("lan_guest", room)) << "B did not reach the room\nB: " << b.Story() << "\nA: "
+                                                  << a.Story();
 
   // B presses "O  K": its row's ready mark lights on A's screen too.
   xscreen::Image ready = b.ClickUntil(kRoomStart[0], kRoomStart[1],
@@ -261,7 +115,7 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
 
   // A turns the third row into a computer player, which is always ready:
   // its mark lights in both rooms.
-  xscreen::Image withComputer = a.ClickUntil(kThirdRowButton[0], kThirdRowButton[1],
+  xscreen::Image withComputer = a.ClickUntil(0.0575, RowButtonY(3),
                                              [](const xscreen::Image& s) { return ReadyGreen(s, kThirdRowReady) > 15; });
   ASSERT_GT(withComputer.width, 0) << "no computer player in A's room\n" << a.Story();
   gamewindow::Save(withComputer, "lan_host_room_computer.png");
@@ -286,36 +140,31 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   gamewindow::Save(loadingB, "lan_guest_loading.png");
   // Each match opens on the score table until the player, prompted, presses
   // a key: the server spawns the player and the table gives way to the
-  // arena. The HUD comes with the player's own robot over the character
-  // ports: its radar (an amber ring in the top right corner) shows it.
-  for (SPlayer* p : {&a, &b}) {
-    const std::string side = p == &a ? "lan_host" : "lan_guest";
-    xscreen::Image table = gamewindow::WaitForScreen(p->x, p->game, ScoreTableShown, quarntest::Patience(120));
-    if (table.width == 0) p->Failed(side + "_match_table_missing.png");
-    ASSERT_GT(table.width, 0) << side << ": no match\n" << p->Story();
-    gamewindow::Save(table, (side + "_match_start.png").c_str());
-    // The key counts once the respawn delay is over and only as a new
-    // press: it is pressed again until the table goes.
-    auto inArena = [](const xscreen::Image& s) { return !ScoreTableShown(s); };
-    xscreen::Image arena;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
-    // Held and released long enough for a slow frame to see each.
-    do {
-      p->x.KeyDown(XK_space, true);
-      arena = gamewindow::WaitForScreen(p->x, p->game, inArena, quarntest::Patience(3));
-      p->x.KeyDown(XK_space, false);
-      if (arena.width == 0) arena = gamewindow::WaitForScreen(p->x, p->game, inArena, quarntest::Patience(2));
-    } while (arena.width == 0 && p->game.Running() && std::chrono::steady_clock::now() < end);
-    ASSERT_GT(arena.width, 0) << side << ": not spawned\n" << p->Story();
-    xscreen::Image hud = gamewindow::WaitForScreen(
-        p->x, p->game, [](const xscreen::Image& s) { return Amber(s, 0.82, 0.02, 0.98, 0.22) > 200; },
-        quarntest::Patience(60));
-    if (hud.width == 0) p->Failed(side + "_match_hud_missing.png");
-    ASSERT_GT(hud.width, 0) << side << ": no HUD, so no robot of its own\n" << p->Story();
-    gamewindow::Save(hud, (side + "_match.png").c_str());
-  }
+  // arena and its HUD (the player's own robot arrived).
+  ASSERT_TRUE(a.Spawn("lan_host")) << a.Story();
+  ASSERT_TRUE(b.Spawn("lan_guest")) << b.Story();
 
-  // The one-minute limit ends the match: the game-over table on both.
+  // A says a line: B's log has it with A's name and B's chat list shows it;
+  // then B answers and A's log has the answer with B's name. Each line
+  // arrives whole and once.
+  const std::string hostLine = "chat : HOSTA : hi from host", guestLine = "chat : GUEST : hello host";
+  const int textBefore = ChatText(b.x.Capture());
+  ASSERT_TRUE(Say(a, "lan_host", "hi from host")) << a.Story();
+  ASSERT_TRUE(b.game.WaitForLog(hostLine, quarntest::Patience(60))) << "B did not get A's line\nB: " << b.Story()
+                                                                     << "\nA: " << a.Story();
+  xscreen::Image said = gamewindow::WaitForScreen(
+      b.x, b.game, [&](const xscreen::Image& s) { return ChatText(s) > textBefore + 40; }, quarntest::Patience(30));
+  if (said.width == 0) b.Failed("lan_guest_chat_missing.png");
+  ASSERT_GT(said.width, 0) << "B's chat list does not show A's line";
+  gamewindow::Save(said, "lan_guest_chat.png");
+  ASSERT_TRUE(Say(b, "lan_guest", "hello host")) << b.Story();
+  ASSERT_TRUE(a.game.WaitForLog(guestLine, quarntest::Patience(60))) << "A did not get B's line\nA: " << a.Story()
+                                                                      << "\nB: " << b.Story();
+  ASSERT_TRUE(b.game.WaitForLog(guestLine, quarntest::Patience(60))) << b.Story();
+  EXPECT_EQ(Count(b.game.Log(), hostLine), 1) << b.game.Log();
+  EXPECT_EQ(Count(a.game.Log(), guestLine), 1) << a.game.Log();
+
+  // The two-minute limit ends the match: the game-over table on both.
   xscreen::Image overA = gamewindow::WaitForScreen(a.x, a.game, GameOverShown, quarntest::Patience(150));
   if (overA.width == 0) a.Failed("lan_host_game_over_missing.png");
   ASSERT_GT(overA.width, 0) << "no game-over table on A\n" << a.Story();

@@ -1,0 +1,316 @@
+// Two real game programs on two machines of one LAN (as in the LAN process
+// test), with computer players: A hosts a death match and turns rows of
+// its room into computer players, B joins. The host runs each computer
+// player under its AI line. With B's player spawned (A's waits at the
+// match's opening score table), B's script console's "chrlist" shows the
+// computer players walk the arena, and B's log reports them destroying
+// each other. With a frag limit of 3 and both players waiting at the
+// opening table, the computer players fight until one has three frags:
+// both programs log the end message ("Game Over") and show the game-over
+// table with the winner over it, both report the same kills, and both
+// tables rank the same players with the same frags.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/game/shell/consolesession.h"
+#include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
+#include "tests/game/shell/xscreen.h"
+#include "tests/net/game/lan/lanplayer.h"
+#include "tests/net/game/lan/netns.h"
+#include "tests/patience.h"
+
+namespace {
+
+using namespace lantest;
+
+struct Place {
+  float x = 0, y = 0, z = 0;
+};
+
+// The places of the characters by list index from every "chrlist" answer
+// in the process log so far.
+std::vector<std::map<int, Place>> Listed(const std::string& log) {
+  static const std::regex line(R"(([0-9]+) : [^:\r\n]* : +(-?[0-9.]+) +(-?[0-9.]+) +(-?[0-9.]+))");
+  std::vector<std::map<int, Place>> answers;
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) {
+    int n = std::stoi((*i)[1]);
+    if (n == 0 || answers.empty()) answers.emplace_back();
+    answers.back()[n] = {std::stof((*i)[2]), std::stof((*i)[3]), std::stof((*i)[4])};
+  }
+  return answers;
+}
+
+// The script console is open: its dimmed panel covers the top quarter.
+bool ConsoleShown(const xscreen::Image& s, const xscreen::Image& before) {
+  return Changed(s, before, 0.0, 0.0, 1.0, 0.25) > 4000;
+}
+
+// The kill reports in a program's log ("chat : V was destroyed by  K."),
+// as (victim, killer) in their order. A program reports every kill but
+// that of its own player.
+std::vector<std::pair<std::string, std::string>> Kills(const std::string& log) {
+  static const std::regex line(R"(chat : (\S+) was destroyed by +(\S+)\.)");
+  std::vector<std::pair<std::string, std::string>> kills;
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) kills.emplace_back((*i)[1], (*i)[2]);
+  return kills;
+}
+
+// Waits until `text` is in the program's log.
+bool WaitForLogLine(CPlayer& p, const std::string& text, double seconds) {
+  return p.game.WaitForLog(text, quarntest::Patience(seconds));
+}
+
+// A hosts a death match whose limits `limits` sets on the create menu, turns
+// `computers` rows (from row 3) into computer players, B joins and is
+// ready, A starts and both are in the match. Screenshots are named after
+// `name`.
+void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const std::string& name, int computers,
+                      const std::function<void()>& limits) {
+  const std::string host = name + "_host", guest = name + "_guest";
+  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.game.Log();
+  ASSERT_TRUE(a.ToCreateMenu(host)) << a.game.Log();
+  limits();
+  if (::testing::Test::HasFatalFailure()) return;
+  gamewindow::Save(a.x.Capture(), (host + "_createmenu_limits.png").c_str());
+  xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
+  ASSERT_GT(room.width, 0) << a.game.Log();
+
+  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.game.Log();
+  ASSERT_TRUE(b.JoinFirstGame(guest, room)) << "B: " << b.Story() << "\nA: " << a.Story();
+  double ready[4];
+  RowReady(2, ready);
+  auto lit = [&](const xscreen::Image& s) { return ReadyGreen(s, ready) > 15; };
+  ASSERT_GT(b.ClickUntil(kRoomStart[0], kRoomStart[1], lit).width, 0) << "B's ready mark did not light\n" << b.Story();
+  ASSERT_GT(gamewindow::WaitForScreen(a.x, a.game, lit, quarntest::Patience(60)).width, 0)
+      << "A did not see B ready\n"
+      << a.Story();
+  // Each computer player's ready mark lights on both screens.
+  for (int row = 3; row < 3 + computers; ++row) {
+    RowReady(row, ready);
+    ASSERT_GT(a.ClickUntil(0.0575, RowButtonY(row), lit).width, 0) << "no computer player in row " << row << "\n"
+                                                                   << a.Story();
+    ASSERT_GT(gamewindow::WaitForScreen(b.x, b.game, lit, quarntest::Patience(60)).width, 0)
+        << "B did not see the computer player of row " << row << "\n"
+        << b.Story();
+  }
+  gamewindow::Save(b.x.Capture(), (guest + "_room_computers.png").c_str());
+
+  // START: both leave the room and load the match.
+  xscreen::Image roomA = a.x.Capture(), roomB = b.x.Capture();
+  a.x.Click(static_cast<int>(kRoomStart[0] * kW), static_cast<int>(kRoomStart[1] * kH));
+  for (CPlayer* p : {&a, &b}) {
+    const xscreen::Image& before = p == &a ? roomA : roomB;
+    ASSERT_GT(gamewindow::WaitForScreen(
+                  p->x, p->game,
+                  [&](const xscreen::Image& s) { return Changed(s, before, 0.0, 0.0, 1.0, 0.12) > 3000; },
+                  quarntest::Patience(60))
+                  .width,
+              0)
+        << (p == &a ? "A" : "B") << " stayed in the room\n"
+        << p->Story();
+  }
+  // The players stay at the match's opening score table and leave the
+  // arena to the computer players, which spawn by themselves.
+  for (CPlayer* p : {&a, &b}) {
+    const std::string side = p == &a ? host : guest;
+    xscreen::Image table = gamewindow::WaitForScreen(p->x, p->game, ScoreTableShown, quarntest::Patience(120));
+    if (table.width == 0) p->Failed(side + "_match_table_missing.png");
+    ASSERT_GT(table.width, 0) << side << ": no match\n" << p->Story();
+    gamewindow::Save(table, (side + "_match_start.png").c_str());
+  }
+}
+
+// Asks "chrlist" in B's console and waits for a new answer with at least
+// `count` characters; the answer, or an empty map.
+std::map<int, Place> Where(CPlayer& p, std::size_t count) {
+  std::size_t before = Listed(p.NetLog()).size();
+  gamewindow::Type(p.x, "chrlist");
+  p.x.Key(XK_Return);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(20));
+  while (std::chrono::steady_clock::now() < until && p.game.Running()) {
+    auto answers = Listed(p.NetLog());
+    if (answers.size() > before && answers.back().size() >= count) return answers.back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return {};
+}
+
+// Pixels of the bright text of the game-over table's rank, name and frag
+// columns (rows 1-5) that show on one picture and not on the other.
+int TableTextDiffers(const xscreen::Image& a, const xscreen::Image& b) {
+  int n = 0;
+  for (int y = static_cast<int>(0.255 * kH); y < static_cast<int>(0.555 * kH); ++y)
+    for (int x = static_cast<int>(0.225 * kW); x < static_cast<int>(0.670 * kW); ++x) {
+      auto bright = [&](const xscreen::Image& s) {
+        std::uint32_t c = s.At(x, y);
+        return (c >> 16 & 0xFF) > 170 && (c >> 8 & 0xFF) > 170;
+      };
+      n += bright(a) != bright(b);
+    }
+  return n;
+}
+// Pixels of bright text in the rectangle (fractions).
+int BrightText(const xscreen::Image& s, double x0, double y0, double x1, double y1) {
+  int n = 0;
+  for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH); ++y)
+    for (int x = static_cast<int>(x0 * kW); x < static_cast<int>(x1 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      n += (c >> 16 & 0xFF) > 170 && (c >> 8 & 0xFF) > 140;
+    }
+  return n;
+}
+
+TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) {
+  CNamespacePair net;
+  if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
+  CPlayer a("lan_walk_host", "HOSTA", true), b("lan_walk_guest", "GUEST", true);
+  // No frag limit (10 down to 0) and a two-minute time limit: the match
+  // lasts its two minutes (the computer players hunt one target at a time
+  // and may first cross the arena).
+  HostJoinAndStart(net, a, b, "lan_walk", 3, [&] {
+    std::vector<std::pair<const double*, const double*>> steps(1, {kFragDown, kFragEdit});
+    steps.insert(steps.end(), 8, {kTimeDown, kTimeEdit});
+    for (const auto& step : steps) {
+      const double* arrow = step.first;
+      const double* edit = step.second;
+      xscreen::Image before = a.x.Capture();
+      ASSERT_GT(a.ClickUntil(arrow[0], arrow[1],
+                             [&](const xscreen::Image& s) { return Changed(s, before, edit[0], edit[1], edit[2], edit[3]) > 5; })
+                    .width,
+                0)
+          << "a limit did not step down";
+    }
+  });
+  if (HasFatalFailure()) return;
+  // B's player spawns: its program then places the other robots where the
+  // host's records put them.
+  ASSERT_TRUE(b.Spawn("lan_walk_guest")) << b.Story();
+
+  // B opens its console and lists the five robots as it knows them; the key
+  // is held again when the list does not answer (a frame missed the key).
+  std::map<int, Place> last;
+  const auto opening = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
+  while (last.empty() && std::chrono::steady_clock::now() < opening && b.game.Running()) {
+    xscreen::Image before = b.x.Capture();
+    b.x.KeyDown(XK_grave, true);
+    gamewindow::WaitForScreen(
+        b.x, b.game, [&](const xscreen::Image& s) { return ConsoleShown(s, before); }, quarntest::Patience(5));
+    b.x.KeyDown(XK_grave, false);
+    last = Where(b, 5);
+  }
+  ASSERT_EQ(last.size(), 5u) << b.NetLog();
+  // The computer players walk: on B, a robot's path (the players stand
+  // still) grows longer than ten units. A robot not yet placed is listed at
+  // the origin, and a respawn moves it at once: neither counts as walking.
+  std::map<int, float> path;
+  auto walked = [&] {
+    for (auto& [i, length] : path)
+      if (length > 10.0f) return true;
+    return false;
+  };
+  const auto walking = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
+  while (!walked() && std::chrono::steady_clock::now() < walking && b.game.Running()) {
+    std::map<int, Place> now = Where(b, 5);
+    auto placed = [](const Place& p) { return p.x != 0.0f || p.y != 0.0f || p.z != 0.0f; };
+    for (auto& [i, p] : now) {
+      if (!last.count(i) || !placed(p) || !placed(last[i])) continue;
+      float step = std::hypot(p.x - last[i].x, p.z - last[i].z);
+      if (step < 8.0f) path[i] += step;
+    }
+    if (!now.empty()) last = now;
+  }
+  gamewindow::Save(b.x.Capture(), "lan_walk_guest_console.png");
+  EXPECT_TRUE(walked()) << b.NetLog();
+  b.x.Key(XK_Escape);  // closes the console
+
+  // They fight: B's log reports a robot destroyed by a computer player.
+  const auto fighting = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(180));
+  while (std::chrono::steady_clock::now() < fighting && b.game.Running() &&
+         Kills(b.game.Log()).empty())
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto kills = Kills(b.game.Log());
+  ASSERT_FALSE(kills.empty()) << b.game.Log();
+  EXPECT_EQ(kills[0].second.rfind("COM", 0), 0u) << kills[0].first << " by " << kills[0].second;
+  // The two minutes end the match on both.
+  EXPECT_TRUE(WaitForLogLine(a, "chat : Game Over", 240)) << a.game.Log();
+  EXPECT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
+}
+
+TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRanking) {
+  CNamespacePair net;
+  if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
+  CPlayer a("lan_ai_host", "HOSTA"), b("lan_ai_guest", "GUEST");
+  // The frag limit typed into its edit: 10 becomes 3; the time limit stays
+  // at ten minutes.
+  HostJoinAndStart(net, a, b, "lan_ai", 3, [&] {
+    xscreen::Image before = a.x.Capture();
+    a.x.Click(static_cast<int>((kFragEdit[0] + kFragEdit[2]) * 0.5 * kW),
+              static_cast<int>((kFragEdit[1] + kFragEdit[3]) * 0.5 * kH));
+    a.x.Key(XK_End);
+    for (int i = 0; i < 4; ++i) a.x.Key(XK_BackSpace);
+    a.x.Key(XK_3);
+    ASSERT_GT(gamewindow::WaitForScreen(
+                  a.x, a.game,
+                  [&](const xscreen::Image& s) {
+                    return Changed(s, before, kFragEdit[0], kFragEdit[1], kFragEdit[2], kFragEdit[3]) > 5;
+                  },
+                  quarntest::Patience(30))
+                  .width,
+              0)
+        << "the frag limit's edit did not change";
+  });
+  if (HasFatalFailure()) return;
+
+  // The game-over table on both.
+  xscreen::Image overA = gamewindow::WaitForScreen(a.x, a.game, GameOverShown, quarntest::Patience(420));
+  if (overA.width == 0) a.Failed("lan_ai_host_game_over_missing.png");
+  ASSERT_GT(overA.width, 0) << "no game-over table on A\n" << a.Story();
+  xscreen::Image overB = gamewindow::WaitForScreen(b.x, b.game, GameOverShown, quarntest::Patience(60));
+  if (overB.width == 0) b.Failed("lan_ai_guest_game_over_missing.png");
+  ASSERT_GT(overB.width, 0) << "no game-over table on B\n" << b.Story();
+  ASSERT_TRUE(WaitForLogLine(a, "chat : Game Over", 60)) << a.game.Log();
+  ASSERT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
+
+  // Every kill, as both logs report it: the same list, and one killer has
+  // the three frags of the limit.
+  const auto kills = Kills(a.game.Log());
+  EXPECT_EQ(kills, Kills(b.game.Log()));
+  std::map<std::string, int> frags;
+  for (auto& [victim, killer] : kills) frags[killer] += victim == killer ? -1 : 1;
+  std::string winner;
+  for (auto& [name, n] : frags)
+    if (n >= 3) winner = name;
+  EXPECT_EQ(winner.rfind("COM", 0), 0u) << a.game.Log() << "\nB:\n" << b.game.Log();
+
+  // The table and the winner's name over it fill in over some frames (a
+  // loaded machine draws few): the pictures compared are taken once both
+  // are there on each side. The winner is named over the table; the same
+  // ranks, names and frags stand in the same rows on both sides (only each
+  // side's own row is lit, by a frame the comparison leaves out).
+  auto filled = [](const xscreen::Image& s) {
+    return GameOverShown(s) && BrightText(s, 0.2, 0.08, 0.8, 0.14) > 50 &&
+           BrightText(s, 0.225, 0.255, 0.670, 0.555) > 300;
+  };
+  overA = gamewindow::WaitForScreen(a.x, a.game, filled, quarntest::Patience(60));
+  overB = gamewindow::WaitForScreen(b.x, b.game, filled, quarntest::Patience(60));
+  if (overA.width == 0) a.Failed("lan_ai_host_game_over_unfilled.png");
+  if (overB.width == 0) b.Failed("lan_ai_guest_game_over_unfilled.png");
+  ASSERT_GT(overA.width, 0) << "the winner or the rows did not appear on A";
+  ASSERT_GT(overB.width, 0) << "the winner or the rows did not appear on B";
+  gamewindow::Save(overA, "lan_ai_host_game_over.png");
+  gamewindow::Save(overB, "lan_ai_guest_game_over.png");
+  EXPECT_LT(TableTextDiffers(overA, overB), 40);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The demo menu's TEST PLAY in the real program, in a window of a private X
+// server, played as a developer plays it: the menu opened by name from the
+// script console over the main menu, TEST PLAY opens the creation of a
+// local game, CREATE opens its room, two computer players take the second
+// and third places, START loads the match: the score table opens over the
+// arena, both computer players' scripts run, Space spawns the player's own
+// robot (the HUD's radar shows). Escape, LEAVE GAME and YES end the game and
+// bring the main menu back. Screenshots of each step.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/shell/consolesession.h"
+#include "tests/game/shell/gamewindow.h"
+#include "tests/game/shell/matchwindow.h"
+#include "tests/patience.h"
+
+namespace {
+
+using gamewindow::ChangedIn;
+using gamewindow::Save;
+using gamewindow::WaitForScreen;
+
+// Centres of the controls of the UI script, in screen fractions.
+constexpr double kTestPlay[2] = {0.50, 0.695};
+constexpr double kCreate[2] = {0.400, 0.895};
+constexpr double kSecondSlot[2] = {0.0575, 0.230}, kThirdSlot[2] = {0.0575, 0.280}, kStart[2] = {0.400, 0.895};
+
+// The pilot name the creation needs.
+constexpr char kSettings[] = "[QUARNNET]\r\nqn_prev_login_id=PILOT\r\n";
+
+class DemoPlay : public gamewindow::ConsoleSession {
+ public:
+  DemoPlay() : ConsoleSession("demo_test_play") {}
+
+  // Clicks the point and waits until the title bar shows another screen;
+  // that screen, or one of width 0 (the screen then saved as `failed`).
+  xscreen::Image ClickToNextScreen(const double at[2], const char* failed) {
+    xscreen::Image next = gamewindow::ClickToNextScreen(x, game, at[0], at[1]);
+    if (next.width == 0) Save(x.Capture(), failed);
+    return next;
+  }
+  // The process log and the console's lines, for a failure message.
+  std::string Story() const { return game.Log() + game.Terminal() + Console(); }
+};
+
+TEST(DemoPlayWindow, TestPlayHostsALocalMatchWithComputerPlayersAndLeavingReturnsToTheMenus) {
+  DemoPlay d;
+  ASSERT_TRUE(d.ToMainMenu(kSettings));
+  ASSERT_TRUE(d.OpenConsole());
+  // The demo menu alone under the console, as a developer opens it.
+  d.Command("ui_destroy MAINMENU");
+  d.Command("ui_create DEMOPLAY");
+  ASSERT_TRUE(d.WaitForConsole("Creating 'DEMOPLAY' was successed")) << d.Story();
+  ASSERT_TRUE(d.CloseConsole());
+  // A key typed fast into the console can stay down in the game's key state
+  // (its release lost when the keyboard's 32-event buffer overflows), and
+  // then no new press ever spawns the player in the match. Each letter of
+  // the lines is pressed once more here, where the menu ignores it.
+  gamewindow::Type(d.x, "uidestroymancpl");
+  // Its title bar names it where the main menu's had none.
+  xscreen::Image demo = WaitForScreen(
+      d.x, d.game, [&](const xscreen::Image& s) { return ChangedIn(s, d.menu, 0.25, 0.04, 0.75, 0.11) > 300; },
+      quarntest::Patience(60));
+  ASSERT_GT(demo.width, 0) << "no demo menu\n" << d.Story();
+  Save(demo, "demo_test_play_menu.png");
+
+  xscreen::Image create = d.ClickToNextScreen(kTestPlay, "demo_test_play_failed.png");
+  ASSERT_GT(create.width, 0) << "TEST PLAY opened no game creation\n" << d.Story();
+  Save(create, "demo_test_play_create.png");
+  xscreen::Image room = d.ClickToNextScreen(kCreate, "demo_test_play_failed.png");
+  ASSERT_GT(room.width, 0) << "CREATE opened no room\n" << d.Story();
+
+  // Two computer players in the second and third places.
+  gamewindow::ClickAt(d.x, kSecondSlot[0], kSecondSlot[1]);
+  ASSERT_TRUE(d.game.WaitForFile("log.txt", "COM1", quarntest::Patience(60))) << d.Story();
+  gamewindow::ClickAt(d.x, kThirdSlot[0], kThirdSlot[1]);
+  ASSERT_TRUE(d.game.WaitForFile("log.txt", "COM2", quarntest::Patience(60))) << d.Story();
+  Save(d.x.Capture(), "demo_test_play_room.png");
+
+  // START: the match loads; its score table opens over the arena and the
+  // computer players' robots run their scripts.
+  gamewindow::ClickAt(d.x, kStart[0], kStart[1]);
+  ASSERT_TRUE(d.game.WaitForLog("finish loading", quarntest::Patience(120))) << d.Story();
+  xscreen::Image table = WaitForScreen(d.x, d.game, gamewindow::ScoreTableShown, quarntest::Patience(120));
+  if (table.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
+  ASSERT_GT(table.width, 0) << "no score table\n" << d.Story();
+  Save(table, "demo_test_play_match_table.png");
+  for (const char* robot : {"of 'COM1'", "of 'COM2'"})
+    EXPECT_TRUE(d.WaitForConsole(robot)) << robot << " runs no script\n" << d.Story();
+
+  // The player's own robot joins them.
+  xscreen::Image arena = gamewindow::PressSpaceUntilInArena(d.x, d.game);
+  if (arena.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
+  ASSERT_GT(arena.width, 0) << "not spawned\n" << d.Story();
+  xscreen::Image hud = WaitForScreen(d.x, d.game, gamewindow::HudShown, quarntest::Patience(60));
+  if (hud.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
+  ASSERT_GT(hud.width, 0) << "no HUD, so no robot of its own\n" << d.Story();
+  Save(hud, "demo_test_play_match.png");
+
+  gamewindow::SLeftMatch left = gamewindow::LeaveMatchToMainMenu(d.x, d.game);
+  if (left.menu.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
+  ASSERT_GT(left.pause.width, 0) << "no game menu\n" << d.Story();
+  ASSERT_GT(left.question.width, 0) << "LEAVE GAME asked nothing\n" << d.Story();
+  ASSERT_GT(left.menu.width, 0) << "not back in the menus\n" << d.Story();
+  Save(left.menu, "demo_test_play_back.png");
+  EXPECT_TRUE(d.game.Running()) << d.game.Terminal();
+}
+
+}  // namespace
