@@ -76,7 +76,15 @@ TEST(DemoPlayWindow, TestPlayHostsALocalMatchWithComputerPlayersAndLeavingReturn
   ASSERT_TRUE(d.game.WaitForFile("log.txt", "COM1", quarntest::Patience(60))) << d.Story();
   gamewindow::ClickAt(d.x, kThirdSlot[0], kThirdSlot[1]);
   ASSERT_TRUE(d.game.WaitForFile("log.txt", "COM2", quarntest::Patience(60))) << d.Story();
-  Save(d.x.Capture(), "demo_test_play_room.png");
+  // START refuses ("not everyone is ready") until the server holds both
+  // computer players ready, which is a few frames after they join.
+  xscreen::Image ready = WaitForScreen(
+      d.x, d.game,
+      [](const xscreen::Image& s) { return gamewindow::RoomReadyMarkLit(s, 2) && gamewindow::RoomReadyMarkLit(s, 3); },
+      quarntest::Patience(60));
+  if (ready.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
+  ASSERT_GT(ready.width, 0) << "the computer players are not ready\n" << d.Story();
+  Save(ready, "demo_test_play_room.png");
 
   // START: the match loads; its score table opens over the arena and the
   // computer players' robots run their scripts.

@@ -21,10 +21,20 @@ bool IsPanelEdge(std::uint32_t c) {
   return b > 200 && g > 170 && r > 130 && r < 180;
 }
 
+bool IsReadyGreen(std::uint32_t c) {
+  int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+  return g > 150 && g > r + 50 && g > b + 50;
+}
+
 // Centres of the pause menu's LEAVE GAME and of YES in its question.
 constexpr double kLeaveGame[2] = {0.500, 0.495}, kLeaveYes[2] = {0.385, 0.545};
 
 }  // namespace
+
+bool RoomReadyMarkLit(const xscreen::Image& s, int row) {
+  const double top = 0.160 + 0.05 * (row - 1);
+  return CountIn(s, 0.600, top + 0.005, 0.635, top + 0.045, IsReadyGreen) > 15;
+}
 
 bool ScoreTableShown(const xscreen::Image& s) { return Amber(s, 0.42, 0.12, 0.58, 0.165) > 100; }
 

@@ -10,6 +10,10 @@
 
 namespace gamewindow {
 
+// The game room's ready mark of a row (1 to 8) lit bright green: the
+// server holds that player ready, so START can begin the match.
+bool RoomReadyMarkLit(const xscreen::Image& s, int row);
+
 // The score table of a match: its amber title "SCORES".
 bool ScoreTableShown(const xscreen::Image& s);
 // The game-over table: the mode's name over the table and the bottom edge

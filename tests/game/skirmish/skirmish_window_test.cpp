@@ -130,6 +130,14 @@ TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToT
   // A computer player in the second place.
   s.Click(kSecondSlot);
   ASSERT_TRUE(s.game.WaitForFile("log.txt", "COM1", quarntest::Patience(60))) << s.game.Log();
+  // START refuses until the server holds the computer player ready.
+  ASSERT_GT(gamewindow::WaitForScreen(
+                s.x, s.game, [](const xscreen::Image& i) { return gamewindow::RoomReadyMarkLit(i, 2); },
+                quarntest::Patience(60))
+                .width,
+            0)
+      << "the computer player is not ready\n"
+      << s.game.Log();
 
   // The first record on the left, the second on the right: resting on a box
   // opens its arrows, an arrow takes the choice.
