@@ -155,6 +155,8 @@ void SetNetCharacterAI(CHARACTER* c, bool on) {
   if (c) c->aiMark = on ? 1 : 0;
 }
 
+bool IsNetCharacterAI(CHARACTER* c) { return c && c->aiMark != 0; }
+
 void PlaceNetCharacter(CHARACTER* c, int point, const float* position) {
   if (!c) return;
   if (point >= 0) {

@@ -43,6 +43,8 @@ bool IsNetCharacterActive(CHARACTER* character);
 void SetNetCharacterShown(CHARACTER* character, bool shown);
 // The AI flag: non-zero lets the character's AI machine run.
 void SetNetCharacterAI(CHARACTER* character, bool on);
+// Whether the character's AI machine drives it (its AI flag is on).
+bool IsNetCharacterAI(CHARACTER* character);
 // Places the character at a start point of the ground, or (point -1) at
 // the position.
 void PlaceNetCharacter(CHARACTER* character, int point, const float* position);

@@ -555,6 +555,11 @@ CS_Player* Server_GetClient(int slot) { return server_manager ? server_manager->
 
 CS_Message* Server_GetClientMsg(int slot) { return server_manager ? server_manager->GetMessagePort(slot) : nullptr; }
 
+CHARACTER* Server_GetCharacter(int slot) {
+  CS_Message* port = Server_GetClientMsg(slot);
+  return port ? port->m_pCharacter : nullptr;
+}
+
 int Server_GetMaxPlayer() {
   if (!server_manager) return 8;
   int n = 8;

@@ -16,6 +16,7 @@
 #include "net/transport/netmanager.h"
 
 class CS_Player;
+struct CHARACTER;
 class CS_Message;
 class CGameListMaker;
 
@@ -150,4 +151,6 @@ class CS_Manager : public CNetManager {
 };
 
 CS_Message* Server_GetClientMsg(int slot);
+// The engine character the slot's message port is bound to; null when none.
+CHARACTER* Server_GetCharacter(int slot);
 CS_Player* Server_GetClient(int slot);

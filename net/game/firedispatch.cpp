@@ -16,8 +16,9 @@
 
 namespace {
 
-// Kinds kept in the character's equipment list: the blade and 48-63.
-bool IsEquipmentKind(int kind) { return kind == 5 || (kind >= 48 && kind <= 63); }
+// The list a kind is kept in: 1 the character's equipment list (the blade
+// and 48-63), 0 its gun list.
+int GetWeaponType(int kind) { return kind == 5 || (kind >= 48 && kind <= 63) ? 1 : 0; }
 
 // Kinds whose port lives one round: the bullets and the instant weapons.
 bool IsShortKind(int kind) {
@@ -29,7 +30,7 @@ bool IsShortKind(int kind) {
 template <typename Visit>
 int ForEachHandler(CHARACTER* character, int kind, Visit visit) {
   if (!character) return -1;
-  int first = IsEquipmentKind(kind) ? 1 : 0;
+  int first = GetWeaponType(kind);
   int n = 0;
   for (int list : {first, 1 - first})
     for (int i = 0;; ++i) {

@@ -1,7 +1,9 @@
 // Start and stop of the library and of one network game, and the calls
 // that open and close every frame.
+#include "Engine/handler/eventhandler.h"
 #include "Engine/sound/sound.h"
 #include "net/game/ccmanager.h"
+#include "net/game/chrservices.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
 #include "net/game/lobby/quarnclt.h"
@@ -34,6 +36,14 @@ int NET_GlobalRelease() {
 }
 
 void NET_TimeSpent(int) {}
+
+bool NET_IsLocalEvent(CHARACTER* character) {
+  return !NET_bInitialized || (character && character == pControlCharacter) || IsNetCharacterAI(character);
+}
+
+bool NET_NeedSendToServer(CCharacterHandler* handler) {
+  return NET_bInitialized && handler && handler->m_pCharacter && handler->m_pCharacter == pControlCharacter;
+}
 
 bool NET_IsNewKeyPressed() {
   if (bSystemMenu || bConsole) return false;

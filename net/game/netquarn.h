@@ -8,6 +8,8 @@
 #include "platform/system/types.h"
 
 class CLoader;
+class CCharacterHandler;
+struct CHARACTER;
 class CC_Manager;
 class CC_Client;
 class CS_Manager;
@@ -44,6 +46,12 @@ void NET_TimeSpent(int ms);
 // Console debug helpers: a test sound at slot 0's character; nothing.
 void NET_DebugOne();
 void NET_DebugTwo();
+// Whether this process handles the character's events itself: no game
+// runs, or it is the character the player controls, or its AI drives it.
+bool NET_IsLocalEvent(CHARACTER* character);
+// Whether a game runs and the robot handler belongs to the local player's
+// character, so what it does goes to the server.
+bool NET_NeedSendToServer(CCharacterHandler* handler);
 // A key newly pressed this frame, with no menu and no console open.
 bool NET_IsNewKeyPressed();
 

@@ -80,8 +80,7 @@ class NetRemote : public ::testing::Test {
   // The flag on the server's character of the slot (the host's player
   // shares it); -1 without one.
   static long HostFlag(int slot, BYTE id) {
-    CS_Message* port = server_manager ? server_manager->GetMessagePort(slot) : nullptr;
-    CHARACTER* c = port ? port->m_pCharacter : nullptr;
+    CHARACTER* c = Server_GetCharacter(slot);
     unsigned long value = 0;
     return c && GetNetCharacterOptionFlag(c, id, &value) ? static_cast<long>(value) : -1;
   }

@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/handler/eventhandler.h"
 #include "Engine/math/vector.h"
 #include "game/world/character.h"
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
 #include "net/game/chrport.h"
+#include "net/game/chrservices.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
 #include "net/game/netmsg.h"
@@ -448,6 +450,36 @@ TEST_F(NetSession, OptionFlagsForASlotWithoutACharacterWaitForIt) {
   // The robot is the test's (the computer player's port keeps it bound).
   Client_GetClientChr(3)->m_pCharacter = nullptr;
   ReleaseCharacter(robot);
+}
+
+// The events this process handles itself: with a game running, those of
+// the player's own character and of AI-driven ones; with none, every one.
+// Only the player's own robot handler sends to the server, and only while
+// a game runs.
+TEST_F(NetSession, LocalEventsAreThoseOfThePlayersOwnAndAIDrivenCharacters) {
+  CHARACTER* own = NewCharacter();
+  CHARACTER* other = NewCharacter();
+  InitCharacterStructure(own);
+  InitCharacterStructure(other);
+  CHARACTER* const controlled = pControlCharacter;
+  pControlCharacter = own;
+  CCH_Nothing ownHandler(own), otherHandler(other);
+  EXPECT_TRUE(NET_IsLocalEvent(own));
+  EXPECT_FALSE(NET_IsLocalEvent(other));
+  EXPECT_FALSE(NET_IsLocalEvent(nullptr));
+  SetNetCharacterAI(other, true);
+  EXPECT_TRUE(NET_IsLocalEvent(other));
+  SetNetCharacterAI(other, false);
+  EXPECT_TRUE(NET_NeedSendToServer(&ownHandler));
+  EXPECT_FALSE(NET_NeedSendToServer(&otherHandler));
+  EXPECT_FALSE(NET_NeedSendToServer(nullptr));
+  NET_bInitialized = false;
+  EXPECT_TRUE(NET_IsLocalEvent(other));
+  EXPECT_FALSE(NET_NeedSendToServer(&ownHandler));
+  NET_bInitialized = true;
+  pControlCharacter = controlled;
+  ReleaseCharacter(own);
+  ReleaseCharacter(other);
 }
 
 // A server message 66 the client cannot use makes the whole packet
