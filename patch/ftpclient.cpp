@@ -271,15 +271,7 @@ void CPatchFtpClient::ListDir() {
   m_FolderList.clear();
   std::string listing;
   Perform(Url(m_strRemotePath), false, nullptr, &listing);
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    std::size_t end = listing.find('\n', start);
-    if (end == std::string::npos) end = listing.size();
-    std::string name;
-    bool dir = false;
-    if (ParseListLine(listing.substr(start, end - start), name, dir)) (dir ? m_FolderList : m_FileList).push_back(name);
-    start = end + 1;
-  }
+  SplitListing(listing, m_FolderList, m_FileList);
 }
 
 void CPatchFtpClient::SetTotalPercent() {
@@ -398,4 +390,16 @@ int CPatchFtpClient::DownloadList(const CIndexLists& lists, const std::string& l
   }
   m_strRemotePath = kept;
   return all ? 1 : 0;
+}
+
+void SplitListing(const std::string& listing, std::vector<std::string>& folders, std::vector<std::string>& files) {
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    std::string name;
+    bool dir = false;
+    if (ParseListLine(listing.substr(start, end - start), name, dir)) (dir ? folders : files).push_back(name);
+    start = end + 1;
+  }
 }

@@ -93,3 +93,6 @@ class CPatchFtpClient {
 // Splits one line of a LIST reply (Unix or DOS form): false for lines that
 // name no entry ("total", ".", "..").
 bool ParseListLine(const std::string& line, std::string& name, bool& isDirectory);
+// Every entry of a whole LIST reply, line by line, in order: folders and
+// files apart.
+void SplitListing(const std::string& listing, std::vector<std::string>& folders, std::vector<std::string>& files);

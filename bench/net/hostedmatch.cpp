@@ -148,13 +148,7 @@ class CHostSeat {
     CHARACTER* c = SlotRobot(0);
     int state = my_client ? my_client->m_State.GetCurrentID() : -1;
     if (c && !m_bScript) {
-      SNetGameRuleInfo* mode = NET_GetGameRuleInfo(client_manager->m_ServerInfo.byMode);
-      char type[64];
-      GetNetCharacterType(c, type, sizeof type);
-      char line[512];
-      std::snprintf(line, sizeof line, "ai %s %s\\%s", GetNetCharacterName(c), mode ? mode->pszName : "", type);
-      ExecuteCommand(line);
-      SetNetCharacterAI(c, false);
+      NET_AttachComputerPlayerScript(c, client_manager->m_ServerInfo.byMode);
       m_bScript = true;
     }
     dwPreviousFrameKey = dwCurrentFrameKey;

@@ -72,13 +72,16 @@ void CC_Character::Init(CHARACTER* character) {
                    room.wSpawnArmour, room.wSpawnShield);
   CC_Client* local = client_manager->GetClient(slot);
   if (!local || local->IsPlayer()) return;
-  // A computer player of this process: its script by the mode and the
-  // robot's type; it runs from the character's first spawn on.
-  SNetGameRuleInfo* mode = NET_GetGameRuleInfo(room.byMode);
+  // A computer player of this process: it runs from its first spawn on.
+  NET_AttachComputerPlayerScript(character, room.byMode);
+}
+
+void NET_AttachComputerPlayerScript(CHARACTER* character, int mode) {
+  SNetGameRuleInfo* rule = NET_GetGameRuleInfo(mode);
   char type[64];
   GetNetCharacterType(character, type, sizeof type);
   char line[512];
-  std::snprintf(line, sizeof line, "ai %s %s\\%s", GetNetCharacterName(character), mode ? mode->pszName : "", type);
+  std::snprintf(line, sizeof line, "ai %s %s\\%s", GetNetCharacterName(character), rule ? rule->pszName : "", type);
   ExecuteCommand(line);
   SetNetCharacterAI(character, false);
 }

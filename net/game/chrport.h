@@ -126,4 +126,8 @@ class CS_Character : public CNetUnreliable {
 // The character port of a slot in the running client or server; null when
 // none runs or the slot is out of range. slot -1: the local player's.
 CC_Character* Client_GetClientChr(int slot);
+// Attaches a computer player's AI script to its character, by the mode's
+// name and the robot's type (the console's "ai <name> <mode>\<type>"), its
+// AI flag off until it spawns.
+void NET_AttachComputerPlayerScript(CHARACTER* character, int mode);
 CS_Character* Server_GetClientChr(int slot);

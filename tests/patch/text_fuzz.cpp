@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "patch/ftpclient.h"
 #include "patch/notesview.h"
@@ -21,18 +22,13 @@ void Require(bool ok) {
 }
 
 void Listing(const std::string& listing) {
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    std::size_t end = listing.find('\n', start);
-    if (end == std::string::npos) end = listing.size();
-    std::string name;
-    bool dir = false;
-    if (ParseListLine(listing.substr(start, end - start), name, dir)) {
+  std::vector<std::string> folders, files;
+  SplitListing(listing, folders, files);
+  for (const std::vector<std::string>* names : {&folders, &files})
+    for (const std::string& name : *names) {
       Require(!name.empty() && name != "." && name != "..");
       Require(name.find('\n') == std::string::npos);
     }
-    start = end + 1;
-  }
 }
 
 void Notes(const std::string& bytes) {
