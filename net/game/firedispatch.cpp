@@ -119,20 +119,92 @@ int GetWeaponIndex(CHARACTER* character, CWeaponHandler* handler) {
   return ForEachHandler(character, GetNetWeaponKind(handler), [&](CWeaponHandler* h, int) { return h == handler; });
 }
 
-int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length) {
-  int kind = fire & 63;
-  CWeaponHandler* h = GetWeaponHandler(character, kind, fire >> 6);
+// ------------------------------------------------------ fire by kind
+
+namespace {
+
+// The fire every kind shares: the handler, the server's heat test (which
+// the flame and the blade skip), then the handler's fire action.
+int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int length) {
+  CWeaponHandler* h = GetWeaponHandler(character, kind, index);
   if (!h) return -1;
   if (bServerSystem && kind != 5 && kind != 6 && IsNetCharacterOverheated(character)) return -1;
   return FireNetWeaponHandler(h, kind, data, length);
 }
 
+}  // namespace
+
+#define QUARN_FIRE_KIND(name, kind)                                         \
+  int name(CHARACTER* character, int index, const BYTE* data, int length) { \
+    return FireKind(character, kind, index, data, length);                  \
+  }
+QUARN_FIRE_KIND(FireGun, 1)
+QUARN_FIRE_KIND(FireMissile, 2)
+QUARN_FIRE_KIND(FireLaser, 4)
+QUARN_FIRE_KIND(FireBlade, 5)
+QUARN_FIRE_KIND(FireFlame, 6)
+QUARN_FIRE_KIND(FireGrenade, 8)
+QUARN_FIRE_KIND(FireHoldLaser, 9)
+QUARN_FIRE_KIND(FireRocket, 10)
+QUARN_FIRE_KIND(FireShotObject, 11)
+QUARN_FIRE_KIND(FireMachineGun, 17)
+QUARN_FIRE_KIND(FireBoundingObj, 18)
+QUARN_FIRE_KIND(FireHeavyGun, 19)
+QUARN_FIRE_KIND(FireMDField, 48)
+QUARN_FIRE_KIND(FireRepairStation, 49)
+QUARN_FIRE_KIND(FireTimeBomb, 50)
+QUARN_FIRE_KIND(FireBarricade, 51)
+QUARN_FIRE_KIND(FireMine, 52)
+QUARN_FIRE_KIND(FireCooler, 53)
+QUARN_FIRE_KIND(FireStealth, 55)
+QUARN_FIRE_KIND(FireEMP, 56)
+QUARN_FIRE_KIND(FireTeleport, 57)
+QUARN_FIRE_KIND(FireKamikaze, 58)
+QUARN_FIRE_KIND(FireBooster, 59)
+QUARN_FIRE_KIND(FireWeb, 60)
+QUARN_FIRE_KIND(FireExtension, 61)
+QUARN_FIRE_KIND(FireCharge, 62)
+QUARN_FIRE_KIND(FireLightning, 63)
+#undef QUARN_FIRE_KIND
+
+namespace {
+
+using FireFn = int (*)(CHARACTER*, int, const BYTE*, int);
+
+struct SKindFire {
+  int kind;
+  FireFn fire;
+};
+
+// The fire function of each kind a fire record may name.
+constexpr SKindFire kKindFires[] = {
+    {1, ::FireGun},         {2, ::FireMissile},        {4, ::FireLaser},        {5, ::FireBlade},
+    {6, ::FireFlame},       {8, ::FireGrenade},        {9, ::FireHoldLaser},    {10, ::FireRocket},
+    {11, ::FireShotObject}, {17, ::FireMachineGun},    {18, ::FireBoundingObj}, {19, ::FireHeavyGun},
+    {48, ::FireMDField},    {49, ::FireRepairStation}, {50, ::FireTimeBomb},    {51, ::FireBarricade},
+    {52, ::FireMine},       {53, ::FireCooler},        {55, ::FireStealth},     {56, ::FireEMP},
+    {57, ::FireTeleport},   {58, ::FireKamikaze},      {59, ::FireBooster},     {60, ::FireWeb},
+    {61, ::FireExtension},  {62, ::FireCharge},        {63, ::FireLightning},
+};
+
+FireFn FireOfKind(int kind) {
+  for (const SKindFire& k : kKindFires)
+    if (k.kind == kind) return k.fire;
+  return nullptr;
+}
+
+}  // namespace
+
+int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length) {
+  FireFn fn = FireOfKind(fire & 63);
+  return fn ? fn(character, fire >> 6, data, length) : -1;
+}
+
 int NET_FireBullet(CHARACTER* character, const SBullet& bullet) {
+  if (!NET_IsBulletKind(bullet.byKind)) return -1;
   BYTE data[12];
   std::memcpy(data, bullet.afData, sizeof data);
-  int length = NET_FireDataSize(bullet.byKind);
-  if (length < 0) return -1;
-  return NET_FireByRecord(character, static_cast<BYTE>(bullet.byIndex * 64 + bullet.byKind), data, length);
+  return FireOfKind(bullet.byKind)(character, bullet.byIndex, data, NET_FireDataSize(bullet.byKind));
 }
 
 int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {

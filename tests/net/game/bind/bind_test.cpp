@@ -17,11 +17,13 @@
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charweapon.h"
+#include "game/world/robot.h"
 #include "net/game/ccmanager.h"
 #include "net/game/chrport.h"
 #include "net/game/csmanager.h"
 #include "net/game/csmessage.h"
 #include "net/game/firedispatch.h"
+#include "net/game/firerecord.h"
 #include "net/game/gameservices.h"
 #include "net/game/netquarn.h"
 #include "net/game/netsettings.h"
@@ -50,6 +52,30 @@ class CCountingGun : public CWeaponHandler {
   }
   std::vector<__3DCOORD> shots;
 };
+
+// A weapon of any kind that counts how often its fire action ran.
+class CKindWeapon : public CWeaponHandler {
+ public:
+  CKindWeapon(_WEAPON* w, int kind) : CWeaponHandler(w, kind) {}
+  DWORD Handler() override { return 1; }
+  DWORD InputHandler() override { return 1; }
+  int Fire(...) override {
+    ++fired;
+    return 1;
+  }
+  int fired = 0;
+};
+
+// Gives the character a weapon of the kind, in the list the kind is kept
+// in (the equipment list for the blade and 48-63).
+CKindWeapon* Arm(CHARACTER* c, int kind) {
+  auto* w = new _WEAPON();
+  w->owner = c;
+  auto* h = new CKindWeapon(w, kind);
+  w->handler = h;
+  (kind == 5 || kind >= 48 ? c->activeWeapons : c->weapons).AddTail(w);
+  return h;
+}
 
 // A robot of the test: no model, one counting gun, in the scene's list.
 CHARACTER* MakeRobot(CCountingGun** gun) {
@@ -361,6 +387,94 @@ TEST(FireDispatch, HandlersAreFoundByKindAndIndexInTheirList) {
   EXPECT_TRUE(first->shots.empty());
   // A weapon the character does not carry.
   EXPECT_EQ(NET_FireByRecord(c, 2 * 64 + 1, reinterpret_cast<const BYTE*>(good), 12), -1);
+  DeleteCharacter(c);
+}
+
+using FireFn = int (*)(CHARACTER*, int, const BYTE*, int);
+
+TEST(FireDispatch, EachKindsFireFiresOnlyThatKindsWeaponAtItsIndex) {
+  struct SCase {
+    int kind;
+    FireFn fire;
+  };
+  const SCase cases[] = {
+      {1, FireGun},          {2, FireMissile},    {4, FireLaser},    {5, FireBlade},          {6, FireFlame},
+      {8, FireGrenade},      {9, FireHoldLaser},  {10, FireRocket},  {11, FireShotObject},    {17, FireMachineGun},
+      {18, FireBoundingObj}, {19, FireHeavyGun},  {48, FireMDField}, {49, FireRepairStation}, {50, FireTimeBomb},
+      {51, FireBarricade},   {52, FireMine},      {53, FireCooler},  {55, FireStealth},       {56, FireEMP},
+      {57, FireTeleport},    {58, FireKamikaze},  {59, FireBooster}, {60, FireWeb},           {61, FireExtension},
+      {62, FireCharge},      {63, FireLightning},
+  };
+  int saved = bServerSystem;
+  bServerSystem = 0;
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.kind);
+    // Zeros are a valid position; a salvo is one missile at slot 0.
+    BYTE data[SFireRecord::MAX_DATA] = {};
+    int length = NET_FireDataSize(k.kind);
+    if (k.kind == 2) {
+      data[0] = 1;
+      length = 2;
+    }
+    ASSERT_GE(length, 0);
+    // A robot with the weapon of the kind, and one with a weapon of every
+    // other kind but that.
+    CHARACTER* armed = NewCharacter();
+    CHARACTER* other = NewCharacter();
+    PlayerList.AddTail(armed);
+    PlayerList.AddTail(other);
+    CKindWeapon* weapon = Arm(armed, k.kind);
+    std::vector<CKindWeapon*> others;
+    for (const SCase& o : cases)
+      if (o.kind != k.kind) others.push_back(Arm(other, o.kind));
+    EXPECT_EQ(k.fire(armed, 0, data, length), 1);
+    EXPECT_EQ(weapon->fired, 1);
+    EXPECT_EQ(k.fire(armed, 1, data, length), -1) << "no second weapon of the kind";
+    EXPECT_EQ(k.fire(other, 0, data, length), -1);
+    for (CKindWeapon* o : others) EXPECT_EQ(o->fired, 0) << o->GetType();
+    // A fire record of the kind goes to the same function.
+    EXPECT_EQ(NET_FireByRecord(armed, static_cast<BYTE>(k.kind), data, length), 1);
+    EXPECT_EQ(weapon->fired, 2);
+    // Queued bullets fire only the bullet kinds.
+    SBullet bullet{};
+    bullet.byKind = static_cast<BYTE>(k.kind);
+    EXPECT_EQ(NET_FireBullet(armed, bullet), NET_IsBulletKind(k.kind) ? 1 : -1);
+    EXPECT_EQ(weapon->fired, NET_IsBulletKind(k.kind) ? 3 : 2);
+    DeleteCharacter(armed);
+    DeleteCharacter(other);
+  }
+  bServerSystem = saved;
+}
+
+TEST(FireDispatch, TheServerRefusesAnOverheatedRobotAllButFlameAndBlade) {
+  int saved = bServerSystem;
+  bServerSystem = 1;
+  CHARACTER* c = NewCharacter();
+  PlayerList.AddTail(c);
+  auto* robot = new CCH_Robot(c);
+  c->controller = robot;
+  CKindWeapon* gun = Arm(c, 1);
+  CKindWeapon* flame = Arm(c, 6);
+  CKindWeapon* blade = Arm(c, 5);
+  CKindWeapon* mine = Arm(c, 52);
+  BYTE data[12] = {};
+  BYTE press = 0;
+  EXPECT_EQ(FireGun(c, 0, data, 12), 1) << "not yet overheated";
+  ASSERT_EQ(robot->QueryWeaponGauge(1200.0f, 1), 1);
+  ASSERT_TRUE(robot->IsOverheated());
+  EXPECT_EQ(FireGun(c, 0, data, 12), -1);
+  EXPECT_EQ(FireMine(c, 0, nullptr, 0), -1);
+  EXPECT_EQ(gun->fired, 1);
+  EXPECT_EQ(mine->fired, 0);
+  EXPECT_EQ(FireFlame(c, 0, nullptr, 0), 1);
+  EXPECT_EQ(FireBlade(c, 0, &press, 1), 1);
+  EXPECT_EQ(flame->fired, 1);
+  EXPECT_EQ(blade->fired, 1);
+  // A client replays what the server allowed, heat or not.
+  bServerSystem = 0;
+  EXPECT_EQ(FireGun(c, 0, data, 12), 1);
+  EXPECT_EQ(gun->fired, 2);
+  bServerSystem = saved;
   DeleteCharacter(c);
 }
 
