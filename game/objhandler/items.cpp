@@ -1,7 +1,6 @@
 #include "game/objhandler/items.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "Engine/collision/objecttree.h"
 #include "Engine/object/object.h"
@@ -10,117 +9,36 @@
 #include "game/effect/eventscript.h"
 #include "game/objhandler/initblock.h"
 #include "game/objhandler/itemeffect.h"
+#include "game/objhandler/itemkinds.h"
 #include "net/game/netquarn.h"
 #include "gui/framework/gui.h"
-#include "game/weapon/gauge.h"
 #include "game/world/character.h"
-#include "game/world/charweapon.h"
-#include "game/world/damage.h"
 #include "game/world/ground.h"
 #include "game/world/optionflag.h"
-#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
-#include "game/equipment/option.h"
 
 namespace {
 
 constexpr int kAppearSound = 20010;
-constexpr DWORD kMessageMs = 3000;
 constexpr int kLeafKindObject = 8;
-constexpr DWORD kMagazineFlag = 0x100;
-
-CCH_Robot* Robot(CHARACTER* c) {
-  return c && c->controller && c->controller->m_dwType == 2 ? static_cast<CCH_Robot*>(c->controller) : nullptr;
-}
-
-void Message(DWORD colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Message(DWORD colour, const char* format, ...) {
-  char text[64];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  GUI_EventMessage2(text, kMessageMs, colour);
-}
-
-// Pick sounds by amount: the largest from 100, the smallest below 50.
-int AmountSound(int amount, int base) { return amount >= 100 ? base + 2 : amount < 50 ? base : base + 1; }
 
 }  // namespace
 
-COH_Item::COH_Item(OBJECT* object, DWORD kind) : CObjectHandler(object, OHT_ITEM, 0), m_dwKind(kind) {
-  m_bCollide = 1;
+COH_Item::COH_Item(OBJECT* object, DWORD kind, DWORD colour)
+    : COH_Touch(object, OHT_ITEM, 1), m_dwKind(kind), m_dwColour(colour) {
+  SetCallback(&COH_Item::OnTouch, this);
   // Items start gone; the loader (or the server's message) shows them.
   m_nState = 3;
   m_Leaf.leafKind = kLeafKindObject;
   m_Leaf.nodeKind = kLeafKindObject;
   m_Leaf.owner = object;
   m_Leaf.mask2 = 0xFFFF;
-  switch (kind) {
-    case OHT_ITEM_COOLING: m_dwColour = 0xff3ed8de; break;
-    case OHT_ITEM_ARMOR: m_dwColour = 0xffffc664; break;
-    case OHT_ITEM_SHIELD: m_dwColour = 0xff56e96a; break;
-    case OHT_ITEM_FULL_SHIELD: m_dwColour = 0xff56e96a; break;
-    case OHT_ITEM_ARMOR_RESTORATION: m_dwColour = 0xffffc664; break;
-    case OHT_ITEM_COOLING_DURATION: m_dwColour = 0xff52d8de; break;
-    case OHT_ITEM_INSULATION: m_dwColour = 0xff0078ff; break;
-    case OHT_ITEM_REINFORCED: m_dwColour = 0xffff1e33; break;
-    case OHT_ITEM_MAGAZINE: m_dwColour = 0xffff1e1e; break;
-    case OHT_ITEM_INVINCIBLE: m_dwColour = 0xffff9600; break;
-    default: break;
-  }
 }
 
 COH_Item::~COH_Item() { Disappear(); }
 
 int COH_Item::Initialize(void* data) {
-  CInitBlock b(data, m_nInitDataSize);
-  switch (m_dwKind) {
-    case OHT_ITEM_COOLING:
-      b.Int(0, &m_nAmount);
-      b.Int(4, &m_nRespawn);
-      if (b.Size() > 0) m_nPickSound = m_nAmount < -999 ? 20022 : m_nAmount < -499 ? 20021 : 20020;
-      break;
-    case OHT_ITEM_ARMOR:
-    case OHT_ITEM_SHIELD:
-      b.Int(0, &m_nAmount);
-      b.Int(4, &m_nRespawn);
-      if (b.Size() > 0) m_nPickSound = AmountSound(m_nAmount, m_dwKind == OHT_ITEM_ARMOR ? 20030 : 20040);
-      break;
-    case OHT_ITEM_FULL_SHIELD:
-    case OHT_ITEM_INSULATION:
-    case OHT_ITEM_REINFORCED:
-      b.Int(0, &m_nDuration);
-      b.Int(4, &m_nRespawn);
-      break;
-    case OHT_ITEM_ARMOR_RESTORATION:
-    case OHT_ITEM_COOLING_DURATION:
-      b.Int(0, &m_nDuration);
-      b.Int(4, &m_nAmount);
-      b.Int(8, &m_nInterval);
-      b.Int(12, &m_nRespawn);
-      break;
-    case OHT_ITEM_INVINCIBLE:
-      b.Int(0, &m_nDuration);
-      b.Int(8, &m_nInterval);
-      b.Int(12, &m_nRespawn);
-      break;
-    case OHT_ITEM_MAGAZINE:
-    case OHT_ITEM_PLAIN: b.Int(0, &m_nRespawn); break;
-    default: break;
-  }
-  if (b.Size() > 0) {
-    switch (m_dwKind) {
-      case OHT_ITEM_FULL_SHIELD: m_nPickSound = 20100; break;
-      case OHT_ITEM_ARMOR_RESTORATION: m_nPickSound = 20090; break;
-      case OHT_ITEM_COOLING_DURATION: m_nPickSound = 20110; break;
-      case OHT_ITEM_INSULATION: m_nPickSound = 20060; break;
-      case OHT_ITEM_REINFORCED: m_nPickSound = 20070; break;
-      case OHT_ITEM_MAGAZINE: m_nPickSound = 20080; break;
-      case OHT_ITEM_INVINCIBLE: m_nPickSound = 20050; break;
-      default: break;
-    }
-  }
+  ReadBlock(CInitBlock(data, m_nInitDataSize));
   // A negative respawn time would never bring the item back.
   if (m_nRespawn < 0) m_nRespawn = 0;
   if (m_nDuration < 0) m_nDuration = 0;
@@ -131,113 +49,17 @@ int COH_Item::Initialize(void* data) {
   return 1;
 }
 
-int COH_Item::Collide(int kind, void* who, FACE*) {
-  auto* c = static_cast<CHARACTER*>(who);
-  // A second touch by the same character in the same frame changes nothing.
-  if (m_bTouched && m_pLastToucher == c && m_dwLastTouch == dwV3DCurrentFrameTick) return 1;
-  m_bTouched = true;
-  m_pLastToucher = c;
-  m_dwLastTouch = dwV3DCurrentFrameTick;
-  if (kind == 1 && c && c->armor > 0 && m_nState != 3) Touched(c);
-  return 1;
+void COH_Item::OnTouch(void* user, OBJECT*, int kind, CHARACTER* c) {
+  auto* item = static_cast<COH_Item*>(user);
+  if (kind == 1 && c && c->armor > 0 && item->m_nState != 3) item->Touched(c);
 }
 
 void COH_Item::Touched(CHARACTER* c) {
-  if (!bServerSystem) return;
-  switch (m_dwKind) {
-    case OHT_ITEM_COOLING: {
-      CCH_Robot* r = Robot(c);
-      if (!r || !r->GetGauge() || r->GetGauge()->GetGauge() <= 0) return;
-      break;
-    }
-    case OHT_ITEM_ARMOR:
-      if (c->armor >= GetCharacterMaxArmor()) return;
-      break;
-    case OHT_ITEM_SHIELD:
-      if (c->shield >= 100) return;
-      break;
-    case OHT_ITEM_FULL_SHIELD:
-      if (c->fullShield) return;
-      break;
-    case OHT_ITEM_INSULATION:
-      if (c->insulation) return;
-      break;
-    case OHT_ITEM_REINFORCED:
-      if (c->reinforced) return;
-      break;
-    case OHT_ITEM_INVINCIBLE:
-      if (c->invincible) return;
-      break;
-    default: break;
-  }
-  Picked(c);
+  if (bServerSystem) Picked(c);
 }
 
 void COH_Item::Picked(CHARACTER* c) {
   if (!c) return;
-  const bool local = c == pControlCharacter;
-  switch (m_dwKind) {
-    case OHT_ITEM_COOLING:
-      c->coolingRaised = dwV3DCurrentFrameTick;
-      if (CCH_Robot* r = Robot(c)) r->QueryWeaponGauge(static_cast<float>(m_nAmount), bServerSystem);
-      if (local) Message(m_dwColour, "COOLING %d%%", m_nAmount / -10);
-      break;
-    case OHT_ITEM_ARMOR:
-      CharacterItem(c, c->armor + m_nAmount, c->shield);
-      if (local) Message(m_dwColour, "ARMOR +%d", m_nAmount);
-      break;
-    case OHT_ITEM_SHIELD:
-      CharacterItem(c, c->armor, c->shield + m_nAmount);
-      if (local) Message(m_dwColour, "SHIELD +%d", m_nAmount);
-      break;
-    case OHT_ITEM_FULL_SHIELD:
-      m_nKept = c->shield;
-      c->shield = 100;
-      c->fullShield = true;
-      StartItemEffect(c, this, 20102);
-      if (local) Message(m_dwColour, "FULL SHIELD");
-      break;
-    case OHT_ITEM_ARMOR_RESTORATION:
-      m_dwLastTick = dwV3DCurrentFrameTick;
-      StartItemEffect(c, this, 20092);
-      if (local) Message(m_dwColour, "ARMOR RESTORATION");
-      break;
-    case OHT_ITEM_COOLING_DURATION:
-      m_dwLastTick = dwV3DCurrentFrameTick;
-      StartItemEffect(c, this, 20111);
-      if (local) Message(m_dwColour, "COOLING DURATION");
-      break;
-    case OHT_ITEM_INSULATION:
-      c->insulation = true;
-      StartItemEffect(c, this, 20061);
-      if (local) Message(m_dwColour, "INSULATION");
-      break;
-    case OHT_ITEM_REINFORCED:
-      c->reinforced = true;
-      StartItemEffect(c, this, 20071);
-      if (local) Message(m_dwColour, "REINFORCED");
-      break;
-    case OHT_ITEM_MAGAZINE:
-      if (local) {
-        for (auto* n = c->activeWeapons.GetHead(); n; n = n->next) {
-          _WEAPON* w = n->value;
-          if (w && (w->flags & kMagazineFlag) && w->handler)
-            if (auto* item = dynamic_cast<COPT_Option*>(w->handler)) item->AddCount(0);
-        }
-        Message(m_dwColour, "MAGAZINE SUPPLY");
-      }
-      break;
-    case OHT_ITEM_INVINCIBLE:
-      c->invincible = true;
-      StartItemEffect(c, this, 20051);
-      if (local) Message(m_dwColour, "INVINCIBLE");
-      break;
-    default: break;
-  }
-  CommonPick(c);
-}
-
-void COH_Item::CommonPick(CHARACTER* c) {
   if (m_pObject) ObjectDisappear(m_pObject);
   if (bServerSystem) {
     OBJECT_PACKAGE* package = m_pObject ? m_pObject->owner : nullptr;
@@ -311,17 +133,17 @@ int COH_Web::Collide(int kind, void* who, FACE*) {
 
 CObjectHandler* NewItemHandler(OBJECT* object, DWORD type) {
   switch (type) {
-    case OHT_ITEM_COOLING:
-    case OHT_ITEM_ARMOR:
-    case OHT_ITEM_SHIELD:
-    case OHT_ITEM_FULL_SHIELD:
-    case OHT_ITEM_ARMOR_RESTORATION:
-    case OHT_ITEM_COOLING_DURATION:
-    case OHT_ITEM_INSULATION:
-    case OHT_ITEM_REINFORCED:
-    case OHT_ITEM_MAGAZINE:
-    case OHT_ITEM_INVINCIBLE:
-    case OHT_ITEM_PLAIN: return new COH_Item(object, type);
+    case OHT_ITEM_COOLING: return new COH_CoolingItem(object);
+    case OHT_ITEM_ARMOR: return new COH_ArmorItem(object);
+    case OHT_ITEM_SHIELD: return new COH_ShieldItem(object);
+    case OHT_ITEM_FULL_SHIELD: return new COH_FullShieldItem(object);
+    case OHT_ITEM_ARMOR_RESTORATION: return new COH_ArmorRestorationItem(object);
+    case OHT_ITEM_COOLING_DURATION: return new COH_CoolingDurationItem(object);
+    case OHT_ITEM_INSULATION: return new COH_InsulationItem(object);
+    case OHT_ITEM_REINFORCED: return new COH_ReinforcedItem(object);
+    case OHT_ITEM_MAGAZINE: return new COH_MagazineItem(object);
+    case OHT_ITEM_INVINCIBLE: return new COH_InvincibleItem(object);
+    case OHT_ITEM_PLAIN: return new COH_PlainItem(object);
     case OHT_WEB: return new COH_Web(object);
     default: return nullptr;
   }

@@ -9,10 +9,14 @@
 #include "Engine/texture/texture.h"
 #include "game/effect/eventscript.h"
 #include "game/objhandler/factory.h"
+#include "game/objhandler/itemkinds.h"
 #include "game/objhandler/items.h"
+#include "game/weapon/gauge.h"
 #include "game/world/character.h"
 #include "game/world/chrobjects.h"
 #include "game/world/charcache.h"
+#include "game/world/damage.h"
+#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 #include "tests/game/equipment/ea/eqfixture.h"
 
@@ -210,6 +214,64 @@ TEST_F(Items, ArmorRestorationRepeatsEachInterval) {
   // 5 armour every 1000 ms for 15 s.
   Run(3100 / 33);
   EXPECT_EQ(robot.c()->armor, 40 + 3 * 5);
+}
+
+template <class T>
+bool Is(CObjectHandler* h) {
+  return dynamic_cast<T*>(h) != nullptr;
+}
+
+// Each type is made as its own kind's class, and its pick condition holds
+// back the pick in the blocking state and lets it through in the other.
+// Kinds without a condition of their own pick only on the deciding machine.
+TEST_F(Items, EachKindHasItsOwnClassAndPickCondition) {
+  struct Case {
+    DWORD type;
+    bool (*isKind)(CObjectHandler*);
+    void (*state)(CHARACTER* c, bool blocking);
+  };
+  auto serverOnly = [](CHARACTER*, bool blocking) { bServerSystem = blocking ? 0 : 1; };
+  const Case cases[] = {
+      {OHT_ITEM_COOLING, Is<COH_CoolingItem>,
+       [](CHARACTER* c, bool blocking) {
+         static_cast<CCH_Robot*>(c->controller)->GetGauge()->SetGauge(blocking ? 0.0f : 50.0f, 0);
+       }},
+      {OHT_ITEM_ARMOR, Is<COH_ArmorItem>,
+       [](CHARACTER* c, bool blocking) { c->armor = blocking ? GetCharacterMaxArmor() : 10; }},
+      {OHT_ITEM_SHIELD, Is<COH_ShieldItem>, [](CHARACTER* c, bool blocking) { c->shield = blocking ? 100 : 10; }},
+      {OHT_ITEM_FULL_SHIELD, Is<COH_FullShieldItem>, [](CHARACTER* c, bool blocking) { c->fullShield = blocking; }},
+      {OHT_ITEM_ARMOR_RESTORATION, Is<COH_ArmorRestorationItem>, serverOnly},
+      {OHT_ITEM_COOLING_DURATION, Is<COH_CoolingDurationItem>, serverOnly},
+      {OHT_ITEM_INSULATION, Is<COH_InsulationItem>, [](CHARACTER* c, bool blocking) { c->insulation = blocking; }},
+      {OHT_ITEM_REINFORCED, Is<COH_ReinforcedItem>, [](CHARACTER* c, bool blocking) { c->reinforced = blocking; }},
+      {OHT_ITEM_MAGAZINE, Is<COH_MagazineItem>, serverOnly},
+      {OHT_ITEM_INVINCIBLE, Is<COH_InvincibleItem>, [](CHARACTER* c, bool blocking) { c->invincible = blocking; }},
+      {OHT_ITEM_PLAIN, Is<COH_PlainItem>, serverOnly},
+  };
+  ASSERT_NE(robot.c()->controller, nullptr);
+  ASSERT_EQ(robot.c()->controller->m_dwType, 2u);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    OBJECT object{};
+    CObjectHandler* handler = NewItemHandler(&object, k.type);
+    ASSERT_NE(handler, nullptr);
+    for (const Case& other : cases) EXPECT_EQ(other.isKind(handler), other.type == k.type) << other.type;
+    auto* item = static_cast<COH_Item*>(handler);
+    EXPECT_EQ(item->m_dwType, OHT_ITEM);
+    EXPECT_EQ(item->GetKind(), k.type);
+    bServerSystem = 1;
+    k.state(robot.c(), true);
+    clock.Step();
+    item->Touched(robot.c());
+    EXPECT_NE(item->GetPickTick(), dwV3DCurrentFrameTick) << "held back";
+    k.state(robot.c(), false);
+    clock.Step();
+    item->Touched(robot.c());
+    EXPECT_EQ(item->GetPickTick(), dwV3DCurrentFrameTick) << "picked";
+    delete handler;
+    robot.c()->fullShield = robot.c()->insulation = robot.c()->reinforced = robot.c()->invincible = false;
+  }
+  bServerSystem = 1;
 }
 
 // Whether the ground BSP holds a leaf of the object.
