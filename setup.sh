@@ -71,8 +71,9 @@ case "$mode" in
     install_missing
     # Tests and benchmarks are switched on explicitly: a build folder that
     # `play` configured without them is reconfigured, never reused as it is.
-    # The plain tree compiles in batches (QUARN_UNITY, cmake/QuarnCommon.cmake):
-    # a clean build of it took less than half the processor time that way.
+    # Both trees compile in batches (QUARN_UNITY, cmake/QuarnUnity.cmake): a
+    # clean build of the plain tree took less than half the processor time
+    # that way.
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=ON -DQUARN_BENCH=ON -DQUARN_UNITY=ON
     (cd build && ctest --output-on-failure --no-tests=error -j "$test_jobs" --timeout 600)
     # The same tests built with clang under AddressSanitizer and
@@ -87,7 +88,7 @@ case "$mode" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
     configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      -DQUARN_UNITY=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     (cd build-asan && ctest --output-on-failure --no-tests=error -LE fuzz -j "$test_jobs" --timeout 900)
     (cd build-asan && ctest --output-on-failure --no-tests=error -L fuzz -j "$jobs" --timeout 900)
     # How many inputs each fuzz target ran, for the log.
