@@ -175,12 +175,13 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   CNamespacePair net;
   if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
   CPlayer a("lan_walk_host", "HOSTA", true), b("lan_walk_guest", "GUEST", true);
-  // No frag limit (10 down to 0) and a two-minute time limit: the match
-  // lasts its two minutes (the computer players hunt one target at a time
-  // and may first cross the arena).
+  // No frag limit (10 down to 0) and a three-minute time limit: the match
+  // lasts its three minutes (the computer players hunt one target at a time
+  // and may first cross the arena; under the sanitizers on two loaded cores
+  // two minutes once passed without a kill).
   HostJoinAndStart(net, a, b, "lan_walk", 3, [&] {
     std::vector<std::pair<const double*, const double*>> steps(1, {kFragDown, kFragEdit});
-    steps.insert(steps.end(), 8, {kTimeDown, kTimeEdit});
+    steps.insert(steps.end(), 7, {kTimeDown, kTimeEdit});
     for (const auto& step : steps) {
       const double* arrow = step.first;
       const double* edit = step.second;
@@ -242,7 +243,7 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   auto kills = Kills(b.game.Log());
   ASSERT_FALSE(kills.empty()) << b.game.Log();
   EXPECT_EQ(kills[0].second.rfind("COM", 0), 0u) << kills[0].first << " by " << kills[0].second;
-  // The two minutes end the match on both.
+  // The three minutes end the match on both.
   EXPECT_TRUE(WaitForLogLine(a, "chat : Game Over", 240)) << a.game.Log();
   EXPECT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
 }
