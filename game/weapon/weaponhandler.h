@@ -38,12 +38,13 @@ class CWeaponHandler : public CEventHandler {
   virtual int Deselect();
   virtual int Reset();
 
-  // The projectiles the network follows (missiles, grenades, rockets); the
-  // base kind has none. GetShot: the back-th newest projectile still held
-  // (0 the newest), null past the end. GetShotState: false (out untouched)
-  // when the handler no longer holds the shot; the pointer is only compared
-  // then, never read. EndShot: the shot ends now (on the victim when not
-  // null) unless it has ended already. PlaceShot: moves a flying shot.
+  // The projectiles the network follows (missiles, grenades, rockets,
+  // mines); the base kind has none. GetShot: the back-th newest projectile
+  // still held (0 the newest), null past the end. GetShotState: false (out
+  // untouched) when the handler no longer holds the shot; the pointer is
+  // only compared then, never read. EndShot: the shot ends now (on the
+  // victim when not null) unless it has ended already. PlaceShot: moves a
+  // flying shot.
   virtual void* GetShot(int back);
   virtual bool GetShotState(void* shot, SShotState* out);
   virtual void EndShot(void* shot, CHARACTER* victim);

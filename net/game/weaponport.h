@@ -23,9 +23,10 @@ constexpr BYTE WPN_HDR_FULL = 0x02;
 
 struct CHARACTER;
 
-// The kinds whose projectiles the weapon ports follow one by one: missiles,
-// grenades and rockets. Other lasting kinds keep their port for a fixed time.
-inline bool NET_IsTrackedKind(int kind) { return kind == 2 || kind == 8 || kind == 10; }
+// The kinds whose projectiles or placed objects the weapon ports follow one
+// by one: missiles, grenades, rockets and mines. Other lasting kinds keep
+// their port for a fixed time.
+inline bool NET_IsTrackedKind(int kind) { return kind == 2 || kind == 8 || kind == 10 || kind == 52; }
 
 struct SWeaponSub {
   BYTE byFlags;
@@ -70,9 +71,10 @@ class CA_Weapon : public CNetUnreliable {
 // follows the weapon until its record has gone out and the weapon ends.
 class CS_Weapon : public CA_Weapon {
  public:
-  // How long the port of a lasting weapon that is not followed (the hold
-  // laser aside: the equipment kinds 48-63) is kept (ms of frame time)
-  // before its sub-objects are marked finished and the port goes.
+  // How long the port of a lasting weapon that is not followed (the
+  // equipment kinds 48-51, 53, 55, 56, 58-60 and 63; the hold laser counts
+  // its latency instead) is kept (ms of frame time) before its sub-objects
+  // are marked finished and the port goes.
   static constexpr int LASTING_MS = 500;
 
   CNetData* Clone() override { return new CS_Weapon; }
@@ -82,9 +84,9 @@ class CS_Weapon : public CA_Weapon {
   // another lasting weapon down; at its end every sub-object is finished
   // and the port is released after its next snapshot.
   int Update(bool interpolating) override;
-  // The projectiles of a tracked kind fired by the character: each bound
-  // sub-object takes its projectile's position (and for grenades, scaled by
-  // 0.1, and rockets its velocity); one whose projectile has ended is
+  // The projectiles (or mines) of a tracked kind fired by the character:
+  // each bound sub-object takes its projectile's position (and for
+  // grenades, scaled by 0.1, and rockets its velocity); one whose projectile has ended is
   // finished (on a character: bit 7 and that slot in its byte) and unbound,
   // as is one bound to nothing. When all are finished the port's life
   // becomes -2.

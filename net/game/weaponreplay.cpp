@@ -73,6 +73,9 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
       PutFloats(s.afPosition, d);
       w->m_byFieldMask |= WPN_POS_FLOAT;
       break;
+    case 52:
+      w->m_byFieldMask |= WPN_POS_FLOAT;
+      break;
     default:
       break;
   }
@@ -144,7 +147,7 @@ void CS_Weapon::Follow(CHARACTER* character) {
       if (shot.bPlaced) {
         std::memcpy(s.afPosition, shot.afPosition, sizeof s.afPosition);
         float scale = kind == 8 ? 0.1f : 1.0f;
-        if (kind != 2)
+        if (kind == 8 || kind == 10)
           for (int k = 0; k < 3; ++k) s.afVelocity[k] = shot.afVelocity[k] * scale;
       }
       if (shot.bEnded) {
@@ -226,11 +229,12 @@ void FollowServer(CC_Weapon* w, CHARACTER* c, int kind, int count) {
       s.pObject = nullptr;
       continue;
     }
-    // Grenade velocities travel scaled by 0.1; missiles carry no velocity.
+    // Grenade velocities travel scaled by 0.1; missiles and mines carry no
+    // velocity.
     float velocity[3];
     float scale = kind == 8 ? 10.0f : 1.0f;
     for (int k = 0; k < 3; ++k) velocity[k] = s.afVelocity[k] * scale;
-    PlaceNetWeaponShot(h, s.pObject, s.afPosition, kind == 2 ? nullptr : velocity);
+    PlaceNetWeaponShot(h, s.pObject, s.afPosition, kind == 8 || kind == 10 ? velocity : nullptr);
   }
 }
 

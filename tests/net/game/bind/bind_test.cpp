@@ -454,43 +454,51 @@ CA_Weapon* LongPort(CNetManager* manager, int slot, int* index = nullptr) {
   return nullptr;
 }
 
-// The peer fires a rocket: the server follows the projectile its robot's
-// launcher made; when it ends on the host's robot, the sub-object is
-// finished with that slot, and the port goes once the finished state has
-// reached the peer.
-TEST_F(NetBind, TheServerFollowsARocketUntilItEndsThenSendsTheEndAndReleasesThePort) {
+// The peer fires a rocket, a grenade and drops a mine: the server follows
+// the projectile its robot's weapon made, copying its position (and the
+// velocity of rockets, and of grenades scaled by 0.1); when it ends on the
+// host's robot, the sub-object is finished with that slot, and the port
+// goes once the finished state has reached the peer.
+TEST_F(NetBind, TheServerFollowsAProjectileUntilItEndsThenSendsTheEndAndReleasesThePort) {
   SPeer peer(port);
   Join(&peer);
-  CShotWeapon* launcher = ArmShots(peerRobot, 10);
-  const float direction[3] = {0.0f, 0.0f, 1.0f};
-  peer.own->SetFire(10, direction, sizeof direction);
-  CA_Weapon* server = nullptr;
-  int index = -1;
-  ASSERT_TRUE(RunUntil([&] { return (server = LongPort(server_manager, peer.slot, &index)) != nullptr; }, &peer));
-  ASSERT_EQ(launcher->shots.size(), 1u);
-  CShotWeapon::SShot& rocket = launcher->At(0);
-  EXPECT_EQ(server->m_byCount, 1);
-  EXPECT_EQ(server->m_aSubs[0].pObject, &rocket);
-  rocket.position = {7.0f, 8.0f, 9.0f};
-  rocket.velocity = {0.5f, 0.0f, 2.0f};
-  Frame(&peer);
-  EXPECT_FLOAT_EQ(server->m_aSubs[0].afPosition[0], 7.0f);
-  EXPECT_FLOAT_EQ(server->m_aSubs[0].afPosition[2], 9.0f);
-  EXPECT_FLOAT_EQ(server->m_aSubs[0].afVelocity[2], 2.0f);
-  EXPECT_FALSE(server->m_aSubs[0].byFlags & WPN_FINISHED);
-  CPeerWeapon* seen = peer.longWeapons[index];
-  ASSERT_TRUE(RunUntil([&] { return !seen->records.empty() && seen->records.back().x == 7.0f; }, &peer));
+  struct SCase {
+    int kind;
+    float velocityZ;  // the velocity 2 as the sub-object carries it
+  };
+  for (const SCase& k : {SCase{10, 2.0f}, SCase{8, 0.2f}, SCase{52, 0.0f}}) {
+    SCOPED_TRACE(k.kind);
+    CShotWeapon* launcher = ArmShots(peerRobot, k.kind);
+    const float direction[3] = {0.0f, 0.0f, 1.0f};
+    peer.own->SetFire(static_cast<BYTE>(k.kind), direction, k.kind == 10 ? sizeof direction : 0);
+    CA_Weapon* server = nullptr;
+    int index = -1;
+    ASSERT_TRUE(RunUntil([&] { return (server = LongPort(server_manager, peer.slot, &index)) != nullptr; }, &peer));
+    ASSERT_EQ(launcher->shots.size(), 1u);
+    CShotWeapon::SShot& shot = launcher->At(0);
+    EXPECT_EQ(server->m_byCount, 1);
+    EXPECT_EQ(server->m_aSubs[0].pObject, &shot);
+    shot.position = {7.0f, 8.0f, 9.0f};
+    shot.velocity = {0.5f, 0.0f, 2.0f};
+    Frame(&peer);
+    EXPECT_FLOAT_EQ(server->m_aSubs[0].afPosition[0], 7.0f);
+    EXPECT_FLOAT_EQ(server->m_aSubs[0].afPosition[2], 9.0f);
+    EXPECT_FLOAT_EQ(server->m_aSubs[0].afVelocity[2], k.velocityZ);
+    EXPECT_FALSE(server->m_aSubs[0].byFlags & WPN_FINISHED);
+    CPeerWeapon* seen = peer.longWeapons[index];
+    ASSERT_TRUE(RunUntil([&] { return !seen->records.empty() && seen->records.back().x == 7.0f; }, &peer));
 
-  rocket.ended = true;
-  rocket.victim = hostRobot;  // slot 0
-  Frame(&peer);
-  EXPECT_EQ(server->m_aSubs[0].byFlags & (WPN_FINISHED | WPN_ON_CHARACTER), WPN_FINISHED | WPN_ON_CHARACTER);
-  EXPECT_EQ(server->m_aSubs[0].byByte, 0);
-  EXPECT_EQ(server->m_aSubs[0].pObject, nullptr);
-  ASSERT_TRUE(RunUntil([&] { return !server->m_created; }, &peer));
-  ASSERT_TRUE(RunUntil(
-      [&] { return !seen->records.empty() && (seen->records.back().flags & WPN_FINISHED); }, &peer));
-  EXPECT_TRUE(seen->records.back().flags & WPN_ON_CHARACTER);
+    shot.ended = true;
+    shot.victim = hostRobot;  // slot 0
+    Frame(&peer);
+    EXPECT_EQ(server->m_aSubs[0].byFlags & (WPN_FINISHED | WPN_ON_CHARACTER), WPN_FINISHED | WPN_ON_CHARACTER);
+    EXPECT_EQ(server->m_aSubs[0].byByte, 0);
+    EXPECT_EQ(server->m_aSubs[0].pObject, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !server->m_created; }, &peer));
+    ASSERT_TRUE(RunUntil(
+        [&] { return !seen->records.empty() && (seen->records.back().flags & WPN_FINISHED); }, &peer));
+    EXPECT_TRUE(seen->records.back().flags & WPN_ON_CHARACTER);
+  }
 }
 
 // A salvo of three is one long port with three sub-objects. The host's
@@ -502,7 +510,9 @@ TEST_F(NetBind, TheServerFollowsARocketUntilItEndsThenSendsTheEndAndReleasesTheP
 TEST_F(NetBind, AMissileSalvoIsOnePortThatTheClientReleasesWithItsLastMissile) {
   SPeer peer(port);
   Join(&peer);
-  if (pCharacter[0] != hostRobot) ASSERT_TRUE(PlaceCharacterInSlot(hostRobot, 0));
+  if (pCharacter[0] != hostRobot) {
+    ASSERT_TRUE(PlaceCharacterInSlot(hostRobot, 0));
+  }
   CShotWeapon* launcher = ArmShots(peerRobot, 2);
   const BYTE salvo[4] = {3, 0, 0, 0};
   peer.own->SetFire(2, salvo, sizeof salvo);
