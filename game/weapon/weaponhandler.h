@@ -39,7 +39,7 @@ class CWeaponHandler : public CEventHandler {
   virtual int Reset();
 
   // The projectiles the network follows (missiles, grenades, rockets,
-  // mines); the base kind has none. GetShot: the back-th newest projectile
+  // barricades, mines); the base kind has none. GetShot: the back-th newest projectile
   // still held (0 the newest), null past the end. GetShotState: false (out
   // untouched) when the handler no longer holds the shot; the pointer is
   // only compared then, never read. EndShot: the shot ends now (on the

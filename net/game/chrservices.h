@@ -79,8 +79,8 @@ bool IsNetCharacterOverheated(CHARACTER* character);
 int FireNetWeaponHandler(CWeaponHandler* handler, int kind, const BYTE* data, int length);
 
 // ---- Projectiles ----
-// A projectile a weapon handler made (missile, grenade, rocket) or a mine
-// it dropped, as the weapon ports follow it.
+// A projectile a weapon handler made (missile, grenade, rocket) or an
+// object it placed (barricade, mine), as the weapon ports follow it.
 struct SNetShot {
   bool bEnded;       // exploded or gone
   int nVictimSlot;   // the slot of the character it ended on, else -1

@@ -73,7 +73,7 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
       PutFloats(s.afPosition, d);
       w->m_byFieldMask |= WPN_POS_FLOAT;
       break;
-    case 52:
+    case 51: case 52:
       w->m_byFieldMask |= WPN_POS_FLOAT;
       break;
     default:
@@ -229,8 +229,8 @@ void FollowServer(CC_Weapon* w, CHARACTER* c, int kind, int count) {
       s.pObject = nullptr;
       continue;
     }
-    // Grenade velocities travel scaled by 0.1; missiles and mines carry no
-    // velocity.
+    // Grenade velocities travel scaled by 0.1; missiles, barricades and
+    // mines carry no velocity.
     float velocity[3];
     float scale = kind == 8 ? 10.0f : 1.0f;
     for (int k = 0; k < 3; ++k) velocity[k] = s.afVelocity[k] * scale;

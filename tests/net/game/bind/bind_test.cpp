@@ -454,8 +454,8 @@ CA_Weapon* LongPort(CNetManager* manager, int slot, int* index = nullptr) {
   return nullptr;
 }
 
-// The peer fires a rocket, a grenade and drops a mine: the server follows
-// the projectile its robot's weapon made, copying its position (and the
+// The peer fires a rocket and a grenade, throws a barricade and drops a
+// mine: the server follows the projectile or object its robot's weapon made, copying its position (and the
 // velocity of rockets, and of grenades scaled by 0.1); when it ends on the
 // host's robot, the sub-object is finished with that slot, and the port
 // goes once the finished state has reached the peer.
@@ -466,7 +466,7 @@ TEST_F(NetBind, TheServerFollowsAProjectileUntilItEndsThenSendsTheEndAndReleases
     int kind;
     float velocityZ;  // the velocity 2 as the sub-object carries it
   };
-  for (const SCase& k : {SCase{10, 2.0f}, SCase{8, 0.2f}, SCase{52, 0.0f}}) {
+  for (const SCase& k : {SCase{10, 2.0f}, SCase{8, 0.2f}, SCase{51, 0.0f}, SCase{52, 0.0f}}) {
     SCOPED_TRACE(k.kind);
     CShotWeapon* launcher = ArmShots(peerRobot, k.kind);
     const float direction[3] = {0.0f, 0.0f, 1.0f};
