@@ -22,6 +22,12 @@ class CToss {
   // its surface and has bounced), or null after a free step.
   _AABB_BSP* Handler();
 
+  // Moves the path to another point and velocity (a copy elsewhere follows
+  // the original's flight); the acceleration and bounce stay.
+  void Place(const __3DCOORD& position, const __3DCOORD& velocity) {
+    m_Position = position;
+    m_Velocity = velocity;
+  }
   const __3DCOORD& Position() const { return m_Position; }
   const __3DCOORD& Velocity() const { return m_Velocity; }
   const __3DCOORD& LastNormal() const { return m_LastNormal; }

@@ -234,3 +234,40 @@ int COPT_Barricade::Reset() {
   m_Live.clear();
   return COPT_Option::Reset();
 }
+
+// ------------------------------------------------------ network tracking
+
+COPT_Barricade::SBarricade* COPT_Barricade::Held(void* shot) const {
+  for (SBarricade* b : m_Live)
+    if (b == shot) return b;
+  return nullptr;
+}
+
+void* COPT_Barricade::GetShot(int back) {
+  if (back < 0 || back >= static_cast<int>(m_Live.size())) return nullptr;
+  return m_Live[m_Live.size() - 1 - static_cast<std::size_t>(back)];
+}
+
+bool COPT_Barricade::GetShotState(void* shot, SShotState* out) {
+  SBarricade* b = Held(shot);
+  if (!b) return false;
+  *out = {};
+  out->ended = b->state >= VANISH;
+  out->placed = b->path != nullptr;
+  if (b->path) {
+    out->position = b->path->Position();
+    if (b->state == FLYING) out->velocity = b->path->Velocity();
+  }
+  return true;
+}
+
+void COPT_Barricade::EndShot(void* shot, CHARACTER*) {
+  SBarricade* b = Held(shot);
+  if (b && b->state < VANISH) b->state = VANISH;
+}
+
+void COPT_Barricade::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  SBarricade* b = Held(shot);
+  if (!b || b->state != FLYING || !b->path) return;
+  b->path->Place(position ? *position : b->path->Position(), velocity ? *velocity : b->path->Velocity());
+}

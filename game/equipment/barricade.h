@@ -49,6 +49,13 @@ class COPT_Barricade : public COPT_Option {
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
   int GetMaxCount() override { return m_Stock.Capacity(); }
   int AddCount(int n) override;
+  // The thrown barricades as the network follows them (see
+  // CWeaponHandler): one ends when it starts to vanish; one ended from
+  // outside vanishes in its next frame; only a flying one can be moved.
+  void* GetShot(int back) override;
+  bool GetShotState(void* shot, SShotState* out) override;
+  void EndShot(void* shot, CHARACTER* victim) override;
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int Throw();
   const COPT_ChargeStock& Stock() const { return m_Stock; }
@@ -58,6 +65,7 @@ class COPT_Barricade : public COPT_Option {
  private:
   void RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
   void TakeDown(SBarricade* b);
+  SBarricade* Held(void* shot) const;
 
   COPT_ChargeStock m_Stock;
   int m_nLifetime = 0;  // frames

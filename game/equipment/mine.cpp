@@ -240,3 +240,42 @@ int COPT_Mine::Reset() {
   m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   return COPT_Option::Reset();
 }
+
+// ------------------------------------------------------ network tracking
+
+COPT_Mine::SMine* COPT_Mine::Held(void* shot) const {
+  for (const auto& m : m_Mines)
+    if (m.get() == shot) return m.get();
+  return nullptr;
+}
+
+void* COPT_Mine::GetShot(int back) {
+  if (back < 0 || back >= static_cast<int>(m_Mines.size())) return nullptr;
+  return m_Mines[m_Mines.size() - 1 - static_cast<std::size_t>(back)].get();
+}
+
+bool COPT_Mine::GetShotState(void* shot, SShotState* out) {
+  SMine* m = Held(shot);
+  if (!m) return false;
+  *out = {};
+  out->ended = m->state >= EXPLODE;
+  out->placed = 1;
+  bool falling = m->state == FALLING && m->path;
+  out->position = falling ? m->path->Position() : m->position;
+  if (falling) out->velocity = m->path->Velocity();
+  return true;
+}
+
+void COPT_Mine::EndShot(void* shot, CHARACTER*) {
+  SMine* m = Held(shot);
+  if (!m || m->state >= EXPLODE) return;
+  // The blast goes off where the mine is now.
+  if (m->state == FALLING && m->path) m->position = m->path->Position();
+  m->state = EXPLODE;
+}
+
+void COPT_Mine::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  SMine* m = Held(shot);
+  if (!m || m->state != FALLING || !m->path) return;
+  m->path->Place(position ? *position : m->path->Position(), velocity ? *velocity : m->path->Velocity());
+}

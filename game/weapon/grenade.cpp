@@ -19,6 +19,7 @@
 #include "game/input/input.h"
 #include "game/objhandler/initblock.h"
 #include "net/game/netquarn.h"
+#include "game/weapon/shotsupport.h"
 #include "game/weapon/weaponkinds.h"
 #include "game/weapon/weaponrules.h"
 #include "game/world/character.h"
@@ -198,3 +199,32 @@ int CWH_Grenade::Update() {
 }
 
 int CWH_Grenade::Select() { return SetCharacterAimmingMode(m_pCharacter); }
+
+// ------------------------------------------------------ network tracking
+
+void* CWH_Grenade::GetShot(int back) { return back < 0 ? nullptr : ShotFromTail(m_Grenades, back); }
+
+bool CWH_Grenade::GetShotState(void* shot, SShotState* out) {
+  auto* g = static_cast<GRENADE*>(shot);
+  if (!g || m_Grenades.Find(g) < 0) return false;
+  *out = {};
+  out->ended = g->state != 0;
+  out->placed = g->path != nullptr;
+  if (g->path) {
+    out->position = g->path->Position();
+    out->velocity = g->path->Velocity();
+  }
+  return true;
+}
+
+void CWH_Grenade::EndShot(void* shot, CHARACTER*) {
+  auto* g = static_cast<GRENADE*>(shot);
+  // The blast reaches whoever is in range, the victim or not.
+  if (g && m_Grenades.Find(g) >= 0 && g->state == 0) g->state = 1;
+}
+
+void CWH_Grenade::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  auto* g = static_cast<GRENADE*>(shot);
+  if (!g || m_Grenades.Find(g) < 0 || g->state != 0 || !g->path) return;
+  g->path->Place(position ? *position : g->path->Position(), velocity ? *velocity : g->path->Velocity());
+}

@@ -47,6 +47,11 @@ class CWH_Grenade : public CWeaponHandler {
   // Flies, explodes and retires the grenades. 1.
   int Update() override;
   int Select() override;
+  // The projectiles the network follows (see CWeaponHandler).
+  void* GetShot(int back) override;
+  bool GetShotState(void* shot, SShotState* out) override;
+  void EndShot(void* shot, CHARACTER* victim) override;
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   CList<GRENADE*>& Grenades() { return m_Grenades; }
   float DamageSlope() const { return m_fSlope; }

@@ -414,3 +414,35 @@ int CWH_Missile::Update() {
 }
 
 int CWH_Missile::Select() { return SetCharacterAimmingMode(m_pCharacter); }
+
+// ------------------------------------------------------ network tracking
+
+void* CWH_Missile::GetShot(int back) { return back < 0 ? nullptr : ShotFromTail(m_Flying, back); }
+
+bool CWH_Missile::GetShotState(void* shot, SShotState* out) {
+  auto* f = static_cast<FLIGHT*>(shot);
+  // A record back in the free pool has ended; only held ones are read.
+  if (!f || (m_Flying.Find(f) < 0 && m_Finishing.Find(f) < 0)) return false;
+  *out = {};
+  out->ended = f->state != 0;
+  out->victim = out->ended && f->hitKind == HIT_CHARACTER ? f->victim : nullptr;
+  out->placed = f->launched;
+  out->position = f->position;
+  out->velocity = f->direction;
+  return true;
+}
+
+void CWH_Missile::EndShot(void* shot, CHARACTER* victim) {
+  auto* f = static_cast<FLIGHT*>(shot);
+  if (!f || m_Flying.Find(f) < 0 || f->state != 0) return;
+  Explode(f, victim ? HIT_CHARACTER : HIT_SOLID, victim, nullptr);
+}
+
+void CWH_Missile::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  auto* f = static_cast<FLIGHT*>(shot);
+  // Before its launch the tube sets the start; the flight takes it from there.
+  if (!f || m_Flying.Find(f) < 0 || f->state != 0 || !f->launched) return;
+  if (position) f->position = *position;
+  __3DCOORD d = velocity ? *velocity : __3DCOORD{0, 0, 0};
+  if (velocity && Unit(&d)) f->direction = d;
+}

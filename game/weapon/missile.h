@@ -66,6 +66,11 @@ class CWH_Missile : public CWeaponHandler {
   int QueryFire(int, ...) override;
   int Update() override;
   int Select() override;
+  // The projectiles the network follows (see CWeaponHandler).
+  void* GetShot(int back) override;
+  bool GetShotState(void* shot, SShotState* out) override;
+  void EndShot(void* shot, CHARACTER* victim) override;
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int TubeCount() const { return static_cast<int>(m_Tubes.size()); }
   int LockCount() const { return m_nLockCount; }

@@ -19,6 +19,7 @@
 #include "game/input/input.h"
 #include "game/objhandler/initblock.h"
 #include "net/game/netquarn.h"
+#include "game/weapon/shotsupport.h"
 #include "game/weapon/weaponkinds.h"
 #include "game/weapon/weaponrules.h"
 #include "game/world/character.h"
@@ -259,3 +260,32 @@ int CWH_Rocket::Update() {
 }
 
 int CWH_Rocket::Select() { return SetCharacterAimmingMode(m_pCharacter); }
+
+// ------------------------------------------------------ network tracking
+
+void* CWH_Rocket::GetShot(int back) { return back < 0 ? nullptr : ShotFromTail(m_Rockets, back); }
+
+bool CWH_Rocket::GetShotState(void* shot, SShotState* out) {
+  auto* r = static_cast<ROCKET*>(shot);
+  if (!r || m_Rockets.Find(r) < 0) return false;
+  *out = {};
+  out->ended = r->state != 0;
+  out->victim = out->ended && r->hitLeaf ? LeafCharacter(r->hitLeaf) : nullptr;
+  out->placed = 1;
+  out->position = r->position;
+  out->velocity = r->velocity;
+  return true;
+}
+
+void CWH_Rocket::EndShot(void* shot, CHARACTER*) {
+  auto* r = static_cast<ROCKET*>(shot);
+  // The blast reaches whoever is in range, the victim or not.
+  if (r && m_Rockets.Find(r) >= 0 && r->state == 0) r->state = 2;
+}
+
+void CWH_Rocket::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  auto* r = static_cast<ROCKET*>(shot);
+  if (!r || m_Rockets.Find(r) < 0 || r->state != 0) return;
+  if (position) r->position = *position;
+  if (velocity) r->velocity = *velocity;
+}

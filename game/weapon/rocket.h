@@ -49,6 +49,11 @@ class CWH_Rocket : public CWeaponHandler {
   // Flies, explodes and retires the rockets. 1.
   int Update() override;
   int Select() override;
+  // The projectiles the network follows (see CWeaponHandler).
+  void* GetShot(int back) override;
+  bool GetShotState(void* shot, SShotState* out) override;
+  void EndShot(void* shot, CHARACTER* victim) override;
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   CList<ROCKET*>& Rockets() { return m_Rockets; }
 

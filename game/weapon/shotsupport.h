@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdarg>
 
+#include "Engine/container/list.h"
 #include "Engine/math/vector.h"
 #include "platform/graphics/d3dtypes.h"
 #include "platform/system/types.h"
@@ -93,3 +94,12 @@ namespace weaponshot {
 // without handlers, which nothing would ever hide, is hidden at once.
 void FadeOrHide(OBJECT* object);
 }  // namespace weaponshot
+
+// The back-th value from the tail of a handler's list of projectiles (0 the
+// newest); null past the head.
+template <typename T>
+T ShotFromTail(const CList<T>& list, int back) {
+  auto* n = list.GetTail();
+  for (; n && back > 0; --back) n = n->prev;
+  return n ? n->value : nullptr;
+}

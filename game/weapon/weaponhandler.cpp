@@ -37,6 +37,10 @@ int CWeaponHandler::Update() { return 1; }
 int CWeaponHandler::Select() { return 0; }
 int CWeaponHandler::Deselect() { return 0; }
 int CWeaponHandler::Reset() { return 0; }
+void* CWeaponHandler::GetShot(int) { return nullptr; }
+bool CWeaponHandler::GetShotState(void*, SShotState*) { return false; }
+void CWeaponHandler::EndShot(void*, CHARACTER*) {}
+void CWeaponHandler::PlaceShot(void*, const __3DCOORD*, const __3DCOORD*) {}
 
 void CWeaponHandler::SetName(int, const char* name) {
   m_bNamed = 1;

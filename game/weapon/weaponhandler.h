@@ -2,12 +2,22 @@
 // factory, and kind 0, the weapon that fires nothing.
 #pragma once
 #include "Engine/handler/eventhandler.h"
+#include "Engine/math/vector.h"
 #include "platform/system/types.h"
 
 struct _WEAPON;
 struct CHARACTER;
 struct _AABB_BSP;
 class CCharacterHandler;
+
+// A projectile of a handler as the network follows it.
+struct SShotState {
+  int ended;          // exploded or gone
+  CHARACTER* victim;  // the character it ended on, else null
+  int placed;         // position and velocity are valid (it has left the tube)
+  __3DCOORD position;
+  __3DCOORD velocity;
+};
 
 class CWeaponHandler : public CEventHandler {
  public:
@@ -27,6 +37,18 @@ class CWeaponHandler : public CEventHandler {
   virtual int Select();
   virtual int Deselect();
   virtual int Reset();
+
+  // The projectiles the network follows (missiles, grenades, rockets,
+  // barricades, mines); the base kind has none. GetShot: the back-th newest projectile
+  // still held (0 the newest), null past the end. GetShotState: false (out
+  // untouched) when the handler no longer holds the shot; the pointer is
+  // only compared then, never read. EndShot: the shot ends now (on the
+  // victim when not null) unless it has ended already. PlaceShot: moves a
+  // flying shot.
+  virtual void* GetShot(int back);
+  virtual bool GetShotState(void* shot, SShotState* out);
+  virtual void EndShot(void* shot, CHARACTER* victim);
+  virtual void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity);
 
   // Marks the handler named and copies name (when not null) into it.
   void SetName(int, const char* name);

@@ -235,3 +235,35 @@ int FireNetWeaponHandler(CWeaponHandler* h, int kind, const BYTE* data, int leng
   }
   return r > 0 ? 1 : -1;
 }
+
+void* GetNetWeaponShot(CWeaponHandler* h, int back) { return h ? h->GetShot(back) : nullptr; }
+
+void GetNetWeaponShotState(CWeaponHandler* h, void* shot, SNetShot* out) {
+  *out = {};
+  out->nVictimSlot = -1;
+  SShotState state = {};
+  if (!h || !h->GetShotState(shot, &state)) {
+    out->bEnded = true;
+    return;
+  }
+  out->bEnded = state.ended != 0;
+  if (state.victim && state.victim->slot >= 0 && state.victim->slot < MAX_CHARACTER_SLOT) out->nVictimSlot = state.victim->slot;
+  out->bPlaced = state.placed != 0;
+  std::memcpy(out->afPosition, &state.position, sizeof out->afPosition);
+  std::memcpy(out->afVelocity, &state.velocity, sizeof out->afVelocity);
+}
+
+void EndNetWeaponShot(CWeaponHandler* h, void* shot, int slot) {
+  if (!h) return;
+  CHARACTER* victim = slot >= 0 && slot < MAX_CHARACTER_SLOT ? pCharacter[slot] : nullptr;
+  h->EndShot(shot, victim);
+}
+
+void PlaceNetWeaponShot(CWeaponHandler* h, void* shot, const float* position, const float* velocity) {
+  if (!h) return;
+  __3DCOORD p, v;
+  if (position) std::memcpy(&p, position, sizeof p);
+  if (velocity) std::memcpy(&v, velocity, sizeof v);
+  if ((position && !Finite(p)) || (velocity && !Finite(v))) return;
+  h->PlaceShot(shot, position ? &p : nullptr, velocity ? &v : nullptr);
+}

@@ -77,3 +77,26 @@ bool IsNetCharacterOverheated(CHARACTER* character);
 // from the fire record's data (see firerecord.h for the sizes): 1 when it
 // fired, -1 when the handler refused or the data does not fit the kind.
 int FireNetWeaponHandler(CWeaponHandler* handler, int kind, const BYTE* data, int length);
+
+// ---- Projectiles ----
+// A projectile a weapon handler made (missile, grenade, rocket) or an
+// object it placed (barricade, mine), as the weapon ports follow it.
+struct SNetShot {
+  bool bEnded;       // exploded or gone
+  int nVictimSlot;   // the slot of the character it ended on, else -1
+  bool bPlaced;      // position and velocity are valid (it has left the tube)
+  float afPosition[3];
+  float afVelocity[3];
+};
+// The back-th newest projectile the handler still holds (0 the newest);
+// null past the end, or for a kind without projectiles.
+void* GetNetWeaponShot(CWeaponHandler* handler, int back);
+// The projectile's state; a projectile the handler no longer holds reads as
+// ended on nothing.
+void GetNetWeaponShotState(CWeaponHandler* handler, void* shot, SNetShot* out);
+// Ends a projectile of this process now; slot >= 0: it reached the character
+// of that slot. Nothing for one that has ended already.
+void EndNetWeaponShot(CWeaponHandler* handler, void* shot, int slot);
+// Moves a flying projectile of this process to the point with the velocity
+// (null keeps the one it has).
+void PlaceNetWeaponShot(CWeaponHandler* handler, void* shot, const float* position, const float* velocity);

@@ -123,20 +123,35 @@ int GetWeaponIndex(CHARACTER* character, CWeaponHandler* handler) {
 
 namespace {
 
+// Binds the projectiles a fire made (those after the newest one held before
+// it, at most want of them) to the port's sub-objects, oldest first.
+void BindShots(CA_Weapon* port, CWeaponHandler* h, void* before, int want) {
+  if (want > CA_Weapon::MAX_SUBS) want = CA_Weapon::MAX_SUBS;
+  void* made[CA_Weapon::MAX_SUBS];
+  int n = 0;
+  for (void* shot; n < want && (shot = GetNetWeaponShot(h, n)) && shot != before;) made[n++] = shot;
+  for (int i = 0; i < CA_Weapon::MAX_SUBS; ++i) port->m_aSubs[i].pObject = i < n ? made[n - 1 - i] : nullptr;
+}
+
 // The fire every kind shares: the handler, the server's heat test (which
-// the flame and the blade skip), then the handler's fire action.
-int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int length) {
+// the flame and the blade skip), then the handler's fire action; for the
+// kinds a port follows, the projectiles it made are bound to the port.
+int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int length, CA_Weapon* port) {
   CWeaponHandler* h = GetWeaponHandler(character, kind, index);
   if (!h) return -1;
   if (bServerSystem && kind != 5 && kind != 6 && IsNetCharacterOverheated(character)) return -1;
-  return FireNetWeaponHandler(h, kind, data, length);
+  bool bind = port && NET_IsTrackedKind(kind);
+  void* before = bind ? GetNetWeaponShot(h, 0) : nullptr;
+  int r = FireNetWeaponHandler(h, kind, data, length);
+  if (r > 0 && bind) BindShots(port, h, before, kind == 2 ? data[0] : 1);
+  return r;
 }
 
 }  // namespace
 
-#define QUARN_FIRE_KIND(name, kind)                                         \
-  int name(CHARACTER* character, int index, const BYTE* data, int length) { \
-    return FireKind(character, kind, index, data, length);                  \
+#define QUARN_FIRE_KIND(name, kind)                                                         \
+  int name(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port) { \
+    return FireKind(character, kind, index, data, length, port);                            \
   }
 QUARN_FIRE_KIND(FireGun, 1)
 QUARN_FIRE_KIND(FireMissile, 2)
@@ -169,7 +184,7 @@ QUARN_FIRE_KIND(FireLightning, 63)
 
 namespace {
 
-using FireFn = int (*)(CHARACTER*, int, const BYTE*, int);
+using FireFn = int (*)(CHARACTER*, int, const BYTE*, int, CA_Weapon*);
 
 struct SKindFire {
   int kind;
@@ -195,16 +210,16 @@ FireFn FireOfKind(int kind) {
 
 }  // namespace
 
-int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length) {
+int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length, CA_Weapon* port) {
   FireFn fn = FireOfKind(fire & 63);
-  return fn ? fn(character, fire >> 6, data, length) : -1;
+  return fn ? fn(character, fire >> 6, data, length, port) : -1;
 }
 
 int NET_FireBullet(CHARACTER* character, const SBullet& bullet) {
   if (!NET_IsBulletKind(bullet.byKind)) return -1;
   BYTE data[12];
   std::memcpy(data, bullet.afData, sizeof data);
-  return FireOfKind(bullet.byKind)(character, bullet.byIndex, data, NET_FireDataSize(bullet.byKind));
+  return FireOfKind(bullet.byKind)(character, bullet.byIndex, data, NET_FireDataSize(bullet.byKind), nullptr);
 }
 
 int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
@@ -234,12 +249,14 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
     DropSlot(slot);
     return 0;
   }
-  if (NET_FireByRecord(character, fire.byFire, fire.abyData, fire.nLength) < 0) {
+  if (NET_FireByRecord(character, fire.byFire, fire.abyData, fire.nLength, w) < 0) {
     if (!renewed) server_manager->ReleasePort(w);
     return 0;
   }
   NET_PutFireData(w, fire);
-  if (!IsShortKind(kind))
+  if (auto* tracked = NET_IsTrackedKind(kind) ? dynamic_cast<CS_Weapon*>(w) : nullptr)
+    tracked->Follow(character);
+  else if (!IsShortKind(kind))
     w->m_nCountdown = kind == 9 ? NetVarInt("w_hl_latency", 250) : CS_Weapon::LASTING_MS;
   return 1;
 }

@@ -9,6 +9,7 @@
 
 struct CHARACTER;
 struct SFireRecord;
+class CA_Weapon;
 class CS_Character;
 class CWeaponHandler;
 
@@ -21,9 +22,11 @@ CWeaponHandler* GetWeaponHandler(CHARACTER* character, int kind, int n);
 int GetWeaponIndex(CHARACTER* character, CWeaponHandler* handler);
 // Fires the character's weapon of the fire byte (index x 64 + kind) with the
 // kind's data. On the server a character whose heat gauge is overheated is
-// refused, except for the flame and the blade. 1 fired; -1 refused, no such
-// weapon, or the data does not fit the kind.
-int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length);
+// refused, except for the flame and the blade. With a port, the projectiles
+// of a missile, grenade or rocket, or a barricade or mine, are bound to its
+// sub-objects. 1 fired; -1
+// refused, no such weapon, or the data does not fit the kind.
+int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length, CA_Weapon* port = nullptr);
 // One queued bullet (CBulletQueue::FireFn), fired by the function of its
 // kind; -1 for a kind that is not a bullet.
 int NET_FireBullet(CHARACTER* character, const SBullet& bullet);
@@ -32,35 +35,38 @@ int NET_FireBullet(CHARACTER* character, const SBullet& bullet);
 // character's weapon of that kind that is index-th (from 0) among its
 // weapons of the kind, with the kind's data (firerecord.h gives the sizes).
 // On the server a character whose heat gauge is overheated is refused,
-// except for the flame and the blade. 1 fired; -1 refused, no such weapon,
-// the data does not fit the kind, or the weapon did not fire.
-int FireGun(CHARACTER* character, int index, const BYTE* data, int length);            // 1
-int FireMissile(CHARACTER* character, int index, const BYTE* data, int length);        // 2
-int FireLaser(CHARACTER* character, int index, const BYTE* data, int length);          // 4
-int FireBlade(CHARACTER* character, int index, const BYTE* data, int length);          // 5
-int FireFlame(CHARACTER* character, int index, const BYTE* data, int length);          // 6
-int FireGrenade(CHARACTER* character, int index, const BYTE* data, int length);        // 8
-int FireHoldLaser(CHARACTER* character, int index, const BYTE* data, int length);      // 9
-int FireRocket(CHARACTER* character, int index, const BYTE* data, int length);         // 10
-int FireShotObject(CHARACTER* character, int index, const BYTE* data, int length);     // 11
-int FireMachineGun(CHARACTER* character, int index, const BYTE* data, int length);     // 17
-int FireBoundingObj(CHARACTER* character, int index, const BYTE* data, int length);    // 18
-int FireHeavyGun(CHARACTER* character, int index, const BYTE* data, int length);       // 19
-int FireMDField(CHARACTER* character, int index, const BYTE* data, int length);        // 48
-int FireRepairStation(CHARACTER* character, int index, const BYTE* data, int length);  // 49
-int FireTimeBomb(CHARACTER* character, int index, const BYTE* data, int length);       // 50
-int FireBarricade(CHARACTER* character, int index, const BYTE* data, int length);      // 51
-int FireMine(CHARACTER* character, int index, const BYTE* data, int length);           // 52
-int FireCooler(CHARACTER* character, int index, const BYTE* data, int length);         // 53
-int FireStealth(CHARACTER* character, int index, const BYTE* data, int length);        // 55
-int FireEMP(CHARACTER* character, int index, const BYTE* data, int length);            // 56
-int FireTeleport(CHARACTER* character, int index, const BYTE* data, int length);       // 57
-int FireKamikaze(CHARACTER* character, int index, const BYTE* data, int length);       // 58
-int FireBooster(CHARACTER* character, int index, const BYTE* data, int length);        // 59
-int FireWeb(CHARACTER* character, int index, const BYTE* data, int length);            // 60
-int FireExtension(CHARACTER* character, int index, const BYTE* data, int length);      // 61
-int FireCharge(CHARACTER* character, int index, const BYTE* data, int length);         // 62
-int FireLightning(CHARACTER* character, int index, const BYTE* data, int length);      // 63
+// except for the flame and the blade. Given the weapon port, the missiles
+// (the last count the launcher made), the grenade, the rocket, the
+// barricade or the mine of the shot are bound to its sub-objects in order, oldest first; sub-objects the
+// handler made nothing for stay unbound. 1 fired; -1 refused, no such
+// weapon, the data does not fit the kind, or the weapon did not fire.
+int FireGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);            // 1
+int FireMissile(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 2
+int FireLaser(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);          // 4
+int FireBlade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);          // 5
+int FireFlame(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);          // 6
+int FireGrenade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 8
+int FireHoldLaser(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 9
+int FireRocket(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);         // 10
+int FireShotObject(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);     // 11
+int FireMachineGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);     // 17
+int FireBoundingObj(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);    // 18
+int FireHeavyGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 19
+int FireMDField(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 48
+int FireRepairStation(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);  // 49
+int FireTimeBomb(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 50
+int FireBarricade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 51
+int FireMine(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);           // 52
+int FireCooler(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);         // 53
+int FireStealth(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 55
+int FireEMP(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);            // 56
+int FireTeleport(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 57
+int FireKamikaze(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 58
+int FireBooster(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 59
+int FireWeb(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);            // 60
+int FireExtension(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 61
+int FireCharge(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);         // 62
+int FireLightning(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 63
 
 // Server: executes a fire record of the slot's client on the port's
 // character and records it in a weapon port of the slot. -1 for a record of

@@ -21,6 +21,15 @@ constexpr BYTE WPN_ON_CHARACTER = 0x80;
 constexpr BYTE WPN_HDR_FIRE = 0x01;
 constexpr BYTE WPN_HDR_FULL = 0x02;
 
+struct CHARACTER;
+
+// The kinds whose projectiles or placed objects the weapon ports follow one
+// by one: missiles, grenades, rockets, barricades and mines. Other lasting
+// kinds keep their port for a fixed time.
+inline bool NET_IsTrackedKind(int kind) {
+  return kind == 2 || kind == 8 || kind == 10 || kind == 51 || kind == 52;
+}
+
 struct SWeaponSub {
   BYTE byFlags;
   BYTE byByte;  // for missiles the target slot
@@ -64,16 +73,26 @@ class CA_Weapon : public CNetUnreliable {
 // follows the weapon until its record has gone out and the weapon ends.
 class CS_Weapon : public CA_Weapon {
  public:
-  // How long a lasting weapon's port is kept (ms of frame time) before
-  // its sub-objects are marked finished and the port goes.
+  // How long the port of a lasting weapon that is not followed (the
+  // equipment kinds 48-50, 53, 55, 56, 58-60 and 63; the hold laser counts
+  // its latency instead) is kept (ms of frame time) before its sub-objects
+  // are marked finished and the port goes.
   static constexpr int LASTING_MS = 500;
 
   CNetData* Clone() override { return new CS_Weapon; }
   // Per-client write counts of the new generation start again.
   int Created() override;
-  // Other pass: counts a lasting weapon down; at its end every sub-object
-  // is finished and the port is released after its next snapshot.
+  // Other pass: follows the projectiles of a tracked kind, or counts
+  // another lasting weapon down; at its end every sub-object is finished
+  // and the port is released after its next snapshot.
   int Update(bool interpolating) override;
+  // The projectiles (or barricades and mines) of a tracked kind fired by the character:
+  // each bound sub-object takes its projectile's position (and for
+  // grenades, scaled by 0.1, and rockets its velocity); one whose projectile has ended is
+  // finished (on a character: bit 7 and that slot in its byte) and unbound,
+  // as is one bound to nothing. When all are finished the port's life
+  // becomes -2.
+  void Follow(CHARACTER* character);
   // s_priority_weapon + the client's highest weapon write count - this
   // port's, + 1 when its final state goes out in this round.
   int GetPriority(CNetClient* client) override;
@@ -89,7 +108,9 @@ class CC_Weapon : public CA_Weapon {
   // Interpolating pass, once the slot has a character: bullets go into the
   // character's queue, instant weapons fire once, lasting ones fire on the
   // first update (again next frame when refused) and the port is released
-  // when the server reports them finished.
+  // when the server reports them finished. The local projectiles of a
+  // tracked kind take the server's positions each frame and end when their
+  // sub-object is finished.
   int Update(bool interpolating) override;
 
   BYTE m_byNotReplayed = 1;

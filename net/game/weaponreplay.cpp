@@ -2,10 +2,12 @@
 // in a port until its record has gone out, and the other clients replay it
 // on their copies of the firing character.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "net/game/ccmanager.h"
 #include "net/game/chrport.h"
+#include "net/game/chrservices.h"
 #include "net/game/csmanager.h"
 #include "net/game/firedispatch.h"
 #include "net/game/firerecord.h"
@@ -40,9 +42,18 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
       w->m_byFieldMask |= WPN_BYTE | WPN_POS_SHORT | WPN_VEL_CHAR;
       break;
     }
-    case 4: case 9: case 10:
+    case 4: case 9:
       PutFloats(s.afVelocity, d);
       w->m_byFieldMask |= WPN_VEL_FLOAT;
+      break;
+    case 8:
+      w->m_byFieldMask |= WPN_POS_SHORT | WPN_VEL_CHAR;
+      break;
+    case 10:
+      // A rocket's velocity is its speed along the direction, too large for
+      // the byte form.
+      PutFloats(s.afVelocity, d);
+      w->m_byFieldMask |= WPN_POS_SHORT | WPN_VEL_FLOAT;
       break;
     case 5: case 50:
       s.byByte = d[0];
@@ -60,6 +71,9 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
       break;
     case 60:
       PutFloats(s.afPosition, d);
+      w->m_byFieldMask |= WPN_POS_FLOAT;
+      break;
+    case 51: case 52:
       w->m_byFieldMask |= WPN_POS_FLOAT;
       break;
     default:
@@ -81,9 +95,19 @@ int NET_GetFireData(const CA_Weapon* w, BYTE* data, int size) {
     case 1: case 11: case 17: case 18: case 19: case 60:
       GetFloats(data, s.afPosition);
       break;
-    case 4: case 9: case 10:
+    case 4: case 9:
       GetFloats(data, s.afVelocity);
       break;
+    case 10: {
+      // The server follows the rocket's velocity; its fire takes the unit
+      // direction.
+      float d[3] = {s.afVelocity[0], s.afVelocity[1], s.afVelocity[2]};
+      float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (length > 0)
+        for (float& v : d) v /= length;
+      GetFloats(data, d);
+      break;
+    }
     case 5: case 50:
       data[0] = s.byByte;
       break;
@@ -108,9 +132,51 @@ int CS_Weapon::Created() {
   return 1;
 }
 
+void CS_Weapon::Follow(CHARACTER* character) {
+  int kind = m_byFire & 63;
+  CWeaponHandler* h = character ? GetWeaponHandler(character, kind, m_byFire >> 6) : nullptr;
+  int count = std::min<int>(m_byCount, MAX_SUBS);
+  int ended = 0;
+  for (int i = 0; i < count; ++i) {
+    SWeaponSub& s = m_aSubs[i];
+    if (s.pObject) {
+      // Without the handler (the character has gone) its projectiles have
+      // gone with it: they read as ended.
+      SNetShot shot;
+      GetNetWeaponShotState(h, s.pObject, &shot);
+      if (shot.bPlaced) {
+        std::memcpy(s.afPosition, shot.afPosition, sizeof s.afPosition);
+        float scale = kind == 8 ? 0.1f : 1.0f;
+        if (kind == 8 || kind == 10)
+          for (int k = 0; k < 3; ++k) s.afVelocity[k] = shot.afVelocity[k] * scale;
+      }
+      if (shot.bEnded) {
+        s.byFlags |= WPN_FINISHED;
+        if (shot.nVictimSlot >= 0) {
+          s.byFlags |= WPN_ON_CHARACTER;
+          s.byByte = static_cast<BYTE>(shot.nVictimSlot);
+        }
+        s.pObject = nullptr;
+      }
+    } else {
+      // Nothing to follow: the handler made fewer projectiles than asked.
+      s.byFlags |= WPN_FINISHED;
+    }
+    if (s.byFlags & WPN_FINISHED) ++ended;
+  }
+  if (ended == count) m_life = -2;
+}
+
 int CS_Weapon::Update(bool interpolating) {
   if (interpolating || !server_manager) return 0;
   m_time = server_manager->m_now;
+  if (NET_IsTrackedKind(m_byFire & 63)) {
+    if (m_life != -2) {
+      CS_Character* chr = Server_GetClientChr(NET_GetClientID(m_id));
+      Follow(chr ? chr->m_pCharacter : nullptr);
+    }
+    return 1;
+  }
   if (m_nCountdown <= 0) return 0;
   m_nCountdown -= server_manager->m_frame_time;
   if (m_nCountdown > 0) return 1;
@@ -144,8 +210,39 @@ int CS_Weapon::Write(CNetBuf* buf, CNetUnreliable* base, int room, CNetClient* c
 int CC_Weapon::Created() {
   m_byNotReplayed = 1;
   m_byBulletsTaken = 0;
+  for (SWeaponSub& s : m_aSubs) s.pObject = nullptr;
   return 1;
 }
+
+namespace {
+
+// The local projectiles of a tracked kind follow the server's sub-objects;
+// a finished one ends here (with bit 7 on the character of its byte's slot)
+// and is unbound.
+void FollowServer(CC_Weapon* w, CHARACTER* c, int kind, int count) {
+  CWeaponHandler* h = GetWeaponHandler(c, kind, w->m_byFire >> 6);
+  for (int i = 0; i < count; ++i) {
+    SWeaponSub& s = w->m_aSubs[i];
+    if (!s.pObject) continue;
+    if (s.byFlags & WPN_FINISHED) {
+      EndNetWeaponShot(h, s.pObject, (s.byFlags & WPN_ON_CHARACTER) ? s.byByte : -1);
+      s.pObject = nullptr;
+      continue;
+    }
+    // Grenade velocities travel scaled by 0.1; missiles, barricades and
+    // mines carry no velocity.
+    float velocity[3];
+    float scale = kind == 8 ? 10.0f : 1.0f;
+    for (int k = 0; k < 3; ++k) velocity[k] = s.afVelocity[k] * scale;
+    PlaceNetWeaponShot(h, s.pObject, s.afPosition, kind == 8 || kind == 10 ? velocity : nullptr);
+  }
+}
+
+void Unbind(CA_Weapon* w) {
+  for (SWeaponSub& s : w->m_aSubs) s.pObject = nullptr;
+}
+
+}  // namespace
 
 int CC_Weapon::Update(bool interpolating) {
   if (!interpolating || !client_manager) return 0;
@@ -165,16 +262,20 @@ int CC_Weapon::Update(bool interpolating) {
   if (m_byNotReplayed) {
     BYTE data[SFireRecord::MAX_DATA];
     int n = NET_GetFireData(this, data, sizeof data);
-    if (n >= 0 && NET_FireByRecord(c, m_byFire, data, n) > 0) m_byNotReplayed = 0;
+    if (n >= 0 && NET_FireByRecord(c, m_byFire, data, n, this) > 0) m_byNotReplayed = 0;
   }
   if (IsInstantKind(kind)) {
     client_manager->ReleasePort(this);
     return 1;
   }
+  if (NET_IsTrackedKind(kind) && !m_byNotReplayed) FollowServer(this, c, kind, count);
   // A salvo ends with its last missile, other weapons with their first
   // sub-object.
   int ended = 0;
   for (int i = 0; i < count; ++i) ended += (m_aSubs[i].byFlags & WPN_FINISHED) ? 1 : 0;
-  if (count > 0 && (kind == 2 ? ended == count : ended > 0)) client_manager->ReleasePort(this);
+  if (count > 0 && (kind == 2 ? ended == count : ended > 0)) {
+    Unbind(this);
+    client_manager->ReleasePort(this);
+  }
   return 1;
 }

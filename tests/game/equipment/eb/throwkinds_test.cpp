@@ -137,6 +137,70 @@ TEST_F(ThrowKinds, MineWaitsForAnEnemyAndIgnoresTeamMates) {
   }
 }
 
+// The network follows a dropped mine: its position while it falls (where
+// another machine's copy can be moved), and an end from outside makes it go
+// off at once where it is; once gone the handler no longer holds it.
+TEST_F(ThrowKinds, AMineTheNetworkEndsGoesOffAtOnce) {
+  b->c()->team = 1;  // no enemy near: only the end sets it off
+  auto mine = std::make_unique<COPT_Mine>(&a->weapon);
+  ASSERT_EQ(mine->LoadParam(MineParams(10000).get(), 1), 1);
+  Frame({});
+  ASSERT_TRUE(FramesUntil({}, 120, [&] { return mine->IsReady(0) == 1; }));
+  EXPECT_EQ(mine->GetShot(0), nullptr);
+  ASSERT_EQ(mine->DropMine(), 1);
+  void* shot = mine->GetShot(0);
+  ASSERT_EQ(shot, mine->Mines()[0].get());
+  EXPECT_EQ(mine->GetShot(1), nullptr);
+  SShotState state = {};
+  ASSERT_TRUE(mine->GetShotState(shot, &state));
+  EXPECT_FALSE(state.ended);
+  EXPECT_EQ(state.position.y, mine->Mines()[0]->path->Position().y);
+  __3DCOORD moved = state.position;
+  moved.x += 0.5f;
+  mine->PlaceShot(shot, &moved, nullptr);
+  EXPECT_EQ(mine->Mines()[0]->path->Position().x, moved.x);
+  ASSERT_TRUE(FramesUntil({mine.get()}, 300, [&] { return mine->Mines()[0]->state == COPT_Mine::ARMED; }));
+  const int armor = a->c()->armor + a->c()->shield;
+  mine->EndShot(shot, nullptr);
+  ASSERT_TRUE(mine->GetShotState(shot, &state));
+  EXPECT_TRUE(state.ended);
+  ASSERT_TRUE(FramesUntil({mine.get()}, 5, [&] { return mine->Mines().empty(); }));
+  EXPECT_LT(a->c()->armor + a->c()->shield, armor) << "its blast went off";
+  EXPECT_FALSE(mine->GetShotState(shot, &state));
+}
+
+// A standing barricade the network ends vanishes and leaves nothing behind,
+// long before its lifetime is over.
+TEST_F(ThrowKinds, ABarricadeTheNetworkEndsVanishesAtOnce) {
+  auto wall = std::make_unique<COPT_Barricade>(&a->weapon);
+  ASSERT_EQ(wall->LoadParam(BarricadeParams(100000).get(), 1), 1);
+  Frame({});
+  ASSERT_EQ(wall->Throw(), 1);
+  void* shot = wall->GetShot(0);
+  ASSERT_EQ(shot, wall->Live()[0]);
+  EXPECT_EQ(wall->GetShot(1), nullptr);
+  ASSERT_TRUE(FramesUntil({wall.get()}, 300, [&] { return wall->Live()[0]->state == COPT_Barricade::STANDING; }));
+  const COPT_Barricade::SBarricade* b0 = wall->Live()[0];
+  ASSERT_TRUE(HoldsLeaf(b0->node, &b0->leaf));
+  SShotState state = {};
+  ASSERT_TRUE(wall->GetShotState(shot, &state));
+  EXPECT_FALSE(state.ended);
+  EXPECT_EQ(state.position.x, b0->path->Position().x);
+  wall->EndShot(shot, nullptr);
+  ASSERT_TRUE(wall->GetShotState(shot, &state));
+  EXPECT_TRUE(state.ended);
+  Frame({wall.get()});
+  EXPECT_FALSE(HoldsLeaf(b0->node, &b0->leaf)) << "its leaf goes with the end";
+  // It fades out as it is drawn, then goes back to the free list.
+  auto gone = [&] {
+    for (COPT_Barricade::SBarricade* live : wall->Live()) ebtest::DrawPass(live->package);
+    return wall->Live().empty();
+  };
+  ASSERT_TRUE(FramesUntil({wall.get()}, 200, gone));
+  EXPECT_EQ(wall->FreeCount(), 2);
+  EXPECT_FALSE(wall->GetShotState(shot, &state));
+}
+
 TEST_F(ThrowKinds, BarricadeBlocksUntilItsLifetimeEndsAndLeavesNothingBehind) {
   auto wall = std::make_unique<COPT_Barricade>(&a->weapon);
   ASSERT_EQ(wall->LoadParam(BarricadeParams(40).get(), 1), 1);

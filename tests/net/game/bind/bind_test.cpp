@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +78,75 @@ CKindWeapon* Arm(CHARACTER* c, int kind) {
   return h;
 }
 
+// A launcher of projectiles the weapon ports follow (missiles, grenades or
+// rockets by its kind): each fire makes one, or a salvo's count, that stay
+// until the test ends them.
+class CShotWeapon : public CWeaponHandler {
+ public:
+  struct SShot {
+    __3DCOORD position = {0, 0, 0};
+    __3DCOORD velocity = {0, 0, 0};
+    bool ended = false;
+    CHARACTER* victim = nullptr;
+  };
+  CShotWeapon(_WEAPON* w, int kind) : CWeaponHandler(w, kind) {}
+  DWORD Handler() override { return 1; }
+  DWORD InputHandler() override { return 1; }
+  int Fire(...) override {
+    int count = 1;
+    if (GetType() == 2) {
+      va_list args;
+      WEAPON_VA_START(args);
+      count = va_arg(args, int);
+      va_end(args);
+    }
+    for (int i = 0; i < count; ++i) shots.emplace_back();
+    return 1;
+  }
+  void* GetShot(int back) override {
+    if (back < 0 || back >= static_cast<int>(shots.size())) return nullptr;
+    auto it = shots.end();
+    std::advance(it, -(back + 1));
+    return &*it;
+  }
+  bool GetShotState(void* shot, SShotState* out) override {
+    SShot* s = Held(shot);
+    if (!s) return false;
+    *out = {s->ended ? 1 : 0, s->ended ? s->victim : nullptr, 1, s->position, s->velocity};
+    return true;
+  }
+  void EndShot(void* shot, CHARACTER* victim) override {
+    if (SShot* s = Held(shot); s && !s->ended) {
+      s->ended = true;
+      s->victim = victim;
+    }
+  }
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override {
+    if (SShot* s = Held(shot)) {
+      if (position) s->position = *position;
+      if (velocity) s->velocity = *velocity;
+    }
+  }
+  SShot& At(int i) { return *std::next(shots.begin(), i); }
+  std::list<SShot> shots;
+
+ private:
+  SShot* Held(void* shot) {
+    for (SShot& s : shots)
+      if (&s == shot) return &s;
+    return nullptr;
+  }
+};
+
+CShotWeapon* ArmShots(CHARACTER* c, int kind) {
+  auto* w = new _WEAPON();
+  w->owner = c;
+  auto* h = new CShotWeapon(w, kind);
+  w->handler = h;
+  c->weapons.AddTail(w);
+  return h;
+}
+
 // A robot of the test: no model, one counting gun, in the scene's list.
 CHARACTER* MakeRobot(CCountingGun** gun) {
   CHARACTER* c = NewCharacter();
@@ -106,11 +176,12 @@ class CPeerWeapon : public CA_Weapon {
     BYTE fire;
     int count;
     float x;
+    BYTE flags;  // of the first sub-object
   };
   CNetData* Clone() override { return new CPeerWeapon; }
   int Read(CNetBuf* buf, CNetUnreliable* base, CNetClient* client) override {
     int r = CA_Weapon::Read(buf, base, client);
-    if (r >= 0) records.push_back({m_byFire, m_byCount, m_aSubs[0].afPosition[0]});
+    if (r >= 0) records.push_back({m_byFire, m_byCount, m_aSubs[0].afPosition[0], m_aSubs[0].byFlags});
     return r;
   }
   std::vector<SRecord> records;
@@ -142,6 +213,7 @@ struct SPeer {
   CPeerCharacter* own = nullptr;
   CPeerCharacter* host = nullptr;  // the host player's character (slot 0)
   CPeerWeapon* shortWeapon = nullptr;
+  CPeerWeapon* longWeapons[NET_LONG_WEAPON_PORTS] = {};
   int slot = -1;
 
   explicit SPeer(int serverPort) {
@@ -204,6 +276,13 @@ struct SPeer {
     manager.SetPort(weapon, shortWeapon);
     manager.GetPort(weapon)->SetReadingHistory(new CNetDataHistory(60, new CPeerWeapon, weapon));
     client->m_port_refs[weapon].m_accept = 1;
+    for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i) {
+      int id = NET_GetPortID(slot, 3, i);
+      longWeapons[i] = new CPeerWeapon;
+      manager.SetPort(id, longWeapons[i]);
+      manager.GetPort(id)->SetReadingHistory(new CNetDataHistory(60, new CPeerWeapon, id));
+      client->m_port_refs[id].m_accept = 1;
+    }
     // The slot's message port is read and dropped.
     int messages = NET_GetPortID(slot, 1, 0);
     manager.SetPort(messages, new CPeerConnection);
@@ -363,6 +442,130 @@ TEST_F(NetBind, AWeaponPortFromTheServerIsReplayedOnceOnTheCopyOfTheFiringRobot)
   EXPECT_FALSE(w->m_created);
 }
 
+// The created long weapon port of the slot in one manager and its index;
+// null when none.
+CA_Weapon* LongPort(CNetManager* manager, int slot, int* index = nullptr) {
+  for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i) {
+    auto* w = static_cast<CA_Weapon*>(manager->GetPort(NET_GetPortID(slot, 3, i))->m_object);
+    if (!w->m_created) continue;
+    if (index) *index = i;
+    return w;
+  }
+  return nullptr;
+}
+
+// The peer fires a rocket and a grenade, throws a barricade and drops a
+// mine: the server follows the projectile or object its robot's weapon made, copying its position (and the
+// velocity of rockets, and of grenades scaled by 0.1); when it ends on the
+// host's robot, the sub-object is finished with that slot, and the port
+// goes once the finished state has reached the peer.
+TEST_F(NetBind, TheServerFollowsAProjectileUntilItEndsThenSendsTheEndAndReleasesThePort) {
+  SPeer peer(port);
+  Join(&peer);
+  struct SCase {
+    int kind;
+    float velocityZ;  // the velocity 2 as the sub-object carries it
+  };
+  for (const SCase& k : {SCase{10, 2.0f}, SCase{8, 0.2f}, SCase{51, 0.0f}, SCase{52, 0.0f}}) {
+    SCOPED_TRACE(k.kind);
+    CShotWeapon* launcher = ArmShots(peerRobot, k.kind);
+    const float direction[3] = {0.0f, 0.0f, 1.0f};
+    peer.own->SetFire(static_cast<BYTE>(k.kind), direction, k.kind == 10 ? sizeof direction : 0);
+    CA_Weapon* server = nullptr;
+    int index = -1;
+    ASSERT_TRUE(RunUntil([&] { return (server = LongPort(server_manager, peer.slot, &index)) != nullptr; }, &peer));
+    ASSERT_EQ(launcher->shots.size(), 1u);
+    CShotWeapon::SShot& shot = launcher->At(0);
+    EXPECT_EQ(server->m_byCount, 1);
+    EXPECT_EQ(server->m_aSubs[0].pObject, &shot);
+    shot.position = {7.0f, 8.0f, 9.0f};
+    shot.velocity = {0.5f, 0.0f, 2.0f};
+    Frame(&peer);
+    EXPECT_FLOAT_EQ(server->m_aSubs[0].afPosition[0], 7.0f);
+    EXPECT_FLOAT_EQ(server->m_aSubs[0].afPosition[2], 9.0f);
+    EXPECT_FLOAT_EQ(server->m_aSubs[0].afVelocity[2], k.velocityZ);
+    EXPECT_FALSE(server->m_aSubs[0].byFlags & WPN_FINISHED);
+    CPeerWeapon* seen = peer.longWeapons[index];
+    ASSERT_TRUE(RunUntil([&] { return !seen->records.empty() && seen->records.back().x == 7.0f; }, &peer));
+
+    shot.ended = true;
+    shot.victim = hostRobot;  // slot 0
+    Frame(&peer);
+    EXPECT_EQ(server->m_aSubs[0].byFlags & (WPN_FINISHED | WPN_ON_CHARACTER), WPN_FINISHED | WPN_ON_CHARACTER);
+    EXPECT_EQ(server->m_aSubs[0].byByte, 0);
+    EXPECT_EQ(server->m_aSubs[0].pObject, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !server->m_created; }, &peer));
+    ASSERT_TRUE(RunUntil(
+        [&] { return !seen->records.empty() && (seen->records.back().flags & WPN_FINISHED); }, &peer));
+    EXPECT_TRUE(seen->records.back().flags & WPN_ON_CHARACTER);
+  }
+}
+
+// A salvo of three is one long port with three sub-objects. The host's
+// client takes the server's records as the wire carries them (the local
+// player gets no weapon ports of its own): it replays the salvo on its copy
+// of the robot, ends each local missile as the server reports its end, on
+// the character of the sub-object's slot with bit 7, and releases the port
+// only with the last.
+TEST_F(NetBind, AMissileSalvoIsOnePortThatTheClientReleasesWithItsLastMissile) {
+  SPeer peer(port);
+  Join(&peer);
+  if (pCharacter[0] != hostRobot) {
+    ASSERT_TRUE(PlaceCharacterInSlot(hostRobot, 0));
+  }
+  CShotWeapon* launcher = ArmShots(peerRobot, 2);
+  const BYTE salvo[4] = {3, 0, 0, 0};
+  peer.own->SetFire(2, salvo, sizeof salvo);
+  CA_Weapon* server = nullptr;
+  int index = -1;
+  ASSERT_TRUE(RunUntil([&] { return (server = LongPort(server_manager, peer.slot, &index)) != nullptr; }, &peer));
+  ASSERT_EQ(server->m_byCount, 3);
+  ASSERT_EQ(launcher->shots.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(server->m_aSubs[i].pObject, &launcher->At(i));
+
+  // The client's copy of the robot learns the port is alive (its record's
+  // mask has the last port in bit 0) before the port's first record.
+  WORD alive = static_cast<WORD>(1u << (NET_LONG_WEAPON_PORTS - 1 - index));
+  ASSERT_TRUE(RunUntil([&] { return (Client_GetClientChr(peer.slot)->m_wLongWeapons & alive) != 0; }, &peer));
+  int id = NET_GetPortID(peer.slot, 3, index);
+  auto* client = static_cast<CA_Weapon*>(client_manager->GetPort(id)->m_object);
+  client_manager->InitPort(id, -1);
+  // Each frame the client reads the server's full record.
+  auto deliver = [&] {
+    if (!client->m_created) return;
+    CNetBuf out(nullptr, nullptr);
+    ASSERT_GT(server->Write(&out, nullptr, 900, nullptr), 0);
+    CNetBuf in(nullptr, nullptr);
+    std::memcpy(in.m_data, out.m_data, CNetBuf::SIZE);
+    in.m_length = out.m_write_pos;
+    ASSERT_GT(client->Read(&in, nullptr, nullptr), 0);
+  };
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        deliver();
+        return launcher->shots.size() == 6;
+      },
+      &peer));
+  ASSERT_EQ(client->m_byCount, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(client->m_aSubs[i].pObject, &launcher->At(3 + i));
+
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    launcher->At(i).ended = true;
+    launcher->At(i).victim = i == 1 ? hostRobot : nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          deliver();
+          return launcher->At(3 + i).ended;
+        },
+        &peer));
+    EXPECT_EQ(launcher->At(3 + i).victim, i == 1 ? hostRobot : nullptr);
+    for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(launcher->At(3 + j).ended);
+    EXPECT_EQ(client->m_created != 0, i < 2);
+  }
+  ASSERT_TRUE(RunUntil([&] { return !server->m_created; }, &peer));
+}
+
 TEST(FireDispatch, HandlersAreFoundByKindAndIndexInTheirList) {
   CCountingGun* first = nullptr;
   CHARACTER* c = MakeRobot(&first);
@@ -390,7 +593,7 @@ TEST(FireDispatch, HandlersAreFoundByKindAndIndexInTheirList) {
   DeleteCharacter(c);
 }
 
-using FireFn = int (*)(CHARACTER*, int, const BYTE*, int);
+using FireFn = int (*)(CHARACTER*, int, const BYTE*, int, CA_Weapon*);
 
 TEST(FireDispatch, EachKindsFireFiresOnlyThatKindsWeaponAtItsIndex) {
   struct SCase {
@@ -427,10 +630,10 @@ TEST(FireDispatch, EachKindsFireFiresOnlyThatKindsWeaponAtItsIndex) {
     std::vector<CKindWeapon*> others;
     for (const SCase& o : cases)
       if (o.kind != k.kind) others.push_back(Arm(other, o.kind));
-    EXPECT_EQ(k.fire(armed, 0, data, length), 1);
+    EXPECT_EQ(k.fire(armed, 0, data, length, nullptr), 1);
     EXPECT_EQ(weapon->fired, 1);
-    EXPECT_EQ(k.fire(armed, 1, data, length), -1) << "no second weapon of the kind";
-    EXPECT_EQ(k.fire(other, 0, data, length), -1);
+    EXPECT_EQ(k.fire(armed, 1, data, length, nullptr), -1) << "no second weapon of the kind";
+    EXPECT_EQ(k.fire(other, 0, data, length, nullptr), -1);
     for (CKindWeapon* o : others) EXPECT_EQ(o->fired, 0) << o->GetType();
     // A fire record of the kind goes to the same function.
     EXPECT_EQ(NET_FireByRecord(armed, static_cast<BYTE>(k.kind), data, length), 1);
