@@ -161,6 +161,7 @@ int COPT_RepairStation::Throw(const __3DCOORD& start, const __3DCOORD& direction
   m_pPath->Initialize(&start, &velocity, &ExternalForce, 0.5f, m_pCharacter ? &m_pCharacter->leaf : nullptr);
   Init2DAnimate(static_cast<WORD>(std::clamp(m_nFlightAnim, 0, 0xFFFF)), &m_Flight, start.x, start.y, start.z);
   m_nState = FLYING;
+  m_pRepaired = nullptr;
   ++m_nUsed;
   SetHudText("%d", Available());
   PlayOptionSound(m_nSoundThrow, start);
@@ -232,6 +233,7 @@ int COPT_RepairStation::Update() {
       PlayOptionSound(m_nSoundDirect, m_Point);
       if (bServerSystem && IsValidCharacter(m_pTarget))
         CharacterItem(m_pTarget, m_pTarget->armor + static_cast<int>(m_fDirectArmour), m_pTarget->shield);
+      m_pRepaired = m_pTarget;
       m_pTarget = nullptr;
       m_nState = BACK;
       break;
@@ -293,10 +295,53 @@ int COPT_RepairStation::Reset() {
   m_nUsed = 0;
   m_nState = IDLE;
   m_pTarget = nullptr;
+  m_pRepaired = nullptr;
   ReturnStation();
   int r = COPT_Option::Reset();
   SetHudText("%d", Available());
   m_Hud.fFill = 0;
   m_Hud.dwTextColor = OPT_COLOR_READY;
   return r;
+}
+
+// ------------------------------------------------------ network tracking
+
+void* COPT_RepairStation::GetShot(int back) {
+  if (back != 0 || m_nState == IDLE || !m_pPath) return nullptr;
+  return m_pPath.get();
+}
+
+bool COPT_RepairStation::GetShotState(void* shot, SShotState* out) {
+  if (!shot || shot != GetShot(0)) return false;
+  *out = {};
+  out->ended = m_nState == DIRECT_HIT || m_nState >= ENDS;
+  if (out->ended) out->victim = m_nState == DIRECT_HIT ? m_pTarget : m_pRepaired;
+  out->placed = 1;
+  if (m_nState == FLYING) {
+    out->position = m_pPath->Position();
+    out->velocity = m_pPath->Velocity();
+  } else {
+    out->position = m_Point;
+  }
+  return true;
+}
+
+void COPT_RepairStation::EndShot(void* shot, CHARACTER* victim) {
+  if (!shot || shot != GetShot(0)) return;
+  if (m_nState == FLYING && victim) {
+    // The deciding machine saw it hit this robot: it does here too.
+    m_pTarget = victim;
+    m_Point = victim->position;
+    m_nState = DIRECT_HIT;
+  } else if (m_nState == FLYING) {
+    m_Point = m_pPath->Position();
+    m_nState = ENDS;
+  } else if (m_nState == SET || m_nState == WORKING) {
+    m_nState = ENDS;
+  }
+}
+
+void COPT_RepairStation::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  if (!shot || shot != GetShot(0) || m_nState != FLYING) return;
+  m_pPath->Place(position ? *position : m_pPath->Position(), velocity ? *velocity : m_pPath->Velocity());
 }

@@ -34,6 +34,15 @@ class COPT_RepairStation : public COPT_Option {
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
   int GetMaxCount() override { return m_nCapacity; }
   int AddCount(int n) override;
+  // The thrown device as the network follows it (see CWeaponHandler): one
+  // at a time, held from the throw until it is back; it ends on the robot
+  // it hit, or when its station ends. One ended from outside on a robot
+  // hits it in its next frame; otherwise it ends where it is. Only a flying
+  // device can be moved.
+  void* GetShot(int back) override;
+  bool GetShotState(void* shot, SShotState* out) override;
+  void EndShot(void* shot, CHARACTER* victim) override;
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int Throw(const __3DCOORD& start, const __3DCOORD& direction);
   int Available() const { return m_nCapacity + m_nCount - m_nUsed; }
@@ -66,6 +75,7 @@ class COPT_RepairStation : public COPT_Option {
   OBJECT_PACKAGE* m_pStation = nullptr;  // lent by the pool while a station stands
   unsigned long m_dwStationCount = 0;
   CHARACTER* m_pTarget = nullptr;
+  CHARACTER* m_pRepaired = nullptr;  // the robot the last throw hit, until it is back
   __3DCOORD m_Point = {0, 0, 0};
   __3DCOORD m_Normal = {0, 1, 0};
   int m_nState = IDLE;

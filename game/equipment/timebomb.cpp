@@ -243,3 +243,41 @@ int COPT_TimeBomb::Reset() {
   m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   return COPT_Option::Reset();
 }
+
+// ------------------------------------------------------ network tracking
+
+COPT_TimeBomb::SBomb* COPT_TimeBomb::Held(void* shot) const {
+  for (const auto& b : m_Bombs)
+    if (b.get() == shot) return b.get();
+  return nullptr;
+}
+
+void* COPT_TimeBomb::GetShot(int back) {
+  if (back < 0 || back >= static_cast<int>(m_Bombs.size())) return nullptr;
+  return m_Bombs[m_Bombs.size() - 1 - static_cast<std::size_t>(back)].get();
+}
+
+bool COPT_TimeBomb::GetShotState(void* shot, SShotState* out) {
+  SBomb* b = Held(shot);
+  if (!b) return false;
+  *out = {};
+  out->ended = b->state >= EXPLODE;
+  out->placed = b->path != nullptr;
+  if (b->path) {
+    out->position = b->path->Position();
+    if (b->state == FALLING) out->velocity = b->path->Velocity();
+  }
+  return true;
+}
+
+void COPT_TimeBomb::EndShot(void* shot, CHARACTER*) {
+  SBomb* b = Held(shot);
+  // A landed bomb not yet in the tree explodes before it is added there.
+  if (b && b->state < EXPLODE) b->state = EXPLODE;
+}
+
+void COPT_TimeBomb::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  SBomb* b = Held(shot);
+  if (!b || b->state != FALLING || !b->path) return;
+  b->path->Place(position ? *position : b->path->Position(), velocity ? *velocity : b->path->Velocity());
+}

@@ -47,6 +47,13 @@ class COPT_TimeBomb : public COPT_Option {
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
   int GetMaxCount() override { return m_Stock.Capacity(); }
   int AddCount(int n) override;
+  // The dropped bombs as the network follows them (see CWeaponHandler): a
+  // bomb ends when it explodes; one ended from outside explodes in its next
+  // frame where it is; only a falling bomb can be moved.
+  void* GetShot(int back) override;
+  bool GetShotState(void* shot, SShotState* out) override;
+  void EndShot(void* shot, CHARACTER* victim) override;
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int DropBomb(int presses);
   const COPT_ChargeStock& Stock() const { return m_Stock; }
@@ -57,6 +64,7 @@ class COPT_TimeBomb : public COPT_Option {
   void UpdateHud();
   void RefreshText();
   void EndBomb(SBomb* bomb);
+  SBomb* Held(void* shot) const;
 
   COPT_ChargeStock m_Stock;
   int m_nDamage = 0;

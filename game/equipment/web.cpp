@@ -305,3 +305,32 @@ int COPT_Web::Reset() {
   m_Hud.dwTextColor = m_Hud.dwIconColor = OPT_COLOR_READY;
   return r;
 }
+
+// ------------------------------------------------------ network tracking
+
+void* COPT_Web::GetShot(int back) {
+  if (back != 0 || m_nState == IDLE || !m_pPath) return nullptr;
+  return m_pPath.get();
+}
+
+bool COPT_Web::GetShotState(void* shot, SShotState* out) {
+  if (!shot || shot != GetShot(0)) return false;
+  *out = {};
+  out->ended = m_nState == REMOVE;
+  out->placed = 1;
+  out->position = m_pPath->Position();
+  if (m_nState == FLYING) out->velocity = m_pPath->Velocity();
+  return true;
+}
+
+void COPT_Web::EndShot(void* shot, CHARACTER*) {
+  if (!shot || shot != GetShot(0) || m_nState == REMOVE) return;
+  // A web still in the air goes without bursting.
+  if (m_nState == FLYING && m_pWeb && m_pWeb->objects) ObjectDisappear(m_pWeb->objects);
+  m_nState = REMOVE;
+}
+
+void COPT_Web::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
+  if (!shot || shot != GetShot(0) || m_nState != FLYING) return;
+  m_pPath->Place(position ? *position : m_pPath->Position(), velocity ? *velocity : m_pPath->Velocity());
+}

@@ -46,6 +46,14 @@ class COPT_Web : public COPT_Option {
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
   int GetMaxCount() override { return m_nCapacity; }
   int AddCount(int n) override;
+  // The thrown web as the network follows it (see CWeaponHandler): one at
+  // a time, held from the throw until its strands are gone; it ends when
+  // its time is over. One ended from outside takes its strands away in its
+  // next frame. Only a flying web can be moved.
+  void* GetShot(int back) override;
+  bool GetShotState(void* shot, SShotState* out) override;
+  void EndShot(void* shot, CHARACTER* victim) override;
+  void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int Throw();
   int Available() const { return m_nCapacity + m_nCount - m_nUsed; }

@@ -80,7 +80,8 @@ int FireNetWeaponHandler(CWeaponHandler* handler, int kind, const BYTE* data, in
 
 // ---- Projectiles ----
 // A projectile a weapon handler made (missile, grenade, rocket) or an
-// object it placed (barricade, mine), as the weapon ports follow it.
+// object an equipment item placed in the arena (NET_IsTrackedKind), as the
+// weapon ports follow it.
 struct SNetShot {
   bool bEnded;       // exploded or gone
   int nVictimSlot;   // the slot of the character it ended on, else -1

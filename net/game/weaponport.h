@@ -24,10 +24,11 @@ constexpr BYTE WPN_HDR_FULL = 0x02;
 struct CHARACTER;
 
 // The kinds whose projectiles or placed objects the weapon ports follow one
-// by one: missiles, grenades, rockets, barricades and mines. Other lasting
-// kinds keep their port for a fixed time.
+// by one: missiles, grenades, rockets, repair stations, time bombs,
+// barricades, mines and webs. Other lasting kinds keep their port for a
+// fixed time.
 inline bool NET_IsTrackedKind(int kind) {
-  return kind == 2 || kind == 8 || kind == 10 || kind == 51 || kind == 52;
+  return kind == 2 || kind == 8 || kind == 10 || (kind >= 49 && kind <= 52) || kind == 60;
 }
 
 struct SWeaponSub {
@@ -74,7 +75,7 @@ class CA_Weapon : public CNetUnreliable {
 class CS_Weapon : public CA_Weapon {
  public:
   // How long the port of a lasting weapon that is not followed (the
-  // equipment kinds 48-50, 53, 55, 56, 58-60 and 63; the hold laser counts
+  // equipment kinds 48, 53, 55, 56, 58, 59 and 63; the hold laser counts
   // its latency instead) is kept (ms of frame time) before its sub-objects
   // are marked finished and the port goes.
   static constexpr int LASTING_MS = 500;
@@ -86,7 +87,7 @@ class CS_Weapon : public CA_Weapon {
   // another lasting weapon down; at its end every sub-object is finished
   // and the port is released after its next snapshot.
   int Update(bool interpolating) override;
-  // The projectiles (or barricades and mines) of a tracked kind fired by the character:
+  // The projectiles (or placed objects) of a tracked kind fired by the character:
   // each bound sub-object takes its projectile's position (and for
   // grenades, scaled by 0.1, and rockets its velocity); one whose projectile has ended is
   // finished (on a character: bit 7 and that slot in its byte) and unbound,

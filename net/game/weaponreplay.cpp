@@ -55,14 +55,22 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
       PutFloats(s.afVelocity, d);
       w->m_byFieldMask |= WPN_POS_SHORT | WPN_VEL_FLOAT;
       break;
-    case 5: case 50:
+    case 5:
       s.byByte = d[0];
       w->m_byFieldMask |= WPN_BYTE;
       break;
+    case 50:
+      // The fuse's presses, then the bomb's position as the server follows
+      // it.
+      s.byByte = d[0];
+      w->m_byFieldMask |= WPN_BYTE | WPN_POS_FLOAT;
+      break;
     case 49:
+      // The start, then the device's position as the server follows it; the
+      // byte names the robot a direct hit repaired.
       PutFloats(s.afPosition, d);
       PutFloats(s.afVelocity, d + 12);
-      w->m_byFieldMask |= WPN_POS_FLOAT | WPN_VEL_FLOAT;
+      w->m_byFieldMask |= WPN_POS_FLOAT | WPN_VEL_FLOAT | WPN_BYTE;
       break;
     case 56: case 57: case 62:
       s.byByte = d[0];
@@ -70,6 +78,8 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
       w->m_byFieldMask |= WPN_BYTE | WPN_POS_FLOAT;
       break;
     case 60:
+      // The web's fire recomputes its velocity from the pole: the position
+      // field carries the web as the server follows it after the fire.
       PutFloats(s.afPosition, d);
       w->m_byFieldMask |= WPN_POS_FLOAT;
       break;
@@ -229,8 +239,9 @@ void FollowServer(CC_Weapon* w, CHARACTER* c, int kind, int count) {
       s.pObject = nullptr;
       continue;
     }
-    // Grenade velocities travel scaled by 0.1; missiles, barricades and
-    // mines carry no velocity.
+    // Grenade velocities travel scaled by 0.1; missiles and the placed
+    // objects carry no velocity (a repair station's velocity field keeps
+    // its throw's direction).
     float velocity[3];
     float scale = kind == 8 ? 10.0f : 1.0f;
     for (int k = 0; k < 3; ++k) velocity[k] = s.afVelocity[k] * scale;

@@ -102,6 +102,40 @@ TEST_F(ThrowKinds, TimeBombResetForgetsBombsStillOut) {
   EXPECT_STREQ(bomb->m_Hud.szText, "2/1") << "the old bomb's end hands out nothing";
 }
 
+// The network follows a dropped time bomb: its position while it falls
+// (where another machine's copy can be moved), and an end from outside
+// makes a ticking bomb explode in its next frame, long before its fuse.
+TEST_F(ThrowKinds, ATimeBombTheNetworkEndsExplodesBeforeItsFuse) {
+  auto bomb = std::make_unique<COPT_TimeBomb>(&a->weapon);
+  ASSERT_EQ(bomb->LoadParam(BombParams(3, 2).get(), 1), 1);
+  Frame({});
+  EXPECT_EQ(bomb->GetShot(0), nullptr);
+  ASSERT_EQ(bomb->DropBomb(100), 1);  // a fuse of 350 frames
+  void* shot = bomb->GetShot(0);
+  ASSERT_EQ(shot, bomb->Bombs()[0].get());
+  EXPECT_EQ(bomb->GetShot(1), nullptr);
+  SShotState state = {};
+  ASSERT_TRUE(bomb->GetShotState(shot, &state));
+  EXPECT_FALSE(state.ended);
+  EXPECT_EQ(state.position.y, bomb->Bombs()[0]->path->Position().y);
+  __3DCOORD moved = state.position;
+  moved.x += 0.5f;
+  bomb->PlaceShot(shot, &moved, nullptr);
+  EXPECT_EQ(bomb->Bombs()[0]->path->Position().x, moved.x);
+  ASSERT_TRUE(FramesUntil({bomb.get()}, 300, [&] { return bomb->Bombs()[0]->state == COPT_TimeBomb::ARMED; }));
+  const __3DCOORD landed = bomb->Bombs()[0]->path->Position();
+  bomb->PlaceShot(shot, &moved, nullptr);
+  EXPECT_EQ(bomb->Bombs()[0]->path->Position().x, landed.x) << "a landed bomb stays where it is";
+  const int armor = a->c()->armor + a->c()->shield;
+  bomb->EndShot(shot, nullptr);
+  ASSERT_TRUE(bomb->GetShotState(shot, &state));
+  EXPECT_TRUE(state.ended);
+  ASSERT_TRUE(FramesUntil({bomb.get()}, 5, [&] { return bomb->Bombs().empty(); }));
+  EXPECT_LT(a->c()->armor + a->c()->shield, armor) << "its blast went off";
+  EXPECT_FALSE(bomb->GetShotState(shot, &state));
+  EXPECT_EQ(bomb->Stock().Live(), 0);
+}
+
 TEST_F(ThrowKinds, MineWaitsForAnEnemyAndIgnoresTeamMates) {
   struct Case {
     int team;      // robot b's team (robot a's is 1)
@@ -317,6 +351,90 @@ TEST_F(ThrowKinds, RepairStationRepairsAHitRobotAtOnceOrEveryoneNearItsStation) 
   EXPECT_EQ(repair->Station(), nullptr);
   EXPECT_STREQ(repair->m_Hud.szText, "0");
   EXPECT_EQ(repair->QueryFire(0), 0) << "none left";
+}
+
+// The network follows the thrown web: while it flies it can be moved; an
+// end from outside takes its strands' blocks away in the next frame, long
+// before its time is over, and it is no longer held.
+TEST_F(ThrowKinds, AWebTheNetworkEndsTakesItsStrandsAwayAtOnce) {
+  auto web = std::make_unique<COPT_Web>(&a->weapon);
+  ASSERT_EQ(web->LoadParam(WebParams().get(), 1), 1);
+  Frame({});
+  EXPECT_EQ(web->GetShot(0), nullptr);
+  ASSERT_EQ(web->Throw(), 1);
+  void* shot = web->GetShot(0);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(web->GetShot(1), nullptr);
+  SShotState state = {};
+  ASSERT_TRUE(web->GetShotState(shot, &state));
+  EXPECT_FALSE(state.ended);
+  __3DCOORD moved = state.position;
+  moved.x += 0.5f;
+  web->PlaceShot(shot, &moved, nullptr);
+  ASSERT_TRUE(web->GetShotState(shot, &state));
+  EXPECT_EQ(state.position.x, moved.x);
+  ASSERT_TRUE(FramesUntil({web.get()}, 300, [&] { return HoldsLeaf(web->Strand(0).node, &web->Strand(0).leaf); }));
+  ASSERT_TRUE(web->GetShotState(shot, &state));
+  EXPECT_FALSE(state.ended);
+  web->EndShot(shot, nullptr);
+  ASSERT_TRUE(web->GetShotState(shot, &state));
+  EXPECT_TRUE(state.ended);
+  Frame({web.get()});
+  EXPECT_EQ(web->State(), COPT_Web::IDLE);
+  for (int i = 0; i < COPT_Web::kStrands; ++i) EXPECT_EQ(web->Strand(i).node, nullptr) << i;
+  EXPECT_EQ(web->GetShot(0), nullptr);
+  EXPECT_FALSE(web->GetShotState(shot, &state));
+}
+
+// The network follows the thrown repair device: a station it ends is taken
+// down at once, and a device it ends on a robot repairs that robot as a
+// direct hit would, reporting the robot until the device is back.
+TEST_F(ThrowKinds, ARepairStationTheNetworkEndsStopsOrHitsTheRobotItNames) {
+  auto repair = std::make_unique<COPT_RepairStation>(&a->weapon);
+  ASSERT_EQ(repair->LoadParam(RepairParams().get(), 1), 1);
+  Frame({});
+  EXPECT_EQ(repair->GetShot(0), nullptr);
+  const __3DCOORD target = Centre(b->c()->leaf.box);
+  const __3DCOORD beside = {target.x, target.y + 0.5f, target.z + 1.5f};
+  const __3DCOORD down = {0, -1, 0};
+  ASSERT_EQ(repair->Throw(beside, down), 1);
+  void* shot = repair->GetShot(0);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(repair->GetShot(1), nullptr);
+  SShotState state = {};
+  ASSERT_TRUE(repair->GetShotState(shot, &state));
+  EXPECT_FALSE(state.ended);
+  EXPECT_EQ(state.position.y, beside.y);
+  ASSERT_TRUE(FramesUntil({repair.get()}, 60, [&] { return repair->State() == COPT_RepairStation::WORKING; }));
+  ASSERT_NE(repair->Station(), nullptr);
+  ASSERT_TRUE(repair->GetShotState(shot, &state));
+  EXPECT_FALSE(state.ended);
+  repair->EndShot(shot, nullptr);
+  Frame({repair.get()});
+  EXPECT_EQ(repair->Station(), nullptr) << "taken down long before its time";
+  ASSERT_TRUE(repair->GetShotState(shot, &state));
+  EXPECT_TRUE(state.ended);
+  EXPECT_EQ(state.victim, nullptr);
+  ASSERT_TRUE(FramesUntil({repair.get()}, 5, [&] { return repair->State() == COPT_RepairStation::IDLE; }));
+  EXPECT_FALSE(repair->GetShotState(shot, &state));
+
+  // Thrown upwards, away from every robot: the deciding machine's word that
+  // it hit robot b makes it repair b here.
+  clock.Step(10);
+  b->c()->armor = 50;
+  const __3DCOORD up = {0, 1, 0};
+  ASSERT_EQ(repair->Throw(beside, up), 1);
+  shot = repair->GetShot(0);
+  ASSERT_NE(shot, nullptr);
+  repair->EndShot(shot, b->c());
+  ASSERT_TRUE(repair->GetShotState(shot, &state));
+  EXPECT_TRUE(state.ended);
+  EXPECT_EQ(state.victim, b->c());
+  Frame({repair.get()});
+  EXPECT_EQ(b->c()->armor, 75);
+  EXPECT_EQ(repair->Station(), nullptr);
+  ASSERT_TRUE(repair->GetShotState(shot, &state));
+  EXPECT_EQ(state.victim, b->c()) << "still reported until it is back";
 }
 
 TEST_F(ThrowKinds, ItemsWithoutTheirPoleOrWithImpossibleStocksAreRefused) {

@@ -454,23 +454,27 @@ CA_Weapon* LongPort(CNetManager* manager, int slot, int* index = nullptr) {
   return nullptr;
 }
 
-// The peer fires a rocket and a grenade, throws a barricade and drops a
-// mine: the server follows the projectile or object its robot's weapon made, copying its position (and the
-// velocity of rockets, and of grenades scaled by 0.1); when it ends on the
-// host's robot, the sub-object is finished with that slot, and the port
-// goes once the finished state has reached the peer.
+// The peer fires a rocket and a grenade, throws a repair station, drops a
+// time bomb, throws a barricade, drops a mine and throws a web: the server
+// follows the projectile or object its robot's weapon made, copying its
+// position (and the velocity of rockets, and of grenades scaled by 0.1);
+// when it ends on the host's robot, the sub-object is finished with that
+// slot, and the port goes once the finished state has reached the peer.
 TEST_F(NetBind, TheServerFollowsAProjectileUntilItEndsThenSendsTheEndAndReleasesThePort) {
   SPeer peer(port);
   Join(&peer);
   struct SCase {
     int kind;
+    int length;       // the fire data's bytes
     float velocityZ;  // the velocity 2 as the sub-object carries it
   };
-  for (const SCase& k : {SCase{10, 2.0f}, SCase{8, 0.2f}, SCase{51, 0.0f}, SCase{52, 0.0f}}) {
+  // A repair station's velocity field keeps the direction of its throw.
+  for (const SCase& k : {SCase{10, 12, 2.0f}, SCase{8, 0, 0.2f}, SCase{49, 24, 1.0f}, SCase{50, 1, 0.0f},
+                         SCase{51, 0, 0.0f}, SCase{52, 0, 0.0f}, SCase{60, 12, 0.0f}}) {
     SCOPED_TRACE(k.kind);
     CShotWeapon* launcher = ArmShots(peerRobot, k.kind);
-    const float direction[3] = {0.0f, 0.0f, 1.0f};
-    peer.own->SetFire(static_cast<BYTE>(k.kind), direction, k.kind == 10 ? sizeof direction : 0);
+    const float data[6] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    peer.own->SetFire(static_cast<BYTE>(k.kind), data, k.length);
     CA_Weapon* server = nullptr;
     int index = -1;
     ASSERT_TRUE(RunUntil([&] { return (server = LongPort(server_manager, peer.slot, &index)) != nullptr; }, &peer));
