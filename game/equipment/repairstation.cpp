@@ -315,7 +315,9 @@ bool COPT_RepairStation::GetShotState(void* shot, SShotState* out) {
   if (!shot || shot != GetShot(0)) return false;
   *out = {};
   out->ended = m_nState == DIRECT_HIT || m_nState >= ENDS;
-  if (out->ended) out->victim = m_nState == DIRECT_HIT ? m_pTarget : m_pRepaired;
+  // The robot it hit, while that robot still exists.
+  CHARACTER* hit = m_nState == DIRECT_HIT ? m_pTarget : m_pRepaired;
+  if (out->ended && IsValidCharacter(hit)) out->victim = hit;
   out->placed = 1;
   if (m_nState == FLYING) {
     out->position = m_pPath->Position();
