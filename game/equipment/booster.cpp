@@ -21,7 +21,7 @@ constexpr const char* kEffectPoint = "boostereffect";
 
 COPT_Option* NewBooster(_WEAPON* weapon) { return new (std::nothrow) COPT_Booster(weapon); }
 
-COPT_Booster::COPT_Booster(_WEAPON* weapon) : COPT_Option(weapon, 59) {}
+COPT_Booster::COPT_Booster(_WEAPON* weapon) : COPT_Effect(weapon, 59) {}
 
 COPT_Booster::~COPT_Booster() {
   // A boost cut short by the item's removal takes its multiplier with it.
@@ -75,6 +75,7 @@ int COPT_Booster::Fire(...) {
   OptionShowNumber(this, m_Stock.Available());
   m_nState = START;
   m_dwStart = dwV3DCurrentFrameTick;
+  BeginEffect();
   return 1;
 }
 
@@ -175,4 +176,10 @@ int COPT_Booster::Reset() {
   m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   OptionShowNumber(this, m_Stock.capacity);
   return COPT_Option::Reset();
+}
+
+bool COPT_Booster::EffectRunning() const { return m_nState == START || m_nState == BOOSTING; }
+
+void COPT_Booster::StopEffect() {
+  m_nState = STOP;
 }

@@ -3,12 +3,12 @@
 #pragma once
 #include <memory>
 
-#include "game/equipment/option.h"
+#include "game/equipment/opteffect.h"
 #include "game/equipment/optuse.h"
 
 class CObjectList;
 
-class COPT_Booster : public COPT_Option {
+class COPT_Booster : public COPT_Effect {
  public:
   // States: 0 idle, 1 start, 3 boosting, 2 stop.
   enum { IDLE = 0, START = 1, STOP = 2, BOOSTING = 3 };
@@ -35,6 +35,10 @@ class COPT_Booster : public COPT_Option {
 
   // The loop sound's time stamp, shared by every BOOSTER item.
   static DWORD s_dwLoopStamp;
+
+ protected:
+  bool EffectRunning() const override;
+  void StopEffect() override;
 
  private:
   void PlaceEffect();

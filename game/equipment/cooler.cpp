@@ -22,7 +22,7 @@ COverheatGauge* OwnerOverheatGauge(CWeaponHandler* item) {
 
 COPT_Option* NewCooler(_WEAPON* weapon) { return new (std::nothrow) COPT_Cooler(weapon); }
 
-COPT_Cooler::COPT_Cooler(_WEAPON* weapon) : COPT_Option(weapon, 53) {}
+COPT_Cooler::COPT_Cooler(_WEAPON* weapon) : COPT_Effect(weapon, 53) {}
 
 COPT_Cooler::~COPT_Cooler() {
   // The robot's heat goes back to normal with the item gone.
@@ -86,7 +86,19 @@ int COPT_Cooler::Fire(...) {
   ShowCount();
   if (m_nSoundStart > 0 && m_pCharacter) PlayCharacterSound(m_pCharacter, m_nSoundStart);
   m_dwLoopStamp = 0;
+  BeginEffect();
   return 1;
+}
+
+// The cooling has run out (or the server ended it): it stops with its end
+// sound and the recharge starts from empty.
+void COPT_Cooler::Finish() {
+  Stop();
+  if (m_nSoundEnd > 0 && m_pCharacter) PlayCharacterSound(m_pCharacter, m_nSoundEnd);
+  if (m_pRecharge) {
+    m_pRecharge->QuerySolidGauge(0);
+    m_pRecharge->SetGauge(0);
+  }
 }
 
 void COPT_Cooler::Stop() {
@@ -124,10 +136,7 @@ int COPT_Cooler::Update() {
   }
   m_pDrain->Handler();
   if (m_pDrain->GetGauge() <= 0.01f) {
-    Stop();
-    if (m_nSoundEnd > 0 && m_pCharacter) PlayCharacterSound(m_pCharacter, m_nSoundEnd);
-    m_pRecharge->QuerySolidGauge(0);
-    m_pRecharge->SetGauge(0);
+    Finish();
     return 1;
   }
   OptionRepeatSound(&m_dwLoopStamp, m_nSoundLoop, m_pCharacter);
@@ -143,4 +152,10 @@ int COPT_Cooler::Reset() {
   m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   OptionShowNumber(this, m_Stock.capacity);
   return COPT_Option::Reset();
+}
+
+bool COPT_Cooler::EffectRunning() const { return m_bActive; }
+
+void COPT_Cooler::StopEffect() {
+  Finish();
 }

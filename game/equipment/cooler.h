@@ -3,12 +3,12 @@
 #pragma once
 #include <memory>
 
-#include "game/equipment/option.h"
+#include "game/equipment/opteffect.h"
 #include "game/equipment/optuse.h"
 
 class CGauge;
 
-class COPT_Cooler : public COPT_Option {
+class COPT_Cooler : public COPT_Effect {
  public:
   explicit COPT_Cooler(_WEAPON* weapon);
   ~COPT_Cooler() override;
@@ -30,8 +30,13 @@ class COPT_Cooler : public COPT_Option {
   bool IsActive() const { return m_bActive; }
   const COPT_Stock& Stock() const { return m_Stock; }
 
+ protected:
+  bool EffectRunning() const override;
+  void StopEffect() override;
+
  private:
   void Stop();
+  void Finish();
   void ShowCount();
 
   COPT_Stock m_Stock;

@@ -31,7 +31,7 @@ constexpr int kMaxPulseSteps = 256;
 
 COPT_Option* NewEMP(_WEAPON* weapon) { return new (std::nothrow) COPT_EMP(weapon); }
 
-COPT_EMP::COPT_EMP(_WEAPON* weapon) : COPT_Option(weapon, 56) {
+COPT_EMP::COPT_EMP(_WEAPON* weapon) : COPT_Effect(weapon, 56) {
   if (s_nInstances++ == 0) s_pBoomList = NewOptionEffectPool("empboom.pak", 16);
   m_pCrosshairs = new (std::nothrow) CCrosshairs(weapon);
 }
@@ -128,6 +128,7 @@ int COPT_EMP::Fire(...) {
   m_Hud.fFill = 1.0f;
   m_nPulse = LAUNCH;
   m_dwLastFire = dwV3DCurrentFrameTick;
+  BeginEffect();
   return 1;
 }
 
@@ -230,4 +231,10 @@ int COPT_EMP::Reset() {
   m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   OptionShowNumber(this, m_Stock.capacity);
   return COPT_Option::Reset();
+}
+
+bool COPT_EMP::EffectRunning() const { return m_nPulse == LAUNCH || m_nPulse == FLYING; }
+
+void COPT_EMP::StopEffect() {
+  m_nPulse = BURST;
 }

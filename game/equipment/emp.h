@@ -3,14 +3,14 @@
 // the burst (option flag 56 = the disable time).
 #pragma once
 #include "Engine/anim2d/anim2d.h"
-#include "game/equipment/option.h"
+#include "game/equipment/opteffect.h"
 #include "game/equipment/optuse.h"
 
 class CCrosshairs;
 class CObjectList;
 struct _AABB_BSP;
 
-class COPT_EMP : public COPT_Option {
+class COPT_EMP : public COPT_Effect {
  public:
   // Pulse states.
   enum { LAUNCH = 0, FLYING = 1, BURST = 2, FIELD = 3, IDLE_CLIENT = 5, IDLE = 6 };
@@ -42,6 +42,10 @@ class COPT_EMP : public COPT_Option {
   // The shared burst pool and how many items use it.
   static CObjectList* s_pBoomList;
   static int s_nInstances;
+
+ protected:
+  bool EffectRunning() const override;
+  void StopEffect() override;
 
  private:
   bool Muzzle(__3DCOORD* out) const;

@@ -39,7 +39,7 @@ TEXTURE* FirstAnimationTexture(int number) {
 
 COPT_Option* NewKamikaze(_WEAPON* weapon) { return new (std::nothrow) COPT_Kamikaze(weapon); }
 
-COPT_Kamikaze::COPT_Kamikaze(_WEAPON* weapon) : COPT_Option(weapon, 58) {}
+COPT_Kamikaze::COPT_Kamikaze(_WEAPON* weapon) : COPT_Effect(weapon, 58) {}
 
 COPT_Kamikaze::~COPT_Kamikaze() {
   if (m_bMultiplier && m_pCharacter) m_pCharacter->motionFrame.Delete(m_dwMultiplier);
@@ -87,6 +87,7 @@ int COPT_Kamikaze::Fire(...) {
                                          1);
   }
   m_dwLoopStamp = 0;
+  BeginEffect();
   return 1;
 }
 
@@ -211,4 +212,10 @@ int COPT_Kamikaze::Reset() {
   m_bMultiplier = false;
   DeleteParticleTail(&m_pTail);
   return COPT_Option::Reset();
+}
+
+bool COPT_Kamikaze::EffectRunning() const { return m_nState == COUNTING; }
+
+void COPT_Kamikaze::StopEffect() {
+  m_nState = EXPLODE;
 }

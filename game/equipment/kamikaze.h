@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "Engine/anim2d/anim2d.h"
-#include "game/equipment/option.h"
+#include "game/equipment/opteffect.h"
 #include "game/equipment/optuse.h"
 
 class CObjectList;
 struct _PARTICLE;
 
-class COPT_Kamikaze : public COPT_Option {
+class COPT_Kamikaze : public COPT_Effect {
  public:
   // States: 0 ready, 1 counting down, 2 explode, 3 dying.
   enum { READY = 0, COUNTING = 1, EXPLODE = 2, DYING = 3 };
@@ -35,6 +35,10 @@ class COPT_Kamikaze : public COPT_Option {
   int Remaining() const { return m_nRemaining; }
   // Where the fuse spark burns now (pole space turned into world space).
   const __3DCOORD& SparkPosition() const { return m_Spark; }
+
+ protected:
+  bool EffectRunning() const override;
+  void StopEffect() override;
 
  private:
   void Explode();

@@ -41,7 +41,7 @@ D3DMATRIX TurnedOnto(__3DCOORD from, const __3DCOORD& d, float length, float sca
 
 COPT_Option* NewLightning(_WEAPON* weapon) { return new (std::nothrow) COPT_Lightning(weapon); }
 
-COPT_Lightning::COPT_Lightning(_WEAPON* weapon) : COPT_Option(weapon, 63) {}
+COPT_Lightning::COPT_Lightning(_WEAPON* weapon) : COPT_Effect(weapon, 63) {}
 
 COPT_Lightning::~COPT_Lightning() {
   for (auto& p : m_pBolt) ReleasePoolEffects(p.get(), m_pCharacter);
@@ -113,6 +113,7 @@ int COPT_Lightning::Fire(...) {
   ++m_Stock.used;
   OptionShowNumber(this, m_Stock.Available());
   m_nState = START;
+  BeginEffect();
   return 1;
 }
 
@@ -243,4 +244,10 @@ int COPT_Lightning::Reset() {
     m_nCurrent = m_nPrevious = -1;
   }
   return COPT_Option::Reset();
+}
+
+bool COPT_Lightning::EffectRunning() const { return m_nState != IDLE && m_nState != END; }
+
+void COPT_Lightning::StopEffect() {
+  m_nState = END;
 }

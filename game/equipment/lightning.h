@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/equipment/option.h"
+#include "game/equipment/opteffect.h"
 #include "game/equipment/optuse.h"
 
 class CObjectList;
 
-class COPT_Lightning : public COPT_Option {
+class COPT_Lightning : public COPT_Effect {
  public:
   // Chain states.
   enum { IDLE = 0, BOLT = 1, CHOOSE = 2, WAIT = 3, START = 4, END = 5 };
@@ -43,6 +43,10 @@ class COPT_Lightning : public COPT_Option {
   // with the frame clock, modulo the spread (maximum - minimum, truncated);
   // the minimum alone when the spread is not positive.
   static int JumpDamage(float minimum, float maximum, DWORD frameTick);
+
+ protected:
+  bool EffectRunning() const override;
+  void StopEffect() override;
 
  private:
   void ChainStep();

@@ -14,7 +14,7 @@
 
 COPT_Option* NewMDField(_WEAPON* weapon) { return new (std::nothrow) COPT_MDField(weapon); }
 
-COPT_MDField::COPT_MDField(_WEAPON* weapon) : COPT_Option(weapon, 48) {}
+COPT_MDField::COPT_MDField(_WEAPON* weapon) : COPT_Effect(weapon, 48) {}
 
 COPT_MDField::~COPT_MDField() {
   RestoreDefence();
@@ -67,6 +67,7 @@ int COPT_MDField::Fire(...) {
   m_dwStart = dwV3DCurrentFrameTick;
   ++m_Stock.used;
   OptionShowNumber(this, m_Stock.Available());
+  BeginEffect();
   return 1;
 }
 
@@ -143,4 +144,11 @@ int COPT_MDField::Reset() {
   m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   OptionShowNumber(this, m_Stock.Available());
   return 1;
+}
+
+bool COPT_MDField::EffectRunning() const { return m_nState == START || m_nState == RUNNING; }
+
+void COPT_MDField::StopEffect() {
+  m_nState = STOP;
+  m_dwStart = dwV3DCurrentFrameTick;
 }

@@ -3,12 +3,12 @@
 #pragma once
 #include <memory>
 
-#include "game/equipment/option.h"
+#include "game/equipment/opteffect.h"
 #include "game/equipment/optuse.h"
 
 class CObjectList;
 
-class COPT_MDField : public COPT_Option {
+class COPT_MDField : public COPT_Effect {
  public:
   // States: 0 idle, 1 start, 3 running, 2 stop.
   enum { IDLE = 0, START = 1, STOP = 2, RUNNING = 3 };
@@ -34,6 +34,10 @@ class COPT_MDField : public COPT_Option {
   int State() const { return m_nState; }
   bool IsActive() const { return m_bActive; }
   const COPT_Stock& Stock() const { return m_Stock; }
+
+ protected:
+  bool EffectRunning() const override;
+  void StopEffect() override;
 
  private:
   void RestoreDefence();

@@ -22,7 +22,7 @@ constexpr unsigned long kRadarHide = 3, kRadarShow = 4;
 
 COPT_Option* NewStealth(_WEAPON* weapon) { return new (std::nothrow) COPT_Stealth(weapon); }
 
-COPT_Stealth::COPT_Stealth(_WEAPON* weapon) : COPT_Option(weapon, 55) {}
+COPT_Stealth::COPT_Stealth(_WEAPON* weapon) : COPT_Effect(weapon, 55) {}
 
 COPT_Stealth::~COPT_Stealth() { DetachOptionObject(m_pCharacter); }
 
@@ -76,6 +76,7 @@ int COPT_Stealth::Fire(...) {
     if (m_pCharacter->optionFlags) m_pCharacter->optionFlags->SetFlag(OPTFLAG_STEALTH, 1, 1);
   }
   m_dwLoopStamp = 0;
+  BeginEffect();
   return 1;
 }
 
@@ -166,4 +167,10 @@ int COPT_Stealth::Reset() {
   m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   OptionShowNumber(this, m_Stock.capacity);
   return COPT_Option::Reset();
+}
+
+bool COPT_Stealth::EffectRunning() const { return m_nState == FADING_OUT || m_nState == STEALTHED; }
+
+void COPT_Stealth::StopEffect() {
+  EndStealth();
 }

@@ -2,10 +2,10 @@
 // flicker, then fades it back. While it works option flag 55 is set, which
 // the TELEPORT item and the HUD radar read.
 #pragma once
-#include "game/equipment/option.h"
+#include "game/equipment/opteffect.h"
 #include "game/equipment/optuse.h"
 
-class COPT_Stealth : public COPT_Option {
+class COPT_Stealth : public COPT_Effect {
  public:
   // States: 2 idle, 0 fading out, 3 stealthed, 1 fading back.
   enum { FADING_OUT = 0, FADING_BACK = 1, IDLE = 2, STEALTHED = 3 };
@@ -34,6 +34,10 @@ class COPT_Stealth : public COPT_Option {
   // The flicker of every STEALTH item: its alpha and step.
   static float s_fFlickerAlpha;
   static float s_fFlickerStep;
+
+ protected:
+  bool EffectRunning() const override;
+  void StopEffect() override;
 
  private:
   void EndStealth();

@@ -38,8 +38,9 @@ class CWeaponHandler : public CEventHandler {
   virtual int Deselect();
   virtual int Reset();
 
-  // The projectiles the network follows (missiles, grenades, rockets) and
-  // the objects equipment places in the arena (NET_IsTrackedKind); the
+  // The projectiles the network follows (missiles, grenades, rockets), the
+  // objects equipment places in the arena and the effects it runs
+  // (NET_IsTrackedKind); the
   // base kind has none. GetShot: the back-th newest projectile
   // still held (0 the newest), null past the end. GetShotState: false (out
   // untouched) when the handler no longer holds the shot; the pointer is

@@ -79,9 +79,9 @@ bool IsNetCharacterOverheated(CHARACTER* character);
 int FireNetWeaponHandler(CWeaponHandler* handler, int kind, const BYTE* data, int length);
 
 // ---- Projectiles ----
-// A projectile a weapon handler made (missile, grenade, rocket) or an
-// object an equipment item placed in the arena (NET_IsTrackedKind), as the
-// weapon ports follow it.
+// A projectile a weapon handler made (missile, grenade, rocket), an object
+// an equipment item placed in the arena or the effect it runs
+// (NET_IsTrackedKind), as the weapon ports follow it.
 struct SNetShot {
   bool bEnded;       // exploded or gone
   int nVictimSlot;   // the slot of the character it ended on, else -1

@@ -256,8 +256,8 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
   NET_PutFireData(w, fire);
   if (auto* tracked = NET_IsTrackedKind(kind) ? dynamic_cast<CS_Weapon*>(w) : nullptr)
     tracked->Follow(character);
-  else if (!IsShortKind(kind))
-    w->m_nCountdown = kind == 9 ? NetVarInt("w_hl_latency", 250) : CS_Weapon::LASTING_MS;
+  else if (kind == 9)
+    w->m_nCountdown = NetVarInt("w_hl_latency", 250);
   return 1;
 }
 

@@ -23,8 +23,8 @@ int GetWeaponIndex(CHARACTER* character, CWeaponHandler* handler);
 // Fires the character's weapon of the fire byte (index x 64 + kind) with the
 // kind's data. On the server a character whose heat gauge is overheated is
 // refused, except for the flame and the blade. With a port, the projectiles
-// of a missile, grenade or rocket, or the object an equipment item placed
-// (NET_IsTrackedKind), are bound to its sub-objects. 1 fired; -1 refused, no
+// of a missile, grenade or rocket, the object an equipment item placed or
+// the effect it runs (NET_IsTrackedKind), are bound to its sub-objects. 1 fired; -1 refused, no
 // such weapon, or the data does not fit the kind.
 int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int length, CA_Weapon* port = nullptr);
 // One queued bullet (CBulletQueue::FireFn), fired by the function of its
@@ -36,8 +36,8 @@ int NET_FireBullet(CHARACTER* character, const SBullet& bullet);
 // weapons of the kind, with the kind's data (firerecord.h gives the sizes).
 // On the server a character whose heat gauge is overheated is refused,
 // except for the flame and the blade. Given the weapon port, the missiles
-// (the last count the launcher made), the grenade, the rocket or the placed
-// object of the shot are bound to its sub-objects in order, oldest first;
+// (the last count the launcher made), the grenade, the rocket, the placed
+// object or the effect of the shot are bound to its sub-objects in order, oldest first;
 // sub-objects the handler made nothing for stay unbound. 1 fired; -1 refused, no such
 // weapon, the data does not fit the kind, or the weapon did not fire.
 int FireGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);            // 1

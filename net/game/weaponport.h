@@ -23,12 +23,20 @@ constexpr BYTE WPN_HDR_FULL = 0x02;
 
 struct CHARACTER;
 
-// The kinds whose projectiles or placed objects the weapon ports follow one
-// by one: missiles, grenades, rockets, repair stations, time bombs,
-// barricades, mines and webs. Other lasting kinds keep their port for a
-// fixed time.
+// The kinds whose projectiles, placed objects or effects the weapon ports
+// follow one by one until they end: missiles, grenades, rockets and every
+// lasting equipment kind (the objects a repair station, time bomb,
+// barricade, mine or web places; the effect an M.D. field, cooler,
+// stealth, E.M.P., kamikaze, booster or lightning runs). The hold laser
+// keeps its port for its latency instead.
 inline bool NET_IsTrackedKind(int kind) {
-  return kind == 2 || kind == 8 || kind == 10 || (kind >= 49 && kind <= 52) || kind == 60;
+  switch (kind) {
+    case 2: case 8: case 10:
+    case 48: case 49: case 50: case 51: case 52: case 53: case 55: case 56: case 58: case 59: case 60: case 63:
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct SWeaponSub {
@@ -74,20 +82,14 @@ class CA_Weapon : public CNetUnreliable {
 // follows the weapon until its record has gone out and the weapon ends.
 class CS_Weapon : public CA_Weapon {
  public:
-  // How long the port of a lasting weapon that is not followed (the
-  // equipment kinds 48, 53, 55, 56, 58, 59 and 63; the hold laser counts
-  // its latency instead) is kept (ms of frame time) before its sub-objects
-  // are marked finished and the port goes.
-  static constexpr int LASTING_MS = 500;
-
   CNetData* Clone() override { return new CS_Weapon; }
   // Per-client write counts of the new generation start again.
   int Created() override;
-  // Other pass: follows the projectiles of a tracked kind, or counts
-  // another lasting weapon down; at its end every sub-object is finished
+  // Other pass: follows the projectiles of a tracked kind, or counts the
+  // hold laser's latency down; at its end every sub-object is finished
   // and the port is released after its next snapshot.
   int Update(bool interpolating) override;
-  // The projectiles (or placed objects) of a tracked kind fired by the character:
+  // The projectiles (placed objects, effects) of a tracked kind fired by the character:
   // each bound sub-object takes its projectile's position (and for
   // grenades, scaled by 0.1, and rockets its velocity); one whose projectile has ended is
   // finished (on a character: bit 7 and that slot in its byte) and unbound,

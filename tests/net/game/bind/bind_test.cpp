@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Engine/math/vector.h"
+#include "game/equipment/opteffect.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charweapon.h"
@@ -146,6 +147,27 @@ CShotWeapon* ArmShots(CHARACTER* c, int kind) {
   c->weapons.AddTail(w);
   return h;
 }
+
+// An item whose use runs an effect (the kind given) until the test stops it.
+class CFakeEffect : public COPT_Effect {
+ public:
+  CFakeEffect(_WEAPON* w, int kind) : COPT_Effect(w, kind) {}
+  DWORD Handler() override { return 1; }
+  DWORD InputHandler() override { return 1; }
+  int LoadParam(COPT_ParamList*, unsigned long) override { return 1; }
+  int Fire(...) override {
+    running = true;
+    ++uses;
+    BeginEffect();
+    return 1;
+  }
+  bool running = false;
+  int uses = 0;
+
+ protected:
+  bool EffectRunning() const override { return running; }
+  void StopEffect() override { running = false; }
+};
 
 // A robot of the test: no model, one counting gun, in the scene's list.
 CHARACTER* MakeRobot(CCountingGun** gun) {
@@ -568,6 +590,45 @@ TEST_F(NetBind, AMissileSalvoIsOnePortThatTheClientReleasesWithItsLastMissile) {
     EXPECT_EQ(client->m_created != 0, i < 2);
   }
   ASSERT_TRUE(RunUntil([&] { return !server->m_created; }, &peer));
+}
+
+// The server follows the effect an item's use runs (a booster, an E.M.P.
+// pulse, a lightning chain): the port holds it while it runs, and the
+// frame it stops the sub-object is finished (on nothing); the port goes
+// once the peer has the end.
+TEST_F(NetBind, TheServerFollowsAnItemsEffectUntilItStops) {
+  SPeer peer(port);
+  Join(&peer);
+  for (auto [kind, length] : {std::pair{59, 0}, std::pair{56, 13}, std::pair{63, 0}}) {
+    SCOPED_TRACE(kind);
+    auto* w = new _WEAPON();
+    w->owner = peerRobot;
+    auto* item = new CFakeEffect(w, kind);
+    w->handler = item;
+    peerRobot->activeWeapons.AddTail(w);
+    const float direction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    BYTE data[13] = {1};
+    std::memcpy(data + 1, direction + 1, 12);
+    peer.own->SetFire(static_cast<BYTE>(kind), data, length);
+    CA_Weapon* server = nullptr;
+    int index = -1;
+    ASSERT_TRUE(RunUntil([&] { return (server = LongPort(server_manager, peer.slot, &index)) != nullptr; }, &peer));
+    ASSERT_EQ(item->uses, 1);
+    ASSERT_NE(item->GetShot(0), nullptr);
+    EXPECT_EQ(server->m_aSubs[0].pObject, item->GetShot(0));
+    CPeerWeapon* seen = peer.longWeapons[index];
+    ASSERT_TRUE(RunUntil([&] { return !seen->records.empty(); }, &peer));
+    EXPECT_FALSE(seen->records.back().flags & WPN_FINISHED);
+    EXPECT_FALSE(server->m_aSubs[0].byFlags & WPN_FINISHED) << "the effect still runs";
+
+    item->running = false;
+    Frame(&peer);
+    EXPECT_EQ(server->m_aSubs[0].byFlags & (WPN_FINISHED | WPN_ON_CHARACTER), WPN_FINISHED);
+    EXPECT_EQ(server->m_aSubs[0].pObject, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !server->m_created; }, &peer));
+    ASSERT_TRUE(RunUntil(
+        [&] { return !seen->records.empty() && (seen->records.back().flags & WPN_FINISHED); }, &peer));
+  }
 }
 
 TEST(FireDispatch, HandlersAreFoundByKindAndIndexInTheirList) {
