@@ -1,10 +1,11 @@
 // The demo menu's TEST PLAY in the real program, in a window of a private X
 // server, played as a developer plays it: the menu opened by name from the
 // script console over the main menu, TEST PLAY opens the creation of a
-// local game, CREATE opens its room, two computer players take the second
-// and third places, START loads the match: the score table opens over the
-// arena, both computer players' scripts run, Space spawns the player's own
-// robot (the HUD's radar shows). Escape, LEAVE GAME and YES end the game and
+// local game with a one-minute time limit, CREATE opens its room, two
+// computer players take the second and third places, START loads the match:
+// the score table opens over the arena, both computer players' scripts run,
+// Space spawns the player's own robot (the HUD's radar shows), and the limit
+// brings the game-over table. Escape, LEAVE GAME and YES end the game and
 // bring the main menu back. Screenshots of each step.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ using gamewindow::WaitForScreen;
 // Centres of the controls of the UI script, in screen fractions.
 constexpr double kTestPlay[2] = {0.50, 0.695};
 constexpr double kCreate[2] = {0.400, 0.895};
+constexpr double kTimeLimitEdit[2] = {0.855, 0.3225}, kTimeDown[2] = {0.950, 0.317};
 constexpr double kSecondSlot[2] = {0.0575, 0.230}, kThirdSlot[2] = {0.0575, 0.280}, kStart[2] = {0.400, 0.895};
 
 // The pilot name the creation needs.
@@ -44,7 +46,7 @@ class DemoPlay : public gamewindow::ConsoleSession {
   std::string Story() const { return game.Log() + game.Terminal() + Console(); }
 };
 
-TEST(DemoPlayWindow, TestPlayHostsALocalMatchWithComputerPlayersAndLeavingReturnsToTheMenus) {
+TEST(DemoPlayWindow, TestPlayHostsALocalMatchWithComputerPlayersToItsEndAndLeavingReturnsToTheMenus) {
   DemoPlay d;
   ASSERT_TRUE(d.ToMainMenu(kSettings));
   ASSERT_TRUE(d.OpenConsole());
@@ -67,7 +69,22 @@ TEST(DemoPlayWindow, TestPlayHostsALocalMatchWithComputerPlayersAndLeavingReturn
 
   xscreen::Image create = d.ClickToNextScreen(kTestPlay, "demo_test_play_failed.png");
   ASSERT_GT(create.width, 0) << "TEST PLAY opened no game creation\n" << d.Story();
-  Save(create, "demo_test_play_create.png");
+  // A one-minute match: the time limit's down button steps 10 to 1, one
+  // digit for another.
+  for (int i = 0; i < 9; ++i) {
+    xscreen::Image before = d.x.Capture();
+    gamewindow::ClickAt(d.x, kTimeDown[0], kTimeDown[1]);
+    xscreen::Image after = WaitForScreen(
+        d.x, d.game,
+        [&](const xscreen::Image& s) {
+          return ChangedIn(s, before, kTimeLimitEdit[0] - 0.02, kTimeLimitEdit[1] - 0.02, kTimeLimitEdit[0] + 0.02,
+                           kTimeLimitEdit[1] + 0.02) > 0;
+        },
+        quarntest::Patience(60));
+    if (after.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
+    ASSERT_GT(after.width, 0) << "time limit step " << i << "\n" << d.Story();
+  }
+  Save(d.x.Capture(), "demo_test_play_create.png");
   xscreen::Image room = d.ClickToNextScreen(kCreate, "demo_test_play_failed.png");
   ASSERT_GT(room.width, 0) << "CREATE opened no room\n" << d.Story();
 
@@ -105,6 +122,12 @@ TEST(DemoPlayWindow, TestPlayHostsALocalMatchWithComputerPlayersAndLeavingReturn
   if (hud.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
   ASSERT_GT(hud.width, 0) << "no HUD, so no robot of its own\n" << d.Story();
   Save(hud, "demo_test_play_match.png");
+
+  // The one-minute limit ends the match: the game-over table.
+  xscreen::Image over = WaitForScreen(d.x, d.game, gamewindow::GameOverShown, quarntest::Patience(150));
+  if (over.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
+  ASSERT_GT(over.width, 0) << "no game-over table\n" << d.Story();
+  Save(over, "demo_test_play_game_over.png");
 
   gamewindow::SLeftMatch left = gamewindow::LeaveMatchToMainMenu(d.x, d.game);
   if (left.menu.width == 0) Save(d.x.Capture(), "demo_test_play_failed.png");
