@@ -112,12 +112,14 @@ class ArenaSession : public gamewindow::ConsoleSession {
   // Taps a key or button (press(true), then press(false)) once for each
   // look at the screen until `done` holds for a capture; the capture, or
   // one of width 0. The game sees each tap held for exactly one frame (the
-  // input devices hold a release back until its press was read), so the
-  // scene moves by one frame's step per look however slowly the screen is
-  // looked at: a held key would go on for as many frames as a slow look
-  // takes (a sanitizer build under load draws one frame in six and takes
-  // half a second to capture and compare). An action that starts only on
-  // a press, such as a jump, is asked for again until a picture shows it.
+  // input devices hold a release back until its press was read), so a slow
+  // look does not stretch a tap: a held key would go on for as many frames
+  // as a slow look takes (a sanitizer build under load draws one frame in
+  // six and takes half a second to capture and compare). An action that
+  // starts only on a press, such as a jump, is asked for again until a
+  // picture shows it. A look taken before the tap's frame is drawn taps
+  // again, so the action may go on for more frames than `done` needed;
+  // where that matters, StepUntil waits for each tap to show.
   xscreen::Image TapUntil(const std::function<void(bool)>& press,
                           const std::function<bool(const xscreen::Image&)>& done) {
     return WaitForScreen(
@@ -278,6 +280,37 @@ bool WaitForStillScene(ArenaSession& s) {
   return done.width > 0;
 }
 
+// Taps a key or button (press(true), then press(false)) that moves the
+// view by one step per tap, such as the free camera's, and waits after each
+// tap until the picture differs from the one before it by more than the
+// robot's idle motion (kStillPixels), until `done` holds for a capture; the
+// capture, or one of width 0 (also when a tap does not move the view).
+// Only then is the screen looked at again: the game runs its frames
+// whether or not it draws them, and a slow game (a sanitizer build under
+// load draws about four pictures a second) shows a tap's frame only a
+// picture or two later, so a look before that would tap again and the
+// view would go on by a step for each such look past where `done` held.
+xscreen::Image StepUntil(ArenaSession& s, const std::function<void(bool)>& press,
+                         const std::function<bool(const xscreen::Image&)>& done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
+  xscreen::Image p = s.x.Capture();
+  for (int taps = 0; p.width > 0 && !done(p); ++taps) {
+    double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      ADD_FAILURE() << "not there after " << taps << " taps\n" << s.game.Log();
+      return {};
+    }
+    const xscreen::Image before = p;
+    press(true);
+    press(false);
+    p = WaitForScreen(
+        s.x, s.game,
+        [&](const xscreen::Image& q) { return Changed(q, before, 0, 0, kScreenW, kScreenH) > kStillPixels; }, left);
+    EXPECT_GT(p.width, 0) << "tap " << taps + 1 << " did not move the view\n" << s.game.Log();
+  }
+  return p;
+}
+
 }  // namespace
 
 // The moving ground objects in the real window: a robot dropped onto the
@@ -397,9 +430,11 @@ TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
 
   // Up above the walls: nothing of the arena above the horizon.
   const int above = kScreenW * (kScreenH / 2 - 8);
-  // A frame's step per tap, so it stops just above them.
-  xscreen::Image high = s.TapUntil(
-      [&](bool down) { s.x.Button(3, down); },
+  // A frame's step per tap, each drawn before the next look, so it stops
+  // just above them (from several steps higher, the view turned down shows
+  // the void beyond the nearest wall).
+  xscreen::Image high = StepUntil(
+      s, [&](bool down) { s.x.Button(3, down); },
       [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH / 2 - 8) >= above * 98 / 100; });
   ASSERT_GT(high.width, 0) << "the camera did not rise\n" << s.game.Log();
 
@@ -416,8 +451,8 @@ TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
   ASSERT_TRUE(limit);
 
   // Backward along a downward view is up, until the robot is in the picture.
-  xscreen::Image seen = s.TapUntil([&](bool down) { s.x.KeyDown(XK_s, down); },
-                                   [&](const xscreen::Image& p) { return RobotPixels(p) > 30; });
+  xscreen::Image seen = StepUntil(
+      s, [&](bool down) { s.x.KeyDown(XK_s, down); }, [&](const xscreen::Image& p) { return RobotPixels(p) > 30; });
   ASSERT_GT(seen.width, 0) << "the robot did not come into view\n" << s.game.Log();
   seen = s.x.Capture();
   gamewindow::Save(seen, "arena_window_above.png");
