@@ -34,6 +34,9 @@ namespace {
 
 constexpr int kBufferedEvents = 32;
 constexpr int kReacquireTries = 16;
+// Reads that drop the keyboard's queue, and the events each may take.
+constexpr int kDropReads = 256;
+constexpr DWORD kDropCount = 0xFFFFFFFF;
 
 void Activate(bool active) {
   if (!bV3DInitialized) return;
@@ -54,6 +57,29 @@ void Activate(bool active) {
     bInputFocus = 0;
     ClipCursorToWindow(false);
   }
+}
+
+// Keys typed into the script console or the chat line belong to the text:
+// when the text input closes, the keyboard events still queued are dropped
+// and no key reads as held, so the control character, which reads the keys
+// again from this frame on, does not dash, jump or switch weapons on what
+// was typed. A quick typist's keys reach the device faster than frames
+// read it, and each key's release waits until its press was read, so
+// keys typed as text can still be arriving frames after the text was
+// taken. The mouse's share of the frame's command word is kept.
+void DropTypedKeys() {
+  if (lpDIKeyboard) {
+    // Each read lets the events that waited behind it in; a few reads
+    // drain even a long line typed at once.
+    for (int i = 0; i < kDropReads; ++i) {
+      DWORD count = kDropCount;
+      HRESULT hr = lpDIKeyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &count, 0);
+      if ((hr != DI_OK && hr != DI_BUFFEROVERFLOW) || count == 0) break;
+    }
+  }
+  InvalidateKeyboardState();
+  dwCurrentFrameKey = 0;
+  if (CtrlManager && !bChatInputMode) CtrlManager->UpdateMouseState(&MouseState);
 }
 
 // Re-acquires a lost device, at most 16 times while it answers input-lost.
@@ -200,10 +226,12 @@ void ProcessInput() {
   // it does not open the pause menu as well.
   const bool chatting = bChatInputMode != 0;
   if (NET_bInitialized && bSceneActive && !bConsole && !bSystemMenu && pressed[DIK_RETURN]) {
-    if (bChatInputMode)
+    if (bChatInputMode) {
       GUI_LeaveChatMode();
-    else
+      DropTypedKeys();
+    } else {
       GUI_EnterChatMode();
+    }
     Key[DIK_RETURN] = 0;
   }
 
@@ -219,12 +247,14 @@ void ProcessInput() {
       if (bConsole) {
         bConsole = 0;
         GUI_DestroyDialog("SCRIPTCONSOLE");
+        DropTypedKeys();
       } else if (!bChatInputMode && !chatting && !bSystemMenu) {
         GUI_NextDialog(NET_bInitialized ? "MULTIPLAYESC" : "SINGLEPLAYESC");
       }
     } else if (bConsole) {
       bConsole = 0;
       GUI_DestroyDialog("SCRIPTCONSOLE");
+      DropTypedKeys();
     }
   }
 

@@ -1,8 +1,10 @@
 // The demo characters: the character directory with the camera record and
 // eight selectable robots of three kinds, a character file per kind over
-// its generated package, two action files per kind (the base set of 43
-// motions and a heavy set), the fallback "avatar.act", combo files and the
-// weapon table with a record per weapon kind.
+// its generated package, two action files per kind (the base set and a
+// slower heavy set, 43 motions each: a robot plays the set of the weapon
+// it holds, so every set holds every motion the controller may ask for,
+// the jump and the fall as much as the walk), the fallback "avatar.act",
+// combo files and the weapon table with a record per weapon kind.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -167,7 +169,7 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
     const float box[6] = {-r.width * 0.5f, r.width * 0.5f, 0.0f, r.height + 0.3f, -r.width * 0.4f, r.width * 0.4f};
     out.push_back({"data/geom/character/" + name + ".chr", WriteChrFile(objects, box)});
     out.push_back({"data/motion/" + name + ".act", WriteActFile(Motions(r.speed, 43))});
-    out.push_back({"data/motion/" + name + "_heavy.act", WriteActFile(Motions(r.speed * 0.8f, 12))});
+    out.push_back({"data/motion/" + name + "_heavy.act", WriteActFile(Motions(r.speed * 0.8f, 43))});
     out.push_back({"data/geom/character/" + name + ".cmb",
                    WriteComboFile({{4, 40, {128}}, {1, 9, {4, 4, 64}}, {2, 10, {8, 8, 128}}, {3, 21, {128, 4, 128}}})});
   }

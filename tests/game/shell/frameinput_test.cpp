@@ -522,3 +522,49 @@ TEST_F(FrameTest, AKeyTappedBetweenTwoPollsIsHeldForOneFrame) {
   DebugMode = 0;
   bConsole = 0;
 }
+
+// A line typed into the console or the chat line faster than frames read
+// the keyboard (each key's release waits until its press was read, so a key
+// typed twice arrives over three frames) stays with the text: when the text
+// input closes, no typed key reads as held, in that frame or the next, and
+// nothing of them reaches the command word the control character reads;
+// a key pressed afterwards reads as usual.
+TEST_F(FrameTest, KeysTypedAsTextDoNotReachTheControlsWhenTheTextInputCloses) {
+  constexpr DWORD kForward = 0x100;
+  ControlsWithDefaults controls;
+  const SDL_Scancode typed[] = {SDL_SCANCODE_S, SDL_SCANCODE_SPACE, SDL_SCANCODE_1,
+                                SDL_SCANCODE_S, SDL_SCANCODE_SPACE, SDL_SCANCODE_2};
+  struct Case {
+    const char* what;
+    bool chat;
+  } cases[] = {{"console closed by Escape", false}, {"chat line left by Enter", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bSceneActive = 1;
+    NET_bInitialized = c.chat ? 1 : 0;
+    bConsole = c.chat ? 0 : 1;
+    bChatInputMode = c.chat ? 1 : 0;
+    for (SDL_Scancode sc : typed) Press(sc);
+    Press(c.chat ? SDL_SCANCODE_RETURN : SDL_SCANCODE_ESCAPE);
+    ProcessInput();
+    if (c.chat) {
+      EXPECT_EQ(calls.front(), "GUI_LeaveChatMode");
+      bChatInputMode = 0;  // as the chat screen does
+    } else {
+      EXPECT_EQ(bConsole, 0);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      for (BYTE key : {DIK_S, DIK_SPACE, DIK_1, DIK_2}) EXPECT_EQ(Key[key], 0) << int(key);
+      EXPECT_EQ(dwCurrentFrameKey, 0u);
+      ProcessInput();
+    }
+    KeyEvent(SDL_SCANCODE_W, true);
+    ProcessInput();
+    EXPECT_EQ(dwCurrentFrameKey, kForward);
+    KeyEvent(SDL_SCANCODE_W, false);
+    ProcessInput();
+    recorder::Reset();
+  }
+  NET_bInitialized = 0;
+}

@@ -62,8 +62,8 @@ TEST(CharacterFiles, RobotHasEveryPartOfItsRecord) {
   ScopedCharacter r(1);
   ASSERT_TRUE(r.ok);
   CHARACTER* c = r.c;
-  // Two action files: the base set of 43 motions and the heavy set of 12.
-  EXPECT_EQ(c->motionCount, 55);
+  // Two action files, the base set and the heavy set, of 43 motions each.
+  EXPECT_EQ(c->motionCount, 86);
   EXPECT_EQ(c->motionSetStart[0], 0);
   EXPECT_EQ(c->motionSetStart[1], 43);
   // Six parts, and the model of every weapon it carries on its right arm.

@@ -137,15 +137,15 @@ TEST(Movement, MotionNumbersOutsideTheCharacterStartNothing) {
   ASSERT_TRUE(robot.ok);
   CHARACTER* c = robot.c;
   int before = c->bodyMotion;
-  EXPECT_FALSE(SetCharacterMotion(c, 55, 1, nullptr, 1));
+  EXPECT_FALSE(SetCharacterMotion(c, 86, 1, nullptr, 1));
   EXPECT_FALSE(SetCharacterMotion(c, 65535, 1, nullptr, 1));
-  c->motionSet = 1;  // the heavy set starts at 43 and holds 12
-  EXPECT_FALSE(SetCharacterMotion(c, 12, 1, nullptr, 1));
-  EXPECT_TRUE(SetCharacterMotion(c, 11, 1, nullptr, 1));
-  EXPECT_EQ(c->bodyMotion, 54);
-  EXPECT_EQ(GetMotionID(c), 11);
+  c->motionSet = 1;  // the heavy set starts at 43 and holds 43
+  EXPECT_FALSE(SetCharacterMotion(c, 43, 1, nullptr, 1));
+  EXPECT_TRUE(SetCharacterMotion(c, 42, 1, nullptr, 1));
+  EXPECT_EQ(c->bodyMotion, 85);
+  EXPECT_EQ(GetMotionID(c), 42);
   c->motionSet = 0;
-  EXPECT_NE(before, 54);
+  EXPECT_NE(before, 85);
 }
 
 TEST(Movement, FallingOutOfTheWorldKillsOnlyWhereTheGameIsDecided) {

@@ -199,6 +199,37 @@ TEST_F(RobotInArena, ADashPlaysOnceWithBoosters) {
   EXPECT_EQ(r->m_bBoosters, 0);
 }
 
+// A dash begun just above the floor (dropped onto a lift, say) leaves the
+// ground: the robot goes over to its in-the-air motion, falls and lands,
+// with either weapon held, since each weapon plays its own motion set.
+TEST_F(RobotInArena, ADashBegunInTheAirFallsAndLandsWithEitherWeapon) {
+  const __3DCOORD floor = c->position;
+  for (int weapon : {0, 1}) {
+    SCOPED_TRACE(weapon);
+    r->Action(ROBOT_SELECT_WEAPON, weapon);
+    ASSERT_EQ(c->weaponIndex, weapon);
+    __3DCOORD above = floor;
+    above.y += 0.9f;
+    SetCharacterPosition(c, &above);
+    Frame(c);
+    ASSERT_EQ(r->IsReady(ROBOT_DASH_BACKWARD), 1);
+    r->Action(ROBOT_DASH_BACKWARD);
+    bool fell = false;
+    int i = 0;
+    for (; i < 200 && r->m_nAction; ++i) {
+      Frame(c);
+      fell = fell || GetMotionID(c) == 18;
+    }
+    EXPECT_TRUE(fell) << "the in-the-air motion took over";
+    EXPECT_EQ(r->m_nAction, 0) << "the dash ended";
+    EXPECT_TRUE(c->collisionFlags & CHR_ON_GROUND);
+    EXPECT_NEAR(c->position.y, floor.y, 0.05f);
+    __3DCOORD back = floor;
+    SetCharacterPosition(c, &back);
+    for (i = 0; i < 60; ++i) Frame(c);
+  }
+}
+
 TEST_F(RobotInArena, AGestureLocksEveryAction) {
   int pitch = c->pitch;
   r->Action(ROBOT_WIN_GESTURE);
