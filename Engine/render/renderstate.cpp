@@ -228,6 +228,18 @@ void EndRendering() {
   bRendering = 0;
 }
 
+namespace {
+// A colour component as a byte: 0 to 1 spans the byte; a component out of
+// that range (the console's bgcolor takes any number, a ground file any
+// value) is held at the nearer end rather than spilling into its
+// neighbours, and one that is not a number counts as 0.
+DWORD ColourByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return static_cast<DWORD>(v * 255);
+}
+}  // namespace
+
 void SetBackGround(float r, float g, float b) {
-  dwBGColor = (static_cast<DWORD>(r * 255) << 16) | (static_cast<DWORD>(g * 255) << 8) | static_cast<DWORD>(b * 255);
+  dwBGColor = (ColourByte(r) << 16) | (ColourByte(g) << 8) | ColourByte(b);
 }

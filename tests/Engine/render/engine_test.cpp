@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -43,8 +44,16 @@ TEST_F(EngineStart, SetsUpTheStateItNamesAndClearsToTheBackground) {
   EXPECT_FLOAT_EQ(matrix1._11, 1.3f);
   EXPECT_FLOAT_EQ(matrix1._22, 1.3f * 1.3333334f);
 
-  SetBackGround(1.0f, 0.5f, 0.0f);
-  EXPECT_EQ(dwBGColor, 0xFF7F00u);
+  // Components out of 0..1 (the console's bgcolor passes any number) stay
+  // in their own byte.
+  struct {
+    float r, g, b;
+    DWORD colour;
+  } colours[] = {{-2.0f, 0.5f, 7.0f, 0x007FFFu}, {1e30f, -1e30f, NAN, 0xFF0000u}, {1.0f, 0.5f, 0.0f, 0xFF7F00u}};
+  for (const auto& c : colours) {
+    SetBackGround(c.r, c.g, c.b);
+    EXPECT_EQ(dwBGColor, c.colour) << c.r << " " << c.g << " " << c.b;
+  }
   BeginScene();
   EXPECT_EQ(bRendering, 1);
   EndScene();
