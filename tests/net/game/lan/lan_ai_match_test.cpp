@@ -235,14 +235,24 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   EXPECT_TRUE(walked()) << b.NetLog();
   b.x.Key(XK_Escape);  // closes the console
 
-  // They fight: B's log reports a robot destroyed by a computer player.
+  // They fight: a robot destroyed by a computer player. Each program
+  // reports every kill but its own player's, and B's player, standing
+  // still, is the nearest enemy of many a computer player: its deaths
+  // are in A's log only, so the kills are looked for in both logs.
+  auto kills = [&] {
+    auto both = Kills(b.game.Log());
+    for (auto& kill : Kills(a.game.Log()))
+      if (kill.first == "GUEST") both.push_back(kill);
+    return both;
+  };
   const auto fighting = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(180));
-  while (std::chrono::steady_clock::now() < fighting && b.game.Running() &&
-         Kills(b.game.Log()).empty())
+  // (A match that ended without one has nothing more to show.)
+  auto over = [&] { return b.game.Log().find("chat : Game Over") != std::string::npos; };
+  while (std::chrono::steady_clock::now() < fighting && b.game.Running() && kills().empty() && !over())
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  auto kills = Kills(b.game.Log());
-  ASSERT_FALSE(kills.empty()) << b.game.Log();
-  EXPECT_EQ(kills[0].second.rfind("COM", 0), 0u) << kills[0].first << " by " << kills[0].second;
+  const auto seen = kills();
+  ASSERT_FALSE(seen.empty()) << "A:\n" << a.game.Log() << "\nB:\n" << b.game.Log();
+  EXPECT_EQ(seen[0].second.rfind("COM", 0), 0u) << seen[0].first << " by " << seen[0].second;
   // The three minutes end the match on both.
   EXPECT_TRUE(WaitForLogLine(a, "chat : Game Over", 240)) << a.game.Log();
   EXPECT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
