@@ -129,6 +129,9 @@ int CC_Message::Handle(BYTE id) {
 int CC_Message::OnStart() {
   CC_Client* owner = Owner();
   if (!owner) return 1;
+  // A start is only taken in the ready state: one out of turn refuses the
+  // packet before the arena and the robots are queued for loading again.
+  if (owner->m_State.GetCurrentID() != CC_READY) return -1;
   if (owner->IsPlayer()) {
     GUI_NextDialog(nullptr);
     GUI_InitLoadingScene();
@@ -138,7 +141,7 @@ int CC_Message::OnStart() {
       if (info && info->byReady) client_manager->LoadCharacter(slot);
     }
   }
-  if (owner->m_State.GetCurrentID() != CC_READY || owner->m_State.ReqAndAckTransition(2, CC_LOADING) < 0) return -1;
+  if (owner->m_State.ReqAndAckTransition(2, CC_LOADING) < 0) return -1;
   owner->m_Info.abyOptionIds[0] &= ~SClientInfo::RANDOM_MARK;
   owner->m_Info.abyOptionIds[1] &= ~SClientInfo::RANDOM_MARK;
   NET_ClientInfoToGUI(m_nSlot, &owner->m_Info);

@@ -5,10 +5,12 @@
 // character and weapon ports (the client's record the server reads, the
 // server's record a client reads, a weapon port's record), each read
 // against nothing or against the port's previous state. A hosted session
-// in this process is made once and made again whenever an input ended it.
+// in this process is made once and made again whenever an input ended it,
+// and released at exit.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -56,6 +58,13 @@ bool StartSession() {
   NET_var.SetValue("s_port", port);
   bServerSystem = 1;
   if (Server_Init() != 1 || Client_Init(nullptr) != 1) return false;
+  // The session goes down at exit before the statics it uses (the loader
+  // queue, the loopback endpoints) are destroyed, so the leak check finds
+  // nothing it held. Registered after each start: exit handlers run newest
+  // first, and the start made those statics.
+  std::atexit([] {
+    if (NET_bInitialized) NET_Release();
+  });
   for (int i = 0; i < 2000 && !SessionUp(); ++i) {
     Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

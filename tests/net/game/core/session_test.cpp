@@ -204,6 +204,23 @@ TEST_F(NetSession, TheHostAndAComputerPlayerAreAdmittedOverTheLoopbackAndGetRead
   ASSERT_TRUE(RunUntil([] { return server_manager->m_Stage.GetCurrentID() == STAGE_PLAYING; }));
 }
 
+// A start the server sends out of turn (the client is loading or playing
+// already) is refused whole and queues no second load of the arena.
+TEST_F(NetSession, AStartOutOfTurnIsRefusedAndQueuesNoLoad) {
+  ASSERT_TRUE(RunUntil([] { return my_client->m_State.GetCurrentID() == CC_READY; }));
+  ASSERT_EQ(server_manager->Write_Start(), 1);
+  ASSERT_TRUE(RunUntil([] { return server_manager->m_Stage.GetCurrentID() == STAGE_PLAYING; }));
+  int queued = NET_GetTotalNumLoaders();
+  CC_Message* port = client_manager->GetMessagePort(my_client->m_slot);
+  ASSERT_NE(port, nullptr);
+  port->m_in.data[0] = NET_SMSG_START;
+  port->m_in.m_len = 1;
+  port->m_in.m_pos = 0;
+  EXPECT_EQ(port->Parse(), -1);
+  port->m_in.m_pos = port->m_in.m_len = 0;
+  EXPECT_EQ(NET_GetTotalNumLoaders(), queued);
+}
+
 // The frames' status lines are formatted for the on-screen overlay only:
 // none while net_show_status is 0; the server's, the client's and the
 // loaders' while it is set.
