@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Engine/texture/texture.h"
 #include "event/compiler.h"
 #include "event/creditfile.h"
 #include "event/exports.h"
@@ -53,5 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   EVT_Release();
+  // The pictures' texture records stay in the interface package, as the
+  // game keeps them until the package goes: release it after each input so
+  // nothing an input made outlives it.
+  ProcessReleasedTexture();
+  ReleaseTexturePackage(&InterfaceTexture);
   return 0;
 }
