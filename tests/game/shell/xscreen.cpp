@@ -92,16 +92,25 @@ Image Server::Capture() {
   if (!x) return image;
   image.width = a.width;
   image.height = a.height;
-  image.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
-  for (int y = 0; y < a.height; ++y)
-    for (int xx = 0; xx < a.width; ++xx) {
-      std::uint32_t p;
-      if (x->bits_per_pixel == 32)  // the usual 24-bit depth: read the row directly
-        std::memcpy(&p, x->data + static_cast<std::size_t>(y) * x->bytes_per_line + xx * 4u, 4);
-      else
-        p = static_cast<std::uint32_t>(XGetPixel(x, xx, y));
-      image.pixels[static_cast<std::size_t>(y) * a.width + xx] = p & 0xFFFFFF;
+  const std::size_t count = static_cast<std::size_t>(a.width) * a.height;
+  if (x->bits_per_pixel == 32 && x->bytes_per_line % 4 == 0) {
+    // The usual 24-bit depth: whole rows are copied and the padding byte
+    // cleared in one pass. Tests capture the screen many times a second
+    // while the game runs beside them, so this stays cheap even unoptimised.
+    image.pixels.reserve(count);
+    for (int y = 0; y < a.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(x->data + static_cast<std::size_t>(y) * x->bytes_per_line);
+      image.pixels.insert(image.pixels.end(), row, row + a.width);
     }
+    std::uint32_t* p = image.pixels.data();
+    for (std::uint32_t* end = p + count; p != end; ++p) *p &= 0xFFFFFF;
+  } else {
+    image.pixels.resize(count);
+    for (int y = 0; y < a.height; ++y)
+      for (int xx = 0; xx < a.width; ++xx)
+        image.pixels[static_cast<std::size_t>(y) * a.width + xx] =
+            static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
+  }
   XDestroyImage(x);
   return image;
 }
