@@ -49,6 +49,14 @@ void CEventPathFollower::ReleasePath() {
   m_pPath = nullptr;
 }
 
+POINT_DUMMY* CEventPathFollower::Goal(int index) const {
+  if (!m_pPath || m_pPath->count <= 0) return nullptr;
+  if (index == m_nFirstIndex) return m_pPath->links[0]->from;
+  // Past the start: the end of link `index`; a one-link route's only end
+  // comes after its start.
+  return m_pPath->links[index < m_pPath->count ? index : m_pPath->count - 1]->to;
+}
+
 bool CEventPathFollower::Update() {
   if (!m_pBackLink || !m_pMover || !m_pDestination) return false;
   if (!m_pDestination->IsValid()) return false;
@@ -93,8 +101,7 @@ bool CEventPathFollower::Update() {
   __3DCOORD g = t;
   bool routed = m_pPath && m_pPath->count > 0;
   if (routed) {
-    POINT_DUMMY* goal = m_nIndex == m_nFirstIndex ? m_pPath->links[0]->from : m_pPath->links[m_nIndex]->to;
-    if (goal) g = goal->position;
+    if (POINT_DUMMY* goal = Goal(m_nIndex)) g = goal->position;
   }
   float dx = g.x - m.x, dy = g.y - m.y, dz = g.z - m.z;
   float h2 = dx * dx + dz * dz;
@@ -102,10 +109,16 @@ bool CEventPathFollower::Update() {
   if (dist < kArrival) {
     if (!m_pPath) return false;
     ++m_nIndex;
-    if (m_nIndex >= m_pPath->count) {
+    // At the start of a one-link route with the destination still out of
+    // sight, the link's end is the next goal: released here, the route
+    // would be planned again from this same start at the next update, and
+    // the mover would stand at it for ever.
+    const bool walkTheLink =
+        m_pPath->count == 1 && m_nIndex == m_nFirstIndex + 1 && !IsVisiblePosition(&m, &t);
+    if (m_nIndex >= m_pPath->count && !walkTheLink) {
       ReleasePath();
     } else {
-      GUI_ScriptMessage("next mid-goal is '%s'", DummyName(m_pPath->links[m_nIndex]->to));
+      GUI_ScriptMessage("next mid-goal is '%s'", DummyName(Goal(m_nIndex)));
     }
   }
   if (!m_pBackLink->m_pFaceLink && h2 > 5.0f) m_pBackLink->SetDirection(dx, 0.0f, dz);

@@ -27,6 +27,10 @@ class CEventPathFollower : public CEventAIBehaviour {
   int GetWaypointIndex() const { return m_nIndex; }
 
  private:
+  // The waypoint walked to at that index of the held route: the start of
+  // link 0, then the ends of links 1, 2, ...
+  POINT_DUMMY* Goal(int index) const;
+
   CEventTarget* m_pMover = nullptr;
   CEventTarget* m_pDestination = nullptr;
   PDUMMY_PATH* m_pPath = nullptr;  // owned; from the engine's path pool

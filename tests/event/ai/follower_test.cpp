@@ -1,6 +1,6 @@
 // Path following: walking straight to a destination in sight, arrival, and
 // a route over the waypoint graph when a pillar of the Foundry hides the
-// destination.
+// destination (from the route's start, too).
 #include "Engine/collision/collision.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "event/ai/pathfollower.h"
@@ -61,39 +61,75 @@ TEST_F(AITest, ADestinationInSightIsApproachedUntilStrictlyCloserThanFive) {
   SetPathFollower(&mover, nullptr);
 }
 
-TEST_F(AITest, AOneLinkRouteVisitsOnlyItsStartThenTheDestination) {
-  worldtest::ArenaGround ground;
-  ASSERT_TRUE(ground.Ok());
-  // A pillar of the Foundry stands at x 14..16, z 29..31.
-  __3DCOORD from = {15, 1.5f, 24}, behind = {15, 1.5f, 36};
-  ASSERT_FALSE(IsVisiblePosition(&from, &behind));
-  aitest::PillarWaypoints points;
-  ASSERT_TRUE(points.Make());
-  POINT_DUMMY& a = points.a;
-  POINT_DUMMY& b = points.b;
+// The one-link route A -> B past a pillar of the Foundry (x 14..16, z
+// 29..31), with a mover whose near waypoint is A, a destination whose near
+// waypoint is B, and the follower attached to the mover.
+struct COneLinkRoute {
+  COneLinkRoute(__3DCOORD from, __3DCOORD to)
+      : mover(from.x, from.y, from.z, &points.a), destination(to.x, to.y, to.z, &points.b) {}
+  ~COneLinkRoute() {
+    SetPathFollower(&mover, nullptr);
+    follower.Reset();
+    if (!made) return;
+    ReleasePDummyGraph();
+    delete[] points.a.links;
+  }
+  bool Make() {
+    made = ground.Ok() && points.Make();
+    if (!made) return false;
+    follower.Init(&mover, &destination, 0.0f);
+    SetPathFollower(&mover, &follower);
+    return true;
+  }
+  bool DestinationSeenFrom(__3DCOORD p) { return IsVisiblePosition(&p, &destination.m_Pos); }
 
-  CProbe mover(from.x, from.y, from.z, &a), destination(behind.x, behind.y, behind.z, &b);
+  worldtest::ArenaGround ground;
+  aitest::PillarWaypoints points;
+  CProbe mover, destination;
   CEventPathFollower follower;
-  follower.Init(&mover, &destination, 0.0f);
-  SetPathFollower(&mover, &follower);
-  EXPECT_TRUE(follower.Update());
+  bool made = false;
+};
+
+TEST_F(AITest, AOneLinkRouteVisitsOnlyItsStartThenTheDestination) {
+  COneLinkRoute route({15, 1.5f, 24}, {15, 1.5f, 36});
+  ASSERT_TRUE(route.Make());
+  ASSERT_FALSE(route.DestinationSeenFrom(route.mover.m_Pos));
+  const __3DCOORD a = route.points.a.position;
+  EXPECT_TRUE(route.follower.Update());
   EXPECT_EQ(Console(), (std::vector<std::string>{"find shortest path from A to B...", " Success", "path : A  -> B"}));
-  ASSERT_EQ(mover.m_Goals.size(), 1u);
-  EXPECT_TRUE(Same(mover.m_Goals.back(), a.position)) << "the start of the only link";
+  ASSERT_EQ(route.mover.m_Goals.size(), 1u);
+  EXPECT_TRUE(Same(route.mover.m_Goals.back(), a)) << "the start of the only link";
   // At A: the route is done (B is not a goal of its own); this update still
   // steers to A, the next one straight to the destination, in sight from A.
-  mover.m_Pos = {9.5f, 1.5f, 24};
-  EXPECT_TRUE(follower.Update());
-  EXPECT_EQ(follower.GetPath(), nullptr);
-  EXPECT_TRUE(Same(mover.m_Goals.back(), a.position));
-  EXPECT_TRUE(follower.Update());
-  EXPECT_TRUE(Same(mover.m_Goals.back(), destination.m_Pos));
+  route.mover.m_Pos = {9.5f, 1.5f, 24};
+  ASSERT_TRUE(route.DestinationSeenFrom(route.mover.m_Pos));
+  EXPECT_TRUE(route.follower.Update());
+  EXPECT_EQ(route.follower.GetPath(), nullptr);
+  EXPECT_TRUE(Same(route.mover.m_Goals.back(), a));
+  EXPECT_TRUE(route.follower.Update());
+  EXPECT_TRUE(Same(route.mover.m_Goals.back(), route.destination.m_Pos));
   EXPECT_EQ(Console().size(), 3u) << ConsoleText();
+}
 
-  SetPathFollower(&mover, nullptr);
-  follower.Reset();
-  ReleasePDummyGraph();
-  delete[] a.links;
+TEST_F(AITest, AOneLinkRouteWhoseStartDoesNotSeeTheDestinationGoesOnToItsEnd) {
+  // Near A the pillar hides the destination: released at A, the route would
+  // be planned again from A at every update and the mover would stay there.
+  COneLinkRoute route({10, 1.5f, 25}, {20, 1.5f, 35});
+  ASSERT_TRUE(route.Make());
+  ASSERT_FALSE(route.DestinationSeenFrom(route.mover.m_Pos));
+  EXPECT_TRUE(route.follower.Update());
+  EXPECT_EQ(Console(), (std::vector<std::string>{"find shortest path from A to B...", " Success", "path : A  -> B",
+                                                 "next mid-goal is 'B'"}));
+  EXPECT_TRUE(Same(route.mover.m_Goals.back(), route.points.a.position)) << "this update still steers to A";
+  EXPECT_TRUE(route.follower.Update());
+  EXPECT_TRUE(Same(route.mover.m_Goals.back(), route.points.b.position)) << "the link's end, with no new plan";
+  // At B the route is done; the destination is in sight from there.
+  route.mover.m_Pos = {9, 1.5f, 35};
+  EXPECT_TRUE(route.follower.Update());
+  EXPECT_EQ(route.follower.GetPath(), nullptr);
+  EXPECT_TRUE(route.follower.Update());
+  EXPECT_TRUE(Same(route.mover.m_Goals.back(), route.destination.m_Pos));
+  EXPECT_EQ(Console().size(), 4u) << ConsoleText();
 }
 
 }  // namespace
