@@ -283,14 +283,16 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
   });
   if (HasFatalFailure()) return;
 
-  // The game-over table on both.
-  xscreen::Image overA = gamewindow::WaitForScreen(a.x, a.game, GameOverShown, quarntest::Patience(420));
+  // The game-over table on both. The match takes minutes: its end is
+  // waited for in A's log, which costs the machine far less than looking at
+  // the screen all that time.
+  ASSERT_TRUE(WaitForLogLine(a, "chat : Game Over", 420)) << a.game.Log();
+  xscreen::Image overA = gamewindow::WaitForScreen(a.x, a.game, GameOverShown, quarntest::Patience(60));
   if (overA.width == 0) a.Failed("lan_ai_host_game_over_missing.png");
   ASSERT_GT(overA.width, 0) << "no game-over table on A\n" << a.Story();
   xscreen::Image overB = gamewindow::WaitForScreen(b.x, b.game, GameOverShown, quarntest::Patience(60));
   if (overB.width == 0) b.Failed("lan_ai_guest_game_over_missing.png");
   ASSERT_GT(overB.width, 0) << "no game-over table on B\n" << b.Story();
-  ASSERT_TRUE(WaitForLogLine(a, "chat : Game Over", 60)) << a.game.Log();
   ASSERT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
 
   // Every kill, as both logs report it: the same list, and one killer has

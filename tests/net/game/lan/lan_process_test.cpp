@@ -13,7 +13,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tests/game/shell/gameprocess.h"
@@ -37,7 +39,19 @@ constexpr double kThirdRowReady[4] = {0.600, 0.260, 0.635, 0.300};
 constexpr double kSayMark[4] = {0.020, 0.712, 0.080, 0.748};
 constexpr double kChatList[4] = {0.032, 0.500, 0.608, 0.700};
 
-bool ChatInputOpen(const xscreen::Image& s) { return AmberPixels(s, kSayMark) > 15; }
+// The mark's amber by its hue, not its brightness: under a score table (the
+// computer player destroyed the player's robot, or the match ended) the
+// open input's mark shows at two fifths of its brightness.
+bool ChatInputOpen(const xscreen::Image& s) {
+  int n = 0;
+  for (int y = static_cast<int>(kSayMark[1] * kH); y < static_cast<int>(kSayMark[3] * kH); ++y)
+    for (int x = static_cast<int>(kSayMark[0] * kW); x < static_cast<int>(kSayMark[2] * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+      n += red > 80 && green * 10 >= red * 6 && green * 100 <= red * 85 && blue * 4 < red;
+    }
+  return n > 15;
+}
 
 // The near-white pixels of chat lines in the chat list.
 int ChatText(const xscreen::Image& s) {
@@ -48,6 +62,23 @@ int ChatText(const xscreen::Image& s) {
       n += (c >> 16 & 0xFF) > 220 && (c >> 8 & 0xFF) > 220 && (c & 0xFF) > 220;
     }
   return n;
+}
+
+// Waits until `shown` holds on the player's screen. The computer player may
+// destroy the player meanwhile, and the score table then covers and darkens
+// the chat: the player leaves it with Space, as a player would, and the wait
+// goes on.
+xscreen::Image WaitInArena(CPlayer& p, const std::function<bool(const xscreen::Image&)>& shown, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
+  while (p.game.Running()) {
+    const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    xscreen::Image s = gamewindow::WaitForScreen(
+        p.x, p.game, [&](const xscreen::Image& i) { return shown(i) || ScoreTableShown(i); }, left);
+    if (s.width == 0 || shown(s)) return s;
+    if (gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) break;
+  }
+  return {};
 }
 
 // In the match: Enter opens the chat input (its mark shows), the line is
@@ -148,12 +179,13 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   // then B answers and A's log has the answer with B's name. Each line
   // arrives whole and once.
   const std::string hostLine = "chat : HOSTA : hi from host", guestLine = "chat : GUEST : hello host";
-  const int textBefore = ChatText(b.x.Capture());
+  xscreen::Image guestInArena = WaitInArena(b, [](const xscreen::Image& s) { return !ScoreTableShown(s); }, 60);
+  ASSERT_GT(guestInArena.width, 0) << "B stays under the score table\n" << b.Story();
+  const int textBefore = ChatText(guestInArena);
   ASSERT_TRUE(Say(a, "lan_host", "hi from host")) << a.Story();
   ASSERT_TRUE(b.game.WaitForLog(hostLine, quarntest::Patience(60))) << "B did not get A's line\nB: " << b.Story()
                                                                      << "\nA: " << a.Story();
-  xscreen::Image said = gamewindow::WaitForScreen(
-      b.x, b.game, [&](const xscreen::Image& s) { return ChatText(s) > textBefore + 40; }, quarntest::Patience(30));
+  xscreen::Image said = WaitInArena(b, [&](const xscreen::Image& s) { return ChatText(s) > textBefore + 40; }, 60);
   if (said.width == 0) b.Failed("lan_guest_chat_missing.png");
   ASSERT_GT(said.width, 0) << "B's chat list does not show A's line";
   gamewindow::Save(said, "lan_guest_chat.png");
