@@ -72,7 +72,7 @@ xscreen::Image WaitForScreen(xscreen::Server& x, Ready ready) {
   xscreen::Image image = x.Capture();
   while (!ready(image) && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    image = x.Capture();
+    x.Capture(image);
   }
   return image;
 }

@@ -26,7 +26,7 @@ xscreen::Image WaitForScreen(xscreen::Server& x, gameprocess::Game& game,
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   xscreen::Image image;
   while (std::chrono::steady_clock::now() < end && game.Running()) {
-    image = x.Capture();
+    x.Capture(image);
     if (image.width > 0 && ready(image)) return image;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -4,10 +4,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +78,7 @@ Server::Server(int width, int height) : m_width(width), m_height(height) {
 }
 
 Server::~Server() {
+  ReleaseShared();
   if (m_display) XCloseDisplay(m_display);
   if (m_pid > 0) {
     ::kill(m_pid, SIGTERM);
@@ -84,35 +88,101 @@ Server::~Server() {
 
 Image Server::Capture() {
   Image image;
-  if (!m_display) return image;
+  Capture(image);
+  return image;
+}
+
+void Server::ReleaseShared() {
+  auto* info = static_cast<XShmSegmentInfo*>(m_segment);
+  if (info) {
+    if (m_display) {
+      XShmDetach(m_display, info);
+      XSync(m_display, False);
+    }
+    if (info->shmaddr && info->shmaddr != reinterpret_cast<char*>(-1)) ::shmdt(info->shmaddr);
+    delete info;
+  }
+  if (m_shot) {
+    m_shot->data = nullptr;  // the segment's, not Xlib's to free
+    XDestroyImage(m_shot);
+  }
+  m_segment = nullptr;
+  m_shot = nullptr;
+}
+
+bool Server::CaptureShared(int width, int height) {
+  if (m_sharedFailed) return false;
+  if (m_shot && (m_shot->width != width || m_shot->height != height)) ReleaseShared();
+  if (!m_shot) {
+    int screen = DefaultScreen(m_display);
+    auto* info = new XShmSegmentInfo{};
+    info->shmid = -1;
+    info->shmaddr = reinterpret_cast<char*>(-1);
+    m_segment = info;
+    m_shot = XShmQueryExtension(m_display)
+                 ? XShmCreateImage(m_display, DefaultVisual(m_display, screen), DefaultDepth(m_display, screen),
+                                   ZPixmap, nullptr, info, width, height)
+                 : nullptr;
+    if (m_shot) info->shmid = ::shmget(IPC_PRIVATE, static_cast<std::size_t>(m_shot->bytes_per_line) * height,
+                                        IPC_CREAT | 0600);
+    if (info->shmid >= 0) info->shmaddr = static_cast<char*>(::shmat(info->shmid, nullptr, 0));
+    bool attached = info->shmaddr != reinterpret_cast<char*>(-1);
+    if (attached) {
+      m_shot->data = info->shmaddr;
+      info->readOnly = False;
+      attached = XShmAttach(m_display, info) && XSync(m_display, False);
+    }
+    // Marked for removal now: it goes once both sides have let go of it,
+    // whatever way this program ends.
+    if (info->shmid >= 0) ::shmctl(info->shmid, IPC_RMID, nullptr);
+    if (!attached) {
+      ReleaseShared();
+      m_sharedFailed = true;
+      return false;
+    }
+  }
+  if (XShmGetImage(m_display, DefaultRootWindow(m_display), m_shot, 0, 0, AllPlanes)) return true;
+  // The server could not attach the segment (its error was ignored): the
+  // socket it is, from now on.
+  ReleaseShared();
+  m_sharedFailed = true;
+  return false;
+}
+
+void Server::Capture(Image& into) {
+  into.width = into.height = 0;
+  if (!m_display) return;
   Window root = DefaultRootWindow(m_display);
   XWindowAttributes a;
   XGetWindowAttributes(m_display, root, &a);
-  XImage* x = XGetImage(m_display, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-  if (!x) return image;
-  image.width = a.width;
-  image.height = a.height;
+  XImage* x = nullptr;
+  XImage* sent = nullptr;
+  if (CaptureShared(a.width, a.height)) {
+    x = m_shot;
+  } else {
+    sent = XGetImage(m_display, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!sent) return;
+    x = sent;
+  }
   const std::size_t count = static_cast<std::size_t>(a.width) * a.height;
+  into.pixels.resize(count);
+  std::uint32_t* out = into.pixels.data();
   if (x->bits_per_pixel == 32 && x->bytes_per_line % 4 == 0) {
     // The usual 24-bit depth: whole rows are copied and the padding byte
     // cleared in one pass. Tests capture the screen many times a second
     // while the game runs beside them, so this stays cheap even unoptimised.
-    image.pixels.reserve(count);
-    for (int y = 0; y < a.height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(x->data + static_cast<std::size_t>(y) * x->bytes_per_line);
-      image.pixels.insert(image.pixels.end(), row, row + a.width);
-    }
-    std::uint32_t* p = image.pixels.data();
-    for (std::uint32_t* end = p + count; p != end; ++p) *p &= 0xFFFFFF;
+    for (int y = 0; y < a.height; ++y)
+      std::memcpy(out + static_cast<std::size_t>(y) * a.width, x->data + static_cast<std::size_t>(y) * x->bytes_per_line,
+                  static_cast<std::size_t>(a.width) * 4);
+    for (std::uint32_t* end = out + count; out != end; ++out) *out &= 0xFFFFFF;
   } else {
-    image.pixels.resize(count);
     for (int y = 0; y < a.height; ++y)
       for (int xx = 0; xx < a.width; ++xx)
-        image.pixels[static_cast<std::size_t>(y) * a.width + xx] =
-            static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
+        out[static_cast<std::size_t>(y) * a.width + xx] = static_cast<std::uint32_t>(XGetPixel(x, xx, y)) & 0xFFFFFF;
   }
-  XDestroyImage(x);
-  return image;
+  if (sent) XDestroyImage(sent);
+  into.width = a.width;
+  into.height = a.height;
 }
 
 // A press of a key let go since the last pause waits a few milliseconds:

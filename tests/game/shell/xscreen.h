@@ -10,6 +10,7 @@
 #include <vector>
 
 typedef struct _XDisplay Display;
+typedef struct _XImage XImage;
 
 namespace xscreen {
 
@@ -38,6 +39,10 @@ class Server {
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   Image Capture();
+  // The same into an image that is captured again and again: its buffer is
+  // reused and the pixels come through shared memory, so polling the screen
+  // neither sends every picture over the socket nor maps new memory for it.
+  void Capture(Image& into);
   // A key pressed and released, or held down and let go (X keysyms such as
   // XK_Escape).
   void Key(unsigned long keysym);
@@ -64,7 +69,17 @@ class Server {
   // Keys let go since the last pause before a press (PaceRepeatedPress).
   std::bitset<256> m_released;
   std::string m_name;
+  // Reads the screen into m_shot through shared memory; false when the
+  // server cannot (the caller then asks for the pixels over the socket).
+  bool CaptureShared(int width, int height);
+  void ReleaseShared();
+
   Display* m_display = nullptr;
+  // The screen as the server copied it into memory shared with this
+  // program, made at the first capture and reused.
+  XImage* m_shot = nullptr;
+  void* m_segment = nullptr;  // its XShmSegmentInfo
+  bool m_sharedFailed = false;
 };
 
 }  // namespace xscreen
