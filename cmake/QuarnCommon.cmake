@@ -156,13 +156,16 @@ endfunction()
 #   is only used by compiles with the same thread and macro settings.
 set(QUARN_TEST_COMPILE_OPTIONS -O0 -pthread)
 
-# quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [LOCKS ...])
+# quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [LOCKS ...] [COST n])
 # One test program; each of its GoogleTest cases becomes a CTest test.
 # LOCKS names resources its cases hold alone (CTest RESOURCE_LOCK): cases
 # that bind the game's fixed UDP port on the loopback take "game_port", so
-# no two of them run at the same time.
+# no two of them run at the same time. COST (CTest COST) starts its cases
+# before cheaper ones when the build folder has no timing history yet, as
+# on a fresh clone: cases that take a lock in turn and run for minutes
+# would otherwise queue up at the end.
 function(quarn_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -174,13 +177,16 @@ function(quarn_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} quarn_test_main GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(locks)
+  set(extra)
   if(T_LOCKS)
-    set(locks RESOURCE_LOCK "${T_LOCKS}")
+    list(APPEND extra RESOURCE_LOCK "${T_LOCKS}")
+  endif()
+  if(T_COST)
+    list(APPEND extra COST ${T_COST})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS "${T_LABELS}" ${locks}
+    PROPERTIES LABELS "${T_LABELS}" ${extra}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
