@@ -157,12 +157,22 @@ endfunction()
 set(QUARN_TEST_COMPILE_OPTIONS -O0 -pthread)
 
 # quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [LOCKS ...] [COST n])
-# One test program; each of its GoogleTest cases becomes a CTest test.
-# LOCKS names resources its cases hold alone (CTest RESOURCE_LOCK): cases
+# One test program. A program of unit tests (LABELS unit, the default) is
+# one CTest test that runs all its cases in one process: its cases take
+# milliseconds, while starting a test program (itself twice, see
+# tests/test_main.cpp, with some sixty shared libraries) takes about 0.3
+# processor-seconds in the plain tree and about a second under the
+# sanitizers, so one process per case spent most of the unit tests' time
+# starting programs. GoogleTest's output names every case, and a failing
+# case fails the program; run one case with the program's --gtest_filter.
+# Every case of any other program (integration: the real programs, windows,
+# minutes each) is a CTest test of its own, so that they spread over the
+# cores.
+# LOCKS names resources the tests hold alone (CTest RESOURCE_LOCK): tests
 # that bind the game's fixed UDP port on the loopback take "game_port", so
-# no two of them run at the same time. COST (CTest COST) starts its cases
+# no two of them run at the same time. COST (CTest COST) starts its tests
 # before cheaper ones when the build folder has no timing history yet, as
-# on a fresh clone: cases that take a lock in turn and run for minutes
+# on a fresh clone: tests that take a lock in turn and run for minutes
 # would otherwise queue up at the end.
 function(quarn_gtest name)
   cmake_parse_arguments(T "" "COST" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
@@ -184,11 +194,16 @@ function(quarn_gtest name)
   if(T_COST)
     list(APPEND extra COST ${T_COST})
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS "${T_LABELS}" ${extra}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+  if(T_LABELS STREQUAL "unit")
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES LABELS unit ${extra})
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES LABELS "${T_LABELS}" ${extra}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # quarn_fuzz(<name> SOURCES ... LIBS ... [SECONDS n] [MIN_RUNS n]

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "Engine/math/angle.h"
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
@@ -21,6 +22,12 @@ inline void Start(HWND& window, WORD w, WORD h) {
   Brightness = Contrast = 500;
   window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
   ASSERT_NE(window, nullptr);
+  // The engine makes its own angle tables; ones an earlier test of the same
+  // program made without it would be lost.
+  delete[] sin_ptr;
+  delete[] cos_ptr;
+  delete[] asin_ptr;
+  sin_ptr = cos_ptr = asin_ptr = nullptr;
   ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
   ASSERT_NE(lpD3Ddevice7, nullptr);
 }
