@@ -1,8 +1,11 @@
 #include "tests/game/shell/gamewindow.h"
 
+// GoogleTest before Xlib, whose macros (None, Bool, Status) clash with names
+// in GoogleTest's headers.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
