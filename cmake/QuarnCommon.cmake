@@ -155,6 +155,14 @@ endfunction()
 #   them can share one precompiled header (quarn_test_pch in tests/), which
 #   is only used by compiles with the same thread and macro settings.
 set(QUARN_TEST_COMPILE_OPTIONS -O0 -pthread)
+# - without the fuzzers' coverage instrumentation (QUARN_FUZZ, above), which
+#   is there for the libraries a fuzz target calls: in a test file it only
+#   added a callback to every comparison, a fifth to its compile and a third
+#   to its object, and slowed the tests' own loops, such as their scans of
+#   screen pictures.
+if(QUARN_FUZZ)
+  list(APPEND QUARN_TEST_COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+endif()
 
 # quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [LOCKS ...] [COST n])
 # One test program. A program of unit tests (LABELS unit, the default) is
