@@ -46,12 +46,15 @@ bool MainMenuShown(const xscreen::Image& s, const RECT& picture) {
     return false;
   for (double top : {0.40, 0.49, 0.58, 0.67, 0.76}) {
     int n = 0;
-    for (int y = picture.top + static_cast<int>((top + 0.01) * h); y < picture.top + static_cast<int>((top + 0.06) * h); ++y)
+    for (int y = picture.top + static_cast<int>((top + 0.01) * h); y < picture.top + static_cast<int>((top + 0.06) * h);
+         ++y) {
+      const std::uint32_t* row = s.Row(y);
       for (int x = picture.left + static_cast<int>(0.36 * w); x < picture.left + static_cast<int>(0.64 * w); ++x) {
-        std::uint32_t c = s.At(x, y);
+        std::uint32_t c = row[x];
         int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
         n += r > 200 && g > 170 && b > 110 && b < 200;
       }
+    }
     if (n < 10) return false;
   }
   return true;
@@ -81,14 +84,16 @@ xscreen::Image StartToMainMenu(xscreen::Server& x, gameprocess::Game& game, cons
 
 int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {
   int n = 0;
-  for (int y = y0; y < y1; ++y)
+  for (int y = y0; y < y1; ++y) {
+    const std::uint32_t *rowS = s.Row(y), *rowBase = base.Row(y);
     for (int x = x0; x < x1; ++x) {
-      std::uint32_t a = s.At(x, y), b = base.At(x, y);
+      std::uint32_t a = rowS[x], b = rowBase[x];
       int d = 0;
       for (int shift : {16, 8, 0})
         d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
       n += d > 40;
     }
+  }
   return n;
 }
 
@@ -99,8 +104,10 @@ int ChangedIn(const xscreen::Image& s, const xscreen::Image& base, double x0, do
 
 int CountIn(const xscreen::Image& s, double x0, double y0, double x1, double y1, bool (*is)(std::uint32_t)) {
   int n = 0;
-  for (int y = static_cast<int>(y0 * s.height); y < static_cast<int>(y1 * s.height); ++y)
-    for (int x = static_cast<int>(x0 * s.width); x < static_cast<int>(x1 * s.width); ++x) n += is(s.At(x, y));
+  for (int y = static_cast<int>(y0 * s.height); y < static_cast<int>(y1 * s.height); ++y) {
+    const std::uint32_t* row = s.Row(y);
+    for (int x = static_cast<int>(x0 * s.width); x < static_cast<int>(x1 * s.width); ++x) n += is(row[x]);
+  }
   return n;
 }
 

@@ -28,11 +28,13 @@ namespace xscreen {
 
 int Image::Brightest(int x0, int y0, int x1, int y1) const {
   int best = 0;
-  for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+  for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+    const std::uint32_t* row = Row(y);
     for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
-      std::uint32_t p = At(x, y);
+      std::uint32_t p = row[x];
       best = std::max({best, int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)});
     }
+  }
   return best;
 }
 

@@ -18,6 +18,9 @@ struct Image {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // Row y's first pixel, for loops over many pixels: under the undefined
+  // behaviour sanitizer the compiler does not inline At.
+  const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
   // The brightest channel of any pixel in the rectangle.
   int Brightest(int x0, int y0, int x1, int y1) const;
 };
