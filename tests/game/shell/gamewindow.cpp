@@ -20,8 +20,13 @@
 namespace gamewindow {
 
 std::vector<std::pair<std::string, std::string>> XEnvironment(const xscreen::Server& x) {
+  // The X server has no graphics device: Mesa's software renderer draws,
+  // here on the program's own thread (LP_NUM_THREADS=0). Its default, one
+  // worker thread per core handing each frame's tiles round, cost more
+  // processor time in waking and waiting than it saved, with several games
+  // drawing on the same few cores as the tests run.
   return {{"DISPLAY", x.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"QUARN_HEADLESS", "1"},
-          {"ALSOFT_DRIVERS", "null"}, {"SDL_AUDIODRIVER", "dummy"}};
+          {"ALSOFT_DRIVERS", "null"}, {"SDL_AUDIODRIVER", "dummy"}, {"LP_NUM_THREADS", "0"}};
 }
 
 xscreen::Image WaitForScreen(xscreen::Server& x, gameprocess::Game& game,
@@ -72,14 +77,29 @@ xscreen::Image StartToMainMenu(xscreen::Server& x, gameprocess::Game& game, cons
     XCloseDisplay(d);
   }
   std::ofstream(game.folder / "velko3d.ini") << "[QUARN]\r\nplay_intro=0\r\n" << settings;
-  if (!game.Start(XEnvironment(x)) || !game.WaitForLog("Movie : movie\\wemba.mpg (")) return {};
-  x.KeyDown(XK_Escape, true);
-  bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-  x.KeyDown(XK_Escape, false);
-  if (!skipped) return {};
+  if (!game.Start(XEnvironment(x)) || !SkipOpeningMovies(x, game)) return {};
   return WaitForScreen(x, game, [&](const xscreen::Image& s) {
     return MainMenuShown(s, RECT{0, 0, x.Width(), x.Height()});
   });
+}
+
+bool SkipOpeningMovies(xscreen::Server& x, gameprocess::Game& game) {
+  if (!game.WaitForLog("Movie : movie\\wemba.mpg (")) return false;
+  // The program reads the key's held state from SDL, which can lose a key
+  // pressed before a change of the window's keyboard focus (it restores only
+  // modifier keys then): seen as both movies played to their ends with the
+  // key held. The key is pressed again each second until the second movie
+  // has gone.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(gameprocess::kStartSeconds);
+  bool gone = false;
+  while (!gone && game.Running() && std::chrono::steady_clock::now() < end) {
+    x.KeyDown(XK_Escape, true);
+    gone = game.WaitForLog("Movie : movie\\duvo.mpeg skipped", 1.0) ||
+           game.Log().find("Movie : movie\\duvo.mpeg ended") != std::string::npos;
+    if (!gone) x.KeyDown(XK_Escape, false);
+  }
+  x.KeyDown(XK_Escape, false);
+  return gone;
 }
 
 int Changed(const xscreen::Image& s, const xscreen::Image& base, int x0, int y0, int x1, int y1) {

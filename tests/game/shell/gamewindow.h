@@ -40,6 +40,9 @@ void Save(const xscreen::Image& image, const char* name);
 // key repeat off (a held key would repeat into an edit), skips the company
 // movies with a held Escape and waits for the main menu: its picture, or
 // one of width 0 when a step does not come.
+// Escape held from the first opening movie on skips both; true once the
+// second has gone, skipped or played to its end.
+bool SkipOpeningMovies(xscreen::Server& x, gameprocess::Game& game);
 xscreen::Image StartToMainMenu(xscreen::Server& x, gameprocess::Game& game, const std::string& settings = "");
 
 // Pixels of the rectangle [x0, x1) x [y0, y1) whose colour differs from the

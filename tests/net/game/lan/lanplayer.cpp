@@ -43,11 +43,7 @@ bool CPlayer::StartToMainMenu(const CNamespacePair& net, int side) {
   if (!x.Ok()) return false;
   bool started = false;
   net.RunInside(side, [&] { started = game.Start(gamewindow::XEnvironment(x)); });
-  if (!started || !game.WaitForLog("Movie : movie\\wemba.mpg (")) return false;
-  x.KeyDown(XK_Escape, true);
-  bool skipped = game.WaitForLog("Movie : movie\\duvo.mpeg skipped");
-  x.KeyDown(XK_Escape, false);
-  if (!skipped) return false;
+  if (!started || !gamewindow::SkipOpeningMovies(x, game)) return false;
   return gamewindow::WaitForScreen(x, game, [](const xscreen::Image& s) {
            return gamewindow::MainMenuShown(s, RECT{0, 0, kW, kH});
          }).width > 0;
