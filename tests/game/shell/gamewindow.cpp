@@ -85,18 +85,14 @@ xscreen::Image StartToMainMenu(xscreen::Server& x, gameprocess::Game& game, cons
 
 bool SkipOpeningMovies(xscreen::Server& x, gameprocess::Game& game) {
   if (!game.WaitForLog("Movie : movie\\wemba.mpg (")) return false;
-  // The test's X server has no window manager, and its keyboard focus
-  // follows the pointer. Now and then the program took no key (both movies
-  // played to their ends with Escape held) or no click (its pointer never
-  // moved), as if its window had not been told that it had the focus. The
-  // window is given the focus as a window manager would give it, and the key
-  // is pressed again each second until the second movie has gone (SDL, which
-  // the program reads the held key from, restores only modifier keys after
-  // a change of focus).
+  // The program reads the key's held state from SDL, which can lose a key
+  // pressed before a change of the window's keyboard focus (it restores only
+  // modifier keys then): seen as both movies played to their ends with the
+  // key held. The key is pressed again each second until the second movie
+  // has gone.
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(gameprocess::kStartSeconds);
   bool gone = false;
   while (!gone && game.Running() && std::chrono::steady_clock::now() < end) {
-    x.Focus("Quarn");
     x.KeyDown(XK_Escape, true);
     gone = game.WaitForLog("Movie : movie\\duvo.mpeg skipped", 1.0) ||
            game.Log().find("Movie : movie\\duvo.mpeg ended") != std::string::npos;

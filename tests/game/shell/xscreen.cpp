@@ -272,15 +272,6 @@ bool Server::WaitForWindow(const std::string& title, double seconds) {
   return false;
 }
 
-bool Server::Focus(const std::string& title) {
-  if (!m_display) return false;
-  Window w = FindWindow(title);
-  if (!w) return false;
-  XSetInputFocus(m_display, w, RevertToPointerRoot, CurrentTime);
-  XSync(m_display, False);
-  return true;
-}
-
 bool Server::Close(const std::string& title) {
   if (!m_display) return false;
   Window w = FindWindow(title);

@@ -62,9 +62,6 @@ class Server {
   bool Close(const std::string& title);
   // Waits up to `seconds` until a top-level window with that title is mapped.
   bool WaitForWindow(const std::string& title, double seconds);
-  // Gives the keyboard focus to the mapped top-level window with that title,
-  // as a window manager would; false when there is no such window.
-  bool Focus(const std::string& title);
 
  private:
   unsigned long FindWindow(const std::string& title);
