@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,11 @@ bool SkipOpeningMovies(xscreen::Server& x, gameprocess::Game& game) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(gameprocess::kStartSeconds);
   bool gone = false;
   while (!gone && game.Running() && std::chrono::steady_clock::now() < end) {
+    // The test's X server has no window manager: the program's window takes
+    // the keyboard focus itself when it is shown, and nothing gives it back
+    // should it lose it. Where it had gone is said on the test's output.
+    std::string lost = x.RestoreFocus("Quarn");
+    if (!lost.empty()) std::fprintf(stderr, "the game's window had lost the keyboard focus to %s\n", lost.c_str());
     x.KeyDown(XK_Escape, true);
     gone = game.WaitForLog("Movie : movie\\duvo.mpeg skipped", 1.0) ||
            game.Log().find("Movie : movie\\duvo.mpeg ended") != std::string::npos;

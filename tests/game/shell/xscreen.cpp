@@ -272,6 +272,29 @@ bool Server::WaitForWindow(const std::string& title, double seconds) {
   return false;
 }
 
+std::string Server::RestoreFocus(const std::string& title) {
+  if (!m_display) return {};
+  Window w = FindWindow(title);
+  if (!w) return {};
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(m_display, &focus, &revert);
+  // The focus may sit on a child of the window.
+  for (Window at = focus; at != None && at != PointerRoot;) {
+    if (at == w) return {};
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, at, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root) break;
+    at = parent;
+  }
+  std::string where = focus == None ? "none" : focus == PointerRoot ? "the pointer's root" : "window " + std::to_string(focus);
+  XSetInputFocus(m_display, w, RevertToParent, CurrentTime);
+  XSync(m_display, False);
+  return where;
+}
+
 bool Server::Close(const std::string& title) {
   if (!m_display) return false;
   Window w = FindWindow(title);

@@ -62,6 +62,10 @@ class Server {
   bool Close(const std::string& title);
   // Waits up to `seconds` until a top-level window with that title is mapped.
   bool WaitForWindow(const std::string& title, double seconds);
+  // Where the keyboard focus is when it is not on the top-level window with
+  // that title (nor inside it), after giving it back to that window, as a
+  // window manager would; empty when the window has it or does not exist.
+  std::string RestoreFocus(const std::string& title);
 
  private:
   unsigned long FindWindow(const std::string& title);

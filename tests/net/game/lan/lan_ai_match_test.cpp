@@ -51,9 +51,11 @@ std::vector<std::map<int, Place>> Listed(const std::string& log) {
   return answers;
 }
 
-// The script console is open: its dimmed panel covers the top quarter.
-bool ConsoleShown(const xscreen::Image& s, const xscreen::Image& before) {
-  return Changed(s, before, 0.0, 0.0, 1.0, 0.25) > 4000;
+// The script console is open: its panel over the top quarter ends in an
+// amber line across the whole screen. (A change of the top quarter is no
+// sign of it here: the robots and the player's camera move.)
+bool ConsoleShown(const xscreen::Image& s) {
+  return gamewindow::CountIn(s, 0.0, 0.240, 1.0, 0.255, gamewindow::IsAmber) > 3 * kW / 2;
 }
 
 // The kill reports in a program's log ("chat : V was destroyed by  K."),
@@ -78,7 +80,7 @@ bool WaitForLogLine(CPlayer& p, const std::string& text, double seconds) {
 void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const std::string& name, int computers,
                       const std::function<void()>& limits) {
   const std::string host = name + "_host", guest = name + "_guest";
-  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.game.Log();
+  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
   ASSERT_TRUE(a.ToCreateMenu(host)) << a.game.Log();
   limits();
   if (::testing::Test::HasFatalFailure()) return;
@@ -86,7 +88,7 @@ void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const s
   xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
   ASSERT_GT(room.width, 0) << a.game.Log();
 
-  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.game.Log();
+  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
   ASSERT_TRUE(b.JoinFirstGame(guest, room)) << "B: " << b.Story() << "\nA: " << a.Story();
   double ready[4];
   RowReady(2, ready);
@@ -198,19 +200,25 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   // host's records put them.
   ASSERT_TRUE(b.Spawn("lan_walk_guest")) << b.Story();
 
-  // B opens its console and lists the five robots as it knows them; the key
-  // is held again when the list does not answer (a frame missed the key).
-  std::map<int, Place> last;
+  // B opens its console; the key is held again when the console does not
+  // show (a frame missed the key). Only then is anything typed: keys typed
+  // into the arena would drive the robot, and Return would open the chat
+  // line, which takes every key after it.
+  bool console = false;
   const auto opening = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
-  while (last.empty() && std::chrono::steady_clock::now() < opening && b.game.Running()) {
-    xscreen::Image before = b.x.Capture();
+  while (!console && std::chrono::steady_clock::now() < opening && b.game.Running()) {
     b.x.KeyDown(XK_grave, true);
-    gamewindow::WaitForScreen(
-        b.x, b.game, [&](const xscreen::Image& s) { return ConsoleShown(s, before); }, quarntest::Patience(5));
+    console = gamewindow::WaitForScreen(b.x, b.game, ConsoleShown, quarntest::Patience(5)).width > 0;
     b.x.KeyDown(XK_grave, false);
-    last = Where(b, 5);
   }
-  ASSERT_EQ(last.size(), 5u) << b.NetLog();
+  if (!console) gamewindow::Save(b.x.Capture(), "lan_walk_guest_no_console.png");
+  ASSERT_TRUE(console) << b.Story();
+  // It lists the five robots as it knows them; a robot it has not heard of
+  // yet leaves the list short, and the list is asked for again.
+  std::map<int, Place> last;
+  for (int ask = 0; ask < 3 && last.empty() && b.game.Running(); ++ask) last = Where(b, 5);
+  if (last.size() != 5u) gamewindow::Save(b.x.Capture(), "lan_walk_guest_no_list.png");
+  ASSERT_EQ(last.size(), 5u) << b.Story();
   // The computer players walk: on B, a robot's path (the players stand
   // still) grows longer than ten units. A robot not yet placed is listed at
   // the origin, and a respawn moves it at once: neither counts as walking.

@@ -110,7 +110,7 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   // One after the other, each straight from its main menu (an idle main
   // menu would go back to the intro movie).
   CPlayer a("lan_host", "HOSTA"), b("lan_guest", "GUEST");
-  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.game.Log();
+  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
   ASSERT_TRUE(a.ToCreateMenu("lan_host")) << a.game.Log();
   // The time limit from 10 down to 2 minutes, one click at a time: each
   // click is seen in the edit before the next. Two minutes leave both
@@ -127,7 +127,7 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   ASSERT_GT(room.width, 0) << a.game.Log();
   gamewindow::Save(room, "lan_host_room.png");
 
-  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.game.Log();
+  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
   // B's server list shows A's game; B chooses it and joins: the server
   // admits it and B's room opens (the same screen as the host's).
   ASSERT_TRUE(b.JoinFirstGame("lan_guest", room)) << "B did not reach the room\nB: " << b.Story() << "\nA: "
