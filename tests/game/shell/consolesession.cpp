@@ -16,18 +16,16 @@ bool ConsoleSession::ToMainMenu(const std::string& settings) {
   return menu.width > 0;
 }
 
-xscreen::Image ConsoleSession::HoldUntilTopChanges(unsigned long keysym) {
-  xscreen::Image before = x.Capture();
+xscreen::Image ConsoleSession::HoldUntilConsole(unsigned long keysym, bool open) {
   x.KeyDown(keysym, true);
   xscreen::Image after = WaitForScreen(
-      x, game, [&](const xscreen::Image& s) { return Changed(s, before, 0, 0, kWidth, kHeight / 4) > 2000; },
-      quarntest::Patience(60));
+      x, game, [&](const xscreen::Image& s) { return ConsoleShown(s) == open; }, quarntest::Patience(60));
   x.KeyDown(keysym, false);
   return after;
 }
 
 bool ConsoleSession::OpenConsole() {
-  opened = HoldUntilTopChanges(XK_grave);
+  opened = HoldUntilConsole(XK_grave, true);
   EXPECT_GT(opened.width, 0) << "the console did not open\n" << game.Log();
   return opened.width > 0;
 }
@@ -43,7 +41,7 @@ bool ConsoleSession::ToArena() {
 }
 
 bool ConsoleSession::CloseConsole() {
-  xscreen::Image closed = HoldUntilTopChanges(XK_Escape);
+  xscreen::Image closed = HoldUntilConsole(XK_Escape, false);
   EXPECT_GT(closed.width, 0) << "the console did not close\n" << game.Log();
   return closed.width > 0;
 }

@@ -28,14 +28,14 @@ class ConsoleSession {
   // Escape and waits for the main menu, kept in `menu`. False (with a gtest
   // failure where a step failed) when the menu does not come.
   bool ToMainMenu(const std::string& settings = "");
-  // Holds the grave key until the console panel covers the top quarter of
-  // the screen; the first picture with it open is kept in `opened`.
+  // Holds the grave key until the console panel shows (ConsoleShown); the
+  // first picture with it open is kept in `opened`.
   bool OpenConsole();
   // ToMainMenu and OpenConsole, then the arena mission run from the console
   // (the Foundry with the player's robot) and the main menu closed from
   // it, so the scene is in view once the console closes.
   bool ToArena();
-  // Holds Escape until the panel has left the top quarter.
+  // Holds Escape until the panel has gone.
   bool CloseConsole();
   // Types one console line and presses Enter.
   void Command(const std::string& line);
@@ -50,8 +50,8 @@ class ConsoleSession {
   xscreen::Image opened;
 
  private:
-  // Holds `keysym` until the top quarter has changed from how it was.
-  xscreen::Image HoldUntilTopChanges(unsigned long keysym);
+  // Holds `keysym` until the console is shown (`open`) or gone.
+  xscreen::Image HoldUntilConsole(unsigned long keysym, bool open);
 };
 
 }  // namespace gamewindow

@@ -66,6 +66,17 @@ bool MainMenuShown(const xscreen::Image& s, const RECT& picture) {
   return true;
 }
 
+bool ConsoleShown(const xscreen::Image& s) {
+  int lines = 0;
+  for (int y = static_cast<int>(0.240 * s.height); y < static_cast<int>(0.255 * s.height); ++y) {
+    const std::uint32_t* row = s.Row(y);
+    int amber = 0;
+    for (int x = 0; x < s.width; ++x) amber += IsAmber(row[x]);
+    lines += amber * 20 >= s.width * 19;
+  }
+  return lines >= 2;
+}
+
 void Save(const xscreen::Image& image, const char* name) {
   std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
   EXPECT_TRUE(xscreen::WritePng(image, std::string(QUARN_SCREENSHOT_DIR) + "/" + name));

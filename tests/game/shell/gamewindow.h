@@ -32,6 +32,11 @@ xscreen::Image WaitForScreen(xscreen::Server& x, gameprocess::Game& game,
 // the menu's cream text colour, over the menus' backdrop.
 bool MainMenuShown(const xscreen::Image& s, const RECT& picture);
 
+// The script console is open: its panel over the top quarter of the screen
+// ends in an amber line two pixels high across the whole width. (A change
+// of the top quarter is no sign of it where robots or the camera move.)
+bool ConsoleShown(const xscreen::Image& s);
+
 // Writes the image as build/screenshots/<name> (a gtest failure when it
 // cannot).
 void Save(const xscreen::Image& image, const char* name);

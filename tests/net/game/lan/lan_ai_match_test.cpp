@@ -51,13 +51,6 @@ std::vector<std::map<int, Place>> Listed(const std::string& log) {
   return answers;
 }
 
-// The script console is open: its panel over the top quarter ends in an
-// amber line across the whole screen. (A change of the top quarter is no
-// sign of it here: the robots and the player's camera move.)
-bool ConsoleShown(const xscreen::Image& s) {
-  return gamewindow::CountIn(s, 0.0, 0.240, 1.0, 0.255, gamewindow::IsAmber) > 3 * kW / 2;
-}
-
 // The kill reports in a program's log ("chat : V was destroyed by  K."),
 // as (victim, killer) in their order. A program reports every kill but
 // that of its own player.
@@ -208,7 +201,7 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   const auto opening = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
   while (!console && std::chrono::steady_clock::now() < opening && b.game.Running()) {
     b.x.KeyDown(XK_grave, true);
-    console = gamewindow::WaitForScreen(b.x, b.game, ConsoleShown, quarntest::Patience(5)).width > 0;
+    console = gamewindow::WaitForScreen(b.x, b.game, gamewindow::ConsoleShown, quarntest::Patience(5)).width > 0;
     b.x.KeyDown(XK_grave, false);
   }
   if (!console) gamewindow::Save(b.x.Capture(), "lan_walk_guest_no_console.png");
