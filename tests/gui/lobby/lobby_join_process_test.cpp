@@ -74,9 +74,16 @@ TEST(LobbyJoinProcess, TheProgramJoinsARoomFromTheJoinScreen) {
       quarntest::Patience(30));
   if (joinScreen.width == 0) gamewindow::Save(two.x.Capture(), "lobby_process_join_failed.png");
   ASSERT_GT(joinScreen.width, 0) << lobby.Output() << two.NetLog();
-  two.x.Click(static_cast<int>(0.150 * kW), static_cast<int>(0.185 * kH));
-  if (!lobby.WaitForLine("RECV 31 two")) gamewindow::Save(two.x.Capture(), "lobby_process_join_failed.png");
-  ASSERT_TRUE(lobby.WaitForLine("RECV 31 two")) << lobby.Output();
+  // A click on the line asks for the room's players; it is made again
+  // while no request comes (a click while the list is drawn anew can miss
+  // the line), and asking twice does no harm.
+  bool asked = false;
+  for (int click = 0; click < 5 && !asked; ++click) {
+    two.x.Click(static_cast<int>(0.150 * kW), static_cast<int>(0.185 * kH));
+    asked = lobby.WaitForLine("RECV 31 two", quarntest::Patience(6));
+  }
+  if (!asked) gamewindow::Save(two.x.Capture(), "lobby_process_join_failed.png");
+  ASSERT_TRUE(asked) << lobby.Output();
   xscreen::Image rows = gamewindow::WaitForScreen(
       two.x, two.game,
       [&](const xscreen::Image& s) {
