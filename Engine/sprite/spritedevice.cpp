@@ -74,13 +74,16 @@ IDirectDrawSurface7* CreatePlainSurface(DWORD width, DWORD height, bool blackKey
 
 void CopyToSurface(IDirectDrawSurface7* surface, const std::uint32_t* pixels, int pitch, int w, int h) {
   if (!surface || !pixels) return;
+  w = std::min<int>(w, static_cast<int>(surface->width));
+  h = std::min<int>(h, static_cast<int>(surface->height));
+  if (w <= 0 || h <= 0) return;
+  // Only the rectangle written is locked: only it goes to the texture again.
+  RECT written{0, 0, w, h};
   DDSURFACEDESC2 desc{};
   desc.dwSize = sizeof desc;
-  if (surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return;
+  if (surface->Lock(&written, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return;
   DDPIXELFORMAT format = desc.ddpfPixelFormat;
   DWORD bytes = plat::BytesPerPixel(format);
-  w = std::min<int>(w, static_cast<int>(desc.dwWidth));
-  h = std::min<int>(h, static_cast<int>(desc.dwHeight));
   BYTE* base = static_cast<BYTE*>(desc.lpSurface);
   for (int y = 0; y < h; ++y) {
     BYTE* row = base + static_cast<std::ptrdiff_t>(y) * desc.lPitch;

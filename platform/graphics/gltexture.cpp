@@ -23,7 +23,18 @@ GLuint TextureOf(IDirectDrawSurface7* s) {
     g.gpuOwned = top->kind == plat::SurfaceKind::Back;
   }
   if (!g.texture) glGenTextures(1, &g.texture);
-  if (g.dirty && !g.gpuOwned) {
+  if (g.dirty && !g.gpuOwned && g.partial && g.uploaded && !top->nextLevel) {
+    // Only a rectangle changed since the texture got the whole picture.
+    const RECT& r = g.changed;
+    if (r.right > r.left && r.bottom > r.top) {
+      std::vector<BYTE> rgba;
+      plat::SurfaceRectToRGBA(top, r, rgba);
+      glBindTexture(GL_TEXTURE_2D, g.texture);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, GL_RGBA, GL_UNSIGNED_BYTE,
+                      rgba.data());
+    }
+    g.dirty = g.partial = false;
+  } else if (g.dirty && !g.gpuOwned) {
     glBindTexture(GL_TEXTURE_2D, g.texture);
     std::vector<BYTE> rgba;
     GLint level = 0;
@@ -34,7 +45,8 @@ GLuint TextureOf(IDirectDrawSurface7* s) {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
-    g.dirty = false;
+    g.dirty = g.partial = false;
+    g.uploaded = true;
   }
   return g.texture;
 }

@@ -198,7 +198,13 @@ const std::uint32_t* WideTable16(const DDPIXELFORMAT& f) {
 }  // namespace
 
 void SurfaceToRGBA(const IDirectDrawSurface7* s, std::vector<BYTE>& out) {
-  out.resize(static_cast<std::size_t>(s->width) * s->height * 4);
+  SurfaceRectToRGBA(s, RECT{0, 0, static_cast<LONG>(s->width), static_cast<LONG>(s->height)}, out);
+}
+
+void SurfaceRectToRGBA(const IDirectDrawSurface7* s, const RECT& r, std::vector<BYTE>& out) {
+  const DWORD left = static_cast<DWORD>(r.left), right = static_cast<DWORD>(r.right);
+  const DWORD top = static_cast<DWORD>(r.top), bottom = static_cast<DWORD>(r.bottom);
+  out.resize(static_cast<std::size_t>(right - left) * (bottom - top) * 4);
   DWORD bytes = BytesPerPixel(s->format);
   // The key is compared on the colour bits: an alpha channel does not hide it.
   const IDirectDrawSurface7* keySource = s->top;
@@ -208,9 +214,9 @@ void SurfaceToRGBA(const IDirectDrawSurface7* s, std::vector<BYTE>& out) {
   BYTE* o = out.data();
   if (bytes == 2) {
     if (const std::uint32_t* table = WideTable16(s->format)) {
-      for (DWORD y = 0; y < s->height; ++y) {
+      for (DWORD y = top; y < bottom; ++y) {
         const BYTE* row = s->memory.data() + static_cast<std::size_t>(y) * s->pitch;
-        for (DWORD x = 0; x < s->width; ++x, o += 4) {
+        for (DWORD x = left; x < right; ++x, o += 4) {
           DWORD p = row[2 * x] | (row[2 * x + 1] << 8);
           std::memcpy(o, &table[p], 4);
           if (keyed) {
@@ -223,9 +229,9 @@ void SurfaceToRGBA(const IDirectDrawSurface7* s, std::vector<BYTE>& out) {
     }
   }
   PixelWidener widen(s->format);
-  for (DWORD y = 0; y < s->height; ++y) {
+  for (DWORD y = top; y < bottom; ++y) {
     const BYTE* row = s->memory.data() + static_cast<std::size_t>(y) * s->pitch;
-    for (DWORD x = 0; x < s->width; ++x, o += 4) {
+    for (DWORD x = left; x < right; ++x, o += 4) {
       DWORD p = ReadPixel(row, x, bytes);
       widen.RGBA(p, o);
       if (keyed) {
@@ -344,6 +350,8 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = memory.data() + static_cast<std::size_t>(y) * pitch + x * plat::BytesPerPixel(format);
   locked = true;
+  lockedRect_ = rect != nullptr;
+  if (rect) lockRect_ = *rect;
   lockedWritable_ = !(flags & DDLOCK_READONLY);
   return DD_OK;
 }
@@ -355,10 +363,26 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
   if (lockedWritable_) {
     if (gl.gpuOwned)
       plat::gl::WriteMemoryToTarget(this);
+    else if (lockedRect_)
+      TouchRect(lockRect_);
     else
       Touch();
   }
   return DD_OK;
+}
+
+void IDirectDrawSurface7::TouchRect(const RECT& r) {
+  plat::SurfaceGL& g = top->gl;
+  if (this != top || nextLevel) {
+    Touch();
+  } else if (!g.dirty) {
+    g.dirty = true;
+    g.partial = true;
+    g.changed = r;
+  } else if (g.partial) {
+    g.changed = RECT{std::min(g.changed.left, r.left), std::min(g.changed.top, r.top),
+                     std::max(g.changed.right, r.right), std::max(g.changed.bottom, r.bottom)};
+  }
 }
 
 HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key) {

@@ -28,6 +28,12 @@ struct SurfaceGL {
   DWORD depthW = 0, depthH = 0;
   bool dirty = true;      // CPU memory changed since the last upload
   bool gpuOwned = false;  // the GPU copy is newer than CPU memory (drawn into)
+  bool uploaded = false;  // the texture holds the whole chain as once uploaded
+  // When dirty: only this rectangle of the first level changed (a locked
+  // rectangle), so only it is uploaded again. Text is written into a
+  // screen-wide surface one line at a time, many lines a frame.
+  bool partial = false;
+  RECT changed{0, 0, 0, 0};
   unsigned writes = 0;    // times bound for drawing or written from memory
 };
 
@@ -49,6 +55,8 @@ void WritePixel(BYTE* row, DWORD x, DWORD bytes, DWORD value);
 // Whole-chain conversion to RGBA8 (bytes R, G, B, A; rows top first), with
 // colour-keyed texels made transparent.
 void SurfaceToRGBA(const IDirectDrawSurface7* surface, std::vector<BYTE>& out);
+// The same for a rectangle of one level (inside it), rows of its width.
+void SurfaceRectToRGBA(const IDirectDrawSurface7* surface, const RECT& rect, std::vector<BYTE>& out);
 
 // Creation for our DirectDraw object (ddraw.cpp).
 IDirectDrawSurface7* NewSurface(SurfaceKind kind, DWORD width, DWORD height, const DDPIXELFORMAT& format, DWORD caps,
@@ -115,11 +123,19 @@ class IDirectDrawSurface7 : public plat::CComObject {
   DWORD mipCount = 1;                         // levels in the chain (on top)
   plat::SurfaceGL gl;
   bool lockedWritable_ = false;
+  bool lockedRect_ = false;  // the lock covers lockRect_ only
+  RECT lockRect_{0, 0, 0, 0};
 
   // Chain length starting here.
   DWORD LevelCount() const;
   // Marks the chain for upload.
-  void Touch() { top->gl.dirty = true; }
+  void Touch() {
+    top->gl.dirty = true;
+    top->gl.partial = false;
+  }
+  // Marks a rectangle of this level for upload (the whole chain when this is
+  // not the first level or more than the rectangle waits already).
+  void TouchRect(const RECT& rect);
 
  protected:
   ~IDirectDrawSurface7() override;

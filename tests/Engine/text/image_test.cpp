@@ -129,6 +129,34 @@ TEST_F(TextImage, PlainTextInLatinAndHangul) {
   DeleteObject(font);
 }
 
+// Each line of plain text is written into the top-left of one font surface
+// and only that rectangle goes to the texture again: a longer line after a
+// short one shows whole, and a short line after a longer one shows itself
+// and nothing of the longer line.
+TEST_F(TextImage, EachLineShowsWholeAndAloneWhateverCameBefore) {
+  HFONT font = CreateFontA(24, 0, 0, 0, 400, 0, 0, 0, HANGUL_CHARSET, 0, 0, 0, 0x30, nullptr);
+  float shortW, longW, h;
+  GetGDITextSize("il", 2, font, &shortW, &h);
+  GetGDITextSize("WWWWWWWWWW", 10, font, &longW, &h);
+  const int shortBox[4] = {30, 200, 30 + static_cast<int>(shortW), 200 + static_cast<int>(h)};
+  // The long line's part beyond the short line's width.
+  const int longTail[4] = {30 + static_cast<int>(shortW) + 2, 40, 30 + static_cast<int>(longW), 40 + static_cast<int>(h)};
+  Begin();
+  DrawGDIText(font, "il", 2, 30, 200, 0xFFFFFF);
+  const int alone = Lit(End(), shortBox[0], shortBox[1], shortBox[2], shortBox[3]);
+  ASSERT_GT(alone, 20);
+  Begin();
+  DrawGDIText(font, "WWWWWWWWWW", 10, 30, 40, 0xFFFFFF);
+  EXPECT_GT(Lit(End(), longTail[0], longTail[1], longTail[2], longTail[3]), 100);
+  Begin();
+  DrawGDIText(font, "WWWWWWWWWW", 10, 30, 40, 0xFFFFFF);
+  DrawGDIText(font, "il", 2, 30, 200, 0xFFFFFF);
+  plat::Image both = End();
+  EXPECT_GT(Lit(both, longTail[0], longTail[1], longTail[2], longTail[3]), 100);
+  EXPECT_EQ(Lit(both, shortBox[0], shortBox[1], shortBox[2], shortBox[3]), alone);
+  DeleteObject(font);
+}
+
 TEST_F(TextImage, PlainTextIsCutToTheFontSurfaceAndTheScreen) {
   HFONT big = CreateFontA(200, 0, 0, 0, 700, 0, 0, 0, HANGUL_CHARSET, 0, 0, 0, 0x30, nullptr);
   Begin();
