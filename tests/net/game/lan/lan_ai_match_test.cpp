@@ -234,6 +234,22 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   }
   gamewindow::Save(b.x.Capture(), "lan_walk_guest_console.png");
   EXPECT_TRUE(walked()) << b.NetLog();
+  // B's player goes down to the floor, a start point of the Canyon and open
+  // floor in the Foundry. It may have started on a terrace or a platform,
+  // and a computer player below one follows the waypoint that the ground's
+  // tree gives the triangle under it, which can stand on the terrace above:
+  // it then walks into the terrace's face (the generated arenas carry few
+  // waypoints), and a match once ended with no robot destroyed.
+  gamewindow::Type(b.x, "setposition -5 1.5 10");
+  b.x.Key(XK_Return);
+  auto onFloor = [](const std::map<int, Place>& robots) {
+    for (const auto& [i, p] : robots)
+      if (std::hypot(p.x + 5.0f, p.z - 10.0f) < 1.0f && p.y < 3.0f) return true;
+    return false;
+  };
+  std::map<int, Place> moved;
+  for (int ask = 0; ask < 3 && !onFloor(moved) && b.game.Running(); ++ask) moved = Where(b, 5);
+  EXPECT_TRUE(onFloor(moved)) << b.NetLog();
   b.x.Key(XK_Escape);  // closes the console
 
   // They fight: a robot destroyed by a computer player. Each program
