@@ -15,8 +15,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
@@ -53,14 +55,20 @@ bool ChatInputOpen(const xscreen::Image& s) {
   return n > 15;
 }
 
-// The near-white pixels of chat lines in the chat list.
-int ChatText(const xscreen::Image& s) {
+// The pure white pixels of the chat list that are pure white in two
+// pictures taken one after the other and were not in `before`: a new chat
+// line's letters stay where they are, while the white of an explosion's
+// flash or of a robot's highlight passing through the list's rectangle
+// moves or fades between pictures.
+int NewChatText(const xscreen::Image& s, const xscreen::Image& previous, const xscreen::Image& before) {
+  if (previous.width != s.width || previous.height != s.height || before.width != s.width ||
+      before.height != s.height)
+    return 0;
+  auto white = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0xFFFFFF; };
   int n = 0;
   for (int y = static_cast<int>(kChatList[1] * kH); y < static_cast<int>(kChatList[3] * kH); ++y)
-    for (int x = static_cast<int>(kChatList[0] * kW); x < static_cast<int>(kChatList[2] * kW); ++x) {
-      std::uint32_t c = s.At(x, y);
-      n += (c >> 16 & 0xFF) > 220 && (c >> 8 & 0xFF) > 220 && (c & 0xFF) > 220;
-    }
+    for (int x = static_cast<int>(kChatList[0] * kW); x < static_cast<int>(kChatList[2] * kW); ++x)
+      n += white(s.At(x, y)) && white(previous.At(x, y)) && !white(before.At(x, y));
   return n;
 }
 
@@ -73,9 +81,10 @@ xscreen::Image WaitInArena(CPlayer& p, const std::function<bool(const xscreen::I
   while (p.game.Running()) {
     const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
     if (left <= 0) break;
+    bool hit = false;  // `shown` is asked once a picture: it may compare with the one before
     xscreen::Image s = gamewindow::WaitForScreen(
-        p.x, p.game, [&](const xscreen::Image& i) { return shown(i) || ScoreTableShown(i); }, left);
-    if (s.width == 0 || shown(s)) return s;
+        p.x, p.game, [&](const xscreen::Image& i) { return (hit = shown(i)) || ScoreTableShown(i); }, left);
+    if (s.width == 0 || hit) return s;
     if (gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) break;
   }
   return {};
@@ -177,23 +186,42 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
 
   // A says a line: B's log has it with A's name and B's chat list shows it;
   // then B answers and A's log has the answer with B's name. Each line
-  // arrives whole and once.
-  const std::string hostLine = "chat : HOSTA : hi from host", guestLine = "chat : GUEST : hello host";
-  xscreen::Image guestInArena = WaitInArena(b, [](const xscreen::Image& s) { return !ScoreTableShown(s); }, 60);
-  ASSERT_GT(guestInArena.width, 0) << "B stays under the score table\n" << b.Story();
-  const int textBefore = ChatText(guestInArena);
-  ASSERT_TRUE(Say(a, "lan_host", "hi from host")) << a.Story();
-  ASSERT_TRUE(b.game.WaitForLog(hostLine, quarntest::Patience(60))) << "B did not get A's line\nB: " << b.Story()
-                                                                     << "\nA: " << a.Story();
-  xscreen::Image said = WaitInArena(b, [&](const xscreen::Image& s) { return ChatText(s) > textBefore + 40; }, 60);
+  // arrives whole and once. A chat line rolls out of the list some seconds
+  // after it came: when the computer player destroys B's robot about then,
+  // B spends them under the score table and B's line may be gone before
+  // its robot is back, so A then says another line.
+  const std::string hostLines[] = {"hi from host", "once more from host", "last try from host"};
+  std::vector<std::string> heard;
+  xscreen::Image said;
+  for (const std::string& text : hostLines) {
+    xscreen::Image guestInArena = WaitInArena(b, [](const xscreen::Image& s) { return !ScoreTableShown(s); }, 60);
+    ASSERT_GT(guestInArena.width, 0) << "B stays under the score table\n" << b.Story();
+    xscreen::Image previous = guestInArena;
+    ASSERT_TRUE(Say(a, "lan_host", text)) << a.Story();
+    heard.push_back("chat : HOSTA : " + text);
+    ASSERT_TRUE(b.game.WaitForLog(heard.back(), quarntest::Patience(60)))
+        << "B did not get A's line\nB: " << b.Story() << "\nA: " << a.Story();
+    // The line's letters are some three hundred pixels.
+    said = WaitInArena(
+        b,
+        [&](const xscreen::Image& s) {
+          const bool shown = NewChatText(s, previous, guestInArena) > 150;
+          previous = s;
+          return shown;
+        },
+        20);
+    if (said.width > 0) break;
+    std::fprintf(stderr, "B's chat list did not show \"%s\"; A says another line\n", text.c_str());
+  }
   if (said.width == 0) b.Failed("lan_guest_chat_missing.png");
   ASSERT_GT(said.width, 0) << "B's chat list does not show A's line";
   gamewindow::Save(said, "lan_guest_chat.png");
+  const std::string guestLine = "chat : GUEST : hello host";
   ASSERT_TRUE(Say(b, "lan_guest", "hello host")) << b.Story();
   ASSERT_TRUE(a.game.WaitForLog(guestLine, quarntest::Patience(60))) << "A did not get B's line\nA: " << a.Story()
                                                                       << "\nB: " << b.Story();
   ASSERT_TRUE(b.game.WaitForLog(guestLine, quarntest::Patience(60))) << b.Story();
-  EXPECT_EQ(Count(b.game.Log(), hostLine), 1) << b.game.Log();
+  for (const std::string& line : heard) EXPECT_EQ(Count(b.game.Log(), line), 1) << b.game.Log();
   EXPECT_EQ(Count(a.game.Log(), guestLine), 1) << a.game.Log();
 
   // The two-minute limit ends the match: the game-over table on both.
