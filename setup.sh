@@ -75,9 +75,29 @@ case "$mode" in
     # clean build of the plain tree took less than half the processor time
     # that way.
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=ON -DQUARN_BENCH=ON -DQUARN_UNITY=ON
-    (cd build && ctest --output-on-failure --no-tests=error -j "$test_jobs" --timeout 600)
     # The same tests built with clang under AddressSanitizer and
     # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.
+    # That tree builds while the plain tree's tests run, in the idle
+    # scheduling and I/O classes: it takes only the processor time the tests
+    # leave (they spend much of theirs waiting on windows and sockets), so
+    # the tests run as fast as alone. Its output follows the tests'.
+    asan_build_log=$(mktemp)
+    (
+      chrt --idle --pid 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+      ionice -c 3 -p "$BASHPID" 2>/dev/null || true
+      configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF \
+        -DQUARN_UNITY=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    ) > "$asan_build_log" 2>&1 &
+    asan_build=$!
+    plain_tests=0
+    (cd build && ctest --output-on-failure --no-tests=error -j "$test_jobs" --timeout 600) || plain_tests=$?
+    asan_built=0
+    wait "$asan_build" || asan_built=$?
+    echo "Sanitizer build:"
+    cat "$asan_build_log"
+    rm -f "$asan_build_log"
+    [ "$plain_tests" -eq 0 ] || exit "$plain_tests"
+    [ "$asan_built" -eq 0 ] || exit "$asan_built"
     # intercept_tls_get_addr=0: this compiler's runtime guesses the layout of
     # a thread's dynamic TLS blocks from their address and, when a block
     # happens to sit at a certain page offset, reads two words before it as a
@@ -87,8 +107,6 @@ case "$mode" in
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
-    configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF \
-      -DQUARN_UNITY=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     (cd build-asan && ctest --output-on-failure --no-tests=error -LE fuzz -j "$test_jobs" --timeout 900)
     (cd build-asan && ctest --output-on-failure --no-tests=error -L fuzz -j "$jobs" --timeout 900)
     # How many inputs each fuzz target ran, for the log.
