@@ -79,8 +79,9 @@ case "$mode" in
     # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.
     # That tree builds while the plain tree's tests run, in the idle
     # scheduling and I/O classes: it takes only the processor time the tests
-    # leave (they spend much of theirs waiting on windows and sockets), so
-    # the tests run as fast as alone. Its output follows the tests'.
+    # leave. On two cores the tests leave little (the build did about a sixth
+    # of its work meanwhile, the tests ran some 6 % slower), yet the whole
+    # command ends sooner. Its output follows the tests'.
     asan_build_log=$(mktemp)
     (
       chrt --idle --pid 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
