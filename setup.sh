@@ -49,9 +49,15 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quarn-ccache}
 # build is all misses).
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
+# Both trees compile with clang: a clean build of the plain tree took gcc
+# twice the processor time (1280 against 661 processor-seconds on this
+# project), a third of it in the kernel. A folder that gcc configured is
+# configured anew (CMake empties its cache when the compiler changes).
+compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
 configure_build() { # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja "${compilers[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -75,7 +81,7 @@ case "$mode" in
     # clean build of the plain tree took less than half the processor time
     # that way.
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TESTS=ON -DQUARN_BENCH=ON -DQUARN_UNITY=ON
-    # The same tests built with clang under AddressSanitizer and
+    # The same tests built under AddressSanitizer and
     # UndefinedBehaviorSanitizer, plus short fuzzing of the readers of outside input.
     # That tree builds while the plain tree's tests run, in the idle
     # scheduling and I/O classes: it takes only the processor time the tests
@@ -87,7 +93,7 @@ case "$mode" in
       chrt --idle --pid 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
       ionice -c 3 -p "$BASHPID" 2>/dev/null || true
       configure_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF \
-        -DQUARN_UNITY=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+        -DQUARN_UNITY=ON
     ) > "$asan_build_log" 2>&1 &
     asan_build=$!
     plain_tests=0

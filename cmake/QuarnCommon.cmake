@@ -181,7 +181,10 @@ endif()
 # no two of them run at the same time. COST (CTest COST) starts its tests
 # before cheaper ones when the build folder has no timing history yet, as
 # on a fresh clone: tests that take a lock in turn and run for minutes
-# would otherwise queue up at the end.
+# would otherwise queue up at the end, and a test of a minute that happened
+# to start last ran on alone while the other cores had nothing left to do
+# (about a minute of a two-core run). The long programs give about their
+# seconds under the sanitizers on two cores.
 function(quarn_gtest name)
   cmake_parse_arguments(T "" "COST" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   if(NOT T_LABELS)
@@ -247,7 +250,8 @@ function(quarn_fuzz name)
             -DCORPUS=${CMAKE_BINARY_DIR}/fuzz/${name}.corpus -DSEEDS=${CMAKE_BINARY_DIR}/fuzz/${name}.seeds
             -P ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzRun.cmake
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "QUARN_HEADLESS=1")
+  # The longest fuzzers start first, so that none runs on alone at the end.
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "QUARN_HEADLESS=1" COST ${F_SECONDS})
 endfunction()
 
 # quarn_fuzz_seeds(<name> [PREFIX <text>] [SPLIT <word>] FILES <file or folder>...):
