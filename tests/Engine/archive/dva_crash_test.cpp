@@ -24,12 +24,18 @@ namespace {
 using State = std::map<std::string, std::string>;
 constexpr int kOps = 40;
 
-std::string Payload(int k) {
+// Made once: the parent makes every payload while it builds the model, and
+// the hundreds of forked children read those pages instead of making them
+// again each (the children's time went largely to fresh pages).
+const std::string& Payload(int k) {
+  static std::map<int, std::string> made;
+  auto it = made.find(k);
+  if (it != made.end()) return it->second;
   // Some large images so that a kill often lands inside a write.
   std::size_t size = (k % 4 == 0) ? 200000 + k * 1000 : 100 + k * 37;
   std::string s(size, '\0');
   for (std::size_t i = 0; i < size; ++i) s[i] = char((i * 31 + k * 17) & 0xFF);
-  return s;
+  return made.emplace(k, std::move(s)).first->second;
 }
 
 // Operation k, applied to the archive (when dva is given) and to the model.
@@ -64,7 +70,7 @@ bool ApplyOp(int k, CDVA_Manager* dva, State& model, std::vector<State>* steps) 
     model[folder] = "";
     step();
   }
-  std::string data = Payload(k);
+  const std::string& data = Payload(k);
   if (dva && !dva->Add(path.c_str(), data.data(), static_cast<int>(data.size()), true, nullptr)) return false;
   model[path] = data;
   step();
