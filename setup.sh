@@ -51,12 +51,17 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 # Both trees compile with clang: a clean build of the plain tree took gcc
 # twice the processor time (1280 against 661 processor-seconds on this
-# project), a third of it in the kernel. A folder that gcc configured is
-# configured anew (CMake empties its cache when the compiler changes).
+# project), a third of it in the kernel.
 compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 configure_build() { # dir, extra cmake args...
   local dir=$1; shift
+  # A folder configured with another compiler starts afresh: CMake would
+  # empty its cache itself on the change, and with it the settings given
+  # here (the build type among them).
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
   cmake -S "$root" -B "$dir" -G Ninja "${compilers[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }

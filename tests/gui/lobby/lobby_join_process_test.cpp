@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -76,11 +77,16 @@ TEST(LobbyJoinProcess, TheProgramJoinsARoomFromTheJoinScreen) {
   ASSERT_GT(joinScreen.width, 0) << lobby.Output() << two.NetLog();
   // A click on the line asks for the room's players; it is made again
   // while no request comes (a click while the list is drawn anew can miss
-  // the line), and asking twice does no harm.
+  // the line), and asking twice does no harm. The request follows a taken
+  // click within a frame or two, so each click is given two seconds (times
+  // the sanitizers' patience): a missed click, seen in about one run of
+  // five under the sanitizers on two busy cores, then costs that much
+  // rather than holding the game's port, which other tests wait for.
   bool asked = false;
-  for (int click = 0; click < 5 && !asked; ++click) {
+  for (int click = 0; click < 12 && !asked; ++click) {
     two.x.Click(static_cast<int>(0.150 * kW), static_cast<int>(0.185 * kH));
-    asked = lobby.WaitForLine("RECV 31 two", quarntest::Patience(6));
+    asked = lobby.WaitForLine("RECV 31 two", quarntest::Patience(2));
+    if (!asked) std::printf("click %d on the room's line brought no request; clicking again\n", click + 1);
   }
   if (!asked) gamewindow::Save(two.x.Capture(), "lobby_process_join_failed.png");
   ASSERT_TRUE(asked) << lobby.Output();

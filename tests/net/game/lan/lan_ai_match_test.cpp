@@ -4,8 +4,8 @@
 // player under its AI line. With B's player spawned (A's waits at the
 // match's opening score table), B's script console's "chrlist" shows the
 // computer players walk the arena, and B's log reports them destroying
-// each other. With a frag limit of 3 and both players waiting at the
-// opening table, the computer players fight until one has three frags:
+// each other. With a frag limit of 2 and both players waiting at the
+// opening table, the computer players fight until one has two frags:
 // both programs log the end message ("Game Over") and show the game-over
 // table with the winner over it, both report the same kills, and both
 // tables rank the same players with the same frags.
@@ -279,15 +279,16 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
   CNamespacePair net;
   if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
   CPlayer a("lan_ai_host", "HOSTA"), b("lan_ai_guest", "GUEST");
-  // The frag limit typed into its edit: 10 becomes 3; the time limit stays
-  // at ten minutes.
+  // The frag limit typed into its edit: 10 becomes 2 (the match's length
+  // is the computer players' luck: at 3 it took one to two and a half
+  // minutes); the time limit stays at ten minutes.
   HostJoinAndStart(net, a, b, "lan_ai", 3, [&] {
     xscreen::Image before = a.x.Capture();
     a.x.Click(static_cast<int>((kFragEdit[0] + kFragEdit[2]) * 0.5 * kW),
               static_cast<int>((kFragEdit[1] + kFragEdit[3]) * 0.5 * kH));
     a.x.Key(XK_End);
     for (int i = 0; i < 4; ++i) a.x.Key(XK_BackSpace);
-    a.x.Key(XK_3);
+    a.x.Key(XK_2);
     ASSERT_GT(gamewindow::WaitForScreen(
                   a.x, a.game,
                   [&](const xscreen::Image& s) {
@@ -313,14 +314,14 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
   ASSERT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
 
   // Every kill, as both logs report it: the same list, and one killer has
-  // the three frags of the limit.
+  // the two frags of the limit.
   const auto kills = Kills(a.game.Log());
   EXPECT_EQ(kills, Kills(b.game.Log()));
   std::map<std::string, int> frags;
   for (auto& [victim, killer] : kills) frags[killer] += victim == killer ? -1 : 1;
   std::string winner;
   for (auto& [name, n] : frags)
-    if (n >= 3) winner = name;
+    if (n >= 2) winner = name;
   EXPECT_EQ(winner.rfind("COM", 0), 0u) << a.game.Log() << "\nB:\n" << b.game.Log();
 
   // The table and the winner's name over it fill in over some frames (a
