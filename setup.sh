@@ -51,7 +51,7 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 # Both trees compile with clang: a clean build of the plain tree took gcc
 # twice the processor time (1280 against 661 processor-seconds on this
-# project), a third of it in the kernel.
+# project), a quarter of it in the kernel.
 compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 configure_build() { # dir, extra cmake args...
