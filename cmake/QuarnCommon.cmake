@@ -279,33 +279,36 @@ function(quarn_fuzz_seeds name)
     endif()
   endforeach()
   set(dir ${CMAKE_BINARY_DIR}/fuzz/${name}.seeds)
-  # The stamps stay out of the seed folder, which the fuzzer reads whole.
-  set(stampDir ${CMAKE_CURRENT_BINARY_DIR}/${name}.seedstamps)
-  file(MAKE_DIRECTORY ${stampDir})
-  set(stamps)
-  foreach(file ${files})
-    # One stem per source and prefix, so sources of the same name never meet.
-    string(MD5 key "${S_PREFIX}|${S_SPLIT}|${file}")
-    get_filename_component(base ${file} NAME_WE)
-    set(stem ${dir}/${base}-${key})
-    set(stamp ${stampDir}/${base}-${key}.stamp)
-    add_custom_command(
-      OUTPUT ${stamp}
-      COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DSTEM=${stem} -DPREFIX=${S_PREFIX} -DSPLIT=${S_SPLIT}
-              -P ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzSeed.cmake
-      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-      DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzSeed.cmake
-      COMMENT "Seeding ${name} from ${base}"
-      VERBATIM)
-    list(APPEND stamps ${stamp})
-  endforeach()
   get_property(count TARGET ${name} PROPERTY QUARN_SEED_SETS)
   if(NOT count)
     set(count 0)
   endif()
   math(EXPR count "${count} + 1")
   set_property(TARGET ${name} PROPERTY QUARN_SEED_SETS ${count})
-  add_custom_target(${name}_seeds${count} DEPENDS ${stamps})
+  # One command makes the whole set: a CMake run per source file cost more
+  # than the seeds themselves (hundreds of runs in a clean build).
+  set(inputs)
+  set(stems)
+  foreach(file ${files})
+    # One stem per source and prefix, so sources of the same name never meet.
+    string(MD5 key "${S_PREFIX}|${S_SPLIT}|${file}")
+    get_filename_component(base ${file} NAME_WE)
+    list(APPEND inputs ${file})
+    list(APPEND stems ${dir}/${base}-${key})
+  endforeach()
+  string(REPLACE ";" "|" inputText "${inputs}")
+  string(REPLACE ";" "|" stemText "${stems}")
+  # The stamp stays out of the seed folder, which the fuzzer reads whole.
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.seeds${count}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DINPUTS=${inputText} -DSTEMS=${stemText} -DPREFIX=${S_PREFIX} -DSPLIT=${S_SPLIT}
+            -P ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzSeed.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/QuarnFuzzSeed.cmake
+    COMMENT "Seeding ${name}"
+    VERBATIM)
+  add_custom_target(${name}_seeds${count} DEPENDS ${stamp})
   add_dependencies(${name} ${name}_seeds${count})
 endfunction()
 

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <regex>
@@ -170,13 +171,12 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   CNamespacePair net;
   if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
   CPlayer a("lan_walk_host", "HOSTA", true), b("lan_walk_guest", "GUEST", true);
-  // No frag limit (10 down to 0) and a three-minute time limit: the match
-  // lasts its three minutes (the computer players hunt one target at a time
-  // and may first cross the arena; under the sanitizers on two loaded cores
-  // two minutes once passed without a kill).
+  // No frag limit (10 down to 0) and a two-minute time limit: the match
+  // lasts its two minutes. The joined player is put on open floor below
+  // (further down), where the computer players reach it.
   HostJoinAndStart(net, a, b, "lan_walk", 3, [&] {
     std::vector<std::pair<const double*, const double*>> steps(1, {kFragDown, kFragEdit});
-    steps.insert(steps.end(), 7, {kTimeDown, kTimeEdit});
+    steps.insert(steps.end(), 8, {kTimeDown, kTimeEdit});
     for (const auto& step : steps) {
       const double* arrow = step.first;
       const double* edit = step.second;
@@ -262,15 +262,20 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
       if (kill.first == "GUEST") both.push_back(kill);
     return both;
   };
-  const auto fighting = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(180));
+  const auto onFloorAt = std::chrono::steady_clock::now();
+  const auto fighting = onFloorAt + std::chrono::duration<double>(quarntest::Patience(180));
   // (A match that ended without one has nothing more to show.)
   auto over = [&] { return b.game.Log().find("chat : Game Over") != std::string::npos; };
   while (std::chrono::steady_clock::now() < fighting && b.game.Running() && kills().empty() && !over())
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto seen = kills();
   ASSERT_FALSE(seen.empty()) << "A:\n" << a.game.Log() << "\nB:\n" << b.game.Log();
+  // How long the fight took to its first kill, for the log: the time
+  // limit must leave room for it on a loaded machine.
+  std::printf("first kill %.1f s after the joined player stood on the floor\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - onFloorAt).count());
   EXPECT_EQ(seen[0].second.rfind("COM", 0), 0u) << seen[0].first << " by " << seen[0].second;
-  // The three minutes end the match on both.
+  // The two minutes end the match on both.
   EXPECT_TRUE(WaitForLogLine(a, "chat : Game Over", 240)) << a.game.Log();
   EXPECT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
 }
