@@ -167,11 +167,10 @@ endif()
 # quarn_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [LOCKS ...] [COST n])
 # One test program. A program of unit tests (LABELS unit, the default) is
 # one CTest test that runs all its cases in one process: its cases take
-# milliseconds, while starting a test program (itself twice, see
-# tests/test_main.cpp, with some sixty shared libraries) takes about 0.3
-# processor-seconds in the plain tree and about a second under the
-# sanitizers, so one process per case spent most of the unit tests' time
-# starting programs. GoogleTest's output names every case, and a failing
+# milliseconds, while starting a test program (with some sixty shared
+# libraries) takes about 0.15 processor-seconds in the plain tree and 0.35
+# under the sanitizers, so one process per case spent most of the unit
+# tests' time starting programs. GoogleTest's output names every case, and a failing
 # case fails the program; run one case with the program's --gtest_filter.
 # Every case of any other program (integration: the real programs, windows,
 # minutes each) is a CTest test of its own, so that they spread over the
@@ -197,7 +196,10 @@ function(quarn_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} quarn_test_main GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # ctest starts it in its own folder (tests/run_in_folder.sh), so that it
+  # need not start itself again there (tests/test_main.cpp).
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    CROSSCOMPILING_EMULATOR "/bin/sh;${PROJECT_SOURCE_DIR}/tests/run_in_folder.sh;${CMAKE_BINARY_DIR}/tests/run")
   set(extra)
   if(T_LOCKS)
     list(APPEND extra RESOURCE_LOCK "${T_LOCKS}")

@@ -7,8 +7,10 @@
 // current folder (the log before main runs). So every test program runs in a
 // folder of its own under build/tests/run/: it makes the folder, moves into it
 // and starts itself again there, so that even what opens before main lands in
-// it. ::testing::TempDir() is that folder too. The folder is removed when every test passed and kept for reading when
-// one failed.
+// it. ctest starts the programs through tests/run_in_folder.sh, which makes
+// the folder and moves into it first, so that they start only once.
+// ::testing::TempDir() is that folder too. The folder is removed when every
+// test passed and kept for reading when one failed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
