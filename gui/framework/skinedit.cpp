@@ -1,5 +1,6 @@
 #include "gui/framework/skinedit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Engine/render/device.h"
@@ -118,10 +119,13 @@ bool CGUI_SkinEdit::OnDraw() {
   int c = GetCaret();
   int w = 0, h = 0;
   if (c > 0) {
-    // The label may show a mask: measure what it shows, not more than it has.
+    // Measure what the label shows, not more than it has: a password edit
+    // shows one '*' per letter, and a caret placed by the real letters
+    // would drift from the stars and tell narrow letters from wide ones.
     std::vector<char> shown(s.begin(), s.end());
+    if (IsPasswordStyle()) shown.assign(std::min<std::size_t>(s.size(), 1023), '*');  // the label's mask
+    if (c > static_cast<int>(shown.size())) c = static_cast<int>(shown.size());
     shown.push_back(0);
-    if (c > static_cast<int>(s.size())) c = static_cast<int>(s.size());
     label->GetTextMetric(shown.data(), c, &w, &h);
   } else {
     char blank[] = " ";

@@ -3,6 +3,7 @@
 // pictures, sounds and clicks, drawn headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Engine/text/v3dtext.h"
@@ -373,6 +374,71 @@ TEST_F(SkinTest, EditKeepsCodesOutAndDrawsItsCaretWhenFocused) {
   EXPECT_GT(Lit(DrawFrame(), caret[0], caret[1], caret[2], caret[3]), unfocused);
   CGUI_Root::SetFocus(nullptr);
   EXPECT_FALSE(plain->IsFocused());
+}
+
+// Where the caret stands, read from the picture: its left edge (the columns
+// that focusing the edit lights) meets the right end of what the edit shows
+// before the caret. A password edit shows one star per letter, so its caret
+// follows the stars and tells nothing of how wide the letters are.
+TEST_F(SkinTest, CaretStandsAfterTheShownTextBeforeIt) {
+  ASSERT_TRUE(Load(OneControl(
+      "EDIT \"\" E1 CF_TABSTOP 0.1, 0.1, 0.6, 0.05 PARAM \"SYSTEM\", 0.01, 0.023 PARAM \"null\"")));
+  ASSERT_TRUE(GUI_CreateDialog("TD")) << GUI_GetLastError();
+  auto* edit = static_cast<CGUI_SkinEdit*>(Control("TD", "E1"));
+  const int band[4] = {60, 50, 560, 100};  // the edit's row, from x 80
+  // The rightmost lit column of the edit's row; its left edge when dark.
+  auto rightEnd = [&](const plat::Image& img) {
+    int end = 80;
+    for (int y = band[1]; y < band[3]; ++y)
+      for (int x = band[0]; x < band[2]; ++x)
+        if (img.At(x, y) & 0xFFFFFF) end = std::max(end, x + 1);
+    return end;
+  };
+  struct Case {
+    const char* name;
+    bool password;
+    const char* text;
+    int caret;  // -1: the end
+  };
+  const Case cases[] = {{"empty", false, "", -1},
+                        {"plain, narrow letters", false, "iiiiiiii", -1},
+                        {"plain, wide letters", false, "WWWWWWWW", -1},
+                        {"plain, caret inside", false, "WWWWiiii", 4},
+                        {"password, narrow letters", true, "iiiiiiii", -1},
+                        {"password, wide letters", true, "WWWWWWWW", -1},
+                        {"password, caret inside", true, "WWWWWWWW", 3}};
+  int passwordEnd[2] = {-1, -1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.text;
+    const std::size_t before = c.caret < 0 ? text.size() : static_cast<std::size_t>(c.caret);
+    // What the edit shows before the caret, drawn alone.
+    edit->SetPasswordStyle(false);
+    edit->SetCaption(c.password ? std::string(before, '*') : text.substr(0, before));
+    const int shownEnd = rightEnd(DrawFrame());
+
+    edit->SetPasswordStyle(c.password);
+    edit->SetCaption(text);
+    edit->SetCaret(c.caret);
+    ASSERT_EQ(edit->GetCaret(), static_cast<int>(before));
+    const plat::Image unfocused = DrawFrame();
+    CGUI_Root::SetFocus(edit);
+    const plat::Image focused = DrawFrame();
+    CGUI_Root::SetFocus(nullptr);
+    if (c.password && c.caret < 0) {
+      EXPECT_TRUE(SaveScreenshot(focused, std::string("password_caret_") + (text[0] == 'i' ? "narrow" : "wide") +
+                                              ".png"));
+    }
+    int caretLeft = band[2];
+    for (int y = band[1]; y < band[3]; ++y)
+      for (int x = band[0]; x < band[2]; ++x)
+        if (focused.At(x, y) != unfocused.At(x, y)) caretLeft = std::min(caretLeft, x);
+    ASSERT_LT(caretLeft, band[2]) << "no caret drawn";
+    EXPECT_NEAR(caretLeft, shownEnd, 3) << "the shown text ends at " << shownEnd;
+    if (c.password && c.caret < 0) passwordEnd[text[0] == 'W'] = caretLeft;
+  }
+  // Eight narrow letters and eight wide ones put the caret on one column.
+  EXPECT_EQ(passwordEnd[0], passwordEnd[1]);
 }
 
 // A list draws its selected row in the selected colour, the others in the
