@@ -20,6 +20,13 @@ CEventFSM* ScriptOf(CEventScheduler* scheduler) {
 
 std::string TimerKey(const char* name) { return std::string("timer_") + (name ? name : ""); }
 
+// The state of the script on `scheduler` that the dictionary entry `key`
+// holds: a state named "timer_..." sits where a timer of that name goes.
+CEventState* StateUnderKey(CEventScheduler* scheduler, const char* key) {
+  CEventFSM* script = ScriptOf(scheduler);
+  return script ? script->StateOf(scheduler->GetDictionary()->Lookup(key)) : nullptr;
+}
+
 // ---- commands ----
 
 class CEventDebugMsg : public CEventCommand {
@@ -64,10 +71,15 @@ class CEventSetTimer : public CEventCommand {
     return true;
   }
   // The timer is set when the call runs, from the start time, which
-  // includes the call's delay.
+  // includes the call's delay. A state named like the timer's entry loses
+  // its own entry to it (a goto can no longer find it): said on the console.
   bool Start(CEventScheduler* scheduler, float delay, float duration) override {
     bool ok = CEventCommand::Start(scheduler, delay, duration);
     if (scheduler) {
+      if (CEventState* state = StateUnderKey(scheduler, m_Key.c_str())) {
+        EventMessage("timer '%s' hides state '%s' of '%s'", m_Key.c_str() + 6, state->GetName(),
+                     ScriptOf(scheduler)->GetName());
+      }
       scheduler->GetDictionary()->Insert(m_Key.c_str(), CEventDictionary::FromFloat(m_fStartTime + m_fSeconds));
     }
     return ok;
@@ -136,7 +148,8 @@ class CEventGetTimer : public CEventExpression {
   bool Evaluate() override {
     EvaluateParams();
     CEventDictionary* names = m_pScheduler ? m_pScheduler->GetDictionary() : nullptr;
-    if (names && names->Contains(m_Key.c_str()))
+    // A state named like the timer's entry is no timer: not set yet.
+    if (names && names->Contains(m_Key.c_str()) && !StateUnderKey(m_pScheduler, m_Key.c_str()))
       m_Result.SetFloat(CEventDictionary::ToFloat(names->Lookup(m_Key.c_str())) - GetScriptTime());
     else
       m_Result.SetFloat(999999.0f);

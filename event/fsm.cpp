@@ -13,6 +13,16 @@ char* CopyText(const char* text) {
   std::memcpy(copy, text, n + 1);
   return copy;
 }
+
+// Whether text begins with prefix, letter case aside as in the dictionary
+// (ASCII A-Z only); `whole` asks for the whole text.
+bool NameStarts(const char* text, const char* prefix, bool whole) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *prefix; ++prefix, ++text) {
+    if (lower(*text) != lower(*prefix)) return false;
+  }
+  return !whole || *text == '\0';
+}
 }  // namespace
 
 // ---- transition ----
@@ -104,13 +114,25 @@ void CEventFSM::AddState(CEventState* state) {
   state->SetFSM(this);
 }
 
-CEventState* CEventFSM::FindState(const char* name) {
-  // The dictionary also holds the script and the timers; only a value that
-  // is one of this script's states is taken (a timer may have replaced a
-  // state whose name starts with "timer_").
-  CEventDictionary::VALUE v = m_Own.GetDictionary()->Lookup(name);
+CEventState* CEventFSM::StateOf(CEventDictionary::VALUE value) const {
   for (CEventState* s : m_States) {
-    if (reinterpret_cast<CEventDictionary::VALUE>(s) == v) return s;
+    if (reinterpret_cast<CEventDictionary::VALUE>(s) == value) return s;
+  }
+  return nullptr;
+}
+
+CEventState* CEventFSM::FindState(const char* name) {
+  // The dictionary also holds the script ("g_fsm") and the timers
+  // ("timer_" + name); only a value that is one of this script's states is
+  // taken. A state named like one of those entries lost its own to it.
+  if (CEventState* s = StateOf(m_Own.GetDictionary()->Lookup(name))) return s;
+  for (CEventState* s : m_States) {
+    if (!name || !NameStarts(s->GetName(), name, true)) continue;
+    if (NameStarts(name, "g_fsm", true))
+      EventMessage("state '%s' of '%s' is hidden by the script's own name 'g_fsm'", s->GetName(), GetName());
+    else if (NameStarts(name, "timer_", false))
+      EventMessage("state '%s' of '%s' is hidden by the timer '%s'", s->GetName(), GetName(), s->GetName() + 6);
+    break;
   }
   return nullptr;
 }

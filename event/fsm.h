@@ -80,8 +80,13 @@ class CEventFSM : public CEventProcess {
   void Finish() override;
 
   void AddState(CEventState* state);
-  // The state of that name (own dictionary), null when none.
+  // The state of that name (own dictionary), null when none. A state whose
+  // entry the script's own names have taken ("g_fsm", or a timer set under
+  // its name) is not found, and the clash is reported on the script console.
   CEventState* FindState(const char* name);
+  // The state that a value of the own dictionary stands for, null when the
+  // value is no state of this script (the script itself, a timer, nothing).
+  CEventState* StateOf(CEventDictionary::VALUE value) const;
 
   void SetDescription(const char* text);
   const char* GetDescription() const { return m_pDescription ? m_pDescription : ""; }

@@ -221,16 +221,16 @@ void* RelationalExpr(int rule, const EVAL& left, const EVAL& op, const EVAL& rig
 }
 
 void* LogicalExpr(bool isAnd, const EVAL& left, const EVAL& right) {
-  // An operand that failed has been reported on its own; the types are
-  // checked only when both are there.
-  if (!left.user || !right.user) return nullptr;
+  // Each operand that compiled is checked, so a bad left operand is
+  // reported even when the right one failed with errors of its own (and the
+  // other way round): one compile shows the writer every fault.
   const char* op = isAnd ? "and" : "or";
-  bool ok = true;
-  if (ResultType(left.user) != CEventValue::BOOLEAN) {
+  bool ok = left.user && right.user;
+  if (left.user && ResultType(left.user) != CEventValue::BOOLEAN) {
     ReportScriptError(left.line, left.column, "invalid left operand of '%s' : boolean expression is expected", op);
     ok = false;
   }
-  if (ResultType(right.user) != CEventValue::BOOLEAN) {
+  if (right.user && ResultType(right.user) != CEventValue::BOOLEAN) {
     ReportScriptError(right.line, right.column, "invalid right operand of '%s' : boolean expression is expected",
                       op);
     ok = false;
@@ -288,29 +288,8 @@ void* FunctionCall(const EVAL& name, const EVAL& args) {
   return expression;
 }
 
-// Whether a state of this name would meet the runtime's own entries in the
-// script's dictionary (letter case aside, as the dictionary ignores it): the
-// script itself ("g_fsm") and the timers ("timer_" + name). Such a state could
-// never be entered: "g_fsm" is put over it when the script starts, and a
-// timer of the matching name replaces it when it is set.
-bool IsReservedStateName(const char* name) {
-  auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-  auto startsWith = [&](const char* prefix, bool whole) {
-    const char* p = name;
-    for (; *prefix; ++prefix, ++p) {
-      if (lower(*p) != *prefix) return false;
-    }
-    return !whole || *p == '\0';
-  };
-  return startsWith("g_fsm", true) || startsWith("timer_", false);
-}
-
 void* StateDef(const EVAL* c) {
   // c: T_STATE, STATE_NAME, STATE_ATTR, ENTER, LEAVE, UPDATE
-  if (c[1].user && IsReservedStateName(TextOf(c[1]))) {
-    ReportScriptError(c[1].line, c[1].column, "state name '%s' is reserved for the script runtime", TextOf(c[1]));
-    return nullptr;
-  }
   if (!c[1].user || !c[2].user || !c[3].user || !c[4].user || !c[5].user) return nullptr;
   auto* state = RegisterObject(new CEventState);
   state->SetName(TextOf(c[1]));

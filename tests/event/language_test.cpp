@@ -77,22 +77,19 @@ TEST_F(Language, ErrorsHaveTheirTextAndPosition) {
        {"ERROR (5, 48) : type mismatch of operator'<='"}},
       {"and with a non-boolean left operand", kHead + s + "LEAVE UPDATE if (get_timer(\"t\") and true) break\n",
        {"ERROR (5, 33) : invalid left operand of 'and' : boolean expression is expected"}},
-      // The operands' types are checked only when both compiled: a right
-      // operand with its own error leaves the left one unreported.
+      // Each operand that compiled is checked, also when the other failed
+      // with its own errors (those come first: the operands compile first).
       {"and whose right operand failed", kHead + s + "LEAVE UPDATE if (get_timer(\"t\") and percent(1.0)) break\n",
-       {"ERROR (5, 52) : type mismatch : param0, (FLOAT->INTEGER)"}},
+       {"ERROR (5, 52) : type mismatch : param0, (FLOAT->INTEGER)",
+        "ERROR (5, 33) : invalid left operand of 'and' : boolean expression is expected"}},
       {"or whose left operand failed", kHead + s + "LEAVE UPDATE if (nothing() or 3) break\n",
-       {"ERROR (5, 33) : unknown function 'nothing'"}},
+       {"ERROR (5, 33) : unknown function 'nothing'",
+        "ERROR (5, 46) : invalid right operand of 'or' : boolean expression is expected"}},
       {"or with a non-boolean right operand", kHead + s + "LEAVE UPDATE if (true or 3) break\n",
        {"ERROR (5, 41) : invalid right operand of 'or' : boolean expression is expected"}},
       {"and with both operands non-boolean", kHead + s + "LEAVE UPDATE if (1 and \"x\") break\n",
        {"ERROR (5, 33) : invalid left operand of 'and' : boolean expression is expected",
         "ERROR (5, 39) : invalid right operand of 'and' : boolean expression is expected"}},
-      // States the runtime would hide behind its own entries.
-      {"state named like the script's entry", kHead + "STATE G_Fsm ENTER LEAVE UPDATE\nSTATE s1 ENTER LEAVE UPDATE\n",
-       {"ERROR (5, 7) : state name 'G_Fsm' is reserved for the script runtime"}},
-      {"state named like a timer", kHead + "STATE s1 ENTER LEAVE UPDATE\nSTATE timer_gate ENTER LEAVE UPDATE\n",
-       {"ERROR (6, 7) : state name 'timer_gate' is reserved for the script runtime"}},
       {"debugmsg without arguments", kHead + s + "debugmsg() LEAVE UPDATE\n",
        {"ERROR (0, 0) : num of param of 'debugmsg' is 1, not 0"}},
       {"integer argument for a float", kHead + s + "LEAVE UPDATE if (random_float(1.0, 2) < 1.5) break\n",
@@ -138,13 +135,16 @@ TEST_F(Language, TextsThatCompile) {
       "STATE s1 ENTER LEAVE UPDATE if (true = 1 < 2) break\n",
       "STATE s1 ENTER LEAVE UPDATE if (\"a\" != \"b\" and -1 < +2 or 1.5 >= -0.5) break\n",
       "STATE s1 ENTER LEAVE UPDATE if (true) if (false) break else goto s1\n",
-      // near the runtime's own names, but not them
+      // near the runtime's own names, and the names themselves: a clash
+      // with them shows only when it happens, at run time
       "STATE s1 ENTER LEAVE UPDATE goto timer\nSTATE timer ENTER LEAVE UPDATE\nSTATE g_fsm2 ENTER LEAVE UPDATE\n",
+      "STATE s1 ENTER LEAVE UPDATE goto G_Fsm\nSTATE G_Fsm ENTER LEAVE UPDATE\nSTATE timer_gate ENTER LEAVE UPDATE\n",
   };
   for (const char* states : cases) {
     SCOPED_TRACE(states);
     Console().clear();
     EXPECT_NE(CompileText((kHead + states).c_str()), nullptr) << ConsoleText();
+    EXPECT_TRUE(Console().empty()) << ConsoleText();
   }
 }
 

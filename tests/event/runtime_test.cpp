@@ -83,6 +83,20 @@ TEST_F(Runtime, ScriptsRunPassByPass) {
        "always"},
       {"random_float with equal bounds", "STATE s1 ENTER if (random_float(2.5, 2.5) = 2.5) debugmsg(\"eq\") LEAVE UPDATE\n",
        1, "eq"},
+      // A state may bear the name of a timer's entry: it works until that
+      // timer is set (a goto that looks for it then finds the timer), and
+      // reading the unset timer does not read the state.
+      {"a state named like a timer, until the timer is set",
+       "STATE s1 ENTER LEAVE UPDATE if (get_timer(\"gate\") = 999999.0) goto timer_gate\n"
+       "STATE timer_gate ENTER debugmsg(\"gate\") set_timer(\"gate\", 1.0) LEAVE UPDATE goto s3\n"
+       "STATE s3 ENTER LEAVE UPDATE goto TIMER_GATE debugmsg(\"never\")\n",
+       4,
+       "|timer 'gate' hides state 'timer_gate' of 'test',gate|"
+       "|state 'timer_gate' of 'test' is hidden by the timer 'gate',invalid state name 'TIMER_GATE'"},
+      // The script's own entry stays its own, so its built-ins find it.
+      {"a state named g_fsm cannot be entered",
+       "STATE s1 ENTER LEAVE UPDATE goto G_Fsm\nSTATE G_Fsm ENTER debugmsg(\"never\") LEAVE UPDATE\n", 2,
+       "|state 'G_Fsm' of 'test' is hidden by the script's own name 'g_fsm',invalid state name 'G_Fsm'"},
       {"terminate runs LEAVE of the current state",
        // the script's last pass updates it once more, then its state once more
        "STATE s1 ENTER LEAVE debugmsg(\"bye\") UPDATE debugmsg(\"u\") terminate()\n", 3, "|u|u,u,bye"},
