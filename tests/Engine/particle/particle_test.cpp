@@ -11,6 +11,7 @@
 #include "Engine/render/scenedata.h"
 #include "Engine/sprite/alphastack.h"
 #include "Engine/timing/frameclock.h"
+#include "platform/system/crand.h"
 
 namespace {
 
@@ -86,20 +87,61 @@ TEST_F(Particles, LiveTheirLifeAndFlyTheirVelocity) {
   ASSERT_EQ(Count(), 1);
   EXPECT_EQ(list->life, 5u);
 
-  // A spread scatters the velocities around speed x direction.
-  DeleteParticleTail(&list);
-  ShowParticleTail(&list, &origin, &east, 0.5f, 3, 10, 20, &anim);
-  bool scattered = false;
-  for (_PARTICLE* p = list; p; p = p->next) {
-    float dx = p->velocity.x - 3, dy = p->velocity.y, dz = p->velocity.z;
-    EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), 0.5f * 3.5f);
-    scattered |= std::fabs(dy) > 1e-3f;
-  }
-  EXPECT_TRUE(scattered);
-
   DeleteAlphaStack();
   ShowParticle(nullptr);
   EXPECT_EQ(Queued(), 0);
+}
+
+// The spread: two random engine angles a and b (a random number times
+// 2880 / 32767 each, a first), their table sines and cosines, and
+// spread x (cb + sb (sa + ca), cb - sb, cb (sa + ca) - sb) added to
+// speed x direction (to the direction alone for the texture trail). New
+// particles join at the tail in the order they were made.
+TEST_F(Particles, SpreadFollowsTheTwoRandomAnglesAndNewParticlesJoinAtTheTail) {
+  struct Draw {
+    float sa, ca, sb, cb;
+  };
+  auto next = [&] {
+    int a = int(plat::Rand() * 2880.0 / 32767.0);
+    int b = int(plat::Rand() * 2880.0 / 32767.0);
+    return Draw{sin_ptr[a], cos_ptr[a], sin_ptr[b], cos_ptr[b]};
+  };
+  auto expectVelocity = [](const _PARTICLE* p, const Draw& d, float spread, __3DCOORD base) {
+    EXPECT_NEAR(p->velocity.x, spread * (d.cb + d.sb * (d.sa + d.ca)) + base.x, 1e-5f);
+    EXPECT_NEAR(p->velocity.y, spread * (d.cb - d.sb) + base.y, 1e-5f);
+    EXPECT_NEAR(p->velocity.z, spread * (d.cb * (d.sa + d.ca) - d.sb) + base.z, 1e-5f);
+  };
+  __3DCOORD slant = {0.6f, -0.8f, 0.25f};
+  ShowParticleTail(&list, &origin, &slant, 0, 1, 50, 1, &anim);  // the first, without spread
+  ASSERT_EQ(Count(), 1);
+  _PARTICLE* first = list;
+  for (unsigned seed : {1u, 77u, 4242u}) {
+    SCOPED_TRACE(seed);
+    plat::SRand(seed);
+    ShowParticleTail(&list, &origin, &slant, 0.75f, 3, 50, 4, &anim);
+    ASSERT_EQ(list, first) << "new particles join at the tail";
+    plat::SRand(seed);
+    _PARTICLE* p = list;
+    for (int i = 0; i < Count() - 4; ++i) p = p->next;
+    for (int i = 0; i < 4; ++i, p = p->next) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->age, 0);
+      expectVelocity(p, next(), 0.75f, {3 * slant.x, 3 * slant.y, 3 * slant.z});
+    }
+  }
+  EXPECT_FLOAT_EQ(first->velocity.x, 0.6f);
+  EXPECT_EQ(first->age, 3);
+
+  DeleteParticleTail(&list);
+  __2DTEXTURE tex = {};
+  tex.alpha = 1, tex.width = 1, tex.height = 1;
+  plat::SRand(9);
+  ShowParticleTail(&list, &origin, &slant, 0.5f, -0.1f, 2, &tex);
+  plat::SRand(9);
+  ASSERT_EQ(Count(), 2);
+  expectVelocity(list, next(), 0.5f, slant);
+  expectVelocity(list->next, next(), 0.5f, slant);
 }
 
 TEST_F(Particles, TextureTrailsFadeOut) {
