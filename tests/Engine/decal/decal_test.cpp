@@ -74,11 +74,17 @@ TEST(Decal, ClippedToOneCornerAndDegenerateRays) {
     EXPECT_LE(out[i].x, out[i].z + 1e-4f);  // inside the triangle
   }
   EXPECT_TRUE(corner);
-  // Cut in half along the triangle's edge: whole triangles in list form.
+  // Cut in half along the triangle's edge x = z, which runs through corners
+  // 2 and 0: the edge enters at corner 2 (side 3) and leaves at corner 0
+  // (side 1); the walk from the exit's side round to the entry's adds
+  // corners 1 and 2. Four vertices as a fan, two whole triangles as a list.
   __3DCOORD mid = {0, 5, 0.0f};
-  n = MakeDecal(&mid, &kDown, 2, 2, &kAlongZ, &floor.f, out, DECAL_FORM_LIST);
-  EXPECT_EQ(n % 3, 0u);
-  EXPECT_GE(n, 3u);
+  ASSERT_EQ(MakeDecal(&mid, &kDown, 2, 2, &kAlongZ, &floor.f, out, DECAL_FORM_FAN), 4u);
+  EXPECT_TRUE(Near(out[0], 1, 0.01f, 1));    // entry, at corner 2
+  EXPECT_TRUE(Near(out[1], -1, 0.01f, -1));  // exit, at corner 0
+  EXPECT_TRUE(Near(out[2], -1, 0.01f, 1));   // corner 1
+  EXPECT_TRUE(Near(out[3], 1, 0.01f, 1));    // corner 2
+  EXPECT_EQ(MakeDecal(&mid, &kDown, 2, 2, &kAlongZ, &floor.f, out, DECAL_FORM_LIST), 6u);
 
   // From behind, along the face, and with up along the normal.
   __3DCOORD below = {0, -5, 5}, upward = {0, 1, 0}, along = {1, 0, 0};
