@@ -11,6 +11,9 @@
 #include <typeinfo>
 #include <string>
 
+#include "Engine/light/light.h"
+#include "Engine/render/device.h"
+#include "Engine/render/renderstate.h"
 #include "Engine/text/v3dtext.h"
 #include "game/frame/frame.h"
 #include "game/shell/shell.h"
@@ -42,6 +45,7 @@
 #include "gui/screens/roomslots.h"
 #include "gui/screens/scriptconsole.h"
 #include "net/game/lobby/quarnclt.h"
+#include "platform/graphics/d3dconst.h"
 #include "game/input/input.h"
 #include "tests/gui/screens/screenfixture.h"
 
@@ -214,6 +218,70 @@ TEST_F(Screens, MenuBasesHoldTheMenuModeWhileCreated) {
   ASSERT_EQ(over.pixels.size(), alone.pixels.size());
   EXPECT_TRUE(over.pixels == alone.pixels) << "the menu under the exclusive one was drawn";
   EXPECT_FALSE(menuOnly.pixels == alone.pixels);
+}
+
+// The colour of a 3D square lit by the ambient light alone (a white
+// material, no light on), drawn in the middle of an empty scene, as a
+// preview inside a menu would be lit.
+std::uint32_t AmbientLitColour() {
+  IDirect3DDevice7* d = lpD3Ddevice7;
+  D3DMATRIX keep[3], identity{};
+  d->GetTransform(D3DTRANSFORMSTATE_WORLD, &keep[0]);
+  d->GetTransform(D3DTRANSFORMSTATE_VIEW, &keep[1]);
+  d->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &keep[2]);
+  identity._11 = identity._22 = identity._33 = identity._44 = 1;
+  const DWORD states[] = {D3DRENDERSTATE_LIGHTING, D3DRENDERSTATE_FOGENABLE, D3DRENDERSTATE_CULLMODE,
+                          D3DRENDERSTATE_ALPHABLENDENABLE};
+  DWORD kept[4];
+  for (int i = 0; i < 4; ++i) d->GetRenderState(states[i], &kept[i]);
+  D3DMATERIAL7 keptMaterial;
+  d->GetMaterial(&keptMaterial);
+  BeginScene();
+  for (DWORD t : {D3DTRANSFORMSTATE_WORLD, D3DTRANSFORMSTATE_VIEW, D3DTRANSFORMSTATE_PROJECTION})
+    d->SetTransform(t, &identity);
+  d->SetTexture(0, nullptr);
+  d->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+  d->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
+  d->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+  D3DMATERIAL7 m{};
+  m.dcvAmbient = {1, 1, 1, 1};
+  m.dcvDiffuse = {0, 0, 0, 1};
+  d->SetMaterial(&m);
+  D3DVERTEX v[4];
+  const float corners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+  for (int i = 0; i < 4; ++i) v[i] = D3DVERTEX{corners[i][0], corners[i][1], 0.5f, 0, 0, -1, 0, 0};
+  d->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_VERTEX, v, 4, 0);
+  EndScene();
+  for (int i = 0; i < 4; ++i) d->SetRenderState(states[i], kept[i]);
+  d->SetMaterial(&keptMaterial);
+  d->SetTransform(D3DTRANSFORMSTATE_WORLD, &keep[0]);
+  d->SetTransform(D3DTRANSFORMSTATE_VIEW, &keep[1]);
+  d->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &keep[2]);
+  plat::Image img;
+  plat::ReadBackSurface(lpDDSback, img);
+  return img.At(img.width / 2, img.height / 2) & 0xFFFFFF;
+}
+
+// A menu, system or exclusive, lights the scene full white when it is
+// created (so 3D previews in menus are lit evenly) and leaves it so when it
+// is destroyed: the light is not put back; the scene sets its own when it
+// draws again.
+TEST_F(Screens, MenuBasesLightTheSceneWhiteAndLeaveItSo) {
+  ASSERT_TRUE(LoadGameScript()) << GUI_GetLastError();
+  auto ambient = [] { return lpD3Ddevice7->renderState[D3DRENDERSTATE_AMBIENT]; };
+  for (const char* id : {"MAINMENU", "EXITGAME"}) {
+    SCOPED_TRACE(id);
+    SetAmbientLight(0x00202020);
+    ASSERT_EQ(ambient(), 0x00202020u);
+    EXPECT_NEAR(static_cast<int>(AmbientLitColour() & 0xFF), 0x20, 2) << "the dim scene";
+    ASSERT_TRUE(GUI_CreateDialog(id)) << GUI_GetLastError();
+    EXPECT_EQ(ambient(), 0xFFFFFFFFu);
+    EXPECT_EQ(AmbientLitColour(), 0xFFFFFFu);
+    ASSERT_TRUE(GUI_DestroyDialog(id));
+    EXPECT_EQ(ambient(), 0xFFFFFFFFu) << "destroying the menu put the light back";
+    EXPECT_EQ(AmbientLitColour(), 0xFFFFFFu);
+  }
 }
 
 TEST_F(Screens, MainMenuButtonsLeadWhereTheySay) {
