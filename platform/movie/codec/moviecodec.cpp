@@ -61,8 +61,15 @@ struct Movie {
   bool eof = false;  // the file has no more packets
   bool videoDrained = false;
   double lastSeconds = -1.0;  // time of the frame given last
+  // The scaler's output: its vector code writes whole blocks of pixels and
+  // so runs past the end of a row whose width is no multiple of its block
+  // (and past the last row). It writes here, into rows aligned and padded
+  // for the widest block, and the picture is copied out row by row.
+  std::uint8_t* scaled = nullptr;
+  int scaledStride = 0;
 
   ~Movie() {
+    av_free(scaled);
     for (AVPacket* p : videoPackets) av_packet_free(&p);
     av_packet_free(&packet);
     av_frame_free(&frame);
@@ -283,11 +290,25 @@ int NextFrame(void* movie, std::uint32_t* pixels, double* seconds) noexcept try 
     av_frame_unref(f);
     return 0;
   }
-  std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
-  int dstStride[4] = {m_width * 4, 0, 0, 0};
+  if (!m.scaled) {
+    // 64 pixels to spare on each row and one more row: more than the
+    // scaler's widest block; rows start on 64-byte boundaries.
+    m.scaledStride = FFALIGN(m_width, 64) * 4 + 256;
+    m.scaled = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(m.scaledStride) * (m_height + 1)));
+    if (!m.scaled) {
+      av_frame_unref(f);
+      return 0;
+    }
+  }
+  std::uint8_t* dst[4] = {m.scaled, nullptr, nullptr, nullptr};
+  int dstStride[4] = {m.scaledStride, 0, 0, 0};
   sws_scale(m.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-  const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-  for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+  for (int y = 0; y < m_height; ++y) {
+    const std::uint8_t* row = m.scaled + static_cast<std::size_t>(y) * m.scaledStride;
+    std::uint32_t* out = pixels + static_cast<std::size_t>(y) * m_width;
+    std::memcpy(out, row, static_cast<std::size_t>(m_width) * 4);
+    for (int x = 0; x < m_width; ++x) out[x] |= 0xFF000000u;
+  }
   // The frame's time: its own stamp, or one frame after the last when the
   // file gives none (frames of an MPEG stream often carry no stamp).
   const AVStream* vs = m.format->streams[m.videoIndex];
