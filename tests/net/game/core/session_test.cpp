@@ -468,6 +468,9 @@ TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
   EXPECT_EQ(got, (std::vector<std::string>{"LOSSY|line 0", "LOSSY|line 1", "LOSSY|line 2", "LOSSY|line 3",
                                            "LOSSY|line 4"}));
   EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
+  // Loss alone never makes a genuine datagram look malformed to either end.
+  EXPECT_EQ(server_manager->m_peer_errors, 0);
+  EXPECT_EQ(peer.manager.m_peer_errors, 0);
 }
 
 // Option-flag records for a slot whose character is not loaded yet wait on
