@@ -218,6 +218,17 @@ struct Movie {
   }
 };
 
+// One row of the scaler's output into the frame, every pixel opaque. It
+// runs once per pixel: in the fuzzing build the coverage hook on each turn
+// of its loop cost more than the decoding of the frame.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void CopyOpaqueRow(std::uint32_t* out, const std::uint8_t* row, int width) {
+  std::memcpy(out, row, static_cast<std::size_t>(width) * 4);
+  for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+}
+
 void* Fail(char* error, std::size_t errorSize, const char* why) {
   if (error && errorSize) std::snprintf(error, errorSize, "%s", why);
   return nullptr;
@@ -303,12 +314,9 @@ int NextFrame(void* movie, std::uint32_t* pixels, double* seconds) noexcept try 
   std::uint8_t* dst[4] = {m.scaled, nullptr, nullptr, nullptr};
   int dstStride[4] = {m.scaledStride, 0, 0, 0};
   sws_scale(m.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-  for (int y = 0; y < m_height; ++y) {
-    const std::uint8_t* row = m.scaled + static_cast<std::size_t>(y) * m.scaledStride;
-    std::uint32_t* out = pixels + static_cast<std::size_t>(y) * m_width;
-    std::memcpy(out, row, static_cast<std::size_t>(m_width) * 4);
-    for (int x = 0; x < m_width; ++x) out[x] |= 0xFF000000u;
-  }
+  for (int y = 0; y < m_height; ++y)
+    CopyOpaqueRow(pixels + static_cast<std::size_t>(y) * m_width,
+                  m.scaled + static_cast<std::size_t>(y) * m.scaledStride, m_width);
   // The frame's time: its own stamp, or one frame after the last when the
   // file gives none (frames of an MPEG stream often carry no stamp).
   const AVStream* vs = m.format->streams[m.videoIndex];
