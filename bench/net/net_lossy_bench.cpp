@@ -249,7 +249,7 @@ SRun RunQuarn(unsigned seed, int loss, bool ring) {
       g_now = CNetTime::GetTime();
     }
   }
-  run.disconnects += static_cast<int>(tx.manager.failures.size() + rx.manager.failures.size());
+  run.disconnects += tx.manager.m_peer_errors + rx.manager.m_peer_errors;
   run.udp_bytes = relay.bytes;
   return run;
 }

@@ -186,10 +186,27 @@ int CC_Client::Disconnect() {
 }
 
 int CC_Client::ReadInstant(CNetBuf* buffer) {
-  if (m_State.GetCurrentID() == CC_DISCONNECTED || Client_Shutdown) return 0;
+  int state = m_State.GetCurrentID();
+  if (state == CC_DISCONNECTED || Client_Shutdown) return 0;
+  // Only what the server says ends the game: a refusal while the log-on
+  // waits for its answer, the host closing, a ban or a drop. Anything else
+  // (an unknown id, a refusal for no known reason or out of turn) is refused
+  // and the transport drops it as it came: anybody can send a datagram in
+  // the server's name.
+  BYTE id = 0, reason = 0xFF;
+  auto refuse = [this] {
+    m_error = NET_ERR_REFUSED;
+    return -1;
+  };
+  if (buffer->ReadByte(&id) < 0) return refuse();
+  if (id == NET_INSTANT_REJECT) {
+    if (state != CC_CONNECTING || buffer->ReadByte(&reason) < 0 ||
+        (reason != NET_REJECT_FULL && reason != NET_REJECT_VERSION && reason != NET_REJECT_STARTED))
+      return refuse();
+  } else if (id != NET_INSTANT_CLOSED && id != NET_INSTANT_BANNED && id != NET_INSTANT_DROPPED) {
+    return refuse();
+  }
   Client_Shutdown = true;
-  BYTE id = 0;
-  buffer->ReadByte(&id);
   if (!IsPlayer()) {
     if (m_manager) m_manager->DestroyClient(m_slot);
     Client_Shutdown = false;
@@ -197,20 +214,10 @@ int CC_Client::ReadInstant(CNetBuf* buffer) {
   }
   SetScreenMsgColor(RED);
   switch (id) {
-    case NET_INSTANT_REJECT: {
-      BYTE reason = 0xFF;
-      buffer->ReadByte(&reason);
+    case NET_INSTANT_REJECT:
       GUI_CloseCurrentMessageBox();
-      if (reason == NET_REJECT_FULL)
-        ResMessageBox(6);
-      else if (reason == NET_REJECT_VERSION)
-        ResMessageBox(7);
-      else if (reason == NET_REJECT_STARTED)
-        ResMessageBox(8);
-      else
-        return -1;
+      ResMessageBox(reason == NET_REJECT_FULL ? 6 : reason == NET_REJECT_VERSION ? 7 : 8);
       break;
-    }
     case NET_INSTANT_CLOSED:
       ResMessageBox(3);
       NET_ReportPoints();

@@ -161,22 +161,28 @@ int CS_Manager::CreateClient(CNetBuf* buffer) {
     // Slot 0 is the host's own player's, even before it has logged on.
     for (int s = 1; s < 8 && slot < 0; ++s)
       if (m_abyMenuState[s] == MENU_OPEN && !CNetManager::GetClient(s)) slot = s;
+    // A flood of connect requests that never log on must not keep players
+    // out: a newcomer takes the slot of the one that has waited longest.
+    if (slot < 0) slot = FreeWaitingSlot();
   }
   if (slot >= 0 && !CNetManager::GetClient(slot) && subAddClient(player, slot) == slot) return slot;
   return refuse({NET_INSTANT_REJECT, NET_REJECT_FULL});
 }
 
+int CS_Manager::FreeWaitingSlot() {
+  int oldest = -1;
+  for (int s = 1; s < 8; ++s) {
+    CS_Player* p = GetPlayer(s);
+    if (!p || p->m_byLocal || p->m_State.GetCurrentID() != CS_DISCONNECTED || m_abyMenuState[s] != MENU_OPEN) continue;
+    if (oldest < 0 || p->m_nCreateTime < GetPlayer(oldest)->m_nCreateTime) oldest = s;
+  }
+  if (oldest >= 0) DestroyClient(oldest);
+  return oldest;
+}
+
 int CS_Manager::DestroyClient(int slot) {
   if (RemoveClient(slot) < 0) return -1;
   SetBandwidth();
-  return 1;
-}
-
-int CS_Manager::PeerFailed(int slot, int /*error*/) {
-  if (slot >= 0 && CNetManager::GetClient(slot)) {
-    if (IsValidClient(slot)) Write_Drop(slot);
-    DestroyClient(slot);
-  }
   return 1;
 }
 
@@ -503,10 +509,10 @@ int CS_Manager::Update(bool interpolating) {
   }
   for (int s = 0; s < 8; ++s) {
     CS_Player* p = GetPlayer(s);
-    if (p && IsValidClient(s) && p->m_bDropRequest) {
-      Write_Drop(s);
-      DestroyClient(s);
-    }
+    if (!p || !p->m_bDropRequest) continue;
+    // Nobody was told of a connection that never logged on.
+    if (IsValidClient(s)) Write_Drop(s);
+    DestroyClient(s);
   }
   return 1;
 }

@@ -39,6 +39,10 @@ enum {
 };
 // Room menu states of a slot.
 enum { MENU_OPEN, MENU_CLOSED, MENU_PLAYER, MENU_COMPUTER };
+// A connection made by a connect request whose log-on never came is freed
+// after this many ms. A client sends its log-on in the datagram that makes
+// the connection, and again with each repeated request, 3000 ms apart.
+constexpr int CS_LOGON_TIMEOUT = 6000;
 // Item state bits.
 constexpr BYTE ITEM_CHANGED = 0x80;
 constexpr BYTE ITEM_PICKED = 0x40;
@@ -80,6 +84,7 @@ class CS_Player : public CNetClient {
   int m_nMaxChrCount = 1;
   int m_nMaxWeaponCount = 1;
   bool m_bDropRequest = false;
+  int m_nCreateTime = -1;  // the manager's time when the connection was made
 };
 
 class CS_Manager : public CNetManager {
@@ -98,8 +103,6 @@ class CS_Manager : public CNetManager {
   int EndFrame() override;
   int CreateClient(CNetBuf* buffer) override;
   int DestroyClient(int slot) override;
-  // A peer whose datagram could not be used is dropped, not the game.
-  int PeerFailed(int slot, int error) override;
 
   CS_Player* GetPlayer(int slot);
   CS_Message* GetMessagePort(int slot);
@@ -148,6 +151,10 @@ class CS_Manager : public CNetManager {
  private:
   int UpdateItems();
   int ProcessFinale();
+  // Frees the remote slot whose connection has waited longest for its
+  // log-on, for a newcomer when no slot is open; -1 when every remote
+  // connection has logged on.
+  int FreeWaitingSlot();
 };
 
 CS_Message* Server_GetClientMsg(int slot);

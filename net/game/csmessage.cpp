@@ -48,12 +48,10 @@ int CS_Message::GetPriority(CNetClient*) {
 }
 
 int CS_Message::ReadingCompleted() {
-  if (Parse() < 0) {
-    // Only the sender goes; the transport carries on with the others.
-    if (server_manager) server_manager->DropClient(Owner());
-    return 0;
-  }
-  return 1;
+  // A message that cannot be read is not applied, and the transport drops
+  // the rest of its datagram; the sender stays: anybody can send a datagram
+  // in a player's name.
+  return Parse() < 0 ? -1 : 1;
 }
 
 int CS_Message::Parse() {

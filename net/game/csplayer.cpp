@@ -58,6 +58,7 @@ CS_Player::CS_Player() {
 
 int CS_Player::Init() {
   CS_Manager* manager = static_cast<CS_Manager*>(m_manager);
+  m_nCreateTime = manager->m_now;
   int msg = NET_GetPortID(m_slot, 1, 0);
   manager->InitPort(msg, -1);
   // The slot's messages go out once the accept has been delivered: the
@@ -118,8 +119,12 @@ int CS_Player::ReadLogon(CNetReliable* port) {
     return 0;
   }
   // A computer player exists only in the host's own process: kind 2 comes
-  // only over the loopback endpoints.
-  if (kind != 1 && !(kind == 2 && m_byLocal)) return -1;
+  // only over the loopback endpoints. Another kind is refused, and the
+  // connection that asked goes, as for another version.
+  if (kind != 1 && !(kind == 2 && m_byLocal)) {
+    manager->DestroyClient(m_slot);
+    return 0;
+  }
   SetName(name);
   m_peer_kind = kind;
   m_Info.byKind = kind;
@@ -177,6 +182,11 @@ int CS_Player::Update(bool interpolating) {
   // peer is gone. A live client sends a keep-alive every few seconds.
   int now = m_manager ? m_manager->m_now : 0;
   if (!interpolating && m_last_recv_time >= 0 && now - m_last_recv_time >= NetVarInt("s_client_timeout", 25000))
+    m_bDropRequest = true;
+  // A connection that never logged on holds its slot no longer than the
+  // log-on time-out, whatever it sends meanwhile.
+  if (!interpolating && m_State.GetCurrentID() == CS_DISCONNECTED && m_nCreateTime >= 0 &&
+      now - m_nCreateTime >= CS_LOGON_TIMEOUT)
     m_bDropRequest = true;
   return 1;
 }

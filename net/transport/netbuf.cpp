@@ -174,6 +174,8 @@ const char* NetErrorText(int error) {
       return "record refused";
     case NET_ERR_OVERSIZE:
       return "datagram too large";
+    case NET_ERR_BAD_SEQ:
+      return "sequence too far ahead";
     default:
       return "unknown error";
   }

@@ -408,11 +408,16 @@ int CNetClient::Read(CNetBuf* buf) {
     ++m_stale_packets;
     return 0;
   }
+  if (ahead > NET_SEQ_MAX_AHEAD) return Malformed(NET_ERR_BAD_SEQ);
   int seq = m_peer_seq + ahead;
-  // The acknowledge must name a packet this side has sent (0: none yet).
+  // The acknowledge must name a packet this side has sent (0: none yet),
+  // and no older one than the peer's newest packet acknowledged: a peer's
+  // acknowledge only grows from one packet to the next. So a packet made up
+  // by a third party, which knows neither sequence, is refused before its
+  // own sequence is taken.
   int lastSent = m_own_seq - 1;
   int behind = (lastSent - ack24) & NET_SEQ_MASK;
-  if (behind >= NET_SEQ_WINDOW || lastSent - behind < 0) return Malformed(NET_ERR_BAD_ACK);
+  if (behind >= NET_SEQ_WINDOW || lastSent - behind < m_acked_seq) return Malformed(NET_ERR_BAD_ACK);
   int ack = lastSent - behind;
 
   int timeBase = now;

@@ -25,6 +25,11 @@ constexpr int NET_SEQ_TABLE = 60;
 constexpr int NET_SEQ_BITS = 24;
 constexpr int NET_SEQ_MASK = (1 << NET_SEQ_BITS) - 1;
 constexpr int NET_SEQ_WINDOW = 1 << (NET_SEQ_BITS - 1);
+// How far ahead of the newest packet a peer's next one may be. A jump is
+// the run of packets lost in between; 2^14 packets take 25 s (the game's
+// time-outs) even at 650 packets a second. A packet further ahead would make
+// every genuine packet after it look old: it is refused, not taken.
+constexpr int NET_SEQ_MAX_AHEAD = 1 << 14;
 
 // Why a peer's datagram was refused (CNetClient::m_error,
 // CNetManager::SNetPeerError::error).
@@ -32,7 +37,7 @@ enum ENetError {
   NET_ERR_NONE = 0,
   NET_ERR_SHORT_HEADER,  // the packet ends inside its header
   NET_ERR_BAD_FLAGS,     // flag bits that contradict the packet's contents
-  NET_ERR_BAD_ACK,       // acknowledges a sequence this side never sent
+  NET_ERR_BAD_ACK,       // acknowledges a sequence this side never sent, or less than the peer did before
   NET_ERR_NO_END,        // the record list has no end byte
   NET_ERR_BAD_PORT,      // port id outside the port table
   NET_ERR_PORT_CLOSED,   // port not open for reading from this peer
@@ -40,6 +45,7 @@ enum ENetError {
   NET_ERR_BAD_BASE,      // delta base index outside the reading history
   NET_ERR_REFUSED,       // a port (or the game above it) refused its record
   NET_ERR_OVERSIZE,      // the datagram was larger than the receive buffer
+  NET_ERR_BAD_SEQ,       // a sequence further ahead of the newest than NET_SEQ_MAX_AHEAD
 };
 
 // Short text of an ENetError, for the log.

@@ -188,26 +188,25 @@ CNetUnreliable* CNetManager::GetReadingHistory(int id, int back) {
 
 // ---------------------------------------------------------------- receive
 
-int CNetManager::ReportPeerFailure(int slot, sockaddr_in* addr, int error) {
+void CNetManager::CountDropped(int slot, sockaddr_in* addr, int error) {
   m_peer_error.slot = slot;
   m_peer_error.addr = *addr;
   m_peer_error.error = error;
   ++m_peer_errors;
   const char* who = ToString(addr);
   LogAddNewLine("net: datagram from %s (slot %d) dropped: %s", who ? who : "?", slot, NetErrorText(error));
-  if (slot < 0) return 1;  // nobody's connection: ignored like any unknown datagram
-  return PeerFailed(slot, error) == -1 ? -1 : 1;
 }
 
 int CNetManager::subRead(CNetBuf* buf, int slot) {
   int r = buf->Recv();
   if (r == -1) {
     if (buf->GetDriver()->m_error != NET_ERR_OVERSIZE) return -1;
-    // The sender of a datagram too large for the buffer is named; the
-    // buffer is not drained further this frame (a loopback endpoint keeps
-    // such a datagram until the next one replaces it).
-    int who = slot >= 0 ? slot : FindClient(buf->GetAddr());
-    return ReportPeerFailure(who, buf->GetAddr(), NET_ERR_OVERSIZE) == -1 ? -1 : 0;
+    // A datagram too large for the buffer is counted against its sender.
+    // A socket has consumed it, and reading goes on with the next one; a
+    // loopback endpoint holds no other datagram than this one, and keeps it
+    // until the next one replaces it.
+    CountDropped(slot >= 0 ? slot : FindClient(buf->GetAddr()), buf->GetAddr(), NET_ERR_OVERSIZE);
+    return buf->GetAddr()->sin_family == NET_FAMILY_LOCAL ? 0 : 1;
   }
   if (r == 0) return 0;
   if (m_test_drop > 0 && plat::Rand() % 100 < m_test_drop) return 1;
@@ -219,7 +218,7 @@ int CNetManager::subRead(CNetBuf* buf, int slot) {
   CNetClient* c = GetClient(slot);
   if (!c) return 1;
   c->m_bytes_received += r;
-  if (c->Read(buf) == -1) return ReportPeerFailure(slot, buf->GetAddr(), c->m_error) == -1 ? -1 : r;
+  if (c->Read(buf) == -1) CountDropped(slot, buf->GetAddr(), c->m_error);
   return r;
 }
 

@@ -40,11 +40,6 @@ class CNetManager {
   virtual int Write();
   virtual int EndFrame();
   virtual int ReadOutOfBand(CNetBuf* /*buffer*/) { return 0; }
-  // The datagram of the client in slot was refused (error: ENetError); it
-  // has been dropped and m_peer_error names the peer. -1 ends the frame's
-  // Read with -1; any other result goes on with the other peers. A derived
-  // class drops that one client here and returns 1.
-  virtual int PeerFailed(int /*slot*/, int /*error*/) { return -1; }
 
   // Takes ownership of c and returns its slot; -1 leaves c with the caller.
   int AddClient(CNetClient* c, int slot);
@@ -81,9 +76,13 @@ class CNetManager {
   int m_now = -1;
   int m_frame_time = 0;
   int m_test_drop = 0;
-  SNetPeerError m_peer_error;
-  int m_peer_errors = 0;  // datagrams refused since Init
+  // A datagram that cannot be used (malformed, out of sequence, too large)
+  // is dropped by itself and counted here; it never ends a connection, for
+  // anybody who can send a datagram can give it any peer's address. A
+  // connection ends by its time-out, its own leaving or the game's decision.
+  SNetPeerError m_peer_error;  // the last one dropped
+  int m_peer_errors = 0;       // datagrams dropped since Init
 
  private:
-  int ReportPeerFailure(int slot, sockaddr_in* addr, int error);
+  void CountDropped(int slot, sockaddr_in* addr, int error);
 };

@@ -87,9 +87,9 @@ bool WriteMovieShaped(const std::string& path, const MovieShape& shape, MovieLoo
     *error = path + ": " + why;
     return false;
   };
-  if (shape.width < 16 || shape.height < 16 || shape.width % 2 || shape.height % 2 || shape.width > 4096 ||
+  if (shape.width < 2 || shape.height < 2 || shape.width % 2 || shape.height % 2 || shape.width > 4096 ||
       shape.height > 4096)
-    return fail("the picture size must be even, 16 to 4096");
+    return fail("the picture size must be even, 2 to 4096");
   const int width = shape.width, height = shape.height;
   const double soundSeconds = shape.soundSeconds < 0 ? shape.pictureSeconds : shape.soundSeconds;
   av_log_set_level(AV_LOG_ERROR);

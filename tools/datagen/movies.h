@@ -19,7 +19,7 @@ bool WriteMovie(const std::string& path, double seconds, MovieLook look, double 
 // The rest of what makes a movie, for movies that test the player: the
 // defaults give WriteMovie's.
 struct MovieShape {
-  int width = 320, height = 240;  // even sizes
+  int width = 320, height = 240;  // even sizes, 2 to 4096
   double pictureSeconds = 1.0;
   double soundSeconds = -1.0;  // below 0: as long as the picture; 0: no sound stream
   double monoFrom = -1.0;      // from this time on the sound is mono (stereo before); below 0: never

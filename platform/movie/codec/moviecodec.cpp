@@ -61,8 +61,15 @@ struct Movie {
   bool eof = false;  // the file has no more packets
   bool videoDrained = false;
   double lastSeconds = -1.0;  // time of the frame given last
+  // The scaler's output: its vector code writes whole blocks of pixels and
+  // so runs past the end of a row whose width is no multiple of its block
+  // (and past the last row). It writes here, into rows aligned and padded
+  // for the widest block, and the picture is copied out row by row.
+  std::uint8_t* scaled = nullptr;
+  int scaledStride = 0;
 
   ~Movie() {
+    av_free(scaled);
     for (AVPacket* p : videoPackets) av_packet_free(&p);
     av_packet_free(&packet);
     av_frame_free(&frame);
@@ -211,6 +218,17 @@ struct Movie {
   }
 };
 
+// One row of the scaler's output into the frame, every pixel opaque. It
+// runs once per pixel: in the fuzzing build the coverage hook on each turn
+// of its loop cost more than the decoding of the frame.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+void CopyOpaqueRow(std::uint32_t* out, const std::uint8_t* row, int width) {
+  std::memcpy(out, row, static_cast<std::size_t>(width) * 4);
+  for (int x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+}
+
 void* Fail(char* error, std::size_t errorSize, const char* why) {
   if (error && errorSize) std::snprintf(error, errorSize, "%s", why);
   return nullptr;
@@ -283,11 +301,22 @@ int NextFrame(void* movie, std::uint32_t* pixels, double* seconds) noexcept try 
     av_frame_unref(f);
     return 0;
   }
-  std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
-  int dstStride[4] = {m_width * 4, 0, 0, 0};
+  if (!m.scaled) {
+    // 64 pixels to spare on each row and one more row: more than the
+    // scaler's widest block; rows start on 64-byte boundaries.
+    m.scaledStride = FFALIGN(m_width, 64) * 4 + 256;
+    m.scaled = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(m.scaledStride) * (m_height + 1)));
+    if (!m.scaled) {
+      av_frame_unref(f);
+      return 0;
+    }
+  }
+  std::uint8_t* dst[4] = {m.scaled, nullptr, nullptr, nullptr};
+  int dstStride[4] = {m.scaledStride, 0, 0, 0};
   sws_scale(m.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-  const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-  for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+  for (int y = 0; y < m_height; ++y)
+    CopyOpaqueRow(pixels + static_cast<std::size_t>(y) * m_width,
+                  m.scaled + static_cast<std::size_t>(y) * m.scaledStride, m_width);
   // The frame's time: its own stamp, or one frame after the last when the
   // file gives none (frames of an MPEG stream often carry no stamp).
   const AVStream* vs = m.format->streams[m.videoIndex];

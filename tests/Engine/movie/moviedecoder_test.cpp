@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/movie/movie.h"
+#include "platform/movie/moviecodec.h"
+#include "platform/system/dynlib.h"
 #include "tools/datagen/movies.h"
 
 #if defined(__has_feature)
@@ -150,4 +152,54 @@ TEST_F(MovieDecoderTest, FramesStampedFarAheadComeOutInOrder) {
   ASSERT_EQ(times.size(), 20u);
   EXPECT_LT(times[9], 1.0);
   EXPECT_GT(times[10], 1e7 - 1);
+}
+
+// The codec module writes each frame into exactly width x height pixels,
+// whatever the width: the scaler's vector code works in blocks of pixels and
+// must not run past a row that is no multiple of its block, nor past the
+// last row. The pixels sit in front of a guard that must stay as it was.
+TEST_F(MovieDecoderTest, EveryFrameSizeStaysInsideItsPixels) {
+  plat::CDynLib module;
+  ASSERT_TRUE(module.Load(plat::kMovieCodecModule)) << module.LastError();
+  auto entry = module.Function<const plat::MovieCodecTable* (*)()>(plat::kMovieCodecEntry);
+  ASSERT_NE(entry, nullptr);
+  const plat::MovieCodecTable* codec = entry();
+  constexpr std::uint32_t kGuard = 0x5A5A5A5Au;
+  constexpr std::size_t kGuardPixels = 4096;
+  const struct {
+    int width, height;
+  } sizes[] = {{2, 2}, {8, 8}, {10, 6}, {18, 16}, {24, 16}, {40, 30}, {50, 36}, {66, 8}, {100, 20}, {64, 48}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    MovieShape shape;
+    shape.width = size.width;
+    shape.height = size.height;
+    shape.pictureSeconds = 0.2;
+    shape.soundSeconds = 0;
+    const std::string path = dir + "/size.mpg";
+    std::string error;
+    ASSERT_TRUE(WriteMovieShaped(path, shape, kLook, 440.0, &error)) << error;
+    char reason[256] = {};
+    int width = 0, height = 0, hasAudio = 0;
+    void* movie = codec->open(path.c_str(), reason, sizeof reason, &width, &height, &hasAudio);
+    ASSERT_NE(movie, nullptr) << reason;
+    ASSERT_EQ(width, size.width);
+    ASSERT_EQ(height, size.height);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint32_t> pixels(count + kGuardPixels, kGuard);
+    int frames = 0;
+    double at = 0;
+    while (frames < 50 && codec->nextFrame(movie, pixels.data(), &at)) {
+      ++frames;
+      std::size_t spoiled = 0;
+      for (std::size_t i = count; i < pixels.size(); ++i) spoiled += pixels[i] != kGuard;
+      EXPECT_EQ(spoiled, 0u) << "frame " << frames << " wrote past its pixels";
+      std::size_t opaque = 0;
+      for (std::size_t i = 0; i < count; ++i) opaque += pixels[i] >> 24 == 0xFF;
+      EXPECT_EQ(opaque, count) << "frame " << frames;
+      if (spoiled) break;
+    }
+    codec->close(movie);
+    EXPECT_EQ(frames, 5);
+  }
 }

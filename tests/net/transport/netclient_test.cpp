@@ -141,7 +141,7 @@ TEST(NetClient, SequenceChecksStaleAndLoss) {
   SendRaw(link, packet(12, 12));
   ASSERT_EQ(link.b.Frame(), 1);
   EXPECT_EQ(link.pb->m_lost_packets, 10) << "9 then 12: 2 more lost";
-  EXPECT_TRUE(link.b.failures.empty());
+  EXPECT_EQ(link.b.m_peer_errors, 0);
 }
 
 TEST(NetClient, PingRisesSlowlyAndFallsAtOnce) {
@@ -202,7 +202,7 @@ TEST(NetClient, AFullBatchStillFitsWhenResentWithTheLongerHeader) {
   for (int i = 0; i < 100; ++i) ASSERT_EQ(link.Step(), 1);
   EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received.size(), 199u);
   EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG2_AB)->received.size(), 46u);
-  EXPECT_TRUE(link.b.failures.empty());
+  EXPECT_EQ(link.b.m_peer_errors, 0);
 }
 
 TEST(NetClient, SequencesSurviveTheWrapOf24Bits) {
@@ -268,8 +268,8 @@ TEST(NetClient, AFailedWriteSucceededStopsTheReadAtOnce) {
   ASSERT_EQ(link.pa->m_pending_count, 2);
   ASSERT_EQ(FrameOf(link, link.b), 1) << "B takes the batch and acknowledges it";
   ASSERT_EQ(FrameOf(link, link.a), 1);
-  ASSERT_EQ(link.a.failures.size(), 1u);
-  EXPECT_EQ(link.a.failures[0].error, NET_ERR_REFUSED);
+  ASSERT_EQ(link.a.m_peer_errors, 1);
+  EXPECT_EQ(link.a.m_peer_error.error, NET_ERR_REFUSED);
   EXPECT_EQ(one->written_messages, 1);
   EXPECT_EQ(two->written_messages, 0) << "the second pending port is not finished";
   EXPECT_EQ(link.pa->m_peer_seq, 0) << "nothing after the failure is taken";
@@ -303,7 +303,7 @@ TEST(NetClient, AResendLeavesOutPortsNoLongerSentToThePeer) {
     if (!allClosed) {
       EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received, (std::vector<DWORD>{1, 3}));
     }
-    EXPECT_TRUE(link.b.failures.empty());
+    EXPECT_EQ(link.b.m_peer_errors, 0);
   }
 }
 

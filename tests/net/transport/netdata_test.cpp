@@ -150,8 +150,8 @@ TEST(NetReliable, AFullRingDrainsInOrder) {
     std::vector<DWORD> want = Range(1, 10);
     want.push_back(100);
     EXPECT_EQ(in->received, want) << (headInFlight ? "head in flight" : "head not sent");
-    EXPECT_TRUE(link.a.failures.empty());
-    EXPECT_TRUE(link.b.failures.empty());
+    EXPECT_EQ(link.a.m_peer_errors, 0);
+    EXPECT_EQ(link.b.m_peer_errors, 0);
   }
 }
 
@@ -181,6 +181,6 @@ TEST(NetReliable, WritesWhileTheHeadWaitsQueueBehindIt) {
   cut = false;
   for (int i = 0; i < 2000 && in->received.size() < sent.size(); ++i) ASSERT_EQ(link.Step(), 1) << "step " << i;
   EXPECT_EQ(in->received, sent);
-  EXPECT_TRUE(link.a.failures.empty());
-  EXPECT_TRUE(link.b.failures.empty());
+  EXPECT_EQ(link.a.m_peer_errors, 0);
+  EXPECT_EQ(link.b.m_peer_errors, 0);
 }

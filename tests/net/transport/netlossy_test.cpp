@@ -90,8 +90,8 @@ TEST_P(NetLossy, MessagesExactlyOnceInOrderAndStatesConverge) {
   EXPECT_EQ(inAB->received, sentAB);
   EXPECT_EQ(inBA->received, sentBA);
   EXPECT_GT(sentAB.size(), 100u);
-  EXPECT_TRUE(link.a.failures.empty());
-  EXPECT_TRUE(link.b.failures.empty());
+  EXPECT_EQ(link.a.m_peer_errors, 0);
+  EXPECT_EQ(link.b.m_peer_errors, 0);
   // The shown states (interpolated) reach the latest state.
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(CTestLink::State(link.a, CTestLink::STATE_BA)->v[i], stBA->v[i]);
@@ -174,8 +174,8 @@ TEST(NetLossyRing, ASenderThatFillsTheRingEveryFrame) {
     for (int f = 0; f < 2000 && in->received.size() < sent.size(); ++f) ASSERT_EQ(link.Step(), 1);
     EXPECT_EQ(in->received, sent) << "loss " << loss;
     EXPECT_GT(full, frames / 2) << "the ring was full in most frames";
-    EXPECT_TRUE(link.a.failures.empty());
-    EXPECT_TRUE(link.b.failures.empty());
+    EXPECT_EQ(link.a.m_peer_errors, 0);
+    EXPECT_EQ(link.b.m_peer_errors, 0);
   }
 }
 

@@ -1,5 +1,6 @@
-// Every kind of malformed datagram is dropped, reported as the sending
-// peer's failure, and leaves the connection able to go on.
+// Every kind of malformed or out-of-place datagram is dropped by itself and
+// counted against the sending peer; it never ends the connection nor the
+// manager's read, for anybody can send a datagram in a peer's name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 namespace {
 
 using nettest::CTestLink;
+using nettest::CTestMsgPort;
 using nettest::CTestState;
 using nettest::Header;
 using nettest::SendRaw;
@@ -151,20 +153,21 @@ TEST(NetMalformed, EachDatagramIsDroppedAndReportedAsThePeersFailure) {
          NET_ERR_NO_END},
     };
     for (const Case& c : cases) {
-      std::size_t failures = link.b.failures.size();
+      int errors = link.b.m_peer_errors;
       ASSERT_EQ(link.b.BeginFrame(), 1);
       const std::vector<BYTE> before = Snapshot(link);
       SendRaw(link, c.payload);
       ASSERT_EQ(link.b.Read(), 1) << c.name;
-      ASSERT_EQ(link.b.failures.size(), failures + 1) << c.name;
-      EXPECT_EQ(link.b.failures.back().slot, 0) << c.name;
-      EXPECT_EQ(link.b.failures.back().error, c.error) << c.name;
-      EXPECT_EQ(link.b.m_peer_error.slot, 0);
+      ASSERT_EQ(link.b.m_peer_errors, errors + 1) << c.name;
+      EXPECT_EQ(link.b.m_peer_error.slot, 0) << c.name;
+      EXPECT_EQ(link.b.m_peer_error.error, c.error) << c.name;
       EXPECT_EQ(link.b.m_peer_error.addr.sin_port, CTestLink::A_PORT);
       EXPECT_TRUE(Snapshot(link) == before) << c.name << ": state changed";
+      EXPECT_EQ(link.b.GetClient(0), link.pb) << c.name << ": the connection ended";
       ASSERT_EQ(link.b.EndFrame(), 1);
     }
   }
+  EXPECT_TRUE(link.b.destroyed.empty());
   EXPECT_EQ(in->received.size(), 1u);
   EXPECT_FALSE(link.pb->m_reliable_idle) << "the batch in flight was never acknowledged";
 
@@ -177,42 +180,75 @@ TEST(NetMalformed, EachDatagramIsDroppedAndReportedAsThePeersFailure) {
     ASSERT_EQ(link.Step(), 1);
   EXPECT_EQ(in->received, (std::vector<DWORD>{1, 2}));
   EXPECT_EQ(CTestLink::Msg(link.a, CTestLink::MSG_BA)->received, (std::vector<DWORD>{5, 3}));
-  EXPECT_TRUE(link.a.failures.empty());
+  EXPECT_EQ(link.a.m_peer_errors, 0);
 }
 
-TEST(NetMalformed, WithoutAHandlerTheFailureEndsTheRead) {
+// A well-formed packet in a peer's name whose sequence lies far ahead would
+// make every genuine packet after it look old, freezing the connection
+// until its time-out; one whose acknowledge goes back behind what the peer
+// acknowledged before cannot come from the peer. Both are dropped before
+// their sequence is taken, and the genuine traffic goes on.
+TEST(NetMalformed, AForgedSequenceJumpIsRefusedAndTheConnectionGoesOn) {
   CTestLink link;
   link.MessagesOnly();
-  link.b.peer_failed_result = -1;
-  SendRaw(link, Cat(Header(0, 1, 0), {200, 255}));
-  EXPECT_EQ(link.b.Read(), -1);
-  EXPECT_EQ(link.b.m_peer_error.slot, 0);
-  EXPECT_EQ(link.b.m_peer_error.error, NET_ERR_BAD_PORT);
-  // The manager itself is intact: the next datagram is read.
-  CTestLink::Msg(link.a, CTestLink::MSG_AB)->WriteDword(9);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(link.Step(), 1);
-  EXPECT_EQ(CTestLink::Msg(link.b, CTestLink::MSG_AB)->received, std::vector<DWORD>{9});
+  CTestMsgPort* in = CTestLink::Msg(link.b, CTestLink::MSG_AB);
+  CTestMsgPort* out = CTestLink::Msg(link.a, CTestLink::MSG_AB);
+  out->WriteDword(1);
+  CTestLink::Msg(link.b, CTestLink::MSG_BA)->WriteDword(2);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(link.Step(), 1);
+  ASSERT_EQ(in->received, std::vector<DWORD>{1});
+  ASSERT_GT(link.pb->m_acked_seq, 0) << "B's packets have been acknowledged";
+
+  const int peerSeq = link.pb->m_peer_seq;
+  const int ack = link.pb->m_own_seq - 1;
+  const struct {
+    const char* name;
+    std::vector<BYTE> payload;
+    int error;
+  } forged[] = {
+      {"2^22 ahead, acknowledging B's newest packet", Cat(Header(0, peerSeq + (1 << 22), ack), {255}),
+       NET_ERR_BAD_SEQ},
+      {"just past the bound", Cat(Header(0, peerSeq + NET_SEQ_MAX_AHEAD + 1, ack), {255}), NET_ERR_BAD_SEQ},
+      {"a little ahead, acknowledging nothing", Cat(Header(0, peerSeq + 10, 0), {255}), NET_ERR_BAD_ACK},
+  };
+  for (const auto& f : forged) {
+    int errors = link.b.m_peer_errors;
+    SendRaw(link, f.payload);
+    ASSERT_EQ(link.b.Read(), 1) << f.name;
+    EXPECT_EQ(link.b.m_peer_errors, errors + 1) << f.name;
+    EXPECT_EQ(link.b.m_peer_error.error, f.error) << f.name;
+    EXPECT_EQ(link.pb->m_peer_seq, peerSeq) << f.name << ": the sequence was taken";
+  }
+  // A's own packets are still new to B: its next message arrives.
+  out->WriteDword(3);
+  for (int i = 0; i < 6 && in->received.size() < 2; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(in->received, (std::vector<DWORD>{1, 3}));
+  EXPECT_EQ(link.pb->m_stale_packets, 0);
+  // A genuine jump within the bound (packets lost on the way) is taken.
+  link.pa->m_own_seq += NET_SEQ_MAX_AHEAD - 1;
+  out->WriteDword(4);
+  for (int i = 0; i < 6 && in->received.size() < 3; ++i) ASSERT_EQ(link.Step(), 1);
+  EXPECT_EQ(in->received, (std::vector<DWORD>{1, 3, 4}));
 }
 
-TEST(NetMalformed, OversizedDatagramIsTheSendersFailure) {
+TEST(NetMalformed, AnOversizedLoopbackDatagramIsCountedAgainstItsSender) {
   CTestLink link;
   link.MessagesOnly();
   std::vector<BYTE> big(1200, 0);
   sockaddr_in to = nettest::LocalAddr(CTestLink::B_PORT);
   ASSERT_EQ(link.da.m_inner.SendTo(static_cast<int>(big.size()), big.data(), &to), 0);
   ASSERT_EQ(link.b.Read(), 1);
-  ASSERT_EQ(link.b.failures.size(), 1u);
-  EXPECT_EQ(link.b.failures[0].slot, 0);
-  EXPECT_EQ(link.b.failures[0].error, NET_ERR_OVERSIZE);
+  ASSERT_EQ(link.b.m_peer_errors, 1);
+  EXPECT_EQ(link.b.m_peer_error.slot, 0);
+  EXPECT_EQ(link.b.m_peer_error.error, NET_ERR_OVERSIZE);
+  EXPECT_EQ(link.b.GetClient(0), link.pb);
 
-  // From a sender that is nobody's peer it is only counted.
+  // From a sender that is nobody's peer it is counted the same.
   CNetLoopDriver stranger(555);
   ASSERT_EQ(stranger.Init(), 0);
   ASSERT_EQ(stranger.SendTo(static_cast<int>(big.size()), big.data(), &to), 0);
-  int errors = link.b.m_peer_errors;
   ASSERT_EQ(link.b.Read(), 1);
-  EXPECT_EQ(link.b.failures.size(), 1u);
-  EXPECT_EQ(link.b.m_peer_errors, errors + 1);
+  EXPECT_EQ(link.b.m_peer_errors, 2);
   EXPECT_EQ(link.b.m_peer_error.slot, -1);
 }
 

@@ -123,11 +123,6 @@ class CTestPeer : public CNetClient {
   }
 };
 
-struct SFailure {
-  int slot;
-  int error;
-};
-
 // A manager that can admit unknown senders and records what happens to
 // its peers.
 class CTestManager : public CNetManager {
@@ -135,8 +130,6 @@ class CTestManager : public CNetManager {
   bool accept_unknown = false;
   std::function<CTestPeer*()> make_peer;
   std::vector<int> destroyed;
-  std::vector<SFailure> failures;
-  int peer_failed_result = 1;
   int out_of_band = 0;
 
   int CreateClient(CNetBuf* buf) override {
@@ -150,10 +143,6 @@ class CTestManager : public CNetManager {
   int DestroyClient(int slot) override {
     destroyed.push_back(slot);
     return RemoveClient(slot);
-  }
-  int PeerFailed(int slot, int error) override {
-    failures.push_back({slot, error});
-    return peer_failed_result;
   }
   int ReadOutOfBand(CNetBuf*) override {
     ++out_of_band;

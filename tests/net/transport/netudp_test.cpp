@@ -1,6 +1,7 @@
 // Real UDP sockets on 127.0.0.x.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/sock_diag.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -220,7 +221,7 @@ TEST(NetUDP, ServerWithEightPeersOnOneAddress) {
     for (Client& c : clients) ASSERT_EQ(c.manager->Frame(), 1);
     plat::SleepMs(1);
   }
-  EXPECT_TRUE(server.failures.empty());
+  EXPECT_EQ(server.m_peer_errors, 0);
   for (int s = 0; s < 8; ++s) {
     SCOPED_TRACE(s);
     EXPECT_EQ(static_cast<CTestMsgPort*>(server.GetPort(up(s))->m_object)->received,
@@ -230,9 +231,48 @@ TEST(NetUDP, ServerWithEightPeersOnOneAddress) {
     auto* st = static_cast<CTestState*>(clients[s].manager->GetReadingHistory(state(s), 0));
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(st->v[1], 300 + s);
-    EXPECT_TRUE(clients[s].manager->failures.empty());
+    EXPECT_EQ(clients[s].manager->m_peer_errors, 0);
     EXPECT_GT(clients[s].peer->m_ping, -1);
   }
+}
+
+// A flood of datagrams too large for the buffer holds nothing back: each is
+// counted against its sender and dropped, and the datagram after them is
+// read in the same frame.
+TEST(NetUDP, OversizedDatagramsDoNotHoldBackTheRestOfTheFrame) {
+  CNetUDP sd("127.0.0.1:0");
+  ASSERT_EQ(sd.Init(), 0);
+  CTestManager server;
+  ASSERT_EQ(server.Init(&sd, 4), 1);
+  sockaddr_in to = InetAddr("127.0.0.1:" + std::to_string(BoundPort(&sd)));
+  int flood = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(flood, 0);
+  sockaddr_in from = InetAddr("127.0.0.2:0");
+  ASSERT_EQ(::bind(flood, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  std::vector<BYTE> big(1200, 0), browser(900, 7);
+  browser[0] = 1;  // an out-of-band datagram of the browser's channel
+  constexpr int kBig = 5;
+  for (int i = 0; i < kBig; ++i)
+    ASSERT_EQ(::sendto(flood, big.data(), big.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+              ssize_t(big.size()));
+  ASSERT_EQ(::sendto(flood, browser.data(), browser.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+            ssize_t(browser.size()));
+  ::close(flood);
+  // Every datagram is in the socket's queue before the one read of the
+  // frame (each takes at least its own length there).
+  auto queued = [&] {
+    std::uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t n = sizeof info;
+    return ::getsockopt(sd.m_socket, SOL_SOCKET, SO_MEMINFO, info, &n) == 0 ? info[SK_MEMINFO_RMEM_ALLOC] : 0u;
+  };
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(10));
+  while (queued() < kBig * big.size() + browser.size() && std::chrono::steady_clock::now() < end) plat::SleepMs(1);
+  ASSERT_GE(queued(), kBig * big.size() + browser.size());
+  ASSERT_EQ(server.Read(), 1);
+  EXPECT_EQ(server.m_peer_errors, kBig);
+  EXPECT_EQ(server.m_peer_error.error, NET_ERR_OVERSIZE);
+  EXPECT_EQ(server.m_peer_error.slot, -1);
+  EXPECT_EQ(server.out_of_band, 1) << "the datagram after the flood waits for another frame";
 }
 
 }  // namespace

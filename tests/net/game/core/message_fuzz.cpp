@@ -5,15 +5,14 @@
 // character and weapon ports (the client's record the server reads, the
 // server's record a client reads, a weapon port's record), each read
 // against nothing or against the port's previous state. A hosted session
-// in this process is made once and made again whenever an input ended it,
-// and released at exit.
-#include <chrono>
+// in this process is made once and made again whenever an input ended it
+// (a message the game cannot read ends nothing: it is only refused), and
+// released at exit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "net/game/ccmanager.h"
 #include "net/game/chrport.h"
@@ -56,6 +55,10 @@ bool StartSession() {
   NET_bLocalGame = true;
   NET_profile.Read();
   NET_var.SetValue("s_port", port);
+  // Both ends write in every frame: at the game's own rates a start took
+  // some 100 ms of waiting for the next write, and the log-on several.
+  NET_var.SetValue("s_fps", 0);
+  NET_var.SetValue("c_fps", 0);
   bServerSystem = 1;
   if (Server_Init() != 1 || Client_Init(nullptr) != 1) return false;
   // The session goes down at exit before the statics it uses (the loader
@@ -65,10 +68,7 @@ bool StartSession() {
   std::atexit([] {
     if (NET_bInitialized) NET_Release();
   });
-  for (int i = 0; i < 2000 && !SessionUp(); ++i) {
-    Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  for (int i = 0; i < 200 && !SessionUp(); ++i) Frame();
   return SessionUp();
 }
 

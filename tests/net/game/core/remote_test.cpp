@@ -24,6 +24,7 @@
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/ruleservices.h"
 #include "net/transport/netdriver.h"
+#include "tests/net/game/core/foreignsender.h"
 #include "tests/net/game/core/hostedgame.h"
 #include "tests/net/game/core/remoteclient.h"
 #include "tests/patience.h"
@@ -212,6 +213,58 @@ TEST_F(NetRemote, AMatchOverALossyLinkEndsWithTheSameScoresOnBothSides) {
     if (s == slot) continue;
     EXPECT_EQ(seen.kills[s], SRemoteStatus::NONE) << s;
   }
+}
+
+// Datagrams in the name of either end, sent from another address of the
+// loopback range as anybody on a LAN can send them, end neither the
+// player's game nor its place on the server: each is dropped by itself and
+// counted, and the match then starts for both.
+TEST_F(NetRemote, ForgedDatagramsInEitherEndsNameEndNoSession) {
+  nettest::CForeignSender forger;
+  if (!forger.CanSendAs()) GTEST_SKIP() << "datagrams in another socket's name need a raw socket (root)";
+  SRemoteClientOptions o;
+  o.name = "TARGET";
+  CRemoteClient* remote = AddRemote(o);
+  Host();
+  remote->Go();
+  int slot = -1;
+  ASSERT_TRUE(RunUntil([&] {
+    slot = remote->Poll().slot;
+    return slot > 0 && ServerState(slot) == CS_READY && remote->Poll().state == CC_READY;
+  }));
+  const sockaddr_in client = *server_manager->GetPlayer(slot)->m_send_buf->GetAddr();
+  const sockaddr_in server = nettest::LoopbackAddr("127.0.0.1", port);
+  // Each datagram with its channel byte.
+  std::vector<std::vector<BYTE>> forged = {
+      {0x00},                           // no packet at all
+      {0x00, 0x10, 1, 0},               // a header cut short
+      {0x00, 0x80},                     // an instant datagram without its id
+      {0x00, 0x80, 99},                 // an instant datagram of no known kind
+      {0x00, 0x80, NET_INSTANT_REJECT, NET_REJECT_FULL},  // a refusal long after the log-on
+      {0x00, 0x00, 0, 0, 0x40, 0, 0, 0, 255},  // a sequence 2^22 ahead, acknowledging nothing
+      std::vector<BYTE>(1200, 0),       // larger than any datagram
+  };
+  const int serverDropped = server_manager->m_peer_errors;
+  for (const std::vector<BYTE>& bytes : forged) {
+    ASSERT_TRUE(forger.SendAs(server, client, bytes));
+    ASSERT_TRUE(forger.SendAs(client, server, bytes));
+    for (int i = 0; i < 5; ++i) Frame();
+  }
+  // The server refuses all but the instant datagrams, which it reads and
+  // passes over; the client refuses every one.
+  ASSERT_TRUE(RunUntil([&] {
+    return server_manager->m_peer_errors >= serverDropped + 4 && remote->Poll().dropped >= int(forged.size());
+  })) << server_manager->m_peer_errors - serverDropped << " " << remote->Poll().dropped;
+  EXPECT_EQ(server_manager->m_peer_error.slot, slot);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(remote->Poll().state, CC_READY);
+  EXPECT_EQ(remote->Poll().slot, slot);
+  EXPECT_EQ(ServerState(slot), CS_READY);
+
+  ASSERT_TRUE(server_manager->CanStart());
+  ASSERT_EQ(server_manager->Write_Start(), 1);
+  ASSERT_TRUE(RunUntil([&] { return ServerState(slot) >= CS_PREPARE_PLAYING && remote->Poll().state >= CC_LOADING; }))
+      << ServerState(slot) << " " << remote->Poll().state;
 }
 
 }  // namespace

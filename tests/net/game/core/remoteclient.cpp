@@ -141,6 +141,7 @@ std::string StatusLine(int watched) {
     out << ' '
         << (c && GetNetCharacterOptionFlag(c, static_cast<BYTE>(watched), &value) ? static_cast<long>(value) : -1L);
   }
+  out << ' ' << (client_manager ? client_manager->m_peer_errors : 0);
   out << '\n';
   return out.str();
 }
@@ -289,6 +290,7 @@ const SRemoteStatus& CRemoteClient::Poll() {
     s.finale = finale != 0;
     for (int i = 0; i < 8; ++i) in >> s.kills[i] >> s.deaths[i];
     for (int i = 0; i < 8; ++i) in >> s.flag[i];
+    in >> s.dropped;
     if (in) m_Status = s;
   }
   return m_Status;

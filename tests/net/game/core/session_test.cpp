@@ -31,6 +31,7 @@
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 #include "net/transport/nettime.h"
+#include "tests/net/game/core/foreignsender.h"
 #include "tests/net/game/core/hostedgame.h"
 #include "tests/patience.h"
 
@@ -347,7 +348,10 @@ TEST_F(NetSession, AdmissionRefusesWrongVersionsRemoteComputerPlayersAndStaleGam
   ASSERT_TRUE(RunUntil([&] { return current.Accepted(); }, &current));
 }
 
-TEST_F(NetSession, AMalformedMessageDropsOnlyItsSender) {
+// A message the server cannot read is not applied, and nobody is dropped
+// for it: anybody can send a datagram in a player's name. The sender's next
+// message is read as usual.
+TEST_F(NetSession, AMalformedMessageIsNotAppliedAndDropsNobody) {
   SPeer peer(port, 0, 13, 1, "BROKEN");
   ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer));
   int slot = peer.slot;
@@ -361,25 +365,73 @@ TEST_F(NetSession, AMalformedMessageDropsOnlyItsSender) {
       {"option flags not in records", {NET_CMSG_OPTION_FLAG, 2, 1, 2}},
       {"chat mode out of range", {NET_CMSG_CHAT_MODE, 7}},
   };
+  int line = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SPeer bad(port, 0, 13, 1, "BAD");
-    ASSERT_TRUE(RunUntil([&] { return bad.Accepted(); }, &bad));
-    int badSlot = bad.slot;
-    ASSERT_TRUE(RunUntil([&] { return ServerState(badSlot) >= CS_ACCEPTED; }, &bad));
-    bad.messages->Write(c.bytes.data(), static_cast<int>(c.bytes.size()));
-    ASSERT_TRUE(RunUntil([&] { return !server_manager->GetPlayer(badSlot); }, &bad));
-    EXPECT_EQ(bad.client->instants.back(), (std::vector<BYTE>{NET_INSTANT_DROPPED, static_cast<BYTE>(badSlot)}));
-    // The host's player is told, and the game goes on.
-    ASSERT_TRUE(RunUntil([&] { return client_manager->GetClientInfo(badSlot) == nullptr; }, &bad));
-    EXPECT_TRUE(NET_bInitialized);
+    int errors = server_manager->m_peer_errors;
+    peer.messages->Write(c.bytes.data(), static_cast<int>(c.bytes.size()));
+    ASSERT_TRUE(RunUntil([&] { return server_manager->m_peer_errors > errors; }, &peer));
+    EXPECT_EQ(server_manager->m_peer_error.slot, slot);
+    EXPECT_EQ(server_manager->m_peer_error.error, NET_ERR_REFUSED);
+    // The sender is still in, and what it says next is heard.
+    std::string text = "still here " + std::to_string(line++);
+    peer.messages->WriteByte(NET_CMSG_TEXT);
+    peer.messages->WriteString(text.c_str());
+    ASSERT_TRUE(RunUntil(
+        [&] { return std::find(g_ChatLines.begin(), g_ChatLines.end(), "BROKEN|" + text) != g_ChatLines.end(); },
+        &peer));
+    EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
   }
-  EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
+  EXPECT_NE(client_manager->GetClientInfo(slot), nullptr);
+  EXPECT_TRUE(peer.client->instants.empty()) << "the sender was told it is dropped";
 }
 
-// Off until a known fault is mended: under random loss the server now and
-// then drops the joining player after its accept (about one run in thirty
-// at this rate), and the chat lines never arrive.
+// A connect request whose log-on never comes (here one that carries no
+// packet the server can read) takes a slot: it is freed after the log-on
+// time-out, and a player who comes meanwhile takes it at once.
+TEST_F(NetSession, AConnectRequestThatNeverLogsOnHoldsNoSlot) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  // One slot open to remote players.
+  for (int s = 2; s < 8; ++s) server_manager->UpdateMenuState(s, MENU_CLOSED);
+  const std::vector<BYTE> junk = {0, 0, 0, 0, 0, 'Q', 'u', 'a', 'r', 'N', 0, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
+  nettest::CForeignSender stranger;
+  const sockaddr_in server = nettest::LoopbackAddr("127.0.0.1", port);
+  ASSERT_TRUE(stranger.Send(0, server, junk));
+  ASSERT_TRUE(RunUntil([] { return server_manager->GetPlayer(1) != nullptr; }));
+  EXPECT_EQ(ServerState(1), CS_DISCONNECTED);
+  EXPECT_EQ(server_manager->GetMenuState(1), MENU_OPEN);
+  ASSERT_TRUE(RunUntil([] { return server_manager->GetPlayer(1) == nullptr; }, nullptr, 30))
+      << "the slot is still held";
+
+  // A flood of such requests from many ports goes on while a player joins.
+  int next = 0;
+  auto flood = [&] {
+    for (int i = 0; i < 4; ++i) stranger.Send(next++ % 24, server, junk);
+  };
+  for (int i = 0; i < 10; ++i) {
+    flood();
+    Frame(nullptr);
+  }
+  ASSERT_NE(server_manager->GetPlayer(1), nullptr);
+  SPeer peer(port, 0, 13, 1, "HONEST");
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        flood();
+        return peer.Accepted();
+      },
+      &peer));
+  EXPECT_EQ(peer.slot, 1);
+  for (int i = 0; i < 50; ++i) {
+    flood();
+    Frame(&peer);
+  }
+  EXPECT_EQ(ServerState(1), CS_ACCEPTED);
+  EXPECT_TRUE(peer.client->instants.empty());
+}
+
+// A player joins and chats over a link that loses one datagram in twenty
+// each way: the log-on, the accept and every line get through, in order and
+// once each, and the player stays in the game.
 TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
   // One datagram in twenty each way is lost.
   server_manager->m_test_drop = 5;
@@ -416,6 +468,9 @@ TEST_F(NetSession, JoiningAndChatSurviveALossyLink) {
   EXPECT_EQ(got, (std::vector<std::string>{"LOSSY|line 0", "LOSSY|line 1", "LOSSY|line 2", "LOSSY|line 3",
                                            "LOSSY|line 4"}));
   EXPECT_EQ(ServerState(slot), CS_ACCEPTED);
+  // Loss alone never makes a genuine datagram look malformed to either end.
+  EXPECT_EQ(server_manager->m_peer_errors, 0);
+  EXPECT_EQ(peer.manager.m_peer_errors, 0);
 }
 
 // Option-flag records for a slot whose character is not loaded yet wait on
