@@ -3,6 +3,10 @@
 // pilot account.
 #include "tests/event/campaign/campaign.h"
 
+#include "game/equipment/registry.h"
+#include "gui/framework/infotables.h"
+#include "net/game/netquarn.h"
+
 namespace {
 
 using campaign::CampaignTest;
@@ -117,6 +121,34 @@ TEST_F(MissionMachine, MissionFailedByScriptAndTerminatedBeforeItsFirstUpdate) {
   EXPECT_FALSE(Called("GUI_NextDialog STATISTICSMENU"));
   EXPECT_EQ(Saved("MIST OF WAR").dwSuccessCount, 0u);
   EXPECT_EQ(Saved("MIST OF WAR").dwCounter, 2u);
+}
+
+// Two options: the draws alternate, as a draw never repeats the one before.
+// A random right side is one draw, even when it gives the option chosen for
+// the left side, so the draw after the mission's start is the other option.
+TEST_F(MissionMachine, ARandomSideIsOneDrawEvenWhenItMatchesTheChosenSide) {
+  COPT_Registry options;
+  ASSERT_EQ(options.ReadOptionText("OPTION { NAME \"A\" DESC \"\" ICON \"\" LARGEICON \"\" PARAM { 1 } }\n"
+                                   "OPTION { NAME \"B\" DESC \"\" ICON \"\" LARGEICON \"\" PARAM { 1 } }\n"),
+            1);
+  pOptionRegistry = &options;
+  GUI_InitOptionInfo();
+  ASSERT_EQ(GUI_GetNumAvailableOptions(), 2);
+  for (int chosen : {1, 2}) {
+    SCOPED_TRACE(chosen);
+    GetCurAccount()->SetLeftOptionID(chosen);
+    GetCurAccount()->SetRightOptionID(0);
+    // The last draw is the other option, so the right side's draw gives the
+    // chosen one.
+    while (NET_GetRandomOptWeaponID() == chosen) {
+    }
+    ASSERT_NE(Run(WinAfter(1.0f)), nullptr) << ConsoleText();
+    Advance(6.0f);
+    EXPECT_EQ(NET_GetRandomOptWeaponID(), 3 - chosen) << "the right side was drawn more than once";
+  }
+  pOptionRegistry = nullptr;
+  GUI_InitOptionInfo();
+  options.Release();
 }
 
 TEST_F(MissionMachine, AMissionWithoutAnAccountOrMissionIsRefused) {
