@@ -233,7 +233,11 @@ TEST_F(Pilot, CreatingPilotsAddsFilesAndLinesOnlyForSoundNames) {
                        {"", "Wrong ID Name."},
                        {"../x", "Wrong ID Name."},
                        {"..", "Wrong ID Name."},
-                       {"a/b", "Wrong ID Name."}};
+                       {"a/b", "Wrong ID Name."},
+                       // The listing leaves out names with a point and splits at
+                       // '|': such a pilot would be lost after its creation.
+                       {"a.b", "Wrong ID Name."},
+                       {"a|b", "Wrong ID Name."}};
   for (const auto& r : refused) {
     CreatePilot(r.name);
     EXPECT_EQ(MessageText(), r.message) << r.name;
@@ -242,6 +246,8 @@ TEST_F(Pilot, CreatingPilotsAddsFilesAndLinesOnlyForSoundNames) {
   }
   EXPECT_FALSE(fs::exists(m_dir / "x"));
   EXPECT_FALSE(fs::exists("account/a"));
+  EXPECT_FALSE(fs::exists("account/a.b"));
+  EXPECT_FALSE(fs::exists("account/a|b"));
 }
 
 TEST_F(Pilot, SelectingShowsNeverPlayedAndNextNeedsAPilot) {
