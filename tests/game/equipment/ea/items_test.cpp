@@ -211,6 +211,17 @@ TEST_F(Items, TimedPowerUpsEndAsTheirKindSays) {
   Run(15000 / 33 + 2);
   EXPECT_FALSE(robot.c()->fullShield);
   EXPECT_EQ(robot.c()->shield, 40);
+  // A shield that fell below the kept value during the effect stays there.
+  ReleaseObjectPackage(&package, 0);
+  DeleteAll(GlobalScriptList);
+  item = Load("fullshield.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_EQ(robot.c()->shield, 100);
+  robot.c()->shield = 25;
+  Run(15000 / 33 + 2);
+  EXPECT_FALSE(robot.c()->fullShield);
+  EXPECT_EQ(robot.c()->shield, 25);
 
   // Invincible with shield cost 30 on shield 20 leaves shield 0.
   ReleaseObjectPackage(&package, 0);
@@ -223,6 +234,23 @@ TEST_F(Items, TimedPowerUpsEndAsTheirKindSays) {
   Run(10000 / 33 + 2);
   EXPECT_FALSE(robot.c()->invincible);
   EXPECT_EQ(robot.c()->shield, 0);
+
+  // A robot destroyed during the effect is no longer valid: the effect ends
+  // at once without its ending, so no shield is charged (the armour of 0
+  // is not raised to 1: that ending only runs for a valid robot, whose
+  // armour is above 0).
+  ReleaseObjectPackage(&package, 0);
+  DeleteAll(GlobalScriptList);
+  robot.c()->shield = 60;
+  item = Load("invincible.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  ASSERT_EQ(robot.c()->effectHandlers.GetCount(), 1);
+  robot.c()->armor = 0;
+  Run(1);
+  EXPECT_EQ(robot.c()->effectHandlers.GetCount(), 0);
+  EXPECT_EQ(robot.c()->armor, 0);
+  EXPECT_EQ(robot.c()->shield, 60);
 }
 
 // Another robot's effect of the same kind ends while the player's still
