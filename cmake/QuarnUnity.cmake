@@ -102,8 +102,10 @@ quarn_unity_skip(quarn_core
 )
 quarn_unity_skip(gui_core
   gui/framework/dialognav.cpp          # event_test, event_campaign_test: GUI_NextDialog, GUI_PrevDialog, GUI_PumpDialog
+  gui/framework/dialogapi.cpp          # event_test, event_campaign_test: GUI_CreateDialog, GUI_DestroyDialog and the rest
   gui/screens/chatrouting.cpp          # event_ai_test, event_campaign_test, net_game_core_test: GUI_ChatMessage
   gui/screens/itemmessage.cpp          # game_equipment_ea_test: GUI_EventMessage2
+  gui/screens/itemstate.cpp            # game_equipment_ea_test: GUI_SetItemState
   gui/screens/objectivetext.cpp        # event_campaign_test: GUI_NextString
   gui/screens/scriptmessage.cpp        # event_test, event_ai_test, event_campaign_test, game_console_test, event_bench: GUI_ScriptMessage, GUI_ShowScriptPanel
   gui/screens/timermessage.cpp         # event_campaign_test: GUI_TimerMessage

@@ -66,12 +66,11 @@ CHARACTER* CEventMissionFSM::LoadPlayer(CMissionAccount* account) {
   if (index == 0) index = NET_GetRandomChrID();
   int left = account->GetLeftOptionID();
   int right = account->GetRightOptionID();
+  // Each random side is one draw; the draws themselves never repeat the
+  // previous one, so two random sides differ, while a random side may match
+  // the option the pilot chose for the other.
   if (left == 0) left = NET_GetRandomOptWeaponID();
-  if (right == 0) {
-    // Two random options differ when there is more than one to draw.
-    right = NET_GetRandomOptWeaponID();
-    for (int i = 0; i < 16 && right == left; ++i) right = NET_GetRandomOptWeaponID();
-  }
+  if (right == 0) right = NET_GetRandomOptWeaponID();
   CLoadCharacter loader(GetCharacterID(index), 0, OptionId(left, true), OptionId(right, false));
   if (!loader.Load()) return nullptr;
   return loader.m_pCharacter;

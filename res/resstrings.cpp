@@ -50,6 +50,7 @@ extern "C" __attribute__((visibility("default"))) const plat::STRINGTABLE_ENTRY 
     {45, "That channel doesn't exist."},
     {47, "Fail to make room."},
     {48, "Please Enter room name."},
+    {49, "Incorrect room name."},
     {51, "[SERVER] invalid game guid."},
     {53, "That account already exists."},
     {54, "Fail to log in."},

@@ -199,7 +199,7 @@ class CCountAround : public CEventAIFloatParam {
       if (!GetAICharacterInfo(c, &ci)) continue;
       bool pass = m_eKind == ENEMY  ? CheckEnemyRelation(c, self) && IsActiveCharacter(ci)
                   : m_eKind == ALLY ? CheckAllyRelation(c, self) && IsActiveCharacter(ci)
-                                    : c != self && !ci.nNPC;
+                                    : c != self && !ci.nNPC && IsActiveCharacter(ci);
       if (pass && Dist2(p, CentreOf(c)) < r2) ++n;
     }
     m_Result.SetInt(n);

@@ -23,13 +23,14 @@ CEventScript* AddGlobalEventScript(DWORD id) {
 }
 
 int DestroyEventScript(CList<CEventHandler*>* list, CEventHandler* handler) {
-  if (!list || !handler) return 0;
-  const int index = list->Find(handler);
-  if (index < 0) return 0;
+  if (!handler) return 0;
+  // The handler goes in every case: one that is no longer in the list has
+  // no other holder that would delete it.
+  const int index = list ? list->Find(handler) : -1;
   handler->Finish();
-  list->RemoveNode(list->GetAt(index));
+  if (index >= 0) list->RemoveNode(list->GetAt(index));
   DeleteHandler(handler);
-  return 1;
+  return index >= 0 ? 1 : 0;
 }
 
 int DestroyAllEventScript() {

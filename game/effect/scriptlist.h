@@ -11,10 +11,10 @@ class CEventScript;
 // GlobalScriptList; the script, or null for an unknown id, which adds
 // nothing, so the list never holds null.
 CEventScript* AddGlobalEventScript(DWORD id);
-// Marks the handler finished, removes its node from the list and deletes
-// it: 1. When the handler is not in the list nothing happens and the
-// result is 0 (whoever holds it still owns it). pSpectator and
-// CameraMotionHandler are cleared when they name a deleted handler.
+// Marks the handler finished, removes its node from the list when it is
+// there and deletes it in every case: 1 when it was found in the list, else
+// 0 (null deletes nothing). pSpectator and CameraMotionHandler are cleared
+// when they name the deleted handler.
 int DestroyEventScript(CList<CEventHandler*>* list, CEventHandler* handler);
 // Deletes every handler of GlobalScriptList and empties it (clearing
 // pSpectator and CameraMotionHandler when they name one). Returns 1.

@@ -129,9 +129,8 @@ long long UsedPageKilobytes() {
 }
 }  // namespace
 
-void DrawDebugInfo() {
-  CDebugTextList list;
-  DWORD now = GetRealTime();
+void BuildDebugInfo(CDebugTextList* out, DWORD now) {
+  CDebugTextList& list = *out;
   list.Printf("Target FPS : %d", FPS);
   DWORD elapsed = now - dwDebugFrameTime;
   list.Printf("Screen FPS : %5.2f", elapsed ? static_cast<double>(nDebugFrameCount) / elapsed * 1000.0 : 0.0);
@@ -139,10 +138,22 @@ void DrawDebugInfo() {
   list.Printf("Drawing Vertex count : %d", static_cast<int>(dwCurrentViewVertexCount));
   list.Printf("Drawing Face count : %d", static_cast<int>(dwCurrentViewFaceCount));
   list.Printf("GlobalScriptCount : %d", GlobalScriptList.GetCount());
-  // The controlled character's clip state, position and script count follow
-  // here once characters exist (with a scene and a controlled character).
+  DWORD clip = 0;
+  __3DCOORD position = {0, 0, 0};
+  int scripts = 0;
+  if (bSceneActive && GetControlCharacterDebugStatus(&clip, &position, &scripts)) {
+    list.Printf("Clip state : %x", static_cast<unsigned>(clip));
+    list.Printf("Position : %5.2f %5.2f %5.2f", position.x, position.y, position.z);
+    list.Printf("Character Script Count : %d", scripts);
+  }
   list.Printf("LeftTossCount : %d", GetGlobalTossCount());
   list.Printf("Used System Page Bytes : %lld KB", UsedPageKilobytes());
+}
+
+void DrawDebugInfo() {
+  CDebugTextList list;
+  DWORD now = GetRealTime();
+  BuildDebugInfo(&list, now);
   list.Draw(10, 10);
   if (nDebugFrameCount == FPS) {
     nDebugFrameCount = 0;

@@ -34,4 +34,11 @@ int StepGameWorld(bool player);
 // scene go, then the network's end. 1 to go on, 0 to end the main loop.
 int EndGameFrame();
 void RenderGameFrame();
+// The debug overlay's lines as measured at `now`: frame rates, drawing
+// counts, handler counts, the controlled character's clip state, position
+// and script count (with a scene), flying parts and memory.
+class CDebugTextList;
+void BuildDebugInfo(CDebugTextList* list, DWORD now);
+// Builds the overlay at the current time, draws it at (10, 10) and counts the
+// overlay frame for the measured rate.
 void DrawDebugInfo();

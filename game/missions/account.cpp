@@ -173,6 +173,10 @@ bool IsValidAccountName(const char* name) {
   return std::strpbrk(name, "/\\") == nullptr;
 }
 
+bool IsNewAccountName(const char* name) {
+  return IsValidAccountName(name) && std::strpbrk(name, ".|") == nullptr;
+}
+
 bool EnumAccount(char* buffer, int size) {
   if (!buffer || size <= 0) return true;
   buffer[0] = 0;
@@ -192,7 +196,7 @@ bool EnumAccount(char* buffer, int size) {
 }
 
 bool CreateAccount(const char* name) {
-  if (!IsValidAccountName(name)) return false;
+  if (!IsNewAccountName(name)) return false;
   plat::MakeFolder(kFolder);
   CMissionAccount account;
   account.SetName(name);

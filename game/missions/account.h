@@ -16,13 +16,17 @@
 // bytes (a save writes a temporary file beside it first), no "/" or "\",
 // not "." or "..".
 bool IsValidAccountName(const char* name);
+// A name a new account may take: a valid one without "." or "|", which the
+// listing leaves out or splits at (such a pilot could not be chosen again).
+bool IsNewAccountName(const char* name);
 // The names of the account files (no extension) in "account/" joined with
 // "|", in listing order; "" when there are none. A name that would not fit
 // ends the list. Always true.
 bool EnumAccount(char* buffer, int size);
 // Creates "account/" when missing and writes a new account: all numbers 0,
 // no previous mission, one record "MIST OF WAR". The result of Write (false
-// also for a name that would leave the folder).
+// also for a name that would leave the folder or that the listing could not
+// show, see IsNewAccountName).
 bool CreateAccount(const char* name);
 // Drops the current account first (saving it) when it has exactly that
 // name, then deletes the file; true when a file was deleted.

@@ -108,7 +108,9 @@ bool CES_ItemEffect::IsActive() {
 
 DWORD CES_ItemEffect::Step() {
   if (!IsActive()) {
-    GUI_SetItemState(static_cast<int>(m_dwKind), 1, 0);
+    // The HUD shows the player's own effects: another robot's effect that
+    // ends leaves the player's indicator of that kind alone.
+    if (m_pCharacter && m_pCharacter == pControlCharacter) GUI_SetItemState(static_cast<int>(m_dwKind), 1, 0);
     return 0;
   }
   if (!m_pGroup) return 1;

@@ -51,6 +51,12 @@ __3DCOORD Cross(const __3DCOORD& a, const __3DCOORD& b) {
 float Length(const __3DCOORD& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 }  // namespace
 
+void SpreadTubesOverLocks(int tubes, const int* held, int locks, unsigned char* targets) {
+  if (tubes <= 0 || locks <= 0 || !held || !targets) return;
+  const int per = std::max(1, tubes / locks);
+  for (int i = 0; i < tubes; ++i) targets[i] = static_cast<unsigned char>(held[(i / per) % locks]);
+}
+
 CWeaponHandler* NewMissileHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Missile(weapon); }
 
 int GetMissileTubeCount(CWeaponHandler* handler) {
@@ -195,9 +201,8 @@ DWORD CWH_Missile::InputHandler() {
       if (m_nLock[i] >= 0) held[n++] = m_nLock[i];
     if (n > 0 && n <= m_FreeModels.GetCount()) {
       int tubes = TubeCount();
-      int per = std::max(1, tubes / n);
       std::vector<unsigned char> targets(static_cast<size_t>(tubes));
-      for (int i = 0; i < tubes; ++i) targets[static_cast<size_t>(i)] = static_cast<unsigned char>(held[(i / per) % n]);
+      SpreadTubesOverLocks(tubes, held, n, targets.data());
       if (NET_bInitialized)
         NET_FireWeapon(this, tubes, targets.data());
       else

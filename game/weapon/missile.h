@@ -15,6 +15,12 @@ struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 class CCrosshairs;
 
+// The target slot of each tube when `locks` characters are held (their
+// slots in lock-slot order): the tubes go in runs of tubes / locks (at least
+// one) to each held character in turn, from the first again when the runs
+// outnumber the locks.
+void SpreadTubesOverLocks(int tubes, const int* held, int locks, unsigned char* targets);
+
 class CWH_Missile : public CWeaponHandler {
  public:
   static constexpr int kBlockHead = 80;

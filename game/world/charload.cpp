@@ -251,7 +251,7 @@ int LoadAction(const char* actFile, int, CHARACTER*, MOTION** out, int) {
 }
 
 int LoadCharacterFile(const char* chr, const char* pak, int k, char** acts, const char* vmFile, const char* comboFile,
-                      CHARACTER* c, int, int, float cameraDistance, int) {
+                      CHARACTER* c, float cameraDistance, int, float, int) {
   if (!c || !chr || !pak || k < 1 || k > MAX_MOTION_SETS || !acts) return 0;
   std::snprintf(c->fileName, sizeof c->fileName, "%s", chr);
   TolvLog.WriteLog(" Loading CHR, PAK : %s, %s\r\n", chr, pak);

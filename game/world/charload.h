@@ -35,8 +35,13 @@ int LoadCharacter(unsigned short id, CHARACTER* character);
 // next slot and appended to PlayerList; null when it cannot be loaded or no
 // slot is left.
 CHARACTER* LoadCharacter(char* name);
+// The common loader of both: model, motions, vertex motions and combo table
+// into the character, every field set to its loaded value; the eighth
+// argument is the camera distance (the callers pass 0), the last three are
+// not used. 1, or 0 when the model or an action file fails.
 int LoadCharacterFile(const char* chr, const char* pak, int actionCount, char** actionFiles,
-                      const char* vertexMotionFile, const char* comboFile, CHARACTER* character, int, int, float, int);
+                      const char* vertexMotionFile, const char* comboFile, CHARACTER* character,
+                      float cameraDistance, int, float, int);
 // Model and local box of a character.
 int LoadCHR(const char* chr, const char* pak, int, CHARACTER* character);
 // A model alone: its root in *out (ReleaseObjectPackage(root, 1)) and its

@@ -13,6 +13,7 @@
 #include "Engine/object/object.h"
 #include "Engine/object/pakfile.h"
 #include "Engine/render/device.h"
+#include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
 #include "Engine/texture/texture.h"
 #include "Engine/waypoint/pdummygraph.h"
@@ -132,12 +133,15 @@ unsigned long CLoadGround::Load() {
   std::snprintf(path, sizeof path, "geom/ground/%s", m_szGroundFile);
   CChunk file(path, 0);
   if (file.IsValid() != 0 || !file.IsChunkValid()) {
-    TolvLog.WriteLog("Cannot Read ground File\r\n");
+    F_ERROR("Cannot Read ground File");
     return 0;
   }
   TolvLog.WriteLog("Load Geometry objects\r\n");
+  // The textures of the previous arena leave the card before the new one's
+  // load.
+  if (lpD3D7) lpD3D7->EvictManagedTextures();
   if (!ReadGroundGeometry(&file)) {
-    TolvLog.WriteLog("Cannot Read ground File\r\n");
+    F_ERROR("Cannot Read ground File");
     return 0;
   }
   LoadingCallBack(50);

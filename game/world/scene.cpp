@@ -252,6 +252,15 @@ bool GetControlCharacterStatus(const char** name, int* armour, int* shield) {
   return true;
 }
 
+bool GetControlCharacterDebugStatus(DWORD* clipState, __3DCOORD* position, int* scriptCount) {
+  CHARACTER* c = pControlCharacter;
+  if (!c) return false;
+  if (clipState) *clipState = c->collisionFlags;
+  if (position) *position = c->position;
+  if (scriptCount) *scriptCount = c->eventHandlers.GetCount();
+  return true;
+}
+
 // ---- Scene pass -------------------------------------------------------------------
 
 void RenderScene(int flag, D3DMATRIX*) {

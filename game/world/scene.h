@@ -21,6 +21,9 @@ void ProcessAllCharacters();
 void ControlCharacterInput();
 // Name, armour and shield of the controlled character; false without one.
 bool GetControlCharacterStatus(const char** name, int* armour, int* shield);
+// Collision-state bits, position and event-handler count of the controlled
+// character; false without one.
+bool GetControlCharacterDebugStatus(DWORD* clipState, __3DCOORD* position, int* scriptCount);
 
 // Draws the scene; the queues are flushed with !flag. The matrix is unused.
 void RenderScene(int flag, D3DMATRIX* matrix);

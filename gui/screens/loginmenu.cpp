@@ -40,7 +40,9 @@ void LoginFromForm(bool askOwnRecord) {
   std::string password = lobbyscreen::Caption(dialog, "IDC_EDIT_LOGINPASSWORD");
   if (!Clt) return;
   std::snprintf(Clt->userId, sizeof Clt->userId, "%s", id.c_str());
-  Clt->SendIdPw(id.c_str(), password.c_str());
+  // A refused id or password (message 41) sends nothing more and is not
+  // kept as the id to offer next time.
+  if (!Clt->SendIdPw(id.c_str(), password.c_str())) return;
   if (askOwnRecord) Clt->SendPrivateInfo();
   NET_profile.WritePrevLoginID(id.c_str());
 }

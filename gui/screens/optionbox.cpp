@@ -215,8 +215,10 @@ void COptionBox::Select(bool select, bool left, bool updatePreview) {
       }
       if (OptionParts() == 1) {
         // One option in all: a choice on the other side is given up.
+        // The given-up side leaves the preview robot too, so that the room
+        // shows the one option the match will mount.
         if (COptionBox* other = left ? g_pSelectedRightOptionBox : g_pSelectedLeftOptionBox) {
-          other->Select(false, false, false);
+          other->Select(false, false, updatePreview);
           other->ShowArrows(false, false);
         } else {
           SetSideValue(!left, -1);

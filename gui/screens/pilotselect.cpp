@@ -151,7 +151,7 @@ bool CSelectIdNewIdCreateButton::OnLButtonUp() {
     for (int i = 0; i < g_pPilotList->GetNumLines() && !listed; ++i)
       listed = g_pPilotList->GetLineText(i, line) && line == name;
   }
-  if (name.empty() || !IsValidAccountName(name.c_str())) {
+  if (name.empty() || !IsNewAccountName(name.c_str())) {
     ShowMessage(kWrongIdName, 1);
   } else if (listed) {
     ShowMessage(kIdExists, 1);

@@ -113,29 +113,3 @@ void GUI_SetPlayMark(char* texture, unsigned long argb) {
   if (g_pHud) g_pHud->SetPlayMark(texture, argb);
 }
 
-void GUI_SetItemState(int kind, int mode, unsigned long value) {
-  CGaugeBitmap* icon = GetHudItemIcon(kind);
-  if (!icon) return;
-  switch (mode) {
-    case 1:
-      if (value) {
-        icon->Show(true);
-        icon->SetBlend(1, 2);
-      } else {
-        icon->SetVisible(false, false);
-      }
-      break;
-    case 2: {
-      const auto bits = static_cast<std::uint32_t>(value);
-      float elapsed;
-      std::memcpy(&elapsed, &bits, sizeof elapsed);
-      icon->fFill = 1.0f - elapsed;
-      break;
-    }
-    case 3:
-      icon->dwFillColor = static_cast<DWORD>(value);
-      break;
-    default:
-      break;
-  }
-}

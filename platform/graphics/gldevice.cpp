@@ -222,6 +222,8 @@ HRESULT IDirect3D7::CreateDevice(const GUID& guid, IDirectDrawSurface7* target, 
   return D3D_OK;
 }
 
+HRESULT IDirect3D7::EvictManagedTextures() { return D3D_OK; }
+
 HRESULT IDirect3D7::CreateVertexBuffer(D3DVERTEXBUFFERDESC* d, IDirect3DVertexBuffer7** out, DWORD) {
   if (!d || !out) return D3DERR_INVALIDCALL;
   *out = nullptr;

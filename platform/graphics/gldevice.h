@@ -48,6 +48,9 @@ class IDirect3D7 : public plat::CComObject {
   HRESULT EnumZBufferFormats(const GUID& device, EnumPixelFormatsCallback callback, void* context);
   HRESULT CreateDevice(const GUID& device, IDirectDrawSurface7* target, IDirect3DDevice7** out);
   HRESULT CreateVertexBuffer(D3DVERTEXBUFFERDESC* desc, IDirect3DVertexBuffer7** out, DWORD flags);
+  // Managed textures live in the GL driver, which pages them itself: there is
+  // nothing to evict, so this only reports success.
+  HRESULT EvictManagedTextures();
 
   IDirectDraw7* dd = nullptr;
 };

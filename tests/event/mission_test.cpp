@@ -57,7 +57,11 @@ TEST_F(Mission, CameraTakesControlInAnyCaseAndTheSceneIsShown) {
   EXPECT_TRUE(Enter("set_control(\"CAMERA\") activate_scene()").empty()) << ConsoleText();
   EXPECT_EQ(pControlCharacter, nullptr);
   EXPECT_EQ(bSceneActive, 1);
-  EXPECT_EQ(evtest::Calls(), std::vector<std::string>{"PlayCharacterBGM"});
+  // The scene shown closes the match's interface and the loading screen and
+  // opens the match's chat.
+  EXPECT_EQ(evtest::Calls(), (std::vector<std::string>{"GUI_DestroyDialog PLAYINTERFACE",
+                                                       "GUI_DestroyDialog MISSIONLOADING", "GUI_CreateDialog PLAYCHAT",
+                                                       "PlayCharacterBGM"}));
   bSceneActive = 0;
 }
 

@@ -3,8 +3,11 @@
 // the place of the minimal versions.
 #include <cstdarg>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "game/world/character.h"
+#include "gui/framework/gui.h"
 #include "tests/event/eventtest.h"
 
 namespace evtest {
@@ -48,7 +51,33 @@ bool GUI_PrevDialog(int n, bool reopen) {
   evtest::Calls().push_back("GUI_PrevDialog " + std::to_string(n) + (reopen ? " 1" : " 0"));
   return true;
 }
-bool GUI_PumpDialog() { return true; }
+bool GUI_PumpDialog() {
+  evtest::Calls().push_back("GUI_PumpDialog");
+  return true;
+}
+// The dialogs made and closed by id (the loading screen, the match's chat),
+// recorded; a made dialog counts as shown until it is closed.
+namespace {
+std::set<std::string>& Created() {
+  static std::set<std::string> ids;
+  return ids;
+}
+}  // namespace
+bool GUI_CreateDialog(const char* id) {
+  evtest::Calls().push_back(std::string("GUI_CreateDialog ") + (id ? id : "(null)"));
+  if (id) Created().insert(id);
+  return id != nullptr;
+}
+bool GUI_DestroyDialog(const char* id) {
+  evtest::Calls().push_back(std::string("GUI_DestroyDialog ") + (id ? id : "(null)"));
+  if (id) Created().erase(id);
+  return id != nullptr;
+}
+bool GUI_DestroyAllDialog() {
+  Created().clear();
+  return true;
+}
+bool GUI_IsDialogCreated(const char* id) { return id && Created().count(id) > 0; }
 // One character exists: "Bob" (a record of its own, since the AI words
 // set its AI flag).
 CHARACTER* FindCharacterByName(char* name) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/frame/frame.h"
+#include "game/missions/account.h"
+#include "game/shell/eventlib.h"
 #include "game/shell/shell.h"
 #include "gui/framework/dialog.h"
 #include "gui/framework/gui.h"
@@ -299,6 +301,75 @@ TEST_F(ScreenPaths, EveryButtonLeadsWhereItSays) {
     }
   }
   bSceneReleased = 0;
+}
+
+std::vector<std::string> g_executed;
+
+}  // namespace
+
+// What the stand-in event library ("eventfake.dll") records: its EVT_Execute
+// writes "> <line>".
+extern "C" __attribute__((visibility("default"))) void FakeEventRecord(const char* call) {
+  std::string text = call;
+  if (text.rfind("> ", 0) == 0) g_executed.push_back(text.substr(2));
+}
+
+namespace {
+
+// The buttons that go on with the pilot's mission send its script's line to
+// the event library; leaving the failure screen by either button releases
+// the scene the lost mission left standing.
+TEST_F(ScreenPaths, MissionButtonsSendTheirLinesAndTheFailureScreenReleasesTheScene) {
+  ASSERT_TRUE(CreateAccount("Ace"));
+  CMission mission;
+  mission.SetName("MIST OF WAR");
+  mission.SetMissionFilename("script/ms/mistofwar.txt");
+  mission.SetObjectiveFilename("script/ms/mistofwar_obj.txt");
+  ASSERT_EQ(LoadEventHandler("eventfake.dll"), 1);
+  struct Row {
+    SPress press;
+    std::vector<std::string> lines;
+    bool releasesScene;
+  };
+  const Row rows[] = {
+      // The briefing opened again starts its objective script, then the
+      // mission starts; RESTART after a loss starts it under the briefing.
+      {{Then(kBriefing, {"STATISTICSMENU"}), "IDC_BUTTON_STATISTICSRESTART", "OBJECTIVE"},
+       {"s_exe script/ms/mistofwar_obj.txt", "s_exe script/ms/mistofwar.txt"},
+       false},
+      {{Then(kBriefing, {"MISSIONFAILEDMENU"}), "IDC_BUTTON_MISSIONFAILEDRESTART", "OBJECTIVE", false},
+       {"s_exe script/ms/mistofwar.txt"},
+       true},
+      {{Then(kBriefing, {"MISSIONFAILEDMENU"}), "IDC_BUTTON_MISSIONFAILEDQUIT", "OBJECTIVE"},
+       {"s_exe script/ms/mistofwar_obj.txt"},
+       true},
+      {{kBriefing, "IDC_BUTTON_OBJECTIVEREPLAY", "OBJECTIVE"}, {"s_reset script/ms/mistofwar_obj.txt"}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(Describe(r.press));
+    if (!Open(r.press)) continue;
+    auto* dialog = dynamic_cast<CGUI_Dialog*>(CGUI_Root::FindChild(r.press.path.back()));
+    ASSERT_NE(dialog, nullptr);
+    CGUI_Window* button = dialog->FindControl(r.press.button);
+    ASSERT_NE(button, nullptr);
+    // The pilot list closes the account when it opens: the pilot is chosen
+    // again, with its mission, as the mission list would.
+    ASSERT_TRUE(SetAccount("Ace"));
+    GetCurAccount()->SetMission(&mission);
+    g_executed.clear();
+    bSceneActive = 1;
+    Click(button);
+    MoveAway();
+    CGUI_Window* top = GUI_GetDialogStack().Top();
+    EXPECT_EQ(std::string(top ? top->IdRef() : "(empty)"), r.press.top);
+    EXPECT_EQ(g_executed, r.lines);
+    EXPECT_EQ(bSceneActive, r.releasesScene ? 0 : 1);
+  }
+  bSceneActive = 0;
+  ReleaseEventHandler();
+  GUI_DestroyAllDialog();
+  if (GetCurAccount()) GetCurAccount()->SetMission(nullptr);
+  SetAccount(nullptr);
 }
 
 // Every screen of the script has a row that leaves it, and every button of a

@@ -130,6 +130,26 @@ TEST_F(AITest, CountsAroundIncludeTheCharacterAsItsOwnAlly) {
   EXPECT_TRUE(Has(Console(), "one other")) << ConsoleText();
 }
 
+// Destroyed and hidden characters are counted by none of the three.
+TEST_F(AITest, CountsAroundTakeOnlyActiveCharacters) {
+  CHARACTER* bot = Add("bot", 1, 0, 0, 0);
+  CHARACTER* wreck = Add("wreck", 2, 10, 0, 0);
+  wreck->armor = 0;
+  CHARACTER* hidden = Add("hidden", 2, 20, 0, 0);
+  hidden->shown = 0;
+  CHARACTER* mate = Add("mate", 1, 30, 0, 0);
+  mate->armor = 0;
+  ASSERT_NE(Attach(bot, Script("if (get_chr_around(100.0) = 0) debugmsg(\"no other\") "
+                               "if (get_enemy_around(100.0) = 0) debugmsg(\"no enemy\") "
+                               "if (get_ally_around(100.0) = 1) debugmsg(\"only itself\")")),
+            nullptr);
+  Pass();
+  Pass();
+  EXPECT_TRUE(Has(Console(), "no other")) << ConsoleText();
+  EXPECT_TRUE(Has(Console(), "no enemy")) << ConsoleText();
+  EXPECT_TRUE(Has(Console(), "only itself")) << ConsoleText();
+}
+
 TEST_F(AITest, SetTargetChrNobodyClearsTheTargetAndEndsTheAttack) {
   CHARACTER* bot = Add("bot", 1, 0, 0, 0);
   Add("enemy", 2, 0, 0, -30);

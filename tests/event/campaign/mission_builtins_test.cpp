@@ -1,6 +1,8 @@
 // The mission built-ins that talk to the player and read the pilot's
 // account and controls, the objective's text, and the ending's bracket and
 // its end by Escape.
+#include "Engine/render/device.h"
+#include "Engine/render/scenedata.h"
 #include "game/controls/ctrlmanager.h"
 #include "tests/event/campaign/campaign.h"
 
@@ -122,6 +124,36 @@ TEST_F(MissionBuiltins, EscapeEndsAnEndingAndShowsTheMenuAgain) {
   EVT_Update(true);
   Key[1] = 0;
   EXPECT_EQ(Calls(), (std::vector<std::string>{"StopBGM", "PlayMainBGM", "GUI_PrevDialog 1 1"}));
+}
+
+// A picture of the ending moves, grows and fades from its first rectangle
+// and alpha to its second over its time, drawn in the draw pass: half-way,
+// every number is half-way.
+TEST_F(MissionBuiltins, AnEndingPictureMovesAndFadesBetweenItsTwoStates) {
+  SCREEN_X = 800, SCREEN_Y = 600;
+  ASSERT_NE(Run("NAME finale\nTYPE ending\nDESC \"\"\nSTART s1\nSTATE s1 ENTER "
+                "e_bitmap(\"credits.tga\", 0.1, 0.2, 0.3, 0.4, 0, 0.5, 0.6, 0.7, 0.8, 200, 2.0) LEAVE UPDATE\n"),
+            nullptr)
+      << ConsoleText();
+  auto frame = [](DWORD ms) {
+    dwV3DCurrentFrameTick += ms;
+    EVT_Update(false);
+    EVT_Update(true);
+  };
+  frame(0);
+  EXPECT_FLOAT_EQ(RectVertex2[0].sx, 0.1f * 800);
+  EXPECT_FLOAT_EQ(RectVertex2[0].sy, 0.2f * 600);
+  EXPECT_EQ(RectVertex2[0].color >> 24, 0u);
+  frame(1000);
+  EXPECT_NEAR(RectVertex2[0].sx, 0.3f * 800, 0.01f);
+  EXPECT_NEAR(RectVertex2[0].sy, 0.4f * 600, 0.01f);
+  EXPECT_NEAR(RectVertex2[2].sx, (0.3f + 0.5f) * 800, 0.01f);
+  EXPECT_NEAR(RectVertex2[2].sy, (0.4f + 0.6f) * 600, 0.01f);
+  EXPECT_EQ(RectVertex2[0].color, 100u << 24 | 0xFFFFFFu);
+  frame(5000);  // past its time it stays at its second state
+  EXPECT_NEAR(RectVertex2[0].sx, 0.5f * 800, 0.01f);
+  EXPECT_NEAR(RectVertex2[2].sy, (0.6f + 0.8f) * 600, 0.01f);
+  EXPECT_EQ(RectVertex2[0].color >> 24, 200u);
 }
 
 }  // namespace

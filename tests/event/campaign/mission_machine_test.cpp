@@ -3,6 +3,14 @@
 // pilot account.
 #include "tests/event/campaign/campaign.h"
 
+#include "game/equipment/registry.h"
+#include "game/frame/frame.h"
+#include "game/world/character.h"
+#include "game/world/charload.h"
+#include "tests/game/world/worldfixture.h"
+#include "gui/framework/infotables.h"
+#include "net/game/netquarn.h"
+
 namespace {
 
 using campaign::CampaignTest;
@@ -43,15 +51,21 @@ TEST_F(MissionMachine, AWinRecordsWholeSecondsAsMillisecondsAndAFasterBest) {
 }
 
 TEST_F(MissionMachine, TheScreensAroundAWonMission) {
+  bSceneReleased = 0;
   ASSERT_NE(Run(WinAfter(1.0f)), nullptr) << ConsoleText();
   Advance(6.0f);
-  // The dialog calls in order: the bracket pushed, then removed under the
-  // result screen.
+  // The dialog calls in order: the bracket pushed and the loading screen
+  // shown; at the end the dialogs are brought up to date before the loading
+  // screen closes, and the bracket is removed under the result screen.
   std::vector<std::string> dialogs;
   for (const std::string& c : Calls())
     if (c.rfind("GUI_", 0) == 0 && c.rfind("GUI_TimerMessage", 0) != 0) dialogs.push_back(c);
-  EXPECT_EQ(dialogs, (std::vector<std::string>{"GUI_NextDialog (null)", "GUI_PrevDialog 1 0",
-                                               "GUI_NextDialog STATISTICSMENU"}));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"GUI_NextDialog (null)", "GUI_CreateDialog MISSIONLOADING",
+                                               "GUI_PumpDialog", "GUI_DestroyDialog MISSIONLOADING",
+                                               "GUI_PrevDialog 1 0", "GUI_NextDialog STATISTICSMENU"}));
+  // A won mission releases its scene at the end of the frame.
+  EXPECT_EQ(bSceneReleased, 1);
+  bSceneReleased = 0;
   // No robot can be loaded here: the mission says so and plays on without
   // using the missing character.
   EXPECT_NE(ConsoleText().find("mission 'test': the pilot's robot cannot be loaded"), std::string::npos)
@@ -72,10 +86,14 @@ TEST_F(MissionMachine, TheLastMissionInAnyCaseEndsInTheCampaignEnding) {
 }
 
 TEST_F(MissionMachine, AOneSecondTimeLimitFailsTheMission) {
+  bSceneReleased = 0;
   ASSERT_NE(Run(WinAfter(30.0f, 1.0f)), nullptr) << ConsoleText();
   Advance(8.0f);
   EXPECT_TRUE(Called("GUI_TimerMessage 2 0"));
   EXPECT_TRUE(Called("GUI_NextDialog MISSIONFAILEDMENU")) << ConsoleText();
+  // A lost mission leaves the scene standing under the failure screen, which
+  // releases it when it closes.
+  EXPECT_EQ(bSceneReleased, 0);
   EXPECT_FALSE(Called("GUI_NextDialog STATISTICSMENU"));
   SMissionAchievement lost = Saved("MIST OF WAR");
   EXPECT_EQ(lost.dwSuccessCount, 0u);
@@ -117,6 +135,61 @@ TEST_F(MissionMachine, MissionFailedByScriptAndTerminatedBeforeItsFirstUpdate) {
   EXPECT_FALSE(Called("GUI_NextDialog STATISTICSMENU"));
   EXPECT_EQ(Saved("MIST OF WAR").dwSuccessCount, 0u);
   EXPECT_EQ(Saved("MIST OF WAR").dwCounter, 2u);
+}
+
+// Two options: the draws alternate, as a draw never repeats the one before.
+// A random right side is one draw, even when it gives the option chosen for
+// the left side, so the draw after the mission's start is the other option.
+TEST_F(MissionMachine, ARandomSideIsOneDrawEvenWhenItMatchesTheChosenSide) {
+  COPT_Registry options;
+  ASSERT_EQ(options.ReadOptionText("OPTION { NAME \"A\" DESC \"\" ICON \"\" LARGEICON \"\" PARAM { 1 } }\n"
+                                   "OPTION { NAME \"B\" DESC \"\" ICON \"\" LARGEICON \"\" PARAM { 1 } }\n"),
+            1);
+  pOptionRegistry = &options;
+  GUI_InitOptionInfo();
+  ASSERT_EQ(GUI_GetNumAvailableOptions(), 2);
+  for (int chosen : {1, 2}) {
+    SCOPED_TRACE(chosen);
+    GetCurAccount()->SetLeftOptionID(chosen);
+    GetCurAccount()->SetRightOptionID(0);
+    // The last draw is the other option, so the right side's draw gives the
+    // chosen one.
+    while (NET_GetRandomOptWeaponID() == chosen) {
+    }
+    ASSERT_NE(Run(WinAfter(1.0f)), nullptr) << ConsoleText();
+    Advance(6.0f);
+    EXPECT_EQ(NET_GetRandomOptWeaponID(), 3 - chosen) << "the right side was drawn more than once";
+  }
+  pOptionRegistry = nullptr;
+  GUI_InitOptionInfo();
+  options.Release();
+}
+
+// The pilot's robot, loaded at the mission's first update from the
+// account's choice: in the scene, named after the pilot, its first weapon
+// selected; its destruction loses the mission.
+TEST_F(MissionMachine, ThePilotsRobotIsLoadedArmedAndNamedAndItsLossEndsTheMission) {
+  worldtest::DataArchive data;
+  ASSERT_TRUE(data.Ok());
+  GetCurAccount()->SetChrID(1);
+  GetCurAccount()->SetLeftOptionID(-1);
+  GetCurAccount()->SetRightOptionID(-1);
+  ASSERT_EQ(PlayerList.GetCount(), 0);
+  ASSERT_NE(Run(WinAfter(30.0f)), nullptr) << ConsoleText();
+  Advance(5.0f);
+  ASSERT_EQ(PlayerList.GetCount(), 1) << ConsoleText();
+  CHARACTER* robot = PlayerList.GetHead()->value;
+  EXPECT_EQ(robot->characterId, GetCharacterID(1));
+  EXPECT_STREQ(robot->name, "Ace");
+  EXPECT_EQ(robot->weaponIndex, 0);
+  EXPECT_NE(robot->currentWeapon, nullptr);
+  EXPECT_FALSE(Called("GUI_NextDialog MISSIONFAILEDMENU"));
+  robot->armor = 0;
+  Advance(1.0f);
+  EXPECT_TRUE(Called("GUI_NextDialog MISSIONFAILEDMENU")) << ConsoleText();
+  EXPECT_FALSE(Called("GUI_NextDialog STATISTICSMENU"));
+  ReleaseAllCharacter();
+  ClearCharacterTable();
 }
 
 TEST_F(MissionMachine, AMissionWithoutAnAccountOrMissionIsRefused) {

@@ -75,19 +75,19 @@ TEST_F(Scripts, TheFactoryKnowsTwoIdsAndTheGlobalListNeverHoldsNull) {
   EXPECT_EQ(GlobalScriptList.GetCount(), 0);
 }
 
-TEST_F(Scripts, DestroyEventScriptDeletesOnlyWhatItFound) {
+TEST_F(Scripts, DestroyEventScriptAlwaysDeletesAndSaysWhetherItWasListed) {
   int deleted = 0;
   auto* listed = new Probe(5, &deleted);
   auto* other = new Probe(5, &deleted);
   CList<CEventHandler*> list;
   list.AddTail(listed);
   EXPECT_EQ(DestroyEventScript(&list, other), 0);
-  EXPECT_EQ(deleted, 0) << "a handler not in the list stays with its owner";
+  EXPECT_EQ(deleted, 1) << "a handler not in the list is deleted all the same";
+  EXPECT_EQ(list.GetCount(), 1);
   EXPECT_EQ(DestroyEventScript(&list, listed), 1);
-  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(deleted, 2);
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(DestroyEventScript(&list, nullptr), 0);
-  delete other;
 
   // The spectator and the camera motion are forgotten with their handlers.
   auto* spectator = new Probe(5, &deleted);

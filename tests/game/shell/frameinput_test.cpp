@@ -10,6 +10,7 @@
 #include "Engine/render/device.h"
 #include "Engine/render/engine.h"
 #include "Engine/render/renderstate.h"
+#include "Engine/text/v3dtext.h"
 #include "Engine/timing/frameclock.h"
 #include "game/frame/frame.h"
 #include "Engine/handler/eventhandler.h"
@@ -213,6 +214,40 @@ TEST_F(FrameTest, LateOrReleasedFramesDrawNothing) {
   auto end = std::find(calls.begin(), calls.end(), "NET_EndFrame");
   EXPECT_TRUE(clear < release && release < end);
   bSceneReleased = 0;
+}
+
+// The overlay's lines; the controlled character's three lines only with a
+// scene and a controlled character, between the handler and toss counts.
+TEST_F(FrameTest, DebugOverlayShowsTheControlledCharacterOnlyInAScene) {
+  auto lines = [] {
+    CDebugTextList list;
+    BuildDebugInfo(&list, 1000);
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetLineCount(); ++i) out.emplace_back(list.GetLine(i));
+    return out;
+  };
+  recorder::debugCharacter = true;
+  recorder::debugClip = 0x1000010;
+  recorder::debugPosition = {1.5f, -2.0f, 30.25f};
+  recorder::debugScripts = 3;
+  bSceneActive = 1;
+  std::vector<std::string> shown = lines();
+  ASSERT_EQ(shown.size(), 11u);
+  EXPECT_EQ(shown[0], "Target FPS : 30");
+  EXPECT_EQ(shown[5], "GlobalScriptCount : 0");
+  EXPECT_EQ(shown[6], "Clip state : 1000010");
+  EXPECT_EQ(shown[7], "Position :  1.50 -2.00 30.25");
+  EXPECT_EQ(shown[8], "Character Script Count : 3");
+  EXPECT_EQ(shown[9].rfind("LeftTossCount : ", 0), 0u) << shown[9];
+
+  bSceneActive = 0;
+  shown = lines();
+  ASSERT_EQ(shown.size(), 8u);
+  EXPECT_EQ(shown[6].rfind("LeftTossCount : ", 0), 0u) << shown[6];
+  bSceneActive = 1;
+  recorder::debugCharacter = false;
+  EXPECT_EQ(lines().size(), 8u);
+  bSceneActive = 0;
 }
 
 TEST_F(FrameTest, KeysKeepTheirLastEventAndMouseAxesTheirLastValue) {

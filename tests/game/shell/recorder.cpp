@@ -11,7 +11,12 @@
 namespace recorder {
 std::vector<std::string> calls;
 int netBeginFrame = 1, serverFrame = 0, clientRead = 0, clientWrite = 0, netEndFrame = 0;
+bool debugCharacter = false;
+DWORD debugClip = 0;
+__3DCOORD debugPosition = {0, 0, 0};
+int debugScripts = 0;
 void Reset() {
+  debugCharacter = false;
   calls.clear();
   netBeginFrame = 1;
   serverFrame = clientRead = clientWrite = netEndFrame = 0;
@@ -60,6 +65,14 @@ void ReleaseSceneAtOnce() { calls.push_back("ReleaseSceneAtOnce"); }
 // without a scene: no controlled character; restoring the screen takes the
 // devices back.
 bool GetControlCharacterStatus(const char**, int*, int*) { return false; }
+// A controlled character for the debug overlay only when a test sets one.
+bool GetControlCharacterDebugStatus(DWORD* clip, __3DCOORD* position, int* scripts) {
+  if (!recorder::debugCharacter) return false;
+  *clip = recorder::debugClip;
+  *position = recorder::debugPosition;
+  *scripts = recorder::debugScripts;
+  return true;
+}
 // The weapons' hit effects ask whether a leaf was drawn: without a scene,
 // every leaf counts as drawn.
 int IsBSPNodeVisible(_AABB_BSP*) { return 1; }

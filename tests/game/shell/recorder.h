@@ -5,8 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Engine/math/vector.h"
+#include "platform/system/types.h"
+
 namespace recorder {
 extern std::vector<std::string> calls;
 extern int netBeginFrame, serverFrame, clientRead, clientWrite, netEndFrame;
+// What the scene reports of a controlled character to the debug overlay:
+// none until a test sets debugCharacter.
+extern bool debugCharacter;
+extern DWORD debugClip;
+extern __3DCOORD debugPosition;
+extern int debugScripts;
 void Reset();
 }  // namespace recorder

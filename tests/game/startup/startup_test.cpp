@@ -144,6 +144,31 @@ TEST_F(Startup, MessagesWithAndWithoutTheLibrary) {
   EXPECT_STREQ(text, "Player  %s is already in the game.");
   ASSERT_TRUE(Res_LoadString(67, text, 6));  // cut to size - 1 characters
   EXPECT_STREQ(text, "%s wa");
+  // Every message the screens and the network code show, with its text.
+  const std::pair<int, const char*> shown[] = {
+      {1, "You got the %d Point"}, {2, "Connecting to Host"}, {3, "Host closed the game."},
+      {4, "Disconnected to Host"}, {5, "You are banned."}, {6, "Game is full."}, {7, "Version mismatched."},
+      {8, "Game is already started."}, {9, "Cannot connect to Host."}, {11, "%s joined the game."},
+      {12, "%s leaves the game."}, {13, "%s was disconnected."}, {14, "%s was banned."}, {15, "Game Over"},
+      {16, "Restart Game."}, {17, "Player  %s killed himself/herself."}, {18, "%s was destroyed by  %s."},
+      {19, "Not all players are ready."}, {20, "All teams are same color."}, {21, "Need more players."},
+      {22, "Requesting to Server..."}, {23, "Connecting to Server..."}, {26, "Unknown map. You cannot start the game."},
+      {27, "Waiting for game starting..."}, {28, "No ID selected."}, {29, "Are you sure to delete it?"},
+      {30, "Bad ID File."}, {31, "That ID alreay exists."}, {32, "Wrong ID Name."}, {33, "Please Enter ID."},
+      {34, "Fail to connect to Server."}, {35, "Disconnected to Server."}, {37, "Wrong password."},
+      {39, "That room doesn't exist."}, {40, "Password mismatched."}, {41, "Incorrect password."},
+      {42, "Please Enter ID."}, {43, "Please Enter password."}, {44, "Please Enter new password."},
+      {45, "That channel doesn't exist."}, {47, "Fail to make room."}, {48, "Please Enter room name."},
+      {49, "Incorrect room name."}, {51, "[SERVER] invalid game guid."}, {53, "That account already exists."},
+      {54, "Fail to log in."}, {55, "That ID is currently used."}, {56, "New account is created."},
+      {57, "The same account name exists."}, {58, "Fail to make account."}, {59, "Fail to join channel."},
+      {60, "Fail to receive room list."}, {61, "That room name already exists."}, {62, "Fail to join room."},
+      {63, "Room is full."}, {64, "Fail to receive room information."}, {65, "That ID already exists."},
+  };
+  for (const auto& [id, expected] : shown) {
+    EXPECT_TRUE(Res_LoadString(id, text, sizeof text)) << id;
+    EXPECT_STREQ(text, expected) << id;
+  }
   EXPECT_FALSE(Res_LoadString(38, text, sizeof text));  // no English text
   EXPECT_FALSE(Res_LoadString(69, text, sizeof text));
   EXPECT_FALSE(Res_LoadString(36, text, 0));

@@ -177,6 +177,24 @@ TEST(CharacterFiles, MissingActionFileFallsBackToAvatar) {
   ReleaseMotions(motions, n);
 }
 
+// A robot a script loads by its file names has no record: its camera
+// distance is the loader's 0 (no say mark or camera height above it).
+TEST(CharacterFiles, ACharacterLoadedByNameHasNoCameraDistance) {
+  DataArchive data;
+  ClearCharacterTable();
+  char name[] = "scout";
+  CHARACTER* c = LoadCharacter(name);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(PlayerList.GetTail()->value, c);
+  EXPECT_EQ(c->slot, 0);
+  EXPECT_EQ(c->motionCount, 43);
+  EXPECT_FLOAT_EQ(c->cameraDistance, 0.0f);
+  EXPECT_NE(c->controller, nullptr);
+  DeleteCharacter(c);
+  EXPECT_EQ(PlayerList.GetCount(), 0);
+  ClearCharacterTable();
+}
+
 TEST(CharacterSlots, SlotsPastTheTableAreRefused) {
   ClearCharacterTable();
   CHARACTER a, b;

@@ -22,6 +22,7 @@
 #include "game/world/ground.h"
 #include "game/world/loader.h"
 #include "game/world/worldglobals.h"
+#include "tests/Engine/render/privatelog.h"
 #include "tests/game/world/worldfixture.h"
 #include "tools/datagen/arena.h"
 #include "tools/datagen/datagen.h"
@@ -292,10 +293,17 @@ TEST_F(GroundFiles, DamagedFilesAreReadOnlyWithinTheirChunks) {
   EXPECT_FLOAT_EQ(fViewDistance, 1000) << "the cut property is not read";
   ReleaseGround();
   // A geometry size beyond the file, an empty file and a missing file
-  // cannot be read.
+  // cannot be read; each is logged as a fatal error.
+  rendertest::PrivateLogPath();
+  std::size_t before = rendertest::ReadLog().size();
   EXPECT_EQ(Load("pastend.gnd"), 0u);
   ReleaseGround();
   EXPECT_EQ(Load("empty.gnd"), 0u);
   ReleaseGround();
   EXPECT_EQ(Load("nosuch.gnd"), 0u);
+  std::string log = rendertest::ReadLog().substr(before);
+  std::size_t fatal = 0;
+  for (std::size_t at = 0; (at = log.find("!! Fatal Error : Cannot Read ground File\r\n", at)) != std::string::npos; ++at)
+    ++fatal;
+  EXPECT_EQ(fatal, 3u) << log;
 }

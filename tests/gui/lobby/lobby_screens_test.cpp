@@ -20,6 +20,7 @@
 #include "gui/screens/lobbylists.h"
 #include "net/game/lobby/quarnclt.h"
 #include "net/game/netquarn.h"
+#include "net/game/netsettings_access.h"
 #include "tests/gui/screens/screenfixture.h"
 #include "tests/net/lobby/lobbypeer.h"
 #include "tests/net/lobby/lobbyserver.h"
@@ -100,7 +101,7 @@ TEST_F(LobbyScreens, LogInThenTheLobbyFillsFromTheServer) {
   MoveAway();
   EXPECT_EQ(Box(), "Incorrect password.");
   EXPECT_STREQ(client.userId, "ABCDEFGHIJK");
-  EXPECT_EQ(Next(), Bytes{0x43}) << "the own-record request goes out all the same";
+  EXPECT_STRNE(NetVarText("qn_prev_login_id"), "ABCDEFGHIJK") << "a refused id is not offered again";
   GUI_CloseCurrentMessageBox();
   Control("LOGINMENU", "IDC_EDIT_LOGINID")->SetCaption("pilot");
   Shot("lobby_loginmenu.png");
@@ -109,6 +110,7 @@ TEST_F(LobbyScreens, LogInThenTheLobbyFillsFromTheServer) {
   EXPECT_EQ(Box(), "Login now...");
   EXPECT_EQ(Next(), Bytes{0x12} + Field("pilot", 11) + Field("secret", 9)) << "the refused try sent nothing";
   EXPECT_EQ(Next(), Bytes{0x43});
+  EXPECT_STREQ(NetVarText("qn_prev_login_id"), "pilot");
 
   // Accepted: the lobby opens and asks for the own record and both lists.
   peer.Send(Frame({0x62, 0}));
@@ -191,8 +193,9 @@ TEST_F(LobbyScreens, JoinShowsTheRoomAndJoinsItsHostByDottedAddress) {
   Bytes room = Field("Dusk", 20) + Bytes{0, 0, 4, 3, 2, 1, 0} + Field("arena01-1.gnd", 20) + Bytes{0};
   Bytes full = Field("Full", 20) + Bytes{1, 0, 9, 9, 9, 9, 0} + Field("", 20) + Bytes{0};
   Bytes mill = Field("Mill", 20) + Bytes{0, 0, 1, 1, 1, 1, 0} + Field("foundry.gnd", 20) + Bytes{0};
-  peer.Send(Frame(Bytes{0x75, 0} + U16(144) + room + full + mill));
-  ASSERT_TRUE(Until([] { return TotalSessionNum == 2; })) << "the full room is left out";
+  Bytes nameless = Field("", 20) + Bytes{0, 0, 7, 7, 7, 7, 0} + Field("foundry.gnd", 20) + Bytes{0};
+  peer.Send(Frame(Bytes{0x75, 0} + U16(192) + room + full + mill + nameless));
+  ASSERT_TRUE(Until([] { return TotalSessionNum == 3; })) << "the full room is left out";
   // The map picture: the map's own logo, or the common one for a map
   // without a logo.
   auto picture = [&] {
@@ -228,6 +231,15 @@ TEST_F(LobbyScreens, JoinShowsTheRoomAndJoinsItsHostByDottedAddress) {
   const unsigned char bytes[4] = {5, 0, 0, 10};
   JoinAddressText(bytes, text, sizeof text);
   EXPECT_STREQ(text, "10.0.0.5");
+
+  // A room without a name cannot be joined: message 49, nothing sent (the
+  // refresh's request below is the next frame).
+  List("JOINMENU", "IDC_LIST_JOINGAMENAMELIST")->SetCurSel(2);
+  EXPECT_EQ(Next(), Bytes{0x31} + Field("", 20));
+  Click(Control("JOINMENU", "IDC_BUTTON_JOINENTER"));
+  MoveAway();
+  EXPECT_EQ(Box(), "Incorrect room name.");
+  GUI_CloseCurrentMessageBox();
 
   // A refresh within 2000 ms of the last one is refused.
   dwLastJoinRefresh = 0;

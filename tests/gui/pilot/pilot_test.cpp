@@ -233,7 +233,11 @@ TEST_F(Pilot, CreatingPilotsAddsFilesAndLinesOnlyForSoundNames) {
                        {"", "Wrong ID Name."},
                        {"../x", "Wrong ID Name."},
                        {"..", "Wrong ID Name."},
-                       {"a/b", "Wrong ID Name."}};
+                       {"a/b", "Wrong ID Name."},
+                       // The listing leaves out names with a point and splits at
+                       // '|': such a pilot would be lost after its creation.
+                       {"a.b", "Wrong ID Name."},
+                       {"a|b", "Wrong ID Name."}};
   for (const auto& r : refused) {
     CreatePilot(r.name);
     EXPECT_EQ(MessageText(), r.message) << r.name;
@@ -242,6 +246,8 @@ TEST_F(Pilot, CreatingPilotsAddsFilesAndLinesOnlyForSoundNames) {
   }
   EXPECT_FALSE(fs::exists(m_dir / "x"));
   EXPECT_FALSE(fs::exists("account/a"));
+  EXPECT_FALSE(fs::exists("account/a.b"));
+  EXPECT_FALSE(fs::exists("account/a|b"));
 }
 
 TEST_F(Pilot, SelectingShowsNeverPlayedAndNextNeedsAPilot) {
@@ -438,11 +444,33 @@ TEST_F(Pilot, TheBriefingsOptionColumnScrollsWithoutChangingTheChoice) {
             GUI_GetAvailableOptionInfo(c - 1));
   EXPECT_EQ(GetCurAccount()->GetLeftOptionID(), GUI_GetAvailableOptionInfo(1)->nIndex + 1);
 
-  // Marking another box on the left moves the mark there.
+  // Marking another box on the left with its arrow, as a hand does (the
+  // pointer rests on the box, its arrows show, the arrow is clicked), moves
+  // the mark there; the right arrow of a third box takes the right side.
   Click(Control("OBJECTIVE", "IDC_BUTTON_OBJECTOPTIONDOWN"));
   auto* box1 = dynamic_cast<CObjectOptionBox*>(Control("OBJECTIVE", "IDC_CUSTOM_OBJECTOPTIONBOX1"));
-  box1->SetMark(true, true, true);
+  auto* box4 = dynamic_cast<CObjectOptionBox*>(Control("OBJECTIVE", "IDC_CUSTOM_OBJECTOPTIONBOX4"));
+  ASSERT_TRUE(box1 && box4);
+  auto choose = [](const char* box, const char* arrow) {
+    MoveOnto(Control("OBJECTIVE", box));
+    GUI_Update();
+    CGUI_Window* a = Control("OBJECTIVE", arrow);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->IsHitTest()) << arrow << " is not shown";
+    Click(a);
+    MoveAway();
+    GUI_Update();
+  };
+  choose("IDC_CUSTOM_OBJECTOPTIONBOX1", "IDC_BUTTON_OBJECTLEFTOPTIONARROW1");
+  EXPECT_TRUE(box1->bMarked);
+  EXPECT_TRUE(box1->bMarkedLeft);
   EXPECT_FALSE(box2->bMarked);
+  EXPECT_EQ(GetCurAccount()->GetLeftOptionID(), box1->pOption->nIndex + 1);
+  choose("IDC_CUSTOM_OBJECTOPTIONBOX4", "IDC_BUTTON_OBJECTRIGHTOPTIONARROW4");
+  EXPECT_TRUE(box4->bMarked);
+  EXPECT_FALSE(box4->bMarkedLeft);
+  EXPECT_TRUE(box1->bMarked);
+  EXPECT_EQ(GetCurAccount()->GetRightOptionID(), box4->pOption->nIndex + 1);
   EXPECT_EQ(GetCurAccount()->GetLeftOptionID(), box1->pOption->nIndex + 1);
 }
 

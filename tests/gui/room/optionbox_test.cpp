@@ -142,20 +142,29 @@ TEST_F(Options, DoubleKeepsOneChoicePerSide) {
 
 // "SINGLE": a left choice replaces the right one (right field -1); giving
 // the only choice up leaves the left side random (0) and the right none.
+// The preview robot carries what the record holds: the given-up side's
+// option leaves it (the match mounts one option).
 TEST_F(Options, SingleAllowsOneChoiceOnEitherSide) {
   OpenRoom(9, 1);
+  auto* preview = dynamic_cast<CCharacterBox*>(C("IDC_CUSTOM_CHARACTERBOX"));
+  ASSERT_NE(preview, nullptr);
   Choose(3, false);
   EXPECT_EQ(Mine()->nRightOptionId, 4);
+  EXPECT_EQ(preview->nRightOptionID, 14);
   Choose(0, true);
   EXPECT_FALSE(Box(3)->bSelected);
   EXPECT_TRUE(Box(0)->bSelected);
   EXPECT_EQ(Mine()->nLeftOptionId, 1);
   EXPECT_EQ(Mine()->nRightOptionId, -1);
+  EXPECT_EQ(preview->nLeftOptionID, 11);
+  EXPECT_EQ(preview->nRightOptionID, 0) << "the given-up right option is still on the preview";
   // A chosen box clicked again gives its choice up.
   Click(Box(0));
   EXPECT_FALSE(Box(0)->bSelected);
   EXPECT_EQ(Mine()->nLeftOptionId, 0);
   EXPECT_EQ(Mine()->nRightOptionId, -1);
+  EXPECT_EQ(preview->nLeftOptionID, 0);
+  EXPECT_EQ(preview->nRightOptionID, 0);
 }
 
 // Where the player may not choose, hovering opens no arrows and a click on

@@ -9,6 +9,7 @@
 #include "Engine/texture/texture.h"
 #include "game/effect/eventscript.h"
 #include "game/objhandler/factory.h"
+#include "game/objhandler/itemeffect.h"
 #include "game/objhandler/itemkinds.h"
 #include "game/objhandler/items.h"
 #include "game/weapon/gauge.h"
@@ -30,6 +31,24 @@ std::vector<Shown> g_Messages;
 
 // The HUD's message line, recorded.
 void GUI_EventMessage2(const char* text, unsigned long, unsigned long colour) { g_Messages.push_back({text, colour}); }
+
+namespace {
+struct ItemState {
+  int kind, mode;
+  unsigned long value;
+};
+std::vector<ItemState> g_ItemStates;
+// The indicator calls of one kind and mode, with their values.
+std::vector<unsigned long> ItemStates(int kind, int mode) {
+  std::vector<unsigned long> values;
+  for (const ItemState& s : g_ItemStates)
+    if (s.kind == kind && s.mode == mode) values.push_back(s.value);
+  return values;
+}
+}  // namespace
+
+// The HUD's item indicators, recorded.
+void GUI_SetItemState(int kind, int mode, unsigned long value) { g_ItemStates.push_back({kind, mode, value}); }
 
 namespace {
 
@@ -192,6 +211,17 @@ TEST_F(Items, TimedPowerUpsEndAsTheirKindSays) {
   Run(15000 / 33 + 2);
   EXPECT_FALSE(robot.c()->fullShield);
   EXPECT_EQ(robot.c()->shield, 40);
+  // A shield that fell below the kept value during the effect stays there.
+  ReleaseObjectPackage(&package, 0);
+  DeleteAll(GlobalScriptList);
+  item = Load("fullshield.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  EXPECT_EQ(robot.c()->shield, 100);
+  robot.c()->shield = 25;
+  Run(15000 / 33 + 2);
+  EXPECT_FALSE(robot.c()->fullShield);
+  EXPECT_EQ(robot.c()->shield, 25);
 
   // Invincible with shield cost 30 on shield 20 leaves shield 0.
   ReleaseObjectPackage(&package, 0);
@@ -204,6 +234,64 @@ TEST_F(Items, TimedPowerUpsEndAsTheirKindSays) {
   Run(10000 / 33 + 2);
   EXPECT_FALSE(robot.c()->invincible);
   EXPECT_EQ(robot.c()->shield, 0);
+
+  // A robot destroyed during the effect is no longer valid: the effect ends
+  // at once without its ending, so no shield is charged (the armour of 0
+  // is not raised to 1: that ending only runs for a valid robot, whose
+  // armour is above 0).
+  ReleaseObjectPackage(&package, 0);
+  DeleteAll(GlobalScriptList);
+  robot.c()->shield = 60;
+  item = Load("invincible.pak");
+  ASSERT_NE(item, nullptr);
+  item->Collide(1, robot.c(), nullptr);
+  ASSERT_EQ(robot.c()->effectHandlers.GetCount(), 1);
+  robot.c()->armor = 0;
+  Run(1);
+  EXPECT_EQ(robot.c()->effectHandlers.GetCount(), 0);
+  EXPECT_EQ(robot.c()->armor, 0);
+  EXPECT_EQ(robot.c()->shield, 60);
+}
+
+// Another robot's effect of the same kind ends while the player's still
+// runs: the player's indicator stays on until the player's own effect ends.
+TEST_F(Items, OnlyThePlayersOwnEffectSwitchesItsIndicatorOff) {
+  eqtest::Robot other(2);
+  ASSERT_TRUE(other.ok());
+  other.c()->shown = 1;
+  PlayerList.AddTail(other.c());
+  COH_Item* item = Load("insulation.pak");
+  ASSERT_NE(item, nullptr);
+  const int kind = static_cast<int>(item->GetKind());
+  const int frames = item->GetDuration() / 33;
+  ASSERT_GT(frames, 10);
+  auto run = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Run(1);
+      CList<CEventHandler*>& list = other.c()->effectHandlers;
+      list.Begin();
+      while (auto* node = list.NextNode())
+        if (node->value->Handler() == 0) {
+          delete node->value;
+          list.RemoveNode(node);
+        }
+    }
+  };
+  g_ItemStates.clear();
+  StartItemEffect(other.c(), item, 0);
+  EXPECT_TRUE(ItemStates(kind, 1).empty()) << "another robot's effect does not show";
+  run(frames / 2);
+  StartItemEffect(robot.c(), item, 0);
+  EXPECT_EQ(ItemStates(kind, 1), std::vector<unsigned long>{1});
+  run(frames / 2 + 5);
+  EXPECT_EQ(other.c()->effectHandlers.GetCount(), 0) << "the other robot's effect has ended";
+  EXPECT_EQ(robot.c()->effectHandlers.GetCount(), 1);
+  EXPECT_EQ(ItemStates(kind, 1), std::vector<unsigned long>{1}) << "the player's indicator stays on";
+  run(frames / 2 + 5);
+  EXPECT_EQ(robot.c()->effectHandlers.GetCount(), 0);
+  EXPECT_EQ(ItemStates(kind, 1), (std::vector<unsigned long>{1, 0}));
+  DeleteAll(other.c()->effectHandlers);
+  PlayerList.Remove(other.c());
 }
 
 TEST_F(Items, ArmorRestorationRepeatsEachInterval) {

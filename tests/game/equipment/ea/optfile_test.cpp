@@ -1,10 +1,14 @@
 // The definition file's scanner and parser: tokens and their positions, the
 // grammar's errors with their log lines, and the descriptions a file gives.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/equipment/optparser.h"
+#include "game/equipment/optscanner.h"
+#include "strov/option_tables.h"
 #include "tests/game/equipment/ea/logtail.h"
 
 namespace {
@@ -40,9 +44,70 @@ TEST(OptionScanner, TokensByTheLongestMatch) {
       {"/* x **/ y */1", {{"COMMENTBLOCK", "/* x **/ y */"}, {"T_INTEGER", "1"}}},
       {"/* a /* b */", {{"failed", "/* a /*"}, {"WHITESPACE", " "}, {"failed", "b "}, {"failed", "*"}, {"failed", "/"}}},
       {"/* open", {{"failed", "/* open"}}},
+      // Inside a comment a star or a slash takes the next character with it:
+      // a third star closes, and "//*" is a pair of slashes, then a star.
+      {"/* ***/", {{"COMMENTBLOCK", "/* ***/"}}},
+      {"/**/", {{"COMMENTBLOCK", "/**/"}}},
+      {"/* //* */", {{"COMMENTBLOCK", "/* //* */"}}},
       {"\t\t", {{"TABTABTAB", "\t"}, {"TABTABTAB", "\t"}}},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(Scan(text), want) << "text: " << text;
+}
+
+// The tables as the scanner searches them: every record is found by the
+// tree search from record 0; every state is reached from the start; and no
+// two states behave alike (same token, same next states for every byte), so
+// the automaton is the smallest one of its token rules. The figures are
+// that automaton's: 58 states, 40 accepting, 3538 transitions (a second,
+// equivalent word state would make 59, 41 and 3601).
+TEST(OptionScanner, TheAutomatonIsTheSmallestOneOfItsRules) {
+  const unsigned states = strov_option::kDfaStateCount;
+  std::vector<std::vector<int>> next(states, std::vector<int>(256, -1));
+  for (unsigned i = 0; i < strov_option::kTransitionCount; ++i) {
+    const tesk::STROV_TRANSITION& t = strov_option::aTransitions[i];
+    ASSERT_LT(t.dwFrom, states);
+    ASSERT_LT(t.dwTo, states);
+    ASSERT_EQ(next[t.dwFrom][t.byInput], -1) << "a second record of " << t.dwFrom << ", " << int(t.byInput);
+    next[t.dwFrom][t.byInput] = static_cast<int>(t.dwTo);
+  }
+  for (unsigned s = 0; s < states; ++s)
+    for (int b = 1; b < 256; ++b)
+      ASSERT_EQ(OPT_ScannerTransition(static_cast<int>(s), static_cast<unsigned char>(b)), next[s][b]) << s << " " << b;
+  std::vector<bool> reached(states, false);
+  std::vector<unsigned> todo{0};
+  reached[0] = true;
+  while (!todo.empty()) {
+    unsigned s = todo.back();
+    todo.pop_back();
+    for (int b = 1; b < 256; ++b)
+      if (next[s][b] >= 0 && !reached[next[s][b]]) {
+        reached[next[s][b]] = true;
+        todo.push_back(static_cast<unsigned>(next[s][b]));
+      }
+  }
+  EXPECT_EQ(std::count(reached.begin(), reached.end(), true), static_cast<long>(states));
+  // Refinement from the accepted tokens: as many classes as states.
+  std::vector<int> cls(states);
+  for (unsigned s = 0; s < states; ++s) cls[s] = OPT_ScannerAccept(static_cast<int>(s));
+  std::size_t classes = 0;
+  for (;;) {
+    std::map<std::vector<int>, int> signature;
+    std::vector<int> refined(states);
+    for (unsigned s = 0; s < states; ++s) {
+      std::vector<int> key{cls[s]};
+      for (int b = 1; b < 256; ++b) key.push_back(next[s][b] < 0 ? -2 : cls[next[s][b]]);
+      refined[s] = signature.emplace(std::move(key), static_cast<int>(signature.size())).first->second;
+    }
+    cls.swap(refined);
+    if (signature.size() == classes) break;
+    classes = signature.size();
+  }
+  EXPECT_EQ(classes, states) << "two states behave alike";
+  int accepting = 0;
+  for (unsigned s = 0; s < states; ++s) accepting += OPT_ScannerAccept(static_cast<int>(s)) >= 0;
+  EXPECT_EQ(states, 58u);
+  EXPECT_EQ(accepting, 40);
+  EXPECT_EQ(strov_option::kTransitionCount, 3538u);
 }
 
 TEST(OptionScanner, LinesAndColumns) {

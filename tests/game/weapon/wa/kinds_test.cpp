@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "game/effect/eventscript.h"
 #include "game/weapon/beam.h"
@@ -121,5 +122,43 @@ TEST_P(Kinds, AShotReachesAnEnemyAndOnlyTheDecidingSideDamagesIt) {
 
 INSTANTIATE_TEST_SUITE_P(WeaponKinds, Kinds, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
+
+// Missiles leave their tubes straight ahead and turn toward their target: a
+// target well off to the side is reached only by missiles that home.
+TEST_F(WeaponScene, MissilesTurnTowardATargetOffToTheSide) {
+  CHARACTER* shooter = Add(2, 0, 0, 0);
+  CHARACTER* target = Add(1, 1, 8, -20);  // some 22 degrees off the tubes' line
+  ASSERT_TRUE(shooter && target);
+  auto* h = static_cast<CWH_Missile*>(Weapon(shooter, 2));
+  ASSERT_NE(h, nullptr);
+  const int before = Health(target);
+  std::vector<unsigned char> slots(static_cast<size_t>(h->TubeCount()), static_cast<unsigned char>(target->slot));
+  h->Fire(h->TubeCount(), slots.data());
+  int frames = 0;
+  while (h->Flying().GetCount() > 0 && frames < 600) Frame(), ++frames;
+  EXPECT_LT(frames, 600);
+  EXPECT_GE(before - Health(target), CWH_Missile::kDamage) << "no missile reached the target";
+}
+
+// The tubes go in runs to the held characters in lock-slot order.
+TEST(MissileLocks, TubesAreSpreadOverTheHeldCharacters) {
+  const int held[4] = {7, 2, 5, 3};
+  struct Case {
+    int tubes, locks;
+    std::vector<unsigned char> targets;
+  } cases[] = {
+      {4, 1, {7, 7, 7, 7}},
+      {4, 2, {7, 7, 2, 2}},
+      {4, 3, {7, 2, 5, 7}},  // runs of one, from the first again
+      {4, 4, {7, 2, 5, 3}},
+      {6, 4, {7, 2, 5, 3, 7, 2}},
+      {2, 3, {7, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> got(static_cast<size_t>(c.tubes), 255);
+    SpreadTubesOverLocks(c.tubes, held, c.locks, got.data());
+    EXPECT_EQ(got, c.targets) << c.tubes << " tubes, " << c.locks << " locks";
+  }
+}
 
 }  // namespace

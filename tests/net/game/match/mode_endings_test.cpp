@@ -129,6 +129,14 @@ TEST_P(ModeEndings, TheMatchEndsByTheModesOwnRule) {
       if (State(s) != CS_PLAYING || !Client_GetClientMsg(s) || Client_GetClientMsg(s)->m_bFinale) return false;
     return true;
   })) << "stage " << Stage() << ", states " << State(0) << State(1) << State(2) << State(3);
+  // Pushed out, robots come back whole whatever the room says (its shield
+  // is 0 here): the match's spawn gauges are 100 and 100.
+  if (row.mode == 7) {
+    EXPECT_EQ(server_manager->m_ServerInfo.wSpawnArmour, 100);
+    EXPECT_EQ(server_manager->m_ServerInfo.wSpawnShield, 100);
+  } else {
+    EXPECT_EQ(server_manager->m_ServerInfo.wSpawnShield, 0);
+  }
 
   for (std::size_t i = 0; i < row.kills.size(); ++i) {
     // Before this kill the match goes on.

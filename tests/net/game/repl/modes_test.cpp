@@ -289,15 +289,20 @@ TEST(SharingArmour, TheLivingTeamSharesGaugesAndFallsTogether) {
   Match m(kSharing, {{0, 1}, {1, 1}, {2, 1}, {3, 2}});
   m.world.slots[2].statusMask = CHRSTATUS_DEAD;
   m.world.slots[2].armor = 7;
+  m.world.slots[0].shield = 30;  // the hit robot's shield goes to its team too
   ASSERT_TRUE(m.rule->ClientDamaged(30, 0, 3, false));
   EXPECT_EQ(m.world.slots[0].armor, 70);
   EXPECT_EQ(m.world.slots[1].armor, 70);
+  EXPECT_EQ(m.world.slots[1].shield, 30);
   EXPECT_EQ(m.world.slots[2].armor, 7);  // a dead teammate keeps its gauges
+  EXPECT_EQ(m.world.slots[2].shield, 50);
   EXPECT_EQ(m.world.slots[3].armor, 100);
+  EXPECT_EQ(m.world.slots[3].shield, 50);
   // A pick-up raises the whole team.
   ASSERT_TRUE(m.rule->ClientItem(1, 20, 5));
   EXPECT_EQ(m.world.slots[0].armor, 90);
-  EXPECT_EQ(m.world.slots[0].shield, 55);
+  EXPECT_EQ(m.world.slots[0].shield, 35);
+  EXPECT_EQ(m.world.slots[2].shield, 50);
   // The shared armour runs out: every member of the team is destroyed.
   m.world.slots[2].statusMask = 0;
   m.world.log.clear();
