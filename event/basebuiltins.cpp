@@ -5,6 +5,7 @@
 
 #include "event/builtins.h"
 #include "event/compiler.h"
+#include "event/expressions.h"
 #include "event/fsm.h"
 #include "event/message.h"
 #include "platform/system/crand.h"
@@ -130,21 +131,28 @@ class CEventGetTimer : public CEventExpression {
   CEventGetTimer() : CEventExpression("get_timer") { m_Result.SetFloat(1.0f); }
   EVENT_PARAMS(CEventValue::STRING)
   bool SetParam(int i, const CEventValue* v) override {
-    if (i == 0) m_Key = TimerKey(v->GetString());
+    if (i == 0) m_Key = CEventDictionary::Key(TimerKey(v->GetString()).c_str());
     return true;
   }
   bool Evaluate() override {
-    EvaluateParams();
+    // A literal name gives the same key at every evaluation: it is made at
+    // the first one only.
+    if (!m_bKeyFixed) {
+      EvaluateParams();
+      m_bKeyFixed = m_Params.size() == 1 && dynamic_cast<CEventLiteral*>(m_Params[0]) != nullptr;
+    }
     CEventDictionary* names = m_pScheduler ? m_pScheduler->GetDictionary() : nullptr;
-    if (names && names->Contains(m_Key.c_str()))
-      m_Result.SetFloat(CEventDictionary::ToFloat(names->Lookup(m_Key.c_str())) - GetScriptTime());
+    CEventDictionary::VALUE end = 0;
+    if (names && names->Find(m_Key, &end))
+      m_Result.SetFloat(CEventDictionary::ToFloat(end) - GetScriptTime());
     else
       m_Result.SetFloat(999999.0f);
     return true;
   }
 
  private:
-  std::string m_Key;
+  std::string m_Key;  // lower-cased, as the dictionary keeps it
+  bool m_bKeyFixed = false;
 };
 
 }  // namespace
