@@ -1,8 +1,10 @@
 // The archive side by side with a folder of loose files and with PhysicsFS
 // reading the same files from a stored (uncompressed) zip, in one run:
 // opening, looking a name up in a folder of 3,000 files, reading every file,
-// and, as the ceiling, each file's bytes read straight from the archive file
-// with one pread at its known offset.
+// and, as the ceilings, each file's bytes read straight from the archive file
+// with one pread at its known offset, and copied out of one mapping of the
+// archive file (the archive reads its files from a mapping, which a read
+// through the kernel cannot beat).
 // 3,000 files of about 100 MB in 30 folders and 3,000 small ones in one
 // folder, warm cache. The archive, the zip and the disk folder hold the same
 // entries (the same folders and files), and every figure's work is checked:
@@ -14,11 +16,13 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -323,6 +327,41 @@ void BM_RawReadOfArchiveFile(benchmark::State& state) {
   }
   CheckEveryFile(state, bytes, broken);
 }
+// The ceiling of a reader that maps the archive: each file's bytes copied
+// out of one mapping of the archive file made before the timing.
+void BM_RawCopyFromMappedArchive(benchmark::State& state) {
+  Fixture* f = Get(state);
+  if (!f) return;
+  int fd = ::open(f->archive.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  void* map = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0
+                  ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0)
+                  : MAP_FAILED;
+  if (fd >= 0) ::close(fd);
+  if (map == MAP_FAILED) {
+    Fail(state, "the archive file could not be mapped");
+    return;
+  }
+  const char* bytesOf = static_cast<const char*>(map);
+  std::vector<char> buf(f->largest);
+  std::size_t bytes = 0, broken = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < f->names.size(); ++i) {
+      std::size_t n = f->sizes[i];
+      if (f->offsets[i] + n > static_cast<std::size_t>(st.st_size)) {
+        ++broken;
+        continue;
+      }
+      std::memcpy(buf.data(), bytesOf + f->offsets[i], n);
+      bytes += n;
+      if (!Whole(*f, i, buf.data(), n)) ++broken;
+    }
+  }
+  ::munmap(map, static_cast<std::size_t>(st.st_size));
+  CheckEveryFile(state, bytes, broken);
+}
+BENCHMARK(BM_RawCopyFromMappedArchive)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RawReadOfArchiveFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
