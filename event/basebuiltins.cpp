@@ -5,6 +5,7 @@
 
 #include "event/builtins.h"
 #include "event/compiler.h"
+#include "event/expressions.h"
 #include "event/fsm.h"
 #include "event/message.h"
 #include "platform/system/crand.h"
@@ -142,22 +143,43 @@ class CEventGetTimer : public CEventExpression {
   CEventGetTimer() : CEventExpression("get_timer") { m_Result.SetFloat(1.0f); }
   EVENT_PARAMS(CEventValue::STRING)
   bool SetParam(int i, const CEventValue* v) override {
-    if (i == 0) m_Key = TimerKey(v->GetString());
+    if (i == 0) m_Key = CEventDictionary::Key(TimerKey(v->GetString()).c_str());
     return true;
   }
   bool Evaluate() override {
-    EvaluateParams();
+    // A literal name gives the same key at every evaluation: it is made at
+    // the first one only.
+    if (!m_bKeyFixed) {
+      EvaluateParams();
+      m_bKeyFixed = m_Params.size() == 1 && dynamic_cast<CEventLiteral*>(m_Params[0]) != nullptr;
+    }
     CEventDictionary* names = m_pScheduler ? m_pScheduler->GetDictionary() : nullptr;
-    // A state named like the timer's entry is no timer: not set yet.
-    if (names && names->Contains(m_Key.c_str()) && !StateUnderKey(m_pScheduler, m_Key.c_str()))
-      m_Result.SetFloat(CEventDictionary::ToFloat(names->Lookup(m_Key.c_str())) - GetScriptTime());
+    CEventDictionary::VALUE end = 0;
+    // A state named like the timer's entry is no timer: not set yet. Only a
+    // script with such a state pays for the check.
+    if (names && names->Find(m_Key, &end) && !(HasStateUnderKey() && StateUnderKey(m_pScheduler, m_Key.c_str())))
+      m_Result.SetFloat(CEventDictionary::ToFloat(end) - GetScriptTime());
     else
       m_Result.SetFloat(999999.0f);
     return true;
   }
 
  private:
-  std::string m_Key;
+  // Whether the script has a state whose dictionary entry is this timer's
+  // key (the states never change once the script is compiled; the key does
+  // only while it is not a literal).
+  bool HasStateUnderKey() {
+    if (!m_bKeyFixed || m_pStateCheckedFor != m_pScheduler) {
+      m_pStateCheckedFor = m_bKeyFixed ? m_pScheduler : nullptr;
+      m_bStateUnderKey = StateUnderKey(m_pScheduler, m_Key.c_str()) != nullptr;
+    }
+    return m_bStateUnderKey;
+  }
+
+  std::string m_Key;  // lower-cased, as the dictionary keeps it
+  bool m_bKeyFixed = false;
+  CEventScheduler* m_pStateCheckedFor = nullptr;
+  bool m_bStateUnderKey = false;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 class CEventDictionary {
  public:
@@ -25,10 +26,20 @@ class CEventDictionary {
   static VALUE FromFloat(float f);
   static float ToFloat(VALUE v);
 
- private:
   // Keys are stored lower-cased (ASCII A-Z only), so lookups ignore case.
+  // A caller that looks the same name up again and again makes its key once
+  // and finds it with Find: one search, no copy of the name.
   static std::string Key(const char* name);
-  std::map<std::string, VALUE> m_Map;
+  // The value stored under a key made by Key; false when it is missing.
+  bool Find(std::string_view key, VALUE* value) const {
+    auto it = m_Map.find(key);
+    if (it == m_Map.end()) return false;
+    *value = it->second;
+    return true;
+  }
+
+ private:
+  std::map<std::string, VALUE, std::less<>> m_Map;
 };
 
 // The library's global dictionary.

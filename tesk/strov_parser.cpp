@@ -3,6 +3,7 @@
 #include "tesk/strov_table_cache.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace tesk {
@@ -50,6 +51,38 @@ CStrovResult::CStrovResult(CStrovParser* parser, CStrovNode* root, int runId, co
 STROV_VALUE CStrovResult::Evaluate() const {
   if (!pRoot || !pParser) return 0;
   return pParser->EvaluateResult(*this);
+}
+
+// ---- node arena ----
+
+namespace {
+constexpr DWORD kArenaBlock = 0x10000;
+}
+
+CStrovNodeArena::CStrovNodeArena(DWORD nodeSize) {
+  DWORD size = nodeSize < sizeof(CStrovNode) ? static_cast<DWORD>(sizeof(CStrovNode)) : nodeSize;
+  DWORD align = static_cast<DWORD>(alignof(CStrovNode));
+  m_dwNodeSize = (size + align - 1) / align * align;
+  m_dwPerBlock = kArenaBlock / m_dwNodeSize ? kArenaBlock / m_dwNodeSize : 1;
+}
+
+CStrovNode* CStrovNodeArena::New() {
+  if (m_Blocks.empty() || m_Blocks.back().dwUsed == m_dwPerBlock) {
+    BYTE* data = new (std::nothrow) BYTE[static_cast<std::size_t>(m_dwNodeSize) * m_dwPerBlock];
+    if (!data) return nullptr;
+    m_Blocks.push_back(BLOCK{std::unique_ptr<BYTE[]>(data), 0});
+  }
+  BLOCK& b = m_Blocks.back();
+  void* at = b.pData.get() + static_cast<std::size_t>(m_dwNodeSize) * b.dwUsed++;
+  return new (at) CStrovNode();
+}
+
+void CStrovNodeArena::Clear() {
+  for (BLOCK& b : m_Blocks) {
+    for (DWORD i = 0; i < b.dwUsed; ++i)
+      reinterpret_cast<CStrovNode*>(b.pData.get() + static_cast<std::size_t>(m_dwNodeSize) * i)->~CStrovNode();
+  }
+  m_Blocks.clear();
 }
 
 // ---- stack ----
@@ -154,9 +187,8 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   // kept aside.
   if (m_pNodeAlloc) m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
   if (m_pTokenAlloc) m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
-  m_pNodeAlloc = new CAllocator<CStrovNode>("Strov", "Strov Parsed", kStrovFrame, m_dwNodeSize, true, true, false);
-  m_pTokenAlloc = new CAllocator<CStrovNode>("Strov", "Strov Tokens", kStrovFrame,
-                                             static_cast<DWORD>(sizeof(CStrovNode)), true, true, false);
+  m_pNodeAlloc = new CStrovNodeArena(m_dwNodeSize);
+  m_pTokenAlloc = new CStrovNodeArena(static_cast<DWORD>(sizeof(CStrovNode)));
   m_pScanner = scanner;
   m_StateStack.Clear();
   m_NodeStack.Clear();
@@ -197,11 +229,7 @@ void CStrovParser::DeleteNodeAllocators() {
   m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = nullptr;
   m_pTokenAlloc = nullptr;
-  for (CAllocator<CStrovNode>* a : m_EarlierNodeAllocs) {
-    if (!a) continue;
-    a->DeleteAll();
-    delete a;
-  }
+  for (CStrovNodeArena* a : m_EarlierNodeAllocs) delete a;
   m_EarlierNodeAllocs.clear();
 }
 
@@ -414,10 +442,10 @@ int CStrovParser::GetSymbolId(const char* name) {
   return m_pfnSymbolId(name);
 }
 
-CStrovNode* CStrovParser::NewNode() { return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->New(1) : nullptr; }
+CStrovNode* CStrovParser::NewNode() { return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->New() : nullptr; }
 
 CStrovNode* CStrovParser::NewTokenNode() {
-  CStrovNode* node = m_bInit && m_pTokenAlloc ? m_pTokenAlloc->New(1) : nullptr;
+  CStrovNode* node = m_bInit && m_pTokenAlloc ? m_pTokenAlloc->New() : nullptr;
   if (node) node->ppChildren = nullptr;  // no child array behind it
   return node;
 }

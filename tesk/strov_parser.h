@@ -125,6 +125,30 @@ class CStack {
   BLOCK* m_pTop;
 };
 
+// The nodes of one parse, of one size, in large blocks: a node costs a
+// pointer bump, and the tree goes at once (each node destroyed, the blocks
+// freed together).
+class CStrovNodeArena {
+ public:
+  explicit CStrovNodeArena(DWORD nodeSize);
+  ~CStrovNodeArena() { Clear(); }
+  CStrovNodeArena(const CStrovNodeArena&) = delete;
+  CStrovNodeArena& operator=(const CStrovNodeArena&) = delete;
+
+  // A constructed node; null when no memory is left.
+  CStrovNode* New();
+  void Clear();
+
+ private:
+  struct BLOCK {
+    std::unique_ptr<BYTE[]> pData;
+    DWORD dwUsed;  // nodes made in it
+  };
+  DWORD m_dwNodeSize;
+  DWORD m_dwPerBlock;
+  std::vector<BLOCK> m_Blocks;
+};
+
 class CStrovParser {
  public:
   CStrovParser(CStrovGrammarDef* grammar, CStrovScanner* scanner);
@@ -171,16 +195,16 @@ class CStrovParser {
   STROV_SYNTAX_ERROR_FN m_pfnSyntaxError = nullptr;
   DWORD m_dwNodeSize = 0;
   DWORD m_dwRunId = 0;
-  CAllocator<CStrovNode>* m_pNodeAlloc = nullptr;
+  CStrovNodeArena* m_pNodeAlloc = nullptr;
   // Token nodes have no children: they come without the inline child array,
   // which would double the tree's memory (and its page faults) on a long
   // script.
-  CAllocator<CStrovNode>* m_pTokenAlloc = nullptr;
+  CStrovNodeArena* m_pTokenAlloc = nullptr;
   CAllocator<CStrovValue>* m_pValueAlloc = nullptr;
   CStack m_StateStack;
   CStack m_NodeStack;
   // Node allocators of earlier runs: their trees stay valid until Release.
-  std::vector<CAllocator<CStrovNode>*> m_EarlierNodeAllocs;
+  std::vector<CStrovNodeArena*> m_EarlierNodeAllocs;
 
   CStrovNode* NewTokenNode();
   void DeleteNodeAllocators();

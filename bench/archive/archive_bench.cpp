@@ -1,7 +1,10 @@
 // The archive side by side with a folder of loose files and with PhysicsFS
 // reading the same files from a stored (uncompressed) zip, in one run:
 // opening, looking a name up in a folder of 3,000 files, reading every file,
-// and, as the ceiling, one sequential read of the whole archive file.
+// and, as the ceilings, each file's bytes read straight from the archive file
+// with one pread at its known offset, and copied out of one mapping of the
+// archive file (the archive reads its files from a mapping, which a read
+// through the kernel cannot beat).
 // 3,000 files of about 100 MB in 30 folders and 3,000 small ones in one
 // folder, warm cache. The archive, the zip and the disk folder hold the same
 // entries (the same folders and files), and every figure's work is checked:
@@ -12,11 +15,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -82,6 +88,7 @@ struct Fixture {
   std::string dir, archive, zip;
   std::vector<std::string> names;  // spread over 30 folders below "data/"
   std::vector<std::size_t> sizes;  // of the files in `names`; file i is filled with the byte i
+  std::vector<std::size_t> offsets;  // where the bytes of the files in `names` lie in the archive file
   std::vector<std::string> flat;   // all in the one folder "flat/"
   std::vector<std::string> flatOnDisk;  // the same, as paths of loose files
   std::size_t largest = 0;
@@ -128,6 +135,11 @@ struct Fixture {
       ok = z.Ok() && ok;
     }
     ok = dva.Rebuild() && ok;
+    for (const std::string& name : names) {
+      std::unique_ptr<CDVA_Stream> s(dva.OpenFileStream(name.c_str()));
+      ok = s != nullptr && ok;
+      offsets.push_back(s ? s->GetBase() : 0);
+    }
     ok = PHYSFS_init(nullptr) != 0 && ok;
     ok = PHYSFS_mount(zip.c_str(), nullptr, 1) != 0 && ok;
     ready = ok;
@@ -291,25 +303,65 @@ void BM_ReadAllFromPhysfsZip(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllFromPhysfsZip)->Unit(benchmark::kMillisecond);
 
-// The ceiling: the whole archive file in one sequential pass, read into a
-// buffer of the same size as the other reads use.
+// The ceiling: the same files' bytes read from the archive file with no
+// archive code at all, one pread per file at its known offset, of the
+// file's size, into a buffer as the other reads use (the file opened once a
+// pass, as the archive is opened once).
 void BM_RawReadOfArchiveFile(benchmark::State& state) {
   Fixture* f = Get(state);
   if (!f) return;
   std::vector<char> buf(f->largest);
-  std::size_t bytes = 0;
+  std::size_t bytes = 0, broken = 0;
   for (auto _ : state) {
-    std::FILE* file = std::fopen(f->archive.c_str(), "rb");
-    if (!file) {
+    int fd = ::open(f->archive.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
       Fail(state, "the archive file did not open");
       break;
     }
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), file)) > 0) bytes += n;
-    std::fclose(file);
+    for (std::size_t i = 0; i < f->names.size(); ++i) {
+      ssize_t got = ::pread(fd, buf.data(), f->sizes[i], static_cast<off_t>(f->offsets[i]));
+      if (got > 0) bytes += static_cast<std::size_t>(got);
+      if (got <= 0 || !Whole(*f, i, buf.data(), static_cast<std::size_t>(got))) ++broken;
+    }
+    ::close(fd);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  CheckEveryFile(state, bytes, broken);
 }
+// The ceiling of a reader that maps the archive: each file's bytes copied
+// out of one mapping of the archive file made before the timing.
+void BM_RawCopyFromMappedArchive(benchmark::State& state) {
+  Fixture* f = Get(state);
+  if (!f) return;
+  int fd = ::open(f->archive.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  void* map = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0
+                  ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0)
+                  : MAP_FAILED;
+  if (fd >= 0) ::close(fd);
+  if (map == MAP_FAILED) {
+    Fail(state, "the archive file could not be mapped");
+    return;
+  }
+  const char* bytesOf = static_cast<const char*>(map);
+  std::vector<char> buf(f->largest);
+  std::size_t bytes = 0, broken = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < f->names.size(); ++i) {
+      std::size_t n = f->sizes[i];
+      if (f->offsets[i] + n > static_cast<std::size_t>(st.st_size)) {
+        ++broken;
+        continue;
+      }
+      std::memcpy(buf.data(), bytesOf + f->offsets[i], n);
+      bytes += n;
+      if (!Whole(*f, i, buf.data(), n)) ++broken;
+    }
+  }
+  ::munmap(map, static_cast<std::size_t>(st.st_size));
+  CheckEveryFile(state, bytes, broken);
+}
+BENCHMARK(BM_RawCopyFromMappedArchive)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RawReadOfArchiveFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

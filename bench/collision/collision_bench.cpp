@@ -207,24 +207,33 @@ void BM_RayCast_Bullet(benchmark::State& state) {
   state.counters["hit_share"] = s.hitShare;
 }
 
-// Our move does the whole response (gathering, sweep, slide, at most a few
-// contacts); Bullet's sweep only finds the first contact.
-void BM_SweptBox_Quarn(benchmark::State& state) {
+// The swept box in two parts. The first contact (BM_SweptBox_Quarn, a
+// box that stops there: gathering the leaves along the move and one sweep)
+// is the same work as Bullet's sweep, which only finds the first contact;
+// the whole response of a sliding box (BM_SweptBoxSlide_Quarn: gathering
+// along the widened move, sweep, slide, at most a few contacts) is reported
+// apart, with no counterpart.
+void SweptBox(benchmark::State& state, DWORD kind) {
   Scene& s = TheScene();
   SCollisionParam cp;
   cp.root = s.tree.nodes;
   cp.mask = 1;
-  cp.kind = 2;
-  std::size_t i = 0;
+  cp.kind = kind;
+  std::size_t i = 0, hits = 0;
   for (auto _ : state) {
     const MoveCase& m = s.moves[i++ % s.moves.size()];
     cp.box = m.box;
     cp.velocity = m.velocity;
     DetectCollision(&cp);
+    if (cp.hitCount) ++hits;
     benchmark::DoNotOptimize(cp.result);
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["hit_share"] = double(hits) / double(state.iterations());
 }
+
+void BM_SweptBox_Quarn(benchmark::State& state) { SweptBox(state, 0); }
+void BM_SweptBoxSlide_Quarn(benchmark::State& state) { SweptBox(state, 2); }
 
 void BM_SweptBox_Bullet(benchmark::State& state) {
   Scene& s = TheScene();
@@ -332,6 +341,7 @@ BENCHMARK(BM_RayCast_Quarn);
 BENCHMARK(BM_RayCast_Bullet);
 BENCHMARK(BM_SweptBox_Quarn);
 BENCHMARK(BM_SweptBox_Bullet);
+BENCHMARK(BM_SweptBoxSlide_Quarn);
 BENCHMARK(BM_TreeLoad_Quarn)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_TreeBuild_Bullet)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_TreeOfflineBuild_Quarn)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMicrosecond)->Complexity();

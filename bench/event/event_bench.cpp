@@ -9,12 +9,27 @@
 // condition with a built-in call, two comparisons and an "and", and a
 // command started and executed. The Lua loop does the same work per
 // iteration: a C function call for the timer, the same comparisons, and a C
-// function call for the command.
+// function call for the command. Both host functions do the same work: the
+// timer is found with one search of an ordered map by a name that is not
+// copied (ours makes the key of a literal name once; Lua's strings are
+// interned), and the command counts.
+//
+// Every benchmark runs in 9 interleaved repetitions; the loops' medians of
+// processor time (the measuring thread's) are printed side by side at the
+// end with their ratio, whose goal is 1.2 or less.
 #include <benchmark/benchmark.h>
 #include <lua5.4/lua.hpp>
+#include <time.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/interleaved.h"
 
 #include "event/compiler.h"
 #include "event/exports.h"
@@ -25,6 +40,24 @@
 namespace {
 
 long long g_nCount = 0;
+bool g_failed = false;
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Processor time of each loop run, in ms, for the summary.
+std::vector<double> g_OurLoops;
+std::vector<double> g_LuaLoops;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
 
 // count(): the command the loops call.
 class CCount : public CEventCommand {
@@ -121,11 +154,16 @@ void BM_LoopEventLanguage(benchmark::State& state) {
   dwV3DCurrentFrameTick += 20;
   for (auto _ : state) {
     g_nCount = 0;
+    double cpu = ThreadCpuMs();
     for (int i = 0; i < kLoop; ++i) {
       dwV3DCurrentFrameTick += 1;
       EVT_Update(false);
     }
-    if (g_nCount != kLoop) state.SkipWithError("the loop did not run every iteration");
+    g_OurLoops.push_back(ThreadCpuMs() - cpu);
+    if (g_nCount != kLoop) {
+      g_failed = true;
+      state.SkipWithError("the loop did not run every iteration");
+    }
   }
   EVT_Release();
 }
@@ -133,11 +171,13 @@ BENCHMARK(BM_LoopEventLanguage)->Unit(benchmark::kMillisecond);
 
 // The Lua side: get_timer reads a named timer from a table of the host, and
 // count is the host's command.
-std::map<std::string, float> g_Timers;
+std::map<std::string, float, std::less<>> g_Timers;
 float g_fNow = 1.0f;
 
 int LuaGetTimer(lua_State* L) {
-  auto it = g_Timers.find(luaL_checkstring(L, 1));
+  std::size_t n = 0;
+  const char* name = luaL_checklstring(L, 1, &n);
+  auto it = g_Timers.find(std::string_view(name, n));
   lua_pushnumber(L, it == g_Timers.end() ? 999999.0f : it->second - g_fNow);
   return 1;
 }
@@ -161,12 +201,28 @@ void BM_LoopLua(benchmark::State& state) {
   int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
   for (auto _ : state) {
     g_nCount = 0;
+    double cpu = ThreadCpuMs();
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
     if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError(lua_tostring(L, -1));
-    if (g_nCount != kLoop) state.SkipWithError("the loop did not run every iteration");
+    g_LuaLoops.push_back(ThreadCpuMs() - cpu);
+    if (g_nCount != kLoop) {
+      g_failed = true;
+      state.SkipWithError("the loop did not run every iteration");
+    }
   }
   lua_close(L);
 }
 BENCHMARK(BM_LoopLua)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  int rc = quarnbench::RunInterleaved(argc, argv, g_failed);
+  if (!g_OurLoops.empty() && !g_LuaLoops.empty()) {
+    double ours = Median(g_OurLoops);
+    double lua = Median(g_LuaLoops);
+    std::printf("script loop, 1M iterations, CPU median: event language %.1f ms (%zu runs), Lua 5.4 %.1f ms (%zu runs), ratio %.2f (goal <= 1.2)\n",
+                ours, g_OurLoops.size(), lua, g_LuaLoops.size(), lua > 0 ? ours / lua : 0.0);
+  }
+  return rc;
+}

@@ -62,12 +62,29 @@ void BM_CompileUIScript(benchmark::State& state) {
   CGUI_ScriptCompiler compiler;
   for (auto _ : state) {
     CGUI_DialogSet* set = compiler.Compile(script.c_str());
+    state.PauseTiming();
     if (!set || set->Dialogs.size() != 54) state.SkipWithError(GUI_GetScriptError());
     compiler.Release(set);
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * script.size()));
 }
 BENCHMARK(BM_CompileUIScript)->Unit(benchmark::kMillisecond);
+
+// Freeing the compiled dialogs, which the game does once at its end.
+void BM_ReleaseUIScript(benchmark::State& state) {
+  Library lib;
+  std::string script = MakeScript(54, 600);
+  CGUI_ScriptCompiler compiler;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CGUI_DialogSet* set = compiler.Compile(script.c_str());
+    if (!set) state.SkipWithError(GUI_GetScriptError());
+    state.ResumeTiming();
+    compiler.Release(set);
+  }
+}
+BENCHMARK(BM_ReleaseUIScript)->Unit(benchmark::kMillisecond);
 
 // The framework's work of a frame: the drawn controls need the engine and
 // their art, so the dialog is made of the framework's own control types.

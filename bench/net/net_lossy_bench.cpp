@@ -10,6 +10,11 @@
 // frame a message was handed over to the frame it was read) and
 // udp_bytes_per_msg (UDP payload bytes both ways per delivered message).
 //
+// The same traffic also runs once on the real clock, as the anchor of the
+// simulated figures ("1_per_frame_real_time", no loss, one seed of 200
+// messages, about ten seconds a library): the frames are then 50 ms of real
+// time, and its udp_bytes_per_msg must come out as the simulated one does.
+//
 // Senders: "1" hands one message per frame over; "ring" hands the ring's
 // 10 messages per frame over. Both libraries get the same messages at the
 // same frames, stamped when handed over: ENet queues what it is given, and
@@ -36,7 +41,10 @@
 
 namespace {
 
-constexpr int kMessages = 2000;
+// Messages per run and whether the runs go by the real clock (see above).
+int g_nMessages = 2000;
+bool g_bRealTime = false;
+constexpr int kRealTimeMessages = 200;
 constexpr int kMessageBytes = 32;
 constexpr int kFrameMs = 50;
 constexpr int kTickMs = 5;
@@ -209,7 +217,7 @@ void SetupQuarn(SQuarnEnd& end, CNetReliable* port, int peerPort, bool sender) {
 
 SRun RunQuarn(unsigned seed, int loss, bool ring) {
   plat::FakeClock clock(1000);
-  plat::ScopedClock scope(&clock);
+  plat::ScopedClock scope(g_bRealTime ? nullptr : &clock);
   CNetTime::Init();
   g_now = CNetTime::GetTime();
   CRelay relay(seed, loss);
@@ -230,8 +238,8 @@ SRun RunQuarn(unsigned seed, int loss, bool ring) {
   // as ENet's queue keeps the messages it was given.
   std::deque<std::array<std::uint8_t, kMessageBytes>> waiting;
   long handed = 0;
-  for (int frame = 0; run.delivered < kMessages && frame < kMessages + kDrainFrames; ++frame) {
-    for (int n = 0; handed < kMessages && n < (ring ? kRing : 1); ++n) {
+  for (int frame = 0; run.delivered < g_nMessages && frame < g_nMessages + kDrainFrames; ++frame) {
+    for (int n = 0; handed < g_nMessages && n < (ring ? kRing : 1); ++n) {
       waiting.emplace_back();
       MakeMessage(waiting.back().data(), handed++);
     }
@@ -244,7 +252,10 @@ SRun RunQuarn(unsigned seed, int loss, bool ring) {
     if (rx.manager.Frame() == -1) ++run.disconnects;
     for (int t = 0; t < kFrameMs; t += kTickMs) {
       relay.Pump();
-      clock.Advance(kTickMs);
+      if (g_bRealTime)
+        plat::SleepMs(kTickMs);
+      else
+        clock.Advance(kTickMs);
       CNetTime::Update();
       g_now = CNetTime::GetTime();
     }
@@ -274,6 +285,7 @@ void Service(ENetHost* host, SRun* run, long* expected, bool* connected, bool co
 
 SRun RunEnet(unsigned seed, int loss, bool ring) {
   g_now = 1000;
+  const std::uint32_t start = plat::TimeGetTime();
   CRelay relay(seed, loss);
   ENetAddress any{};
   enet_address_set_host_ip(&any, "127.0.0.1");
@@ -297,16 +309,21 @@ SRun RunEnet(unsigned seed, int loss, bool ring) {
     Service(server, &run, &expected, &serverUp, false);
     for (int t = 0; t < kFrameMs; t += kTickMs) {
       relay.Pump();
-      g_now += kTickMs;
+      if (g_bRealTime) {
+        plat::SleepMs(kTickMs);
+        g_now = 1000 + (plat::TimeGetTime() - start);
+      } else {
+        g_now += kTickMs;
+      }
     }
   };
   // The handshake crosses the same relay; its time is not counted.
   for (int i = 0; i < 2000 && !(clientUp && serverUp) && run.disconnects == 0; ++i) step();
 
   long handed = 0;
-  for (int frame = 0; run.delivered < kMessages && frame < kMessages + kDrainFrames && clientUp; ++frame) {
+  for (int frame = 0; run.delivered < g_nMessages && frame < g_nMessages + kDrainFrames && clientUp; ++frame) {
     std::uint8_t msg[kMessageBytes];
-    for (int n = 0; handed < kMessages && n < (ring ? kRing : 1); ++n, ++handed) {
+    for (int n = 0; handed < g_nMessages && n < (ring ? kRing : 1); ++n, ++handed) {
       MakeMessage(msg, handed);
       enet_peer_send(peer, 0, enet_packet_create(msg, kMessageBytes, ENET_PACKET_FLAG_RELIABLE));
     }
@@ -336,7 +353,7 @@ void Report(benchmark::State& state, const std::vector<SRun>& runs) {
   std::sort(lat.begin(), lat.end());
   auto pct = [&](double p) { return lat.empty() ? 0.0 : static_cast<double>(lat[static_cast<std::size_t>(p * (lat.size() - 1))]); };
   state.counters["delivered"] = static_cast<double>(delivered);
-  state.counters["of"] = static_cast<double>(kMessages) * static_cast<double>(runs.size());
+  state.counters["of"] = static_cast<double>(g_nMessages) * static_cast<double>(runs.size());
   state.counters["in_order"] = inOrder ? 1 : 0;
   state.counters["disconnects"] = disconnects;
   state.counters["p50_ms"] = pct(0.5);
@@ -344,22 +361,30 @@ void Report(benchmark::State& state, const std::vector<SRun>& runs) {
   state.counters["udp_bytes_per_msg"] = delivered ? static_cast<double>(bytes) / static_cast<double>(delivered) : 0.0;
 }
 
-void Quarn(benchmark::State& state, int loss, bool ring) {
+// The runs of one case: 5 seeds of 2,000 messages on the simulated clock,
+// or one of 200 on the real clock.
+template <class RUN>
+std::vector<SRun> Runs(benchmark::State& state, bool realTime, RUN run) {
+  g_bRealTime = realTime;
+  g_nMessages = realTime ? kRealTimeMessages : 2000;
   std::vector<SRun> runs;
   for (auto _ : state)
-    for (unsigned seed = 1; seed <= kSeeds; ++seed) runs.push_back(RunQuarn(seed, loss, ring));
+    for (unsigned seed = 1; seed <= (realTime ? 1u : unsigned(kSeeds)); ++seed) runs.push_back(run(seed));
+  return runs;
+}
+
+void Quarn(benchmark::State& state, int loss, bool ring, bool realTime) {
+  std::vector<SRun> runs = Runs(state, realTime, [&](unsigned seed) { return RunQuarn(seed, loss, ring); });
   Report(state, runs);
 }
 
-void Enet(benchmark::State& state, int loss, bool ring) {
+void Enet(benchmark::State& state, int loss, bool ring, bool realTime) {
   static bool up = enet_initialize() == 0;
   if (!up) {
     state.SkipWithError("enet_initialize failed");
     return;
   }
-  std::vector<SRun> runs;
-  for (auto _ : state)
-    for (unsigned seed = 1; seed <= kSeeds; ++seed) runs.push_back(RunEnet(seed, loss, ring));
+  std::vector<SRun> runs = Runs(state, realTime, [&](unsigned seed) { return RunEnet(seed, loss, ring); });
   Report(state, runs);
 }
 
@@ -369,10 +394,15 @@ const bool kRegistered = [] {
     for (int loss : {0, 5, 30}) {
       std::string name = std::string(ring ? "ring" : "1_per_frame") + "/loss" + std::to_string(loss);
       for (auto [lib, fn] : {std::pair{"Quarn/", &Quarn}, std::pair{"ENet/", &Enet}})
-        benchmark::RegisterBenchmark((lib + name).c_str(), fn, loss, ring)
+        benchmark::RegisterBenchmark((lib + name).c_str(), fn, loss, ring, false)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+  for (auto [lib, fn] : {std::pair{"Quarn/", &Quarn}, std::pair{"ENet/", &Enet}})
+    benchmark::RegisterBenchmark((std::string(lib) + "1_per_frame_real_time/loss0").c_str(), fn, 0, false, true)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   return true;
 }();
 

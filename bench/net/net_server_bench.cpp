@@ -17,12 +17,17 @@
 // (datagram payloads: average per second, and the most in any window of
 // one second to one frame more) against its configured bandwidth. The
 // figures are the medians of the runs.
+// The whole CPU per second of play of both our processes (the host and the
+// remote client, all their threads) is reported as well, beside the
+// reference's.
 // The reference: the openarena-server package's dedicated server with
 // seven bots on oa_dm4, on 127.0.0.1, running over the same seconds; its
 // CPU per server frame is its process's CPU time over those seconds divided
 // by the frames of its frame rate. It speaks its own protocol, and the
-// package has no client without graphics, so no client joins it and no
-// bytes are measured on its side.
+// package has no client without graphics (its only client is the game
+// itself, which needs an OpenGL window and its full data), so no client
+// joins it and no bytes are measured on its side: its figure is the server
+// process alone, to set beside our host process alone.
 //
 // Both servers are this program's children, so pinning the program pins
 // them to the same processors (e.g. `taskset -c 2,3 net_server_bench`):
@@ -60,6 +65,7 @@ struct SRun {
   bool ok = false;
   std::map<std::string, double> host;
   double hostProcessShare = -1;  // the host process's CPU (all threads) per second
+  double remoteProcessShare = -1;  // the same for the remote client's process
   double refCpuMsPerFrame = -1;
   double refCpuShare = -1;
   int refBots = 0;
@@ -133,7 +139,7 @@ SRun RunOnce(const fs::path& program, const fs::path& folder, int seconds, const
     return run;
   }
 
-  double refCpu0 = -1, hostCpu0 = 0, t0 = 0;
+  double refCpu0 = -1, hostCpu0 = 0, remoteCpu0 = 0, t0 = 0;
   end = NowSeconds() + seconds + 600;
   bool done = false;
   while (!done && NowSeconds() < end) {
@@ -145,11 +151,13 @@ SRun RunOnce(const fs::path& program, const fs::path& folder, int seconds, const
     }
     if (line == "measure_start") {
       hostCpu0 = host.CpuSeconds();
+      remoteCpu0 = remote.CpuSeconds();
       if (refRunning) refCpu0 = ref.CpuSeconds();
       t0 = NowSeconds();
     } else if (line == "measure_end") {
       double wall = NowSeconds() - t0;
       run.hostProcessShare = (host.CpuSeconds() - hostCpu0) / wall;
+      run.remoteProcessShare = (remote.CpuSeconds() - remoteCpu0) / wall;
       if (refRunning && refCpu0 >= 0) {
         double cpu = ref.CpuSeconds() - refCpu0;
         run.refCpuMsPerFrame = cpu * 1000.0 / (wall * CReferenceServer::kFps);
@@ -209,7 +217,7 @@ int main(int argc, char** argv) {
               reference.empty() ? "reference not installed" : reference.c_str());
 
   bool failed = false;
-  std::vector<double> p50, p90, mean, share, avg, peak, refMs, refShare;
+  std::vector<double> p50, p90, mean, share, remoteShare, avg, peak, refMs, refShare;
   for (int i = 0; i < runs; ++i) {
     SRun run = RunOnce(program, folder, seconds, reference);
     if (!run.ok) {
@@ -224,9 +232,11 @@ int main(int argc, char** argv) {
     bool noFight = h["moved"] < 4 || h["shots"] < 1;
     double frameMean = h["cpu_ms_total"] / frames;
     std::printf("run %d: ours: %.0f frames in %.1f s; server CPU per frame (main thread) median %.3f ms, p90 %.3f ms, "
-                "mean %.3f ms; whole process %.1f%% of one processor\n",
+                "mean %.3f ms; whole process %.1f%% of one processor; the remote client's process %.1f%%, both "
+                "%.1f%%\n",
                 i + 1, h["frames"], h["wall_s"], h["cpu_ms_p50"], h["cpu_ms_p90"], frameMean,
-                run.hostProcessShare * 100);
+                run.hostProcessShare * 100, run.remoteProcessShare * 100,
+                (run.hostProcessShare + run.remoteProcessShare) * 100);
     std::printf("       to the client: %.0f B/s average, %.0f B/s most in one second; configured bandwidth %.0f B/s "
                 "at %.0f packets/s%s; the client took %.0f bytes in %.0f packets (%.0f lost)\n",
                 h["bytes_per_s_avg"], h["bytes_per_s_max"], bandwidth, h["s_fps"],
@@ -248,6 +258,7 @@ int main(int argc, char** argv) {
     p90.push_back(h["cpu_ms_p90"]);
     mean.push_back(frameMean);
     share.push_back(run.hostProcessShare);
+    remoteShare.push_back(run.remoteProcessShare);
     avg.push_back(h["bytes_per_s_avg"]);
     peak.push_back(h["bytes_per_s_max"]);
     if (run.refCpuMsPerFrame >= 0) {
@@ -260,9 +271,13 @@ int main(int argc, char** argv) {
     std::printf("  ours: server CPU per frame median %.3f ms, p90 %.3f ms, mean %.3f ms; whole process %.1f%% of one "
                 "processor; to the client %.0f B/s average, %.0f B/s most in one second\n",
                 Median(p50), Median(p90), Median(mean), Median(share) * 100, Median(avg), Median(peak));
+    std::printf("  ours, whole CPU per second of play: host process %.1f%%, remote client process %.1f%% of one "
+                "processor\n",
+                Median(share) * 100, Median(remoteShare) * 100);
     if (!refMs.empty())
       std::printf("  reference: CPU per server frame %.3f ms, %.1f%% of one processor; ours / reference: per frame "
-                  "%.2f (goal 0.5 or less), per second %.2f\n",
+                  "%.2f (goal 0.5 or less), per second %.2f (server processes alone: no client joins the "
+                  "reference, whose package has no client without graphics)\n",
                   Median(refMs), Median(refShare) * 100, Median(mean) / Median(refMs),
                   Median(share) / Median(refShare));
     else

@@ -239,22 +239,24 @@ void RegionOf(CStrovNode* region, float out[4]) {
   }
 }
 
-// The flag words of an optional flag block (rule 18 or 29 hold a FLAG_BLK).
-std::vector<std::string> FlagsOf(CStrovNode* optional) {
-  std::vector<std::string> words;
+// Calls apply(window, word) for each flag word of an optional flag block
+// (rule 18 or 29 hold a FLAG_BLK), in written order; `word` is the caller's
+// buffer, kept from word to word.
+void ApplyFlagsOf(CStrovNode* optional, CGUI_Window* window, std::string& word,
+                  void (*apply)(CGUI_Window*, const std::string&)) {
   CStrovNode* blk = Child(optional, 0);
   while (blk && blk->nSymbol == strov_ui::sym::FLAG_BLK) {
-    words.push_back(TextOf(Child(blk, 0)));
+    const TokenVal* p = TokenParam(Child(Child(blk, 0), 0));
+    word.assign(p && p->dwType == CGUI_Param::STRING ? p->pszText : "");
+    apply(window, word);
     blk = Child(blk, 2);  // FLAG OR FLAG_BLK; none for a single FLAG
   }
-  return words;
 }
 
-// The PARAM lines of a CTRL_PARAM_BLK, in written order.
-std::vector<std::unique_ptr<CGUI_ParamList>> ParamListsOf(CStrovNode* blk) {
-  std::vector<std::unique_ptr<CGUI_ParamList>> lists;
+// Gives the control the PARAM lines of a CTRL_PARAM_BLK, in written order.
+void AddParamListsOf(CGUI_Control* control, CStrovNode* blk) {
   while (IsRule(blk, 31)) {  // PARAM PARAM_BLK CTRL_PARAM_BLK
-    auto list = std::make_unique<CGUI_ParamList>();
+    auto* list = new CGUI_ParamList;
     for (CStrovNode* values = Child(blk, 1); values && values->nSymbol == strov_ui::sym::PARAM_BLK;
          values = Child(values, 2)) {
       const TokenVal* p = TokenParam(Child(Child(values, 0), 0));
@@ -270,10 +272,9 @@ std::vector<std::unique_ptr<CGUI_ParamList>> ParamListsOf(CStrovNode* blk) {
           list->Append(CGUI_Param::NewString(p->pszText));
       }
     }
-    lists.push_back(std::move(list));
+    control->AdoptParamList(list);
     blk = Child(blk, 2);
   }
-  return lists;
 }
 
 // Stops the compile with an error at the token.
@@ -304,12 +305,11 @@ CGUI_Window* BuildControl(CStrovNode* ctrl) {
   w->SetCaption(TextOf(Child(attr, 0)));
   w->SetId(id);
   w->SetRegion(region);
-  for (const std::string& word : FlagsOf(Child(attr, 2))) ApplyControlFlag(w, word);
+  std::string word;
+  ApplyFlagsOf(Child(attr, 2), w, word, &ApplyControlFlag);
   // A window that is no control (a class word bound to a dialog class) keeps
   // no PARAM lines.
-  if (auto* control = dynamic_cast<CGUI_Control*>(w)) {
-    for (const auto& list : ParamListsOf(Child(ctrl, 2))) control->AddParamList(list.get());
-  }
+  if (auto* control = dynamic_cast<CGUI_Control*>(w)) AddParamListsOf(control, Child(ctrl, 2));
   return w;
 }
 
@@ -333,7 +333,8 @@ CGUI_Window* BuildDialog(CStrovNode* dlg) {
   dialog->SetCaption(TextOf(Child(attr, 0)));
   dialog->SetId(id);
   dialog->SetRegion(region);
-  for (const std::string& word : FlagsOf(Child(attr, 2))) ApplyWindowFlag(dialog.get(), word);
+  std::string word;
+  ApplyFlagsOf(Child(attr, 2), dialog.get(), word, &ApplyWindowFlag);
   for (auto& control : controls) dialog->AddChild(control.release());
   return dialog.release();
 }

@@ -58,6 +58,11 @@ class CGUI_Control : public CGUI_Window {
   virtual int GetNumParamLists();
   // Appends a deep copy; null adds nothing. The caller keeps `list`.
   virtual bool AddParamList(const CGUI_ParamList* list);
+  // Appends `list` itself, which the control takes over (the script
+  // compiler's lines, made for the control alone); null adds nothing.
+  void AdoptParamList(CGUI_ParamList* list) {
+    if (list) m_ParamLists.push_back(list);
+  }
   // List i (owned by the control), or null.
   virtual CGUI_ParamList* GetParamList(int i);
 

@@ -55,9 +55,21 @@ class CTrace : public CEventExpression {
   const char* m_pTag = "";
 };
 
+// flip_name() -> STRING "a", "b", "a", ...: a text that changes from one
+// evaluation to the next.
+class CFlipName : public CEventExpression {
+ public:
+  CFlipName() : CEventExpression("flip_name") { m_Result.SetString("b"); }
+  bool Evaluate() override {
+    m_Result.SetString(m_Result.GetString()[0] == 'a' ? "b" : "a");
+    return true;
+  }
+};
+
 inline void RegisterProbes() {
   RegisterBuiltinClass<CProbe>(EVT_FLAG_PROCESS);
   RegisterBuiltinClass<CTrace>(EVT_FLAG_EXPRESSION);
+  RegisterBuiltinClass<CFlipName>(EVT_FLAG_EXPRESSION);
 }
 
 }  // namespace evtest

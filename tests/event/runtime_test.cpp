@@ -69,6 +69,13 @@ TEST_F(Runtime, ScriptsRunPassByPass) {
        "start d,update d 0|update d 1|update d 2,finish d"},
       {"timer expires", "STATE s1 ENTER set_timer(\"t\", 0.06) LEAVE UPDATE if (get_timer(\"t\") < 0.0) debugmsg(\"x\")\n",
        4, "||x|x"},
+      {"timer names ignore case",
+       "STATE s1 ENTER set_timer(\"Alarm\", 0.06) LEAVE UPDATE if (get_timer(\"ALARM\") < 0.0) debugmsg(\"x\")\n", 4,
+       "||x|x"},
+      {"a timer name that is no literal is read at every evaluation",
+       "STATE s1 ENTER set_timer(\"a\", 100.0) LEAVE\n"
+       "  UPDATE if (get_timer(flip_name()) < 1000.0) debugmsg(\"set\") else debugmsg(\"unset\")\n",
+       4, "|set|unset|set"},
       {"if, else and else-if",
        "STATE s1 ENTER if (false) debugmsg(\"a\") else if (\"x\" = \"y\") debugmsg(\"b\") else debugmsg(\"c\")\n"
        "  if (2 > 1 and 1.5 <= 1.5 and \"a\" != \"b\" and true = 1 < 2) { debugmsg(\"d\") debugmsg(\"e\") }\n"
@@ -135,6 +142,28 @@ TEST_F(Runtime, TimersSetAgainAreReplacedAndReadBack) {
   Pass(100);  // the delayed call runs: the expiry counts from its start time
   EXPECT_NEAR(CEventDictionary::ToFloat(names->Lookup("timer_t")) - GetScriptTime(), 6.0f, 1e-4);
   EXPECT_EQ(names->GetCount(), 3u);  // g_fsm, s1, the timer
+}
+
+// Names of every length are found whatever their case, by name or by a key
+// made once.
+TEST(Dictionary, NamesOfAnyLengthIgnoreCase) {
+  for (std::size_t length : {1u, 63u, 64u, 65u, 300u}) {
+    SCOPED_TRACE(length);
+    std::string name(length, 'K');
+    name[0] = 'X';
+    std::string lower(length, 'k');
+    lower[0] = 'x';
+    CEventDictionary names;
+    names.Insert(name.c_str(), 7);
+    EXPECT_TRUE(names.Contains(lower.c_str()));
+    EXPECT_EQ(names.Lookup(lower.c_str()), 7u);
+    CEventDictionary::VALUE v = 0;
+    EXPECT_TRUE(names.Find(CEventDictionary::Key(name.c_str()), &v));
+    EXPECT_EQ(v, 7u);
+    EXPECT_FALSE(names.Find(name, &v));  // a key is the lower-cased name
+    names.Erase(lower.c_str());
+    EXPECT_EQ(names.GetCount(), 0u);
+  }
 }
 
 }  // namespace
