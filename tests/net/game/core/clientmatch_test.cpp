@@ -274,6 +274,20 @@ TEST_F(ClientMatch, ARoomWithTwoRandomOptionsGivesThePlayerTwoRandomOptions) {
   EXPECT_EQ(GUI_GetClientInfo(my_client->m_slot)->nRightOptionId, 0);
 }
 
+// A player whose game speaks protocol 14 joins a host that speaks 13: the
+// host refuses it (reason 1, with its own version), the game ends and the
+// player never gets a slot.
+TEST_F(ClientMatch, AJoinWithAnotherProtocolVersionIsRefusedAndEndsTheGame) {
+  nettest::PrepareLocalGame(port);
+  ASSERT_EQ(Server_Init(), 1);
+  NET_var.SetValue("net_protocol_version", 14);
+  ASSERT_EQ(Client_Init(const_cast<char*>("127.0.0.1")), 1);
+  NET_var.SetValue("net_protocol_version", 13);
+  ASSERT_TRUE(RunUntil([] { return !NET_bInitialized; }));
+  EXPECT_EQ(client_manager, nullptr);
+  EXPECT_EQ(server_manager, nullptr);
+}
+
 // A join to a host whose port takes datagrams but never answers: the log-on
 // goes out six times, three seconds apart, then the player is told "Cannot
 // connect to Host." and the game ends. An idle host connection, in turn,
