@@ -156,6 +156,8 @@ class ClientMatch : public ::testing::Test {
     delete[] sin_ptr;
     delete[] cos_ptr;
     sin_ptr = cos_ptr = nullptr;
+    // The network clock back on the real clock, after a test moved its own.
+    CNetTime::Init();
   }
   void Frame(SChoosingPeer* peer) {
     NET_BeginFrame();
@@ -348,7 +350,6 @@ TEST_F(ClientMatch, AJoinNobodyAnswersGivesUpAfterSixTriesAndAnIdleHostStaysConn
   EXPECT_EQ(nettest::ServerState(0), CS_READY);
   EXPECT_TRUE(NET_bInitialized);
   NET_Release();
-  CNetTime::Init();
 }
 
 }  // namespace
