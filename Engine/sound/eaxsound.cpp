@@ -360,7 +360,7 @@ void CEAXSound::SetStream3DPositionY(WORD slot, float y) {
   StreamSlot* s = Stream(slot);
   if (!s) return;
   std::lock_guard<std::mutex> g(s->lock);
-  s->position[1] = y;
+  s->position[2] = y;
   if (s->stream) s->stream->SetPosition(s->position[0], s->position[1], s->position[2]);
 }
 
@@ -420,5 +420,5 @@ void CEAXSound::Set3DPositionY(Buffer* buffer, float y) {
   if (!buffer) return;
   float px, py, pz;
   buffer->GetPosition(&px, &py, &pz);
-  buffer->SetPosition(px, y, pz);
+  buffer->SetPosition(px, py, y);
 }

@@ -82,10 +82,16 @@ class CEAXSound {
   // first fill (what the refills have read); 0 for no such slot.
   DWORD GetStreamBytesRefilled(WORD slot);
   bool HasStreamBuffer(WORD slot);
+  // The stream's place on the top view (y ahead, as Set3DPositionY).
   void SetStream3DPositionX(WORD slot, float x);
   void SetStream3DPositionY(WORD slot, float y);
 
   // ---- 3D and environment ----
+  // The sound manager places its sounds on a 2D top view around the
+  // listener: x to the right, y ahead. That plane is the listener's
+  // horizontal plane, so y goes into the device's forward axis (z), never
+  // its height: a sound ahead is heard ahead, not overhead, and a sound
+  // ahead and to one side reaches both ears.
   static void Set3DPositionX(Buffer* buffer, float x);
   static void Set3DPositionY(Buffer* buffer, float y);
   // The listener environment (0 to 25); false where it cannot be set.

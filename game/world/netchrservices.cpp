@@ -25,6 +25,9 @@ CCH_Robot* Robot(CHARACTER* c) {
   return c && c->controller && c->controller->m_dwType == CCH_ROBOT ? static_cast<CCH_Robot*>(c->controller) : nullptr;
 }
 
+// The weapon kind whose concurrent handler follows the aiming mode.
+constexpr int kConcurrentMachineGunKind = 17;
+
 bool Finite(const __3DCOORD& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A point or direction of a fire record; false when it is not a number.
@@ -70,8 +73,10 @@ BYTE GetNetCharacterAction(CHARACTER* c) {
   if (!c) return 0;
   BYTE bits = static_cast<BYTE>((c->weaponIndex + 1) & SActionState::WEAPON_MASK);
   if (!c->aimingMode) bits |= SActionState::NO_AIMING;
-  if (CCH_Robot* robot = Robot(c))
+  if (CCH_Robot* robot = Robot(c)) {
+    if (robot->m_bJumpStarted) bits |= SActionState::SPECIAL;
     if (robot->m_bBoosters) bits |= SActionState::BOOSTER;
+  }
   return bits;
 }
 
@@ -79,6 +84,9 @@ void ApplyNetCharacterAction(CHARACTER* c, BYTE action) {
   if (!c) return;
   CCH_Robot* robot = Robot(c);
   if (robot) {
+    // A jump seen on the other machine: the copy counts as jumping (the
+    // computer players read it) until its jump motion ends here.
+    if ((action & SActionState::SPECIAL) && !robot->m_bJumpStarted) robot->m_bJumpStarted = true;
     if (action & SActionState::BOOSTER)
       robot->BoosterOn();
     else
@@ -87,10 +95,15 @@ void ApplyNetCharacterAction(CHARACTER* c, BYTE action) {
     if (weapon != c->weaponIndex && weapon < c->weapons.GetCount()) robot->Action(ROBOT_SELECT_WEAPON, weapon);
   }
   bool aiming = !(action & SActionState::NO_AIMING);
-  if (aiming && !c->aimingMode)
+  if (aiming == (c->aimingMode != 0)) return;
+  if (aiming)
     SetCharacterAimmingMode(c);
-  else if (!aiming && c->aimingMode)
+  else
     SetCharacterNoAimmingMode(c);
+  // A machine gun carried beside the selected weapon is active while aiming.
+  for (auto* n = c->activeWeapons.GetHead(); n; n = n->next)
+    if (n->value && n->value->handler && n->value->handler->GetType() == kConcurrentMachineGunKind)
+      n->value->selected = aiming ? 1 : 0;
 }
 
 int GetNetCharacterMotionFrames(CHARACTER* c, int motion) {

@@ -8,6 +8,7 @@
 #include "net/game/ccmessage.h"
 #include "net/game/chrport.h"
 #include "net/game/gameservices.h"
+#include "net/game/lobby/quarnclt.h"
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/netread.h"
@@ -251,6 +252,9 @@ void CC_Client::SetClientInfo(BYTE kind, const char* name, DWORD character, DWOR
   SetName(m_Info.szName);
   m_Info.dwCharacterId = character;
   m_Info.dwTeam = team;
+  // The grade the lobby gave its logged-in pilot (0 without a log-in): the
+  // room's rank icons and the share of tied points are weighed by it.
+  m_Info.byGrade = Clt && Clt->grade <= 6 ? static_cast<BYTE>(Clt->grade) : 0;
   if (count < 0) count = 0;
   if (count > SClientInfo::MAX_OPTIONS) count = SClientInfo::MAX_OPTIONS;
   m_Info.byOptionCount = static_cast<BYTE>(count);

@@ -136,7 +136,9 @@ void CC_Manager::LoadCharacter(int slot) {
     SGUI_OptionInfo* o = GUI_GetAvailableOptionInfo(id - 1);
     return o ? static_cast<int>(o->nLeftId) : -1;
   };
-  int character = static_cast<int>(info->dwCharacterId & ~SClientInfo::RANDOM_MARK);
+  // The record carries the room's selection index (what the robot chooser
+  // and the loading picture show); the loader takes the robot's id.
+  int character = GetCharacterID(static_cast<int>(info->dwCharacterId & ~SClientInfo::RANDOM_MARK));
   int left = info->byOptionCount > 0 ? option(info->abyOptionIds[0]) : -1;
   int right = info->byOptionCount > 1 ? option(info->abyOptionIds[1]) : -1;
   CLoader* loader = new CLoadCharacter(character, slot, left, right);
@@ -146,6 +148,7 @@ void CC_Manager::LoadCharacter(int slot) {
 
 void CC_Manager::StartMatchView() {
   m_bMatchRunning = true;
+  if (bSceneActive) SetNetMatchStartView();
   if (NET_GR_client) {
     if (const char* ending = NET_GR_client->GetEndingDlgName()) GUI_DestroyDialog(ending);
     if (const char* starting = NET_GR_client->GetStartingDlgName()) GUI_CreateDialog(starting);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/sound/sound.h"
 #include "net/game/ccmanager.h"
 #include "net/game/chrport.h"
 #include "net/game/chrservices.h"
@@ -160,6 +161,8 @@ int CC_Message::OnPreparePlaying() {
     if (GUI_IsLoadingSceneAlive()) GUI_ReleaseLoadingScene();
     bSceneActive = 1;
     GUI_CreateDialog("PLAYCHAT");
+    // The room's start stopped the menu music; the match has its own.
+    PlayCharacterBGM();
     client_manager->StartMatchView();
   }
   return 1;

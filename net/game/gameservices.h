@@ -24,7 +24,15 @@ extern CHARACTER* pControlCharacter;
 int GetNetCharacterSlot(CHARACTER* character);
 bool IsStartPositionAvailable(int index, float radius);
 void ReleaseScene();
+// The view of a network match while the player waits for its first spawn:
+// the camera flies the arena's respawn camera motion when there is one and
+// the camera body can fly it; else the player's control is taken and the
+// camera looks down 30 degrees from (0, 250, -200).
+void SetNetMatchStartView();
 int GetNumCharacters();
+// The robot id of a selection index of the robot choosers (0, the random
+// choice, stays 0; 1..8 give 1, 2, 5, 6, 3, 4, 7, 8; larger as they are).
+int GetCharacterID(int index);
 int GetNumOptions();
 int DestroyAllEventScript();
 void ExecuteCommand(char* line);

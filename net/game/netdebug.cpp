@@ -1,6 +1,7 @@
 // The console's network debug commands.
 #include "Engine/sound/sound.h"
 #include "net/game/ccmanager.h"
+#include "net/game/chrservices.h"
 #include "net/game/csmanager.h"
 #include "net/game/gameservices.h"
 #include "net/game/netmsg.h"
@@ -14,9 +15,12 @@
 #include "net/transport/nettime.h"
 
 void NET_DebugOne() {
-  // The test sound needs slot 0's character, which the client has only
-  // once its characters are replicated.
-  DebugMsg("NET_DebugOne");
+  // The test sound at slot 0's character; nothing while it has none.
+  CHARACTER* character = Client_GetCharacter(NET_GetPortID(0, 0, 0));
+  if (!character) return;
+  SNetChrPose pose;
+  GetNetCharacterPose(character, &pose);
+  PlaySoundA(500, pose.afPosition[0], pose.afPosition[1], pose.afPosition[2]);
 }
 
 void NET_DebugTwo() {}

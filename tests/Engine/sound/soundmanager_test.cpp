@@ -88,13 +88,15 @@ TEST_F(SoundManagerTest, StopGivesTheSlotUpAndPauseLeavesTheMusic) {
 TEST_F(SoundManagerTest, PositionsRelativeToTheListener) {
   AddFile("data/sound/a.wav", Tone(6));
   Start(Header() + Line(7, "data/sound/a.wav", 1));
-  // 3D: the buffer sits at the relative position.
+  // 3D: the buffer sits at the relative position on the listener's
+  // horizontal plane (the top view's y is the device's forward axis).
   pSoundManager->SetListenerPosition_Top(10, 10);
   pSoundManager->PlaySoundA(PlayId(7), 13, 6);
   float x, y, z;
   Device()->GetStaticBuffer(0)->GetPosition(&x, &y, &z);
   EXPECT_FLOAT_EQ(x, 3.0f);
-  EXPECT_FLOAT_EQ(y, -4.0f);
+  EXPECT_FLOAT_EQ(y, 0.0f);
+  EXPECT_FLOAT_EQ(z, -4.0f);
   // Quarter view: the listener at ((a - b) / 2, (a + b) / 2), relative
   // positions of the static entries follow.
   pSoundManager->SetListenerPosition_Quarter(30, 10);

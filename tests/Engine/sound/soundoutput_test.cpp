@@ -102,6 +102,41 @@ TEST_F(SoundOutputTest, PlacedEffectIsAudibleAndLouderOnItsSide) {
   EXPECT_GT(r, l * 2) << "left " << l << " right " << r;
 }
 
+// The sound manager's top view lies on the listener's horizontal plane: a
+// sound a little left of straight ahead is heard in both ears, louder on the
+// left; one straight ahead equally in both; one to the right mostly on the
+// right. (The output's speakers stand 30 degrees either side: a sound
+// further to one side is all but silent in the other ear.)
+TEST_F(SoundOutputTest, PlacedEffectsAreHeardWhereTheyLieOnTheTopView) {
+  AddFile("data/sound/beep.wav", Tone(0.4, 440, 22050));
+  Start(Header() + Line(1, "data/sound/beep.wav", 1));
+  struct Case {
+    const char* where;
+    long x, y;            // right and ahead of the listener
+    double minL, maxL;    // the left channel's energy over the right's
+  } cases[] = {
+      {"front-left", -1, 3, 1.2, 20.0},  // some 18 degrees off the centre line
+      {"front", 0, 3, 0.8, 1.25},
+      {"right", 3, 0, 0.0, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    if (!pSoundManager) InitSound();  // a new device: a new output file
+    ASSERT_NE(pSoundManager, nullptr);
+    pSoundManager->PlaySoundA(PlayId(1), c.x, c.y);
+    ASSERT_TRUE(WaitFor([&] { return !pSoundManager->IsPlaying(PlayId(1)); }, 10));
+    ReleaseSound();
+    Mixed m;
+    ASSERT_TRUE(ReadOutput(&m));
+    double l = Energy(m.left, 0, m.left.size()), r = Energy(m.right, 0, m.right.size());
+    ASSERT_GT(l + r, 0.0) << "silent output";
+    EXPECT_GT(r, 0.0) << "nothing in the right ear";
+    const double ratio = r > 0 ? l / r : 1e9;
+    EXPECT_GE(ratio, c.minL) << "left " << l << " right " << r;
+    EXPECT_LE(ratio, c.maxL) << "left " << l << " right " << r;
+  }
+}
+
 TEST_F(SoundOutputTest, MusicStreamsWithoutGapsAcrossRefillsAndStops) {
   // 4.5 s of a non-looping tone: longer than the 3-second ring.
   AddFile("data/sound/bgm/tune.wav", Tone(4.5, 330, 22050, 2));

@@ -70,6 +70,18 @@ int LeftTextChanged(const xscreen::Image& a, const xscreen::Image& b) {
       n += TextBlue(a.At(x, y)) != TextBlue(b.At(x, y));
   return n;
 }
+// The prompt's light amber letters (255, 230, 167, dimmed by the table's
+// shade) in the strip below the score table.
+int PromptPixels(const xscreen::Image& s) {
+  int n = 0;
+  for (int y = static_cast<int>(0.855 * kH); y < static_cast<int>(0.950 * kH); ++y)
+    for (int x = static_cast<int>(0.15 * kW); x < static_cast<int>(0.85 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      n += r > 70 && g * 100 >= r * 80 && b * 100 >= r * 50 && b * 100 <= r * 80;
+    }
+  return n;
+}
 // The pilot name the creation needs, and the process log.
 constexpr char kSettings[] = "[QUARNNET]\r\nqn_prev_login_id=PILOT\r\n[NETWORK]\r\nnet_make_logfile=1\r\n";
 
@@ -161,6 +173,14 @@ TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToT
   xscreen::Image match = gamewindow::WaitForScreen(s.x, s.game, ScoreTableShown, quarntest::Patience(120));
   ASSERT_GT(match.width, 0) << "no score table\n" << s.game.Log();
   gamewindow::Save(match, "skirmish_match.png");
+
+  // The prompt to spawn shows below the table (the table covers the middle
+  // of the screen and dims the rest).
+  xscreen::Image prompted = gamewindow::WaitForScreen(
+      s.x, s.game, [](const xscreen::Image& p) { return PromptPixels(p) > 40; }, quarntest::Patience(60));
+  if (prompted.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(prompted.width, 0) << "no prompt to spawn below the score table\n" << s.game.Log();
+  gamewindow::Save(prompted, "skirmish_prompt.png");
 
   // The player, prompted, presses Space: the server spawns the robot and the
   // table gives way to the arena.

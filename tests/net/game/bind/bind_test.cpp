@@ -28,6 +28,7 @@
 #include "net/game/firerecord.h"
 #include "net/game/gameservices.h"
 #include "net/game/netquarn.h"
+#include "net/game/netrecords.h"
 #include "net/game/netsettings.h"
 #include "net/game/portmap.h"
 #include "net/game/weaponport.h"
@@ -406,6 +407,45 @@ TEST_F(NetBind, TheRemotePlayersMoveDrivesTheHostsCopyOfItsRobot) {
   EXPECT_EQ(peerRobot->heading, 2500);
   // The host's own robot is never driven by what the server echoes.
   EXPECT_EQ(hostRobot->position.x, 0.0f);
+}
+
+// The action bits carry a robot's jump (its special state) both ways, and
+// the aiming mode with the machine gun carried beside the selected weapon.
+TEST_F(NetBind, AJumpAndTheAimingModeTravelWithTheActionBits) {
+  SPeer peer(port);
+  Join(&peer);
+  auto* hostController = new CCH_Robot(hostRobot);
+  hostRobot->controller = hostController;
+  auto* peerController = new CCH_Robot(peerRobot);
+  peerRobot->controller = peerController;
+  CKindWeapon* machineGun = new CKindWeapon(new _WEAPON(), 17);
+  machineGun->m_pWeapon->owner = peerRobot;
+  machineGun->m_pWeapon->handler = machineGun;
+  machineGun->m_pWeapon->selected = 1;
+  peerRobot->activeWeapons.AddTail(machineGun->m_pWeapon);
+
+  // The host's robot jumps: the remote copy's record shows it.
+  hostController->m_bJumpStarted = true;
+  ASSERT_TRUE(RunUntil([&] { return (peer.host->m_byAction & SActionState::SPECIAL) != 0; }, &peer));
+  hostController->m_bJumpStarted = false;
+  ASSERT_TRUE(RunUntil([&] { return (peer.host->m_byAction & SActionState::SPECIAL) == 0; }, &peer));
+
+  // The remote robot aims, then jumps: the host's copy aims and counts as
+  // jumping (its machine gun stays active).
+  peer.own->m_byFlags = CHR_REC_STATE | CHR_REC_ACTION;
+  peer.own->m_byAction = 0;
+  ASSERT_TRUE(RunUntil([&] { return peerRobot->aimingMode != 0; }, &peer));
+  EXPECT_FALSE(peerController->m_bJumpStarted);
+  peer.own->m_byAction = SActionState::SPECIAL;
+  ASSERT_TRUE(RunUntil([&] { return peerController->m_bJumpStarted; }, &peer));
+  EXPECT_EQ(machineGun->m_pWeapon->selected, 1);
+  // It leaves its aiming mode: so does the copy, and its machine gun rests.
+  peer.own->m_byAction = SActionState::NO_AIMING;
+  ASSERT_TRUE(RunUntil([&] { return peerRobot->aimingMode == 0; }, &peer));
+  EXPECT_EQ(machineGun->m_pWeapon->selected, 0);
+  peer.own->m_byAction = 0;
+  ASSERT_TRUE(RunUntil([&] { return peerRobot->aimingMode != 0; }, &peer));
+  EXPECT_EQ(machineGun->m_pWeapon->selected, 1);
 }
 
 TEST_F(NetBind, AShotOfTheRemotePlayerFiresOnceOnTheHostAndReachesItsWeaponPortOnce) {

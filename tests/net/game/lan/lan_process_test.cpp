@@ -241,4 +241,57 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   EXPECT_TRUE(b.game.Running()) << b.game.Terminal();
 }
 
+// The robot a player steps to in the room is the robot both machines load:
+// B steps the room's robot chooser to its third robot (the robot of id 5:
+// the chooser's order differs from the robots' ids), A to its first (id 1).
+// Once A starts, A loads the robot of id 5 for B's slot.
+TEST(LanProcesses, TheRobotChosenInTheRoomIsTheRobotTheOtherMachineLoads) {
+  lantest::CNamespacePair net;
+  if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
+  CPlayer a("lan_robot_host", "HOSTA"), b("lan_robot_guest", "GUEST");
+  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
+  ASSERT_TRUE(a.ToCreateMenu("lan_robot_host")) << a.game.Log();
+  xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
+  ASSERT_GT(room.width, 0) << a.game.Log();
+  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
+  ASSERT_TRUE(b.JoinFirstGame("lan_robot_guest", room)) << "B did not reach the room\nB: " << b.Story();
+
+  // The chooser's down arrow steps one robot on; each step shows another
+  // robot name in the player's own row.
+  constexpr double kRobotDown[2] = {0.916, 0.641};
+  auto step = [](CPlayer& p, int row, int times) {
+    const double top = 0.13 + 0.05 * row;
+    for (int i = 0; i < times; ++i) {
+      xscreen::Image before = p.x.Capture();
+      xscreen::Image after = p.ClickUntil(kRobotDown[0], kRobotDown[1], [&](const xscreen::Image& s) {
+        return Changed(s, before, 0.310, top, 0.430, top + 0.04) > 5;
+      });
+      if (after.width == 0) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(step(b, 2, 3)) << "B's robot did not step\n" << b.Story();
+  gamewindow::Save(b.x.Capture(), "lan_robot_guest_room.png");
+  ASSERT_TRUE(step(a, 1, 1)) << "A's robot did not step\n" << a.Story();
+  // B is ready; A sees it and starts.
+  ASSERT_GT(b.ClickUntil(kRoomStart[0], kRoomStart[1],
+                         [](const xscreen::Image& s) { return ReadyGreen(s, kSecondRowReady) > 15; })
+                .width,
+            0)
+      << b.Story();
+  ASSERT_GT(gamewindow::WaitForScreen(
+                a.x, a.game, [](const xscreen::Image& s) { return ReadyGreen(s, kSecondRowReady) > 15; },
+                quarntest::Patience(60))
+                .width,
+            0)
+      << a.Story();
+  gamewindow::Save(a.x.Capture(), "lan_robot_host_room.png");
+  // A's own room preview loaded A's robot only (B's preview is B's).
+  ASSERT_EQ(a.game.Log().find("begin to load 5"), std::string::npos) << a.game.Log();
+  a.x.Click(static_cast<int>(kRoomStart[0] * kW), static_cast<int>(kRoomStart[1] * kH));
+  ASSERT_TRUE(a.game.WaitForLog("begin to load 5", quarntest::Patience(120))) << a.Story();
+  EXPECT_EQ(a.game.Log().find("begin to load 3"), std::string::npos) << a.game.Log();
+  gamewindow::Save(a.x.Capture(), "lan_robot_host_loading.png");
+}
+
 }  // namespace
