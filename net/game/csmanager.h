@@ -148,6 +148,7 @@ class CS_Manager : public CNetManager {
  private:
   int UpdateItems();
   int ProcessFinale();
+  bool IsOneTeamLeft();
 };
 
 CS_Message* Server_GetClientMsg(int slot);
