@@ -14,6 +14,7 @@
 
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/vector.h"
+#include "game/world/camera.h"
 #include "game/world/character.h"
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
@@ -543,3 +544,40 @@ TEST(NetStart, AFailedStartLeavesNothingRunningAndASecondStartChangesNothing) {
 }
 
 }  // namespace
+
+// What the server tells the clients reaches the characters on their
+// screens: a chat mark over the chatting robot, a knock-back pushing the
+// robot it hit, and at the finale the camera following the player's own
+// robot.
+TEST_F(NetSession, ServerMessagesActOnTheClientsCharacters) {
+  Server_AddBot(3);
+  ASSERT_TRUE(RunUntil([] {
+    CC_Character* bot = Client_GetClientChr(3);
+    CC_Character* own = Client_GetClientChr(0);
+    return ServerState(3) == CS_READY && bot && bot->m_created && own && own->m_created && NET_GR_client;
+  }));
+  nettest::BindBareRobots();
+  CHARACTER* own = Client_GetClientChr(0)->m_pCharacter;
+  CHARACTER* bot = Client_GetClientChr(3)->m_pCharacter;
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(bot, nullptr);
+
+  ASSERT_EQ(server_manager->Write_ChatMode(3, true), 1);
+  ASSERT_TRUE(RunUntil([&] { return bot->sayMark; }));
+  ASSERT_EQ(server_manager->Write_ChatMode(3, false), 1);
+  ASSERT_TRUE(RunUntil([&] { return !bot->sayMark; }));
+
+  int effects = bot->effectHandlers.GetCount();
+  __3DCOORD push{0.5f, 0.0f, -0.5f};
+  EXPECT_EQ(NET_Effect_KnockBack(bot, &push, 10), 1);
+  ASSERT_TRUE(RunUntil([&] { return bot->effectHandlers.GetCount() == effects + 1; }));
+  EXPECT_EQ(own->effectHandlers.GetCount(), 0);
+
+  bSceneActive = 1;
+  own->shown = 1;
+  ASSERT_EQ(server_manager->Write_Finale(), 1);
+  ASSERT_TRUE(RunUntil([] { return Client_GetClientMsg(0)->m_bFinale; }));
+  bSceneActive = 0;
+  EXPECT_EQ(GetFollowedCharacter(), own);
+  DestroyAllEventScript();
+}
