@@ -431,6 +431,19 @@ int CS_Manager::UpdateItems() {
   return 1;
 }
 
+int CS_Manager::WriteItemStateBase(CS_Message* port) {
+  BYTE present[256];
+  int n = 0;
+  for (int i = 0; i < 256; ++i)
+    if (m_abyItems[i] & ITEM_PRESENT) present[n++] = static_cast<BYTE>(i);
+  // The count travels in one byte: at most 255 items in one message.
+  for (int at = 0; at < n; at += 255) {
+    int count = n - at < 255 ? n - at : 255;
+    if (port->Write_ItemSpawned(count, present + at) < 0) return -1;
+  }
+  return 1;
+}
+
 void CS_Manager::UpdateMenuState(int slot, int state) {
   if (slot >= 0 && slot < 8) m_abyMenuState[slot] = static_cast<BYTE>(state);
 }

@@ -103,6 +103,8 @@ class CS_Manager : public CNetManager {
 
   CS_Player* GetPlayer(int slot);
   CS_Message* GetMessagePort(int slot);
+  // Message 63 with every item present, to a player entering play.
+  int WriteItemStateBase(CS_Message* port);
   bool IsValidClient(int slot);
   bool CanStart();
   int Write_Start();

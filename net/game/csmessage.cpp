@@ -119,11 +119,19 @@ int CS_Message::OnPreparePlaying() {
   CS_Player* owner = Owner();
   if (owner->m_State.AckTransition(CS_PREPARE_PLAYING) < 0) return -1;
   owner->StartWriting();
+  // A player entering play sees the items that are there and every robot
+  // that plays where it stands.
+  if (!owner->m_byLocal && server_manager->WriteItemStateBase(this) < 0) return -1;
   for (int s = 0; s < 8; ++s) {
     if (s == m_nSlot || !server_manager->IsValidClient(s)) continue;
     CS_Player* other = server_manager->GetPlayer(s);
     if (other->m_State.GetCurrentID() != CS_PLAYING || other->m_State.IsRequesting()) continue;
-    const float position[3] = {0, 100, 0};
+    float position[3] = {0, 100, 0};
+    if (CHARACTER* c = Server_GetCharacter(s)) {
+      SNetChrPose pose;
+      GetNetCharacterPose(c, &pose);
+      std::memcpy(position, pose.afPosition, sizeof position);
+    }
     if (Write_Spawn(s, -1, position) < 0) return -1;
   }
   if (owner->m_byLocal && owner->m_Info.byKind == 1 && server_manager->StartPlaying() < 0) return -1;
