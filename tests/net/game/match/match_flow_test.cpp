@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Engine/handler/eventhandler.h"
+#include "game/world/camera.h"
 #include "game/world/character.h"
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
@@ -16,6 +17,7 @@
 #include "net/game/gameservices.h"
 #include "net/game/netquarn.h"
 #include "net/game/netsettings.h"
+#include "net/game/portmap.h"
 #include "net/game/roomrecords.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
@@ -126,7 +128,8 @@ TEST_F(MatchFlow, ADeadPlayerWhoPressesNothingIsBackAfterTheDeadDelay) {
 }
 
 // A mode without respawning (last man standing) leaves the dead player
-// dead however long it waits; it is not spawned by the server either.
+// dead however long it waits; it is not spawned by the server either, and
+// its keys make its camera follow the other players instead.
 TEST_F(MatchFlow, ADeadPlayerOfAModeWithoutRespawningStaysDead) {
   Host(2, 1, [] { NET_var.SetValue("s_client_dead_delay", 0); });
   StartWith(2, [](int s) { return 1000u + s; });
@@ -136,6 +139,25 @@ TEST_F(MatchFlow, ADeadPlayerOfAModeWithoutRespawningStaysDead) {
   for (int f = 0; f < 50; ++f) Frame();
   EXPECT_EQ(my_client->m_State.GetCurrentID(), CC_WAITING);
   EXPECT_FALSE(Playing(0));
+
+  // Each key press follows the next robot that is shown, in slot order,
+  // round again; the player never asks to spawn.
+  CHARACTER* first = Client_GetCharacter(NET_GetPortID(1, 0, 0));
+  CHARACTER* second = Client_GetCharacter(NET_GetPortID(2, 0, 0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->shown = second->shown = 1;
+  pressing = true;
+  for (CHARACTER* next : {first, second, first}) {
+    ASSERT_TRUE(RunUntil([&] { return GetFollowedCharacter() == next; }))
+        << "following " << Client_GetClientMsg(0)->m_nFollowSlot;
+    pressing = false;
+    Frame();
+    pressing = true;
+  }
+  EXPECT_EQ(my_client->m_State.GetCurrentID(), CC_WAITING);
+  EXPECT_FALSE(server_manager->GetPlayer(0)->m_State.GetCurrentID() == CS_WAITING);
+  DestroyAllEventScript();
 }
 
 // A closed room whose players end up in one team ends the match; the
