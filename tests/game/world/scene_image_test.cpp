@@ -32,6 +32,7 @@
 #include "game/world/camera.h"
 #include "game/world/startpoints.h"
 #include "game/world/worldglobals.h"
+#include "net/game/msgservices.h"
 #include "net/game/netquarn.h"
 #include "net/game/rules/gamerule.h"
 #include "platform/graphics/gldevice.h"
@@ -316,4 +317,32 @@ TEST_F(SceneImage, TheNetworkModeDrawsItsOverlayOverEveryOtherRobotInView) {
   ShowInterface = shown;
   ASSERT_EQ(seen->lastDrawn, dwV3DCurrentFrameTick);
   EXPECT_EQ(rule.drawn, std::vector<int>{5});
+}
+
+// What a joined machine does with the host's item messages: the item a
+// robot picked leaves the arena (its leaf goes, so nobody touches it
+// again) and comes back when it respawns; a number the arena has no item
+// for changes nothing.
+TEST_F(SceneImage, AnItemPickedOnTheHostLeavesTheArenaAndComesBack) {
+  InstallObjectHandlerFactory();
+  CLoadGround ground(const_cast<char*>("foundry.gnd"));
+  ASSERT_EQ(ground.Load(), 1u);
+  CLoadCharacter robot(1, -1, -1, -1);
+  ASSERT_EQ(robot.Load(), 1u);
+  ASSERT_GE(dwItemCount, 1u);
+  ASSERT_NE(aItemObject[0].objects, nullptr);
+  ASSERT_FALSE(aItemObject[0].objects->handlers.GetCount() == 0);
+  CObjectHandler* item = aItemObject[0].objects->handlers.GetHead()->value;
+  // Shown as the arena's first frame shows it.
+  ObjectAppear(aItemObject[0].objects);
+  ASSERT_EQ(item->m_nState, 1);
+  PickNetItem(0, robot.m_pCharacter);
+  EXPECT_EQ(item->m_nState, 3);
+  EXPECT_EQ(aItemObject[0].treeParent, nullptr) << "out of the drawn arena";
+  RespawnNetItem(0);
+  EXPECT_EQ(item->m_nState, 1);
+  EXPECT_NE(aItemObject[0].treeParent, nullptr);
+  PickNetItem(200, robot.m_pCharacter);
+  RespawnNetItem(-1);
+  EXPECT_EQ(item->m_nState, 1);
 }
