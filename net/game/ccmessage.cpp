@@ -295,6 +295,8 @@ int CC_Message::OnRestart() {
   owner->m_State.Jump(CC_WAITING);
   m_nDeadCountdown = NetVarInt("c_dead_delay", 3000);
   m_bMayRespawn = true;
+  // Every robot leaves the arena until its spawn in the new match.
+  HideCharacters(owner->IsPlayer());
   if (!owner->IsPlayer()) {
     if (CC_Character* port = Client_GetClientChr(m_nSlot)) SetNetCharacterAI(port->m_pCharacter, true);
     return 1;

@@ -129,5 +129,7 @@ class CC_Message : public CNetReliable {
   // While playing, the score key shows the mode's score table in place of
   // the play interface.
   void UpdateScoreKey();
+  // Hides this port's own character, or (all) every slot's.
+  void HideCharacters(bool all);
   bool m_bScoreShown = false;
 };

@@ -93,3 +93,9 @@ void CC_Message::UpdateScoreKey() {
     GUI_CreateDialog("PLAYINTERFACE");
   }
 }
+
+void CC_Message::HideCharacters(bool all) {
+  for (int slot = 0; slot < 8; ++slot)
+    if (all || slot == m_nSlot)
+      if (CHARACTER* character = SlotCharacter(slot)) SetNetCharacterShown(character, false);
+}

@@ -100,16 +100,26 @@ class MatchFlow : public ::testing::Test {
 };
 
 // The kill that ends the match leaves its victim dead through the finale;
-// the restart brings it back with everyone else instead of dropping it.
+// the restart hides every robot and brings the victim back with everyone
+// else instead of dropping it.
 TEST_F(MatchFlow, ARestartKeepsThePlayerKilledLast) {
   Host(0, 1);
   StartWith(2, [](int s) { return 1000u + s; });
+  // Bare robots have no respawn action that would show them again: what
+  // the restart hides stays hidden.
+  for (int s = 0; s <= 2; ++s)
+    if (CHARACTER* c = Client_GetCharacter(NET_GetPortID(s, 0, 0))) c->shown = 1;
   ASSERT_TRUE(NET_GR_server->ClientDestroyed(2, 0));
   ASSERT_TRUE(RunUntil([] { return Stage() == STAGE_FINALE; }));
   // The host's key restarts; every player plays again.
   ASSERT_TRUE(RunUntil([] { return Stage() == STAGE_PLAYING && Playing(0) && Playing(1) && Playing(2); }))
       << "stage " << Stage() << ", states " << State(0) << State(1) << State(2);
   EXPECT_TRUE(server_manager->IsValidClient(2));
+  for (int s = 0; s <= 2; ++s) {
+    CHARACTER* c = Client_GetCharacter(NET_GetPortID(s, 0, 0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->shown, 0) << "slot " << s << " was hidden at the restart";
+  }
   ASSERT_NE(client_manager->GetClientInfo(2), nullptr);
   EXPECT_EQ(server_manager->GetPlayer(2)->m_Info.sKills, 0);
 }
