@@ -290,6 +290,7 @@ int CS_Message::Write_ChrStatus() {
 }
 
 bool CS_Message::IsStatusNew() const {
+  if (m_Status.byMask & SChrStatus::POSITION) return true;
   return ((m_Status.byMask ^ m_LastStatus.byMask) & 0xF8) != 0 || m_Status.wArmour != m_LastStatus.wArmour ||
          m_Status.byShield != m_LastStatus.byShield || m_Status.sHeat != m_LastStatus.sHeat;
 }
