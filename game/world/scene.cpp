@@ -28,6 +28,8 @@
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/text/font.h"
+#include "net/game/netquarn.h"
+#include "net/game/rules/gamerule.h"
 #include "game/frame/frame.h"
 #include "game/shell/shell.h"
 #include "game/weapon/weaponhandler.h"
@@ -120,21 +122,26 @@ void ResetShadowStates() {
   d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
 }
 
+// Over every other character drawn this frame: its say mark, and in a
+// network game the mode's overlay for its slot (name label, mode marks).
 void DrawSayMarks() {
-  if (!ShowInterface || !SayMarkTexture) return;
+  if (!ShowInterface) return;
   if (lpD3Ddevice7) lpD3Ddevice7->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
   D3DMATRIX identity;
   InitializeMatrix(&identity);
   for (auto* n = PlayerList.GetHead(); n; n = n->next) {
     CHARACTER* c = n->value;
-    if (!c || c == pControlCharacter || !DrawnThisFrame(c) || !c->sayMark) continue;
-    SetWorldMatrix(&identity);
-    __3DCOORD above = {c->position.x, c->position.y + c->cameraDistance, c->position.z};
-    TransformSingleVertex(&above);
-    if (pOvertex->rhw <= 0.005f) continue;
-    DrawFrameBitmap(SayMarkTexture, pOvertex->sx + 0.03f * SCREEN_X, pOvertex->sy + 0.02f * SCREEN_Y, pOvertex->sz,
-                    0.06f * SCREEN_X, 0.06f * SCREEN_Y, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFFFFFFFF,
-                    V3DALIGN_LEFT);
+    if (!c || c == pControlCharacter || !DrawnThisFrame(c)) continue;
+    if (c->sayMark && SayMarkTexture) {
+      SetWorldMatrix(&identity);
+      __3DCOORD above = {c->position.x, c->position.y + c->cameraDistance, c->position.z};
+      TransformSingleVertex(&above);
+      if (pOvertex->rhw > 0.005f)
+        DrawFrameBitmap(SayMarkTexture, pOvertex->sx + 0.03f * SCREEN_X, pOvertex->sy + 0.02f * SCREEN_Y,
+                        pOvertex->sz, 0.06f * SCREEN_X, 0.06f * SCREEN_Y, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFFFFFFFF,
+                        V3DALIGN_LEFT);
+    }
+    if (NET_bInitialized && NET_GR_client) NET_GR_client->DrawCharacterDecoration(c->slot);
   }
 }
 

@@ -267,8 +267,7 @@ int CC_Message::OnChrStatus() {
   scratch.Clear();
   SChrStatus* status = owner ? &owner->m_Status : &scratch;
   if (status->Read(this) < 0) return -1;
-  if (owner && (status->byMask & SChrStatus::DAMAGED) && NET_GR_client && !bServerSystem)
-    NET_GR_client->ClientDamaged(0, m_nSlot, 0);
+  if (owner) ApplyChrStatus(*status);
   return 1;
 }
 
@@ -279,6 +278,7 @@ int CC_Message::OnFinale() {
     if (CC_Character* port = Client_GetClientChr(m_nSlot)) SetNetCharacterAI(port->m_pCharacter, false);
   if (!owner || !owner->IsPlayer()) return 1;
   if (bSceneActive && NET_GR_client) {
+    ShowMatchEnding();
     GUI_DestroyDialog("PLAYINTERFACE");
     if (const char* starting = NET_GR_client->GetStartingDlgName()) GUI_DestroyDialog(starting);
     Prompt4("");
@@ -298,6 +298,8 @@ int CC_Message::OnRestart() {
   owner->m_State.Jump(CC_WAITING);
   m_nDeadCountdown = NetVarInt("c_dead_delay", 3000);
   m_bMayRespawn = true;
+  // Every robot leaves the arena until its spawn in the new match.
+  HideCharacters(owner->IsPlayer());
   if (!owner->IsPlayer()) {
     if (CC_Character* port = Client_GetClientChr(m_nSlot)) SetNetCharacterAI(port->m_pCharacter, true);
     return 1;
@@ -355,7 +357,9 @@ int CC_Message::OnItems(bool picked) {
   if (NetReadValue(this, &n) < 0) return -1;
   BYTE items[255];
   if (NetReadExact(this, items, n) < 0) return -1;
-  // The item objects belong to the arena; a client without one ignores them.
+  // Only the player's port shows them: a computer player of the host
+  // shares the host's arena.
+  if (ForLocalPlayer()) ApplyItems(picked, slot, items, n);
   return 1;
 }
 
@@ -365,7 +369,9 @@ int CC_Message::OnEffect() {
   if (NetReadValue(this, &kind) < 0 || !ReadSlot(this, &slot) || NetReadExact(this, position, sizeof position) < 0 ||
       NetReadValue(this, &value) < 0)
     return -1;
-  return kind == 1 ? 1 : -1;
+  if (kind != 1) return -1;
+  if (Owner()) ApplyKnockBack(slot, position, value);
+  return 1;
 }
 
 int CC_Message::OnOptionFlag() {
@@ -438,7 +444,9 @@ void CC_Message::DropWaitingOptionFlags(int slot) {
 int CC_Message::OnChatMode() {
   BYTE slot, on;
   if (!ReadSlot(this, &slot) || NetReadValue(this, &on) < 0) return -1;
-  return on <= 1 ? 1 : -1;
+  if (on > 1) return -1;
+  if (ForLocalPlayer()) ApplyChatMode(slot, on != 0);
+  return 1;
 }
 
 // ------------------------------------------------------------------ writes
@@ -504,6 +512,7 @@ int CC_Message::RequestSpawn() {
   if (!owner->IsPlayer()) return m_bMayRespawn ? Write_Wait() : 0;
   if (!NET_IsNewKeyPressed()) return 0;
   if (m_bMayRespawn) return Write_Wait();
+  FollowNextPlayer();
   return 0;
 }
 
@@ -526,6 +535,7 @@ int CC_Message::Update(bool interpolating) {
         if (Write_PreparePlaying() < 0) return -1;
       }
     }
+    if (id == CC_PLAYING && owner->IsPlayer() && !m_bFinale) UpdateScoreKey();
     if (DebugMsgShown()) DebugMsg("CLIENT%d STATE : %s", m_nSlot, state.GetCurrentName());
     return 1;
   }

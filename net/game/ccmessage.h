@@ -116,4 +116,20 @@ class CC_Message : public CNetReliable {
   // Forgets the waiting records of a slot that was emptied.
   void DropWaitingOptionFlags(int slot);
   int OnChatMode();
+  // What the handlers above do to the world (ccmsgeffects.cpp).
+  void ApplyChrStatus(const SChrStatus& status);
+  void ApplyItems(bool picked, int slot, const BYTE* items, int n);
+  void ApplyKnockBack(int slot, const float* push, int frames);
+  void ApplyChatMode(int slot, bool on);
+  // The end of the match on the player's screen: the camera follows its
+  // own robot and every robot makes its win or its lost gesture.
+  void ShowMatchEnding();
+  // The dead player who may not respawn watches the next shown robot.
+  void FollowNextPlayer();
+  // While playing, the score key shows the mode's score table in place of
+  // the play interface.
+  void UpdateScoreKey();
+  // Hides this port's own character, or (all) every slot's.
+  void HideCharacters(bool all);
+  bool m_bScoreShown = false;
 };

@@ -382,6 +382,11 @@ int CS_Manager::Write_Restart() {
   for (int s = 0; s < 8; ++s) {
     if (!IsValidClient(s)) continue;
     CS_Player* p = GetPlayer(s);
+    // A player killed in the last moments still has its respawn pending:
+    // cleared first, the rule's reset only refills its gauges and the
+    // player spawns again through the wait of the new match, instead of
+    // being spawned here while it still plays (which would drop it).
+    if (CS_Message* port = GetMessagePort(s)) port->m_Status.byMask &= ~SChrStatus::RESPAWN_PENDING;
     if (NET_GR_server) NET_GR_server->ResetClient(s);
     if (p->m_State.GetCurrentID() >= CS_PREPARE_PLAYING) {
       p->m_State.Jump(CS_PREPARE_PLAYING);
@@ -432,6 +437,19 @@ int CS_Manager::UpdateItems() {
   return 1;
 }
 
+int CS_Manager::WriteItemStateBase(CS_Message* port) {
+  BYTE present[256];
+  int n = 0;
+  for (int i = 0; i < 256; ++i)
+    if (m_abyItems[i] & ITEM_PRESENT) present[n++] = static_cast<BYTE>(i);
+  // The count travels in one byte: at most 255 items in one message.
+  for (int at = 0; at < n; at += 255) {
+    int count = n - at < 255 ? n - at : 255;
+    if (port->Write_ItemSpawned(count, present + at) < 0) return -1;
+  }
+  return 1;
+}
+
 void CS_Manager::UpdateMenuState(int slot, int state) {
   if (slot >= 0 && slot < 8) m_abyMenuState[slot] = static_cast<BYTE>(state);
 }
@@ -463,23 +481,26 @@ int CS_Manager::Write_MenuState() {
 
 // ---------------------------------------------------------------- per frame
 
+// A room that is not open, whose players are all in one team: nobody is
+// left to fight, and nobody can join.
+bool CS_Manager::IsOneTeamLeft() {
+  if (m_ServerInfo.byOpen) return false;
+  DWORD team = 0;
+  bool first = true;
+  for (int s = 0; s < 8; ++s) {
+    if (!IsValidClient(s)) continue;
+    if (!first && GetPlayer(s)->m_Info.dwTeam != team) return false;
+    team = GetPlayer(s)->m_Info.dwTeam;
+    first = false;
+  }
+  return true;
+}
+
 int CS_Manager::ProcessFinale() {
   int stage = m_Stage.GetCurrentID();
   // The finale is requested from the start of play (StartPlaying, Write_Restart).
   if (stage == STAGE_PLAYING) {
-    bool oneTeam = false;
-    if (!m_ServerInfo.byOpen) {
-      oneTeam = true;
-      DWORD team = 0;
-      bool first = true;
-      for (int s = 0; s < 8; ++s) {
-        if (!IsValidClient(s)) continue;
-        if (!first && GetPlayer(s)->m_Info.dwTeam != team) oneTeam = false;
-        team = GetPlayer(s)->m_Info.dwTeam;
-        first = false;
-      }
-    }
-    if ((NET_GR_server && NET_GR_server->CheckObjective()) || oneTeam) {
+    if ((NET_GR_server && NET_GR_server->CheckObjective()) || IsOneTeamLeft()) {
       const int acked = m_Stage.IsRequesting() ? m_Stage.AckTransition(STAGE_FINALE)
                                                : m_Stage.ReqAndAckTransition(2, STAGE_FINALE);
       if (acked < 0) return -1;
@@ -488,12 +509,16 @@ int CS_Manager::ProcessFinale() {
       m_Stage.RequestTransition(1, -1);
     }
   } else if (stage == STAGE_FINALE) {
+    // A restart would find one team again: the host leaves the arena.
+    bool leave = IsOneTeamLeft();
     if (m_nRestartCountdown >= 1) {
       m_nRestartCountdown -= m_frame_time;
       if (m_nRestartCountdown < 1)
-        GUI_EventMessage5(const_cast<char*>("Press Any Button to RESTART"), 0, 0xFFFFFFFF);
+        GUI_EventMessage5(const_cast<char*>(leave ? "Press Any Button to Leave Arena" : "Press Any Button to RESTART"),
+                          0, 0xFFFFFFFF);
     } else if (NET_IsNewKeyPressed()) {
-      return Write_Restart();
+      if (!leave) return Write_Restart();
+      Client_Shutdown = true;
     }
   }
   return 1;

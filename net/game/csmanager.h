@@ -106,6 +106,8 @@ class CS_Manager : public CNetManager {
 
   CS_Player* GetPlayer(int slot);
   CS_Message* GetMessagePort(int slot);
+  // Message 63 with every item present, to a player entering play.
+  int WriteItemStateBase(CS_Message* port);
   bool IsValidClient(int slot);
   bool CanStart();
   int Write_Start();
@@ -151,6 +153,7 @@ class CS_Manager : public CNetManager {
  private:
   int UpdateItems();
   int ProcessFinale();
+  bool IsOneTeamLeft();
   // Frees the remote slot whose connection has waited longest for its
   // log-on, for a newcomer when no slot is open; -1 when every remote
   // connection has logged on.

@@ -4,6 +4,7 @@
 
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
+#include "net/game/msgservices.h"
 #include "net/game/chrservices.h"
 #include "net/game/csmanager.h"
 #include "net/game/netmsg.h"
@@ -14,6 +15,7 @@
 #include "net/game/portmap.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
+#include "net/game/rules/ruleservices.h"
 #include "net/game/rules/scoretable.h"
 
 CS_Player* CS_Message::Owner() { return server_manager ? server_manager->GetPlayer(m_nSlot) : nullptr; }
@@ -115,11 +117,19 @@ int CS_Message::OnPreparePlaying() {
   CS_Player* owner = Owner();
   if (owner->m_State.AckTransition(CS_PREPARE_PLAYING) < 0) return -1;
   owner->StartWriting();
+  // A player entering play sees the items that are there and every robot
+  // that plays where it stands.
+  if (!owner->m_byLocal && server_manager->WriteItemStateBase(this) < 0) return -1;
   for (int s = 0; s < 8; ++s) {
     if (s == m_nSlot || !server_manager->IsValidClient(s)) continue;
     CS_Player* other = server_manager->GetPlayer(s);
     if (other->m_State.GetCurrentID() != CS_PLAYING || other->m_State.IsRequesting()) continue;
-    const float position[3] = {0, 100, 0};
+    float position[3] = {0, 100, 0};
+    if (CHARACTER* c = Server_GetCharacter(s)) {
+      SNetChrPose pose;
+      GetNetCharacterPose(c, &pose);
+      std::memcpy(position, pose.afPosition, sizeof position);
+    }
     if (Write_Spawn(s, -1, position) < 0) return -1;
   }
   if (owner->m_byLocal && owner->m_Info.byKind == 1 && server_manager->StartPlaying() < 0) return -1;
@@ -167,6 +177,14 @@ int CS_Message::Update(bool interpolating) {
   BYTE records[NET_OPTION_FLAG_UPDATE_MAX];
   if (int n = GetNetCharacterOptionFlagUpdate(m_pCharacter, records); n > 0)
     server_manager->Write_OptionFlag(m_nSlot, records, n);
+  if (ForcedRespawnDue()) {
+    if (ForceRespawn() < 0) return 0;
+  } else if (owner->m_State.GetCurrentID() == CS_PLAYING && !(m_Status.byMask & SChrStatus::RESPAWN_PENDING) &&
+             IsBatchSettled(owner)) {
+    // Sent once per acknowledged batch, and only when it says something new.
+    TakeChrStatus();
+    if (IsStatusNew() && Write_ChrStatus() < 0) return -1;
+  }
   if (DebugMsgShown()) DebugMsg("SERVER%d STATE : %s", m_nSlot, owner->m_State.GetCurrentName());
   return 1;
 }
@@ -228,12 +246,71 @@ int CS_Message::Write_TextMsg(int sender, const char* text) {
   return CNetMsgOut().Byte(NET_SMSG_TEXT).Int(sender).Text(text).To(this);
 }
 
+// A dead player who asks for nothing is brought back once the server's
+// dead delay has passed since its death, where the mode lets it respawn.
+bool CS_Message::ForcedRespawnDue() {
+  if (!(m_Status.byMask & SChrStatus::RESPAWN_PENDING) || m_nDeathTime < 0) return false;
+  if (!server_manager || server_manager->m_Stage.GetCurrentID() != STAGE_PLAYING) return false;
+  if (!NET_GR_server || !NET_GR_server->CanRespawn(m_nSlot)) return false;
+  return server_manager->m_now - m_nDeathTime >= NetVarInt("s_client_dead_delay", 10000);
+}
+
+int CS_Message::ForceRespawn() {
+  CS_Player* owner = Owner();
+  if (!owner) return -1;
+  CStateManager& state = owner->m_State;
+  // Killed: PLAYING with the wait requested. A player that has asked and
+  // was refused a respawn waits already.
+  if (!(state.GetCurrentID() == CS_WAITING && !state.IsRequesting()) && state.AckTransition(CS_WAITING) < 0) {
+    server_manager->DropClient(owner);
+    return -1;
+  }
+  NET_GR_server->ResetClient(m_nSlot);
+  return 1;
+}
+
+// Nothing of this port is queued or waiting for its acknowledgement: the
+// next status goes out alone, so at most one is in flight.
+bool CS_Message::IsBatchSettled(CS_Player* owner) {
+  if (!owner->m_reliable_idle) return false;
+  for (const SNetMsgBuf& b : m_out)
+    if (b.m_len != 0) return false;
+  return true;
+}
+
 int CS_Message::Write_ChrStatus() {
+  TakeChrStatus();
   const BYTE lead[] = {NET_SMSG_CHR_STATUS};
   if (m_Status.Write(this, &m_LastStatus, lead, sizeof lead) < 0) return -1;
   m_LastStatus = m_Status;
   m_Status.byMask &= ~SChrStatus::POSITION;
   return 1;
+}
+
+bool CS_Message::IsStatusNew() const {
+  if (m_Status.byMask & SChrStatus::POSITION) return true;
+  return ((m_Status.byMask ^ m_LastStatus.byMask) & 0xF8) != 0 || m_Status.wArmour != m_LastStatus.wArmour ||
+         m_Status.byShield != m_LastStatus.byShield || m_Status.sHeat != m_LastStatus.sHeat;
+}
+
+// The bound character's gauges: damaged when armour or shield fell since
+// the last status sent.
+void CS_Message::TakeChrStatus() {
+  if (!m_pCharacter) return;
+  int armour = GetNetCharacterArmor(m_pCharacter);
+  int shield = GetNetCharacterShield(m_pCharacter);
+  armour = armour < 0 ? 0 : armour > 0xFFFF ? 0xFFFF : armour;
+  shield = shield < 0 ? 0 : shield > 0xFF ? 0xFF : shield;
+  bool damaged = m_LastStatus.wArmour > armour || m_LastStatus.byShield > shield;
+  int heat = 0;
+  bool overheated = false;
+  GetNetCharacterHeat(m_pCharacter, &heat, &overheated);
+  m_Status.wArmour = static_cast<WORD>(armour);
+  m_Status.byShield = static_cast<BYTE>(shield);
+  m_Status.sHeat = static_cast<short>(heat < -32768 ? -32768 : heat > 32767 ? 32767 : heat);
+  m_Status.byMask = static_cast<BYTE>((m_Status.byMask & ~(SChrStatus::DAMAGED | SChrStatus::OVERHEATED)) |
+                                      (damaged ? SChrStatus::DAMAGED : 0) |
+                                      (overheated ? SChrStatus::OVERHEATED : 0));
 }
 
 int CS_Message::Write_Finale() { return WriteByte(NET_SMSG_FINALE) < 0 ? -1 : 1; }

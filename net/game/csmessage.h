@@ -57,6 +57,11 @@ class CS_Message : public CNetReliable {
   CS_Player* Owner();
   int Handle(BYTE id);
   int OnWait();
+  bool ForcedRespawnDue();
+  int ForceRespawn();
+  bool IsBatchSettled(CS_Player* owner);
+  void TakeChrStatus();
+  bool IsStatusNew() const;
   int OnPreparePlaying();
   int OnClientInfo();
 };

@@ -244,7 +244,9 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
   CA_Weapon* w = nullptr;
   bool renewed = false;
   if (kind == 9 && (w = HeldLaser(slot, fire.byFire))) renewed = true;
-  if (!w) w = IsShortKind(kind) ? GetShortWeapon(slot, fire.byFire) : GetNextLongWeapon(port, slot, fire.byFire);
+  // A teleport's short port is looked up under the extension's kind.
+  BYTE key = kind == 57 ? static_cast<BYTE>((fire.byFire & 0xC0) | 61) : fire.byFire;
+  if (!w) w = IsShortKind(kind) ? GetShortWeapon(slot, key) : GetNextLongWeapon(port, slot, fire.byFire);
   if (!w) {
     DropSlot(slot);
     return 0;
@@ -254,6 +256,8 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
     return 0;
   }
   NET_PutFireData(w, fire);
+  // The other machines replay a charge as its booster.
+  if (kind == 62) w->m_byFire = static_cast<BYTE>((fire.byFire & 0xC0) | 59);
   if (auto* tracked = NET_IsTrackedKind(kind) ? dynamic_cast<CS_Weapon*>(w) : nullptr)
     tracked->Follow(character);
   else if (kind == 9)

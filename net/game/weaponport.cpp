@@ -106,6 +106,9 @@ int CA_Weapon::Read(CNetBuf* buf, CNetUnreliable* basePort, CNetClient*) {
   // The count field has 6 bits; the port holds 8 sub-objects.
   int count = header >> 2;
   if (count > MAX_SUBS) return -1;
+  // A record without a base always names its weapon: one that does not
+  // would leave the port with no weapon to replay.
+  if (!base && !(header & WPN_HDR_FIRE)) return -1;
   BYTE fire = base ? base->m_byFire : m_byFire;
   if ((header & WPN_HDR_FIRE) && buf->ReadByte(&fire) < 0) return -1;
   if (!NET_IsFireKind(fire & 63)) return -1;

@@ -115,6 +115,7 @@ class CC_Weapon : public CA_Weapon {
   // tracked kind take the server's positions each frame and end when their
   // sub-object is finished.
   int Update(bool interpolating) override;
+  int UpdateHeldLaser(CHARACTER* c, int count);
 
   BYTE m_byNotReplayed = 1;
   BYTE m_byBulletsTaken = 0;

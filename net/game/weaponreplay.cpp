@@ -270,6 +270,7 @@ int CC_Weapon::Update(bool interpolating) {
     client_manager->ReleasePort(this);
     return 1;
   }
+  if (kind == 9) return UpdateHeldLaser(c, count);
   if (m_byNotReplayed) {
     BYTE data[SFireRecord::MAX_DATA];
     int n = NET_GetFireData(this, data, sizeof data);
@@ -288,5 +289,22 @@ int CC_Weapon::Update(bool interpolating) {
     Unbind(this);
     client_manager->ReleasePort(this);
   }
+  return 1;
+}
+
+// A hold laser fires again with every record of the port that arrives
+// while it is held, and lets the port go once no record has come for the
+// latency (or the server says it has ended).
+int CC_Weapon::UpdateHeldLaser(CHARACTER* c, int count) {
+  if (m_updated || m_byNotReplayed) {
+    BYTE data[SFireRecord::MAX_DATA];
+    int n = NET_GetFireData(this, data, sizeof data);
+    if (n >= 0 && NET_FireByRecord(c, m_byFire, data, n, this) > 0) m_byNotReplayed = 0;
+    m_nCountdown = NetVarInt("w_hl_latency", 250);
+  } else {
+    m_nCountdown -= client_manager->m_frame_time;
+  }
+  bool ended = count > 0 && (m_aSubs[0].byFlags & WPN_FINISHED);
+  if (ended || m_nCountdown <= 0) client_manager->ReleasePort(this);
   return 1;
 }

@@ -32,6 +32,9 @@
 #include "game/world/camera.h"
 #include "game/world/startpoints.h"
 #include "game/world/worldglobals.h"
+#include "net/game/msgservices.h"
+#include "net/game/netquarn.h"
+#include "net/game/rules/gamerule.h"
 #include "platform/graphics/gldevice.h"
 #include "platform/window/video.h"
 #include "tests/Engine/render/enginefixture.h"
@@ -257,4 +260,89 @@ TEST_F(SceneImage, TheWaypointGraphShowsItsNames) {
   ClearFont(&GFontNormal);
   UnloadTexture(&fonts);
   ReleaseTexturePackage(&fonts);
+}
+
+namespace {
+
+// A network mode's client rule that notes the slots it was asked to draw
+// its overlay for.
+class CDecorationRecorder : public CNetGameRuleClient {
+ public:
+  int CompareRankDataItem(SNetRankDataItem*, SNetRankDataItem*) override { return 0; }
+  bool UseTeamColor() override { return false; }
+  bool GetRankData(SNetRankData*) override { return false; }
+  bool DrawCharacterDecoration(int id) override {
+    drawn.push_back(id);
+    return true;
+  }
+  std::vector<int> drawn;
+};
+
+}  // namespace
+
+// In a network game the mode's overlay (name label, marks) is drawn over
+// every other robot in view, once a frame, with its slot; never over the
+// player's own robot, and not outside a network game. No say-mark
+// texture is loaded here: the overlay does not depend on it.
+TEST_F(SceneImage, TheNetworkModeDrawsItsOverlayOverEveryOtherRobotInView) {
+  CLoadGround ground(const_cast<char*>("foundry.gnd"));
+  ASSERT_EQ(ground.Load(), 1u);
+  CLoadCharacter mine(1, -1, -1, -1), other(1, -1, -1, -1);
+  ASSERT_EQ(mine.Load(), 1u);
+  ASSERT_EQ(other.Load(), 1u);
+  CHARACTER* own = mine.m_pCharacter;
+  CHARACTER* seen = other.m_pCharacter;
+  ASSERT_NE(SetCharacterStartPosition(own, 4), nullptr);
+  ASSERT_NE(SetCharacterStartPosition(seen, 4), nullptr);
+  own->slot = 0;
+  seen->slot = 5;
+  seen->shown = 1;
+  ChangeControlCharacter(own);
+  bSceneActive = 1;
+  for (int i = 0; i < 5; ++i) ProcessAllCharacters();
+  bool shown = ShowInterface;
+  ShowInterface = true;
+  __3DCOORD at = {seen->position.x, seen->position.y + 1.2f, seen->position.z}, up = {0, 1, 0};
+  __3DCOORD behind = {at.x, at.y + 2.0f, at.z - 7.0f};
+
+  CDecorationRecorder rule;
+  CNetGameRuleClient* before = NET_GR_client;
+  NET_GR_client = &rule;
+  Frame(behind, at, up);
+  EXPECT_TRUE(rule.drawn.empty()) << "no network game runs";
+  NET_bInitialized = true;
+  Frame(behind, at, up);
+  NET_bInitialized = false;
+  NET_GR_client = before;
+  ShowInterface = shown;
+  ASSERT_EQ(seen->lastDrawn, dwV3DCurrentFrameTick);
+  EXPECT_EQ(rule.drawn, std::vector<int>{5});
+}
+
+// What a joined machine does with the host's item messages: the item a
+// robot picked leaves the arena (its leaf goes, so nobody touches it
+// again) and comes back when it respawns; a number the arena has no item
+// for changes nothing.
+TEST_F(SceneImage, AnItemPickedOnTheHostLeavesTheArenaAndComesBack) {
+  InstallObjectHandlerFactory();
+  CLoadGround ground(const_cast<char*>("foundry.gnd"));
+  ASSERT_EQ(ground.Load(), 1u);
+  CLoadCharacter robot(1, -1, -1, -1);
+  ASSERT_EQ(robot.Load(), 1u);
+  ASSERT_GE(dwItemCount, 1u);
+  ASSERT_NE(aItemObject[0].objects, nullptr);
+  ASSERT_FALSE(aItemObject[0].objects->handlers.GetCount() == 0);
+  CObjectHandler* item = aItemObject[0].objects->handlers.GetHead()->value;
+  // Shown as the arena's first frame shows it.
+  ObjectAppear(aItemObject[0].objects);
+  ASSERT_EQ(item->m_nState, 1);
+  PickNetItem(0, robot.m_pCharacter);
+  EXPECT_EQ(item->m_nState, 3);
+  EXPECT_EQ(aItemObject[0].treeParent, nullptr) << "out of the drawn arena";
+  RespawnNetItem(0);
+  EXPECT_EQ(item->m_nState, 1);
+  EXPECT_NE(aItemObject[0].treeParent, nullptr);
+  PickNetItem(200, robot.m_pCharacter);
+  RespawnNetItem(-1);
+  EXPECT_EQ(item->m_nState, 1);
 }

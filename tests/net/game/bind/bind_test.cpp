@@ -671,6 +671,78 @@ TEST_F(NetBind, TheServerFollowsAnItemsEffectUntilItStops) {
   }
 }
 
+// A charge fires on the host and goes to the other clients as its
+// robot's booster (kind 59 at the charge's index).
+TEST_F(NetBind, AChargeReachesTheOtherClientsAsTheBooster) {
+  SPeer peer(port);
+  Join(&peer);
+  CKindWeapon* charge = Arm(peerRobot, 62);
+  BYTE data[13] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  peer.own->SetFire(62, data, sizeof data);
+  ASSERT_TRUE(RunUntil([&] { return !peer.shortWeapon->records.empty(); }, &peer));
+  EXPECT_EQ(charge->fired, 1);
+  EXPECT_EQ(peer.shortWeapon->records[0].fire, 59);
+}
+
+// Each teleport of a round takes a short port of its own: the port is
+// looked up under the extension's kind, which a teleport's port never
+// carries, so a second teleport does not overwrite the first.
+TEST_F(NetBind, TwoTeleportsInOneRoundTakeTwoShortPorts) {
+  SPeer peer(port);
+  Join(&peer);
+  CKindWeapon* teleport = Arm(peerRobot, 57);
+  CS_Character* chr = Server_GetClientChr(peer.slot);
+  ASSERT_TRUE(RunUntil([&] { return chr->m_pCharacter == peerRobot; }, &peer));
+  SFireRecord fire;
+  fire.byFire = 57;
+  fire.nLength = 13;
+  fire.abyData[0] = 1;
+  ASSERT_EQ(ParseWeapon(chr, peer.slot, fire), 1);
+  fire.abyData[0] = 2;
+  ASSERT_EQ(ParseWeapon(chr, peer.slot, fire), 1);
+  EXPECT_EQ(teleport->fired, 2);
+  int created = 0;
+  for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i) {
+    auto* w = static_cast<CA_Weapon*>(server_manager->GetPort(NET_GetPortID(peer.slot, 2, i))->m_object);
+    if (!w->m_created) continue;
+    ++created;
+    EXPECT_EQ(w->m_byFire, 57);
+  }
+  EXPECT_EQ(created, 2);
+}
+
+// A hold laser's port, as another client receives it: every record that
+// arrives while it is held fires the laser again on the copy of the
+// firing robot; once records stop for the latency the port goes.
+TEST_F(NetBind, AHeldLaserFiresWithEveryRecordAndGoesAfterTheLatency) {
+  SPeer peer(port);
+  Join(&peer);
+  NET_var.SetValue("w_hl_latency", 100);
+  CKindWeapon* laser = Arm(peerRobot, 9);
+  int id = NET_GetPortID(peer.slot, 3, 4);
+  // The server holds the laser's long port (the character records tell
+  // the clients it is alive).
+  auto* held = static_cast<CA_Weapon*>(server_manager->GetPort(id)->m_object);
+  server_manager->InitPort(id, -1);
+  held->Start(9);
+  held->m_byCount = 1;
+  CC_Character* copy = Client_GetClientChr(peer.slot);
+  ASSERT_TRUE(RunUntil([&] { return copy->m_wLongWeapons != 0; }, &peer));
+  auto* w = static_cast<CA_Weapon*>(client_manager->GetPort(id)->m_object);
+  client_manager->InitPort(id, -1);
+  w->Start(9);
+  w->m_byCount = 1;
+  w->m_aSubs[0].afVelocity[2] = 1.0f;
+  for (int i = 0; i < 5; ++i) {
+    w->m_updated = 1;  // a record arrived this frame
+    Frame(&peer);
+  }
+  EXPECT_EQ(laser->fired, 5);
+  EXPECT_TRUE(w->m_created);
+  ASSERT_TRUE(RunUntil([&] { return !w->m_created; }, &peer));
+  EXPECT_EQ(laser->fired, 5);
+}
+
 TEST(FireDispatch, HandlersAreFoundByKindAndIndexInTheirList) {
   CCountingGun* first = nullptr;
   CHARACTER* c = MakeRobot(&first);

@@ -215,6 +215,37 @@ TEST_F(NetRemote, AMatchOverALossyLinkEndsWithTheSameScoresOnBothSides) {
   }
 }
 
+// Damage is dealt on the host alone: the joined player's own robot shows
+// the armour the host's copy is left with, as its gauges on its HUD do,
+// while it plays; and the spawn refills it on both sides.
+TEST_F(NetRemote, AJoinedPlayersArmourFollowsTheHostsDamage) {
+  SRemoteClientOptions o;
+  o.bindRobots = true;
+  o.name = "HIT";
+  CRemoteClient* remote = AddRemote(o);
+  Host([] { server_manager->m_ServerInfo.wSpawnArmour = 100; });
+  bindRobots = true;
+  remote->Go();
+  int slot = -1;
+  ASSERT_TRUE(RunUntil([&] {
+    slot = remote->Poll().slot;
+    return slot > 0 && ServerState(slot) == CS_READY && ServerState(0) == CS_READY;
+  }));
+  ASSERT_TRUE(server_manager->CanStart());
+  ASSERT_EQ(server_manager->Write_Start(), 1);
+  ASSERT_TRUE(RunUntil([&] {
+    return ServerState(slot) == CS_PLAYING && Server_GetCharacter(slot) && remote->Poll().state == CC_PLAYING;
+  })) << ServerState(slot) << " " << remote->Poll().state;
+  CHARACTER* hit = Server_GetCharacter(slot);
+  ASSERT_TRUE(RunUntil([&] { return remote->Poll().armour[slot] == GetNetCharacterArmor(hit); }))
+      << remote->Poll().armour[slot] << " " << GetNetCharacterArmor(hit);
+  for (int armour : {73, 41, 12}) {
+    SetNetCharacterGauges(hit, armour, 0);
+    ASSERT_TRUE(RunUntil([&] { return remote->Poll().armour[slot] == armour; }))
+        << "armour " << armour << ", the joined player shows " << remote->Poll().armour[slot];
+  }
+}
+
 // Datagrams in the name of either end, sent from another address of the
 // loopback range as anybody on a LAN can send them, end neither the
 // player's game nor its place on the server: each is dropped by itself and

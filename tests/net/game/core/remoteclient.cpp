@@ -141,6 +141,10 @@ std::string StatusLine(int watched) {
     out << ' '
         << (c && GetNetCharacterOptionFlag(c, static_cast<BYTE>(watched), &value) ? static_cast<long>(value) : -1L);
   }
+  for (int s = 0; s < 8; ++s) {
+    CHARACTER* c = client_manager ? Client_GetCharacter(NET_GetPortID(s, 0, 0)) : nullptr;
+    out << ' ' << (c ? GetNetCharacterArmor(c) : -1);
+  }
   out << ' ' << (client_manager ? client_manager->m_peer_errors : 0);
   out << '\n';
   return out.str();
@@ -225,6 +229,7 @@ SRemoteStatus::SRemoteStatus() {
   for (int s = 0; s < 8; ++s) {
     kills[s] = deaths[s] = NONE;
     flag[s] = -1;
+    armour[s] = -1;
   }
 }
 
@@ -290,6 +295,7 @@ const SRemoteStatus& CRemoteClient::Poll() {
     s.finale = finale != 0;
     for (int i = 0; i < 8; ++i) in >> s.kills[i] >> s.deaths[i];
     for (int i = 0; i < 8; ++i) in >> s.flag[i];
+    for (int i = 0; i < 8; ++i) in >> s.armour[i];
     in >> s.dropped;
     if (in) m_Status = s;
   }

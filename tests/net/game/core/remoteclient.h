@@ -42,6 +42,8 @@ struct SRemoteStatus {
   // The watched flag of each slot's character (-1 without a character or
   // without the flag).
   long flag[8];
+  // The armour of each slot's character (-1 without a character).
+  int armour[8];
   // Datagrams the client's manager dropped as unusable.
   int dropped = 0;
   SRemoteStatus();

@@ -14,6 +14,7 @@
 
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/vector.h"
+#include "game/world/camera.h"
 #include "game/world/character.h"
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
@@ -24,6 +25,7 @@
 #include "net/game/netmsg.h"
 #include "net/game/netquarn.h"
 #include "net/game/portmap.h"
+#include "net/game/weaponport.h"
 #include "net/game/netsettings.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/rulefactory.h"
@@ -598,3 +600,92 @@ TEST(NetStart, AFailedStartLeavesNothingRunningAndASecondStartChangesNothing) {
 }
 
 }  // namespace
+
+// What the server tells the clients reaches the characters on their
+// screens: a chat mark over the chatting robot, a knock-back pushing the
+// robot it hit, and at the finale the camera following the player's own
+// robot.
+TEST_F(NetSession, ServerMessagesActOnTheClientsCharacters) {
+  Server_AddBot(3);
+  ASSERT_TRUE(RunUntil([] {
+    CC_Character* bot = Client_GetClientChr(3);
+    CC_Character* own = Client_GetClientChr(0);
+    return ServerState(3) == CS_READY && bot && bot->m_created && own && own->m_created && NET_GR_client;
+  }));
+  nettest::BindBareRobots();
+  CHARACTER* own = Client_GetClientChr(0)->m_pCharacter;
+  CHARACTER* bot = Client_GetClientChr(3)->m_pCharacter;
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(bot, nullptr);
+
+  ASSERT_EQ(server_manager->Write_ChatMode(3, true), 1);
+  ASSERT_TRUE(RunUntil([&] { return bot->sayMark; }));
+  ASSERT_EQ(server_manager->Write_ChatMode(3, false), 1);
+  ASSERT_TRUE(RunUntil([&] { return !bot->sayMark; }));
+
+  int effects = bot->effectHandlers.GetCount();
+  __3DCOORD push{0.5f, 0.0f, -0.5f};
+  EXPECT_EQ(NET_Effect_KnockBack(bot, &push, 10), 1);
+  ASSERT_TRUE(RunUntil([&] { return bot->effectHandlers.GetCount() == effects + 1; }));
+  EXPECT_EQ(own->effectHandlers.GetCount(), 0);
+
+  bSceneActive = 1;
+  own->shown = 1;
+  ASSERT_EQ(server_manager->Write_Finale(), 1);
+  ASSERT_TRUE(RunUntil([] { return Client_GetClientMsg(0)->m_bFinale; }));
+  bSceneActive = 0;
+  EXPECT_EQ(GetFollowedCharacter(), own);
+  DestroyAllEventScript();
+}
+
+// A remote player who enters play is told which items are there (message
+// 63 with every present item) and where each playing robot stands (a spawn
+// at its position).
+TEST_F(NetSession, APlayerEnteringPlaySeesThePresentItemsAndWhereTheRobotsStand) {
+  Server_AddBot(1);
+  SPeer peer(port, 0, 13, 1, "LATE");
+  ASSERT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer));
+  // As a real client, it reads the other slots' robots and every slot's
+  // weapons once it plays.
+  auto accept = [&](int id, CNetUnreliable* object, CNetUnreliable* prototype) {
+    peer.manager.SetPort(id, object);
+    peer.manager.GetPort(id)->SetReadingHistory(new CNetDataHistory(60, prototype, id));
+    peer.client->m_port_refs[id].m_accept = 1;
+  };
+  for (int s = 0; s < 8; ++s) {
+    if (s != peer.slot) accept(NET_GetPortID(s, 0, 0), new CC_Character, new CC_Character);
+    for (int i = 0; i < NET_SHORT_WEAPON_PORTS; ++i) accept(NET_GetPortID(s, 2, i), new CA_Weapon, new CA_Weapon);
+    for (int i = 0; i < NET_LONG_WEAPON_PORTS; ++i) accept(NET_GetPortID(s, 3, i), new CA_Weapon, new CA_Weapon);
+  }
+  SClientInfo ready;
+  ready.Clear();
+  ready.byReady = 1;
+  SClientInfo none;
+  none.Clear();
+  const BYTE lead[] = {NET_CMSG_CLIENT_INFO};
+  ASSERT_GE(ready.Write(peer.messages, ready.MakeFlag(&none), lead, sizeof lead), 0);
+  int slot = peer.slot;
+  ASSERT_TRUE(RunUntil(
+      [&] { return ServerState(0) == CS_READY && ServerState(1) == CS_READY && ServerState(slot) == CS_READY; }, &peer));
+  server_manager->ItemSpawned(3);
+  server_manager->ItemSpawned(7);
+  ASSERT_EQ(server_manager->Write_Start(), 1);
+  // The computer player plays (the host's player waits for a key).
+  ASSERT_TRUE(RunUntil([&] { return ServerState(1) == CS_PLAYING; }, &peer));
+  nettest::BindBareRobots();
+  ASSERT_TRUE(RunUntil([] { return Server_GetCharacter(1) != nullptr; }, &peer));
+  Server_GetCharacter(1)->position = {12.0f, 0.0f, -4.0f};
+  peer.messages->WriteByte(NET_CMSG_PREPARE_PLAYING);
+  auto got = [&](const std::vector<BYTE>& wanted) {
+    for (const auto& m : peer.messages->messages)
+      if (std::search(m.begin(), m.end(), wanted.begin(), wanted.end()) != m.end()) return true;
+    return false;
+  };
+  std::vector<BYTE> items = {NET_SMSG_ITEM_SPAWNED, 2, 3, 7};
+  std::vector<BYTE> spawn = {NET_SMSG_SPAWN, 1, 0xFF, 0xFF};
+  const float at[3] = {12.0f, 0.0f, -4.0f};
+  const BYTE* p = reinterpret_cast<const BYTE*>(at);
+  spawn.insert(spawn.end(), p, p + 12);
+  ASSERT_TRUE(RunUntil([&] { return got(items) && got(spawn); }, &peer))
+      << "items " << got(items) << ", spawn " << got(spawn);
+}

@@ -216,7 +216,8 @@ TEST(WeaponRecord, CountsBeyondEightSubObjectsAreRefused) {
     std::vector<BYTE> bytes;
   };
   for (const Case& c : {Case{"count 9", {9 * 4 | WPN_HDR_FIRE, 1}}, Case{"count 63", {0xFC | WPN_HDR_FIRE, 1}},
-                        Case{"unknown kind", {WPN_HDR_FIRE, 0}}, Case{"sub-object ends early", {4 | 1, 1, 0x02, 0}}}) {
+                        Case{"unknown kind", {WPN_HDR_FIRE, 0}}, Case{"sub-object ends early", {4 | 1, 1, 0x02, 0}},
+                        Case{"neither fire byte nor base", {4, 0}}}) {
     CNetBuf bad(nullptr, nullptr);
     std::memcpy(bad.m_data + 1, c.bytes.data(), c.bytes.size());
     bad.m_length = static_cast<int>(c.bytes.size());
