@@ -148,4 +148,5 @@ quarn_unity_skip(quarn_platform
   platform/system/process.cpp
   platform/window/msgbox.cpp
   platform/window/msgboxsdl.cpp
+  platform/window/windowlost.cpp     # the X library's macros (None, Bool, Status)
 )

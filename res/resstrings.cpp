@@ -66,5 +66,6 @@ extern "C" __attribute__((visibility("default"))) const plat::STRINGTABLE_ENTRY 
     {64, "Fail to receive room information."},
     {65, "That ID already exists."},
     {67, "%s was destroyed."},
+    {68, "The pilot cannot be saved: the game folder cannot be written."},
     {0, nullptr},
 };

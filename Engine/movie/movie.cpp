@@ -223,14 +223,19 @@ void PlayMovie(const char* file) {
   ReleaseMovie();
   InitMovie();
   CMovieStream& s = MoviePlayer.Stream();
+  plat::ForgetKeyPresses();  // a key pressed before the movie does not skip it
   if (s.Open(file, lpDD7, lpDDSback)) s.Play(bV3DFullScreen);
 }
 
 int UpdateMovie() {
   CMovieStream& s = MoviePlayer.Stream();
   if (!s.IsOpened() || !s.IsPlaying()) return 1;
-  bool skip = (plat::GetAsyncKeyState(plat::VK_ESCAPE) & 0x8000) || (plat::GetAsyncKeyState(plat::VK_SPACE) & 0x8000) ||
-              (plat::GetAsyncKeyState(plat::VK_RETURN) & 0x8000);
+  // Held now, or pressed since the last look: a tap between two updates
+  // skips the movie too. Each key is looked at, so a press of one is not
+  // left over to skip the next movie.
+  bool skip = false;
+  for (int key : {plat::VK_ESCAPE, plat::VK_SPACE, plat::VK_RETURN})
+    if (plat::GetAsyncKeyState(key) != 0) skip = true;
   if (skip) {
     s.Stop();
   } else if (s.Update()) {

@@ -55,6 +55,7 @@ void Activate(bool active) {
     if (lpDIKeyboard) lpDIKeyboard->Unacquire();
     if (lpDIMouse) lpDIMouse->Unacquire();
     bInputFocus = 0;
+    plat::SetRelativeMouse(hWnd, false);
     ClipCursorToWindow(false);
   }
 }
@@ -284,6 +285,11 @@ void ProcessInput() {
   // The cursor in render pixels: the present pass shows the back surface
   // scaled into a letterboxed rectangle of the window, and the cursor is
   // mapped back through the same rectangle.
+  // The mouse turns the robot while the control character reads it (the
+  // same condition as the frame's control input): its own motion then,
+  // without the screen's edge; else it is the menus' pointer.
+  plat::SetRelativeMouse(hWnd, bInputFocus && bSceneActive && !bSystemMenu && !bConsole && !bMouseCursor &&
+                                   !bChatInputMode);
   MouseCursorPos = plat::GetCursorPosOnPicture(hWnd, SCREEN_X, SCREEN_Y);
   if (bMouseCursor)
     GUI_MouseMove(static_cast<float>(MouseCursorPos.x) / SCREEN_X, static_cast<float>(MouseCursorPos.y) / SCREEN_Y);

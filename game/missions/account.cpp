@@ -1,9 +1,11 @@
 #include "game/missions/account.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Engine/log/tolvlog.h"
 #include "game/common/ownedtext.h"
 #include "game/missions/mission.h"
 #include "platform/files/fs.h"
@@ -202,7 +204,10 @@ bool CreateAccount(const char* name) {
   account.SetName(name);
   SMissionAchievement* first = account.CreateMissionAchievement();
   std::strcpy(first->szMissionName, "MIST OF WAR");
-  return account.Write();
+  if (account.Write()) return true;
+  const int error = errno;
+  TolvLog.WriteLog("Account : the pilot %s cannot be saved in %s: %s\r\n", name, kFolder, std::strerror(error));
+  return false;
 }
 
 bool DestroyAccount(const char* name) {

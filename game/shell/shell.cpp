@@ -2,6 +2,7 @@
 // message pump, the shutdown and the restart.
 #include "game/shell/shell.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "platform/system/text.h"
 #include "platform/window/video.h"
 #include "platform/window/window.h"
+#include "platform/window/windowlost.h"
 #include "platform/window/winmsg.h"
 
 HINSTANCE hInstance = nullptr;
@@ -68,6 +70,8 @@ bool PumpMessages() {
 
 void Shutdown() {
   ++nMainState;
+  if (plat::GameWindowLost())
+    TolvLog.WriteLog("The game window was destroyed from outside: the program is ending\r\n");
   bProcessWindowMessages = false;
   ReleaseMovie();
   if (lpDIKeyboard) lpDIKeyboard->Unacquire();
@@ -80,10 +84,11 @@ void Shutdown() {
   ReleaseResDLL();
   plat::ShowCursor(true);
   ClipCursorToWindow(false);
-  LaunchRestart();
   plat::DestroyGameWindow(hWnd);
   hWnd = nullptr;
   plat::VideoShutdown();
+  // Last: the restarted program takes this one's place.
+  LaunchRestart();
 }
 
 }  // namespace
@@ -117,9 +122,12 @@ void LaunchRestart() {
   if (!bRestart) return;
   char commandLine[sizeof RestartCmdLine + 8];
   std::snprintf(commandLine, sizeof commandLine, "QUARN %s", RestartCmdLine);
-  // The first word names this program; no shell sees the arguments. A
-  // failed start goes unnoticed: the program ends normally.
-  plat::StartProcess(commandLine);
+  // The first word names this program; no shell sees the arguments. The
+  // new program replaces this one (same process, parent and terminal), so
+  // whoever started the game, a terminal or a script waiting for it, still
+  // has it. When that fails the program says why and ends normally.
+  if (!plat::ReplaceProcess(commandLine))
+    std::fprintf(stderr, "quarn: the game could not be started again: %s\n", std::strerror(errno));
 }
 
 bool CreateMainWindow() {

@@ -75,9 +75,10 @@ void RunMainLoop();
 // has run yet.
 DWORD MsUntilNextFrame(DWORD now);
 
-// The last step of the shutdown: when a restart was asked for, starts the
-// program again with "QUARN " and the stored arguments (through the
-// platform's process launcher, which tests replace).
+// The last step of the shutdown: when a restart was asked for, the program
+// with "QUARN " and the stored arguments takes this process's place (through
+// the platform's process launcher, which tests replace); returns only when
+// it could not.
 void LaunchRestart();
 
 // The six texture packages on their folders, and their release.

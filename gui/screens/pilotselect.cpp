@@ -15,6 +15,7 @@ CPilotIdList* g_pPilotList = nullptr;
 
 // Message ids of the message library.
 constexpr int kNoIdSelected = 28, kConfirmDelete = 29, kBadIdFile = 30, kIdExists = 31, kWrongIdName = 32;
+constexpr int kCannotSavePilot = 68;
 
 // The message in a box of that type; nothing when the library lacks it.
 void ShowMessage(int id, unsigned long type, bool (*callback)(unsigned long) = nullptr) {
@@ -159,6 +160,10 @@ bool CSelectIdNewIdCreateButton::OnLButtonUp() {
     // The line only for an account whose file exists: a list line without
     // a file would fail when selected.
     if (g_pPilotList) g_pPilotList->AddLine(name);
+  } else {
+    // Its file could not be written (a game folder the player cannot
+    // write): the player is told, instead of a form that closes on nothing.
+    ShowMessage(kCannotSavePilot, 1);
   }
   if (CGUI_Window* parent = GetParent()) parent->Destroy();
   return CGUI_SkinPushButton::OnLButtonUp();

@@ -15,15 +15,19 @@ CNetDriver::~CNetDriver() { --m_init_cnt; }
 namespace {
 
 // Every driver GetSystemNetDriver made, and every initialised loopback
-// endpoint; both newest first.
+// endpoint; both newest first. The lists live until the process image goes:
+// the library frees the drivers when it is unloaded, and at exit that
+// comes after the exit handlers, which would already have destroyed
+// function-local static lists (a driver's release would then walk freed
+// memory). Left undestroyed, they hold nothing once the drivers are gone.
 std::list<CNetDriver*>& DriverList() {
-  static std::list<CNetDriver*> list;
-  return list;
+  static auto* list = new std::list<CNetDriver*>;
+  return *list;
 }
 
 std::list<CNetLoopDriver*>& EndpointList() {
-  static std::list<CNetLoopDriver*> list;
-  return list;
+  static auto* list = new std::list<CNetLoopDriver*>;
+  return *list;
 }
 
 CNetLoopDriver* FindEndpoint(int port) {

@@ -4,7 +4,9 @@
 // queue, which names the peer they were sent to.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <linux/errqueue.h>
+#include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -180,5 +182,32 @@ int CNetUDP::RecvFrom(int* len, void* data, sockaddr_in* from) {
 
 int CNetUDP::Broadcast(int len, void* data, sockaddr_in* to) {
   if (!m_broadcast && MakeBroadcastCapable() == -1) return -1;
-  return SendTo(len, data, to);
+  if (m_socket == -1 || !to || len < 0) return -1;
+  if (to->sin_addr.s_addr != htonl(INADDR_BROADCAST)) return SendTo(len, data, to);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ssize_t n = ::sendto(m_socket, data, static_cast<size_t>(len), 0, reinterpret_cast<sockaddr*>(to), sizeof(*to));
+    if (n >= 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) return 0;
+    // A refusal of an earlier datagram, reported by this call: kept for
+    // RecvFrom, and the send tried again.
+    if (errno != ECONNREFUSED) break;
+    m_error_pending = true;
+  }
+  // The limited broadcast goes out by the route to 255.255.255.255, which a
+  // network without a default route lacks: the datagram goes instead to the
+  // broadcast address of each interface that has one. Failed on all of
+  // them (or with none), the announcement failed.
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) == -1) return -1;
+  int sent = 0;
+  for (ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_broadaddr) continue;
+    if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_BROADCAST) || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    sockaddr_in target = *reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr);
+    target.sin_port = to->sin_port;
+    if (::sendto(m_socket, data, static_cast<size_t>(len), 0, reinterpret_cast<sockaddr*>(&target), sizeof target) >=
+        0)
+      ++sent;
+  }
+  ::freeifaddrs(list);
+  return sent > 0 ? 0 : -1;
 }

@@ -4,6 +4,7 @@
 #include "platform/movie/movie.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/system/dynlib.h"
 #include "platform/movie/moviecodec.h"
@@ -18,13 +19,20 @@ struct CodecModule {
   std::string failure;
 };
 
-// The module's table, loading it on the first call; null with the reason
-// in *error when it cannot be loaded (a later call tries again).
-const MovieCodecTable* Codec(std::string* error) {
+// The loaded module, shared by every open decoder: a decoder that outlives
+// the module's static holder (one owned by a static object when the
+// process ends through exit) closes its movie with the module's code still
+// loaded, whatever order the exit handlers run in.
+using SharedCodec = std::shared_ptr<CodecModule>;
+
+// The module, loading it on the first call; null with the reason in *error
+// when it cannot be loaded (a later call tries again).
+SharedCodec Codec(std::string* error) {
   static std::mutex lock;
-  static CodecModule module;
+  static SharedCodec shared = std::make_shared<CodecModule>();
   std::lock_guard<std::mutex> hold(lock);
-  if (module.table) return module.table;
+  CodecModule& module = *shared;
+  if (module.table) return shared;
   if (!module.library.Load(kMovieCodecModule)) {
     module.failure = "the movie codec module cannot be loaded: " + module.library.LastError();
   } else {
@@ -34,7 +42,7 @@ const MovieCodecTable* Codec(std::string* error) {
     if (table && table->version == kMovieCodecVersion && table->open && table->close && table->nextFrame &&
         table->readAudio) {
       module.table = table;
-      return table;
+      return shared;
     }
     module.failure = "the movie codec module does not match this program";
     module.library.Unload();
@@ -46,6 +54,7 @@ const MovieCodecTable* Codec(std::string* error) {
 }  // namespace
 
 struct MovieDecoder::Impl {
+  SharedCodec module;  // kept loaded while the movie is open
   const MovieCodecTable* codec = nullptr;
   void* movie = nullptr;
   ~Impl() {
@@ -54,8 +63,9 @@ struct MovieDecoder::Impl {
 };
 
 std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, std::string* error) {
-  const MovieCodecTable* codec = Codec(error);
-  if (!codec) return nullptr;
+  SharedCodec module = Codec(error);
+  if (!module) return nullptr;
+  const MovieCodecTable* codec = module->table;
   char reason[256] = {};
   int width = 0, height = 0, hasAudio = 0;
   void* movie = codec->open(path.c_str(), reason, sizeof reason, &width, &height, &hasAudio);
@@ -65,6 +75,7 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, std::s
   }
   std::unique_ptr<MovieDecoder> d(new MovieDecoder);
   d->m_impl = std::make_unique<Impl>();
+  d->m_impl->module = std::move(module);
   d->m_impl->codec = codec;
   d->m_impl->movie = movie;
   d->m_width = width;

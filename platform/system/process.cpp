@@ -1,8 +1,12 @@
 #include "platform/system/process.h"
 
+#include <linux/close_range.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/files/fs.h"
 #include "platform/system/text.h"
@@ -41,6 +45,28 @@ bool Spawn(const std::string& file, const std::vector<std::string>& args) {
 
 ProcessLauncher g_launcher = Spawn;
 
+// This process becomes `file`: same process id, parent and terminal. What
+// this program opened is closed by the exec (every descriptor beyond the
+// standard three is marked close-on-exec), buffered output is written
+// first, and the new program starts with the default signal handling.
+bool ExecInPlace(const std::string& file, const std::vector<std::string>& args) {
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  struct sigaction deflt {};
+  deflt.sa_handler = SIG_DFL;
+  for (int s = 1; s < NSIG; ++s)
+    if (s != SIGKILL && s != SIGSTOP) ::sigaction(s, &deflt, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+  ::execv(file.c_str(), argv.data());
+  return false;  // the exec failed; this program goes on
+}
+
 }  // namespace
 
 std::string ProgramFile(std::string_view name, std::string_view folder) {
@@ -77,6 +103,16 @@ bool StartProcess(std::string_view commandLine) {
   std::string file = ProgramFile(words[0]);
   words[0] = file;
   return g_launcher(file, words);
+}
+
+bool ReplaceProcess(std::string_view commandLine) {
+  std::vector<std::string> words = SplitCommandLine(commandLine);
+  if (words.empty()) return false;
+  std::string file = ProgramFile(words[0]);
+  words[0] = file;
+  // A launcher put in by a test stands in for the exec as for a start.
+  if (g_launcher != Spawn) return g_launcher(file, words);
+  return ExecInPlace(file, words);
 }
 
 bool StartProgramIn(std::string_view folder, std::string_view name) {

@@ -25,6 +25,11 @@ void SetProcessLauncher(ProcessLauncher launcher);
 // command line's words as its arguments; false for an empty line or when it
 // cannot be started.
 bool StartProcess(std::string_view commandLine);
+// The command line's program (as StartProcess) in place of this one: the
+// same process, its parent and terminal kept. Returns only when it could
+// not be started (false); call it last, once everything that must be
+// written or released is.
+bool ReplaceProcess(std::string_view commandLine);
 // The program `name` (ProgramFile of it in `folder`) without arguments, with
 // `folder` as its working folder (the patch programs start the game of the
 // folder they patched); false when it cannot be started.

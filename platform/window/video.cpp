@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/window/msgbox.h"
+#include "platform/window/windowlost.h"
 
 namespace plat {
 
@@ -100,13 +101,16 @@ HWND CreateGameWindow(const char* title, int width, int height, bool fullScreen)
     return nullptr;
   }
   ++g_windows;
+  WatchWindowErrors(w);
   return w;
 }
 
 void DestroyGameWindow(HWND window) {
   if (!window) return;
+  ForgetWindowErrors(window);
   if (window == g_contextWindow) DestroyGLContext();
   SDL_DestroyWindow(window);
+  SettleWindowErrors();
   --g_windows;
   VideoQuit();
 }

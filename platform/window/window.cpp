@@ -26,6 +26,14 @@ void ClipCursor(HWND window) {
   }
 }
 
+void SetRelativeMouse(HWND window, bool on) {
+  if (!window || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if ((SDL_GetRelativeMouseMode() == SDL_TRUE) == on) return;
+  // Without a window system that can do it (the offscreen driver) the call
+  // fails and the mouse stays a pointer.
+  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
 void GetClientOrigin(HWND window, POINT* origin) {
   int x = 0, y = 0;
   if (window) SDL_GetWindowPosition(window, &x, &y);

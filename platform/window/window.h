@@ -13,6 +13,12 @@ bool GetDesktopSize(int* width, int* height);
 void ShowCursor(bool show);
 // Confines the cursor to the window's client area (null: frees it).
 void ClipCursor(HWND window);
+// The mouse as a turning device (on) or as a pointer (off). On, the mouse
+// device reports the motion of the mouse itself, without limit: the
+// pointer is held inside the window and hidden, and never stops the motion
+// at the screen's edge. Off, the pointer is back where it was. Asked for
+// each frame; a change only when it differs.
+void SetRelativeMouse(HWND window, bool on);
 // Top-left of the client area and of the whole window (frame included) on
 // the desktop.
 void GetClientOrigin(HWND window, POINT* origin);

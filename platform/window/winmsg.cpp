@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window/input.h"
+#include "platform/window/windowlost.h"
 #include "platform/window/winkeys.h"
 
 namespace plat {
@@ -125,7 +126,10 @@ bool PeekMessage(MSG* msg) {
   // A quit request goes ahead of what was queued before it: the program
   // ends at once, not after a pass for each older message.
   SDL_PumpEvents();
-  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1) {
+  // A window destroyed from outside asks once to quit, as a close would.
+  bool lostNow = false;
+  GameWindowLost(&lostNow);
+  if (lostNow || SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1) {
     *msg = MSG{nullptr, WM_QUIT, 0, 0};
     return true;
   }

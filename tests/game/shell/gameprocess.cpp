@@ -85,9 +85,11 @@ bool Game::Start(const std::vector<std::pair<std::string, std::string>>& env, co
   std::vector<std::string> argText{program};
   if (readOnlyFolder && ::geteuid() == 0) {
     // Root writes through mode bits: the folder is mounted read-only over
-    // itself in a mount namespace of the program's own.
+    // itself in a mount namespace of the program's own. The working folder
+    // is entered again after the mount: the one the shell started in is the
+    // folder under the mount, which relative paths would still write.
     argText = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-               "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"",
+               "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && cd \"$0\" && exec \"$@\"",
                folder.string(), program};
     program = argText[0];
   } else if (readOnlyFolder) {

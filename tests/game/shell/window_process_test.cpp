@@ -104,6 +104,33 @@ TEST(GameWindow, MoviesPlayAndAHeldKeySkipsThem) {
                       "release all game data"});
 }
 
+// A short tap of Escape (down and up at once, between two looks of the
+// game at the keyboard) skips the movie that shows, and only that one: the
+// others play to their ends. Tapped while the first movie's picture shows.
+TEST(GameWindow, AShortTapSkipsExactlyOneMovie) {
+  xscreen::Server x(kScreenW, kScreenH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("xtap");
+  ASSERT_TRUE(game.Start(XEnvironment(x)));
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+  RECT picture = plat::FitPicture(kScreenW, kScreenH, 800, 600);
+  int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+  xscreen::Image movie = WaitForScreen(x, game, [&](const xscreen::Image& s) {
+    return s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) > 100;
+  });
+  ASSERT_GT(movie.width, 0) << "no movie picture\n" << game.Log();
+  x.Key(XK_Escape);
+  // The last movie, the intro, plays to its end.
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\intro.mpg ended")) << game.Log();
+  std::string log = game.Log();
+  int skipped = 0;
+  for (const char* name : {"wemba.mpg", "duvo.mpeg", "intro.mpg"})
+    skipped += log.find(std::string("Movie : movie\\") + name + " skipped") != std::string::npos;
+  EXPECT_EQ(skipped, 1) << log;
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
+}
+
 // Closing the window while a movie plays ends the program at once, with
 // the whole shutdown.
 TEST(GameWindow, ClosingDuringAMovieEndsAtOnceWithTheWholeShutdown) {
@@ -184,6 +211,32 @@ TEST(GameWindow, MainMenuIsDrawnAndItsExitButtonEndsTheProgram) {
   std::string log = game.Log();
   ExpectInOrder(log, {"Movie : movie\\duvo.mpeg ended", "release all game data", "release precache",
                       "--- Velko3D system has been released successfully ---"});
+}
+
+// The window destroyed from outside (another program destroying the X
+// window, as `xdotool windowclose` does), while a movie plays and in the
+// main menu: the program says why on the terminal and in its log, and
+// shuts down in order; it never crashes.
+TEST(GameWindow, AWindowDestroyedFromOutsideEndsTheProgramInOrder) {
+  for (bool inMovie : {true, false}) {
+    SCOPED_TRACE(inMovie ? "during a movie" : "in the main menu");
+    xscreen::Server x(kScreenW, kScreenH);
+    ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+    Game game(inMovie ? "xdestroy_movie" : "xdestroy_menu");
+    if (inMovie) {
+      ASSERT_TRUE(game.Start(XEnvironment(x)));
+      ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+    } else {
+      ASSERT_GT(gamewindow::StartToMainMenu(x, game).width, 0) << game.Log();
+    }
+    ASSERT_TRUE(x.Destroy("Quarn"));
+    int status = game.WaitExit();
+    EXPECT_TRUE(status == 0 || status == 1) << "status " << status << "\n" << game.Log() << game.Terminal();
+    EXPECT_NE(game.Terminal().find("quarn: the game window was destroyed from outside"), std::string::npos)
+        << game.Terminal();
+    ExpectInOrder(game.Log(), {"The game window was destroyed from outside", "release all game data",
+                               "release precache", "--- Velko3D system has been released successfully ---"});
+  }
 }
 
 }  // namespace

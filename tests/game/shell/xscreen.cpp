@@ -235,6 +235,12 @@ void Server::Move(int x, int y) {
   XFlush(m_display);
 }
 
+void Server::MoveBy(int dx, int dy) {
+  if (!m_display) return;
+  XTestFakeRelativeMotionEvent(m_display, dx, dy, CurrentTime);
+  XFlush(m_display);
+}
+
 void Server::Click(int x, int y) {
   if (!m_display) return;
   XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
@@ -308,6 +314,15 @@ bool Server::Close(const std::string& title) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(m_display, w, False, NoEventMask, &e);
   XFlush(m_display);
+  return true;
+}
+
+bool Server::Destroy(const std::string& title) {
+  if (!m_display) return false;
+  Window w = FindWindow(title);
+  if (!w) return false;
+  XDestroyWindow(m_display, w);
+  XSync(m_display, False);
   return true;
 }
 

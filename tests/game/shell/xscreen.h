@@ -54,12 +54,19 @@ class Server {
   void Click(int x, int y);
   // Moves the pointer to the screen point without a click.
   void Move(int x, int y);
+  // Moves the mouse by (dx, dy), as a hand moves it: the pointer goes with
+  // it up to the screen's edge, a program reading the mouse's own motion
+  // sees all of it.
+  void MoveBy(int dx, int dy);
   // Holds down or lets go of a pointer button (1 left, 2 middle, 3 right)
   // where the pointer is.
   void Button(unsigned int button, bool down);
   // Asks the top-level window with that title to close (WM_DELETE_WINDOW);
   // false when there is no such window.
   bool Close(const std::string& title);
+  // Destroys the top-level window with that title from outside, as
+  // `xdotool windowclose` does; false when there is no such window.
+  bool Destroy(const std::string& title);
   // Waits up to `seconds` until a top-level window with that title is mapped.
   bool WaitForWindow(const std::string& title, double seconds);
   // Where the keyboard focus is when it is not on the top-level window with

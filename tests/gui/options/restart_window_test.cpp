@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/window/window.h"
 #include "tests/game/shell/gameprocess.h"
@@ -51,6 +54,53 @@ TEST(GraphicsRestart, TheRestartedProgramShowsTheMainMenuOverTheGraphicsOptions)
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0);
+}
+
+// The player changes the video mode in the graphics options, presses OK
+// and answers YES to the restart: the game ends and starts again in the
+// same process (its parent, here the test, still waits for it; a terminal
+// keeps it), with the graphics options open.
+TEST(GraphicsRestart, TheRestartTakesThePlaceOfTheProgram) {
+  xscreen::Server x(kScreenW, kScreenH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("xrestart_inplace");
+  ASSERT_GT(gamewindow::StartToMainMenu(x, game).width, 0) << game.Log();
+  // OPTIONS, GRAPHICS.
+  ASSERT_GT(gamewindow::ClickToNextScreen(x, game, 0.50, 0.615).width, 0) << game.Log();
+  xscreen::Image graphics = gamewindow::ClickToNextScreen(x, game, 0.50, 0.315);
+  ASSERT_GT(graphics.width, 0) << game.Log();
+  // The video mode's button steps to the next mode.
+  gamewindow::ClickAt(x, 0.57, 0.205);
+  ASSERT_GT(WaitForScreen(x, game, [&](const xscreen::Image& s) {
+              return gamewindow::ChangedIn(s, graphics, 0.40, 0.18, 0.74, 0.23) > 20;
+            }).width,
+            0)
+      << "the video mode did not change\n" << game.Log();
+  // OK asks whether to restart; YES.
+  xscreen::Image changed = x.Capture();
+  gamewindow::ClickAt(x, 0.30, 0.895);
+  ASSERT_GT(WaitForScreen(x, game, [&](const xscreen::Image& s) {
+              return gamewindow::ChangedIn(s, changed, 0.28, 0.60, 0.48, 0.67) > 200;
+            }).width,
+            0)
+      << "no question\n" << game.Log();
+  Save(x.Capture(), "restart_question.png");
+  gamewindow::ClickAt(x, 0.38, 0.635);
+  ASSERT_TRUE(game.WaitForLog("--- Velko3D system has been released successfully ---")) << game.Log();
+  // The new program rewrites the log from its start on, in the same process.
+  bool restarted = false;
+  for (int i = 0; i < 6000 && !restarted && game.Running(); ++i) {
+    std::string log = game.Log();
+    restarted = log.find("Initializing game data") != std::string::npos &&
+                log.find("released successfully") == std::string::npos;
+    if (!restarted) usleep(20000);
+  }
+  ASSERT_TRUE(restarted) << "the program ended (status " << game.exitStatus << ") instead of starting again\n"
+                         << game.Log() << game.Terminal();
+  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
+  ASSERT_TRUE(x.WaitForWindow("Quarn", gameprocess::kStartSeconds));
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <thread>
@@ -83,6 +84,41 @@ TEST(PilotWindow, ANewPilotChoosesTheFirstMissionAndStartsItFromTheBriefing) {
 
   ASSERT_TRUE(x.Close("Quarn"));
   EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
+}
+
+// A game folder the player cannot write: NEW, a name and CREATE cannot
+// save the pilot, and a message box says so instead of the form closing on
+// nothing. (The log is linked out of the folder so that the test can follow
+// the game.)
+TEST(PilotWindow, APilotThatCannotBeSavedIsExplained) {
+  xscreen::Server x(kW, kH);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Game game("pilot_readonly");
+  std::filesystem::path logs = game.folder.string() + "_logs";
+  std::filesystem::create_directories(logs);
+  std::filesystem::create_symlink(logs / "log.txt", game.folder / "log.txt");
+  game.readOnlyFolder = true;
+  xscreen::Image menu = StartToMainMenu(x, game);
+  ASSERT_GT(menu.width, 0) << game.Log() << game.Terminal();
+  ClickAt(x, 0.5, 0.435);  // SINGLE PLAY
+  xscreen::Image pilots = WaitForChange(x, game, menu, kTitle[0], kTitle[1], kTitle[2], kTitle[3]);
+  ASSERT_GT(pilots.width, 0) << game.Log();
+  ClickAt(x, 0.40, 0.895);  // NEW
+  ASSERT_GT(WaitForChange(x, game, pilots, kTitle[0], kTitle[1], kTitle[2], kTitle[3], 50).width, 0) << game.Log();
+  Type(x, "Ace");
+  xscreen::Image form = x.Capture();
+  ClickAt(x, 0.40, 0.555);  // CREATE
+  // The box's OK button, below the middle, where neither the form nor the
+  // pilot choice has one.
+  xscreen::Image box = WaitForChange(x, game, form, 0.40, 0.60, 0.60, 0.67, 200);
+  if (box.width == 0) Save(x.Capture(), "pilot_cannot_be_saved_failed.png");
+  ASSERT_GT(box.width, 0) << "no message box\n" << game.Log();
+  Save(box, "pilot_cannot_be_saved.png");
+  EXPECT_TRUE(game.WaitForLog("Account : the pilot Ace cannot be saved in account")) << game.Log();
+  EXPECT_GT(ChangedIn(box, pilots, 0.40, 0.60, 0.60, 0.67), 200) << "no box over the pilot choice";
+  ASSERT_TRUE(x.Close("Quarn"));
+  EXPECT_EQ(game.WaitExit(), 0) << game.Terminal();
+  std::filesystem::remove_all(logs);
 }
 
 // DEMOPLAY opened by name from the script console; its fourth scene loads

@@ -13,6 +13,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -110,6 +112,29 @@ int Count(const std::string& log, const std::string& text) {
   int n = 0;
   for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
   return n;
+}
+
+// Two machines on a network without a default route: nothing routes the
+// limited broadcast (255.255.255.255), so the host announces its game on
+// its interface's own broadcast address, and the other machine finds it
+// and joins. Then the host is ended with SIGTERM in its room and the
+// guest's window is closed: both end with status 0.
+TEST(LanProcesses, AGameIsFoundOnANetworkWithoutADefaultRoute) {
+  lantest::CNamespacePair net(false);
+  if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
+  CPlayer a("lan_noroute_host", "HOSTA"), b("lan_noroute_guest", "GUEST");
+  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
+  ASSERT_TRUE(a.ToCreateMenu("lan_noroute_host")) << a.game.Log();
+  xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
+  ASSERT_GT(room.width, 0) << a.game.Log();
+  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
+  ASSERT_TRUE(b.JoinFirstGame("lan_noroute_guest", room)) << "B did not reach the room\nB: " << b.Story()
+                                                          << "\nA: " << a.Story();
+  EXPECT_EQ(a.NetLog().find("could not be announced"), std::string::npos) << a.NetLog();
+  a.game.Signal(SIGTERM);
+  EXPECT_EQ(a.game.WaitExit(), 0) << a.Story();
+  ASSERT_TRUE(b.x.Close("Quarn"));
+  EXPECT_EQ(b.game.WaitExit(), 0) << b.Story();
 }
 
 TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {

@@ -12,7 +12,7 @@ namespace {
 bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 }  // namespace
 
-CNamespacePair::CNamespacePair() {
+CNamespacePair::CNamespacePair(bool limitedBroadcastRoute) {
   if (::geteuid() != 0) {
     m_problem = "needs root to make network namespaces";
     return;
@@ -42,8 +42,8 @@ CNamespacePair::CNamespacePair() {
                   Run(in[0] + "link set " + vethA + " up") && Run(in[1] + "link set " + vethB + " up") &&
                   // The limited broadcast the announcer sends goes out on the veth
                   // (a route of its own: the namespaces have no default route).
-                  Run(in[0] + "route add 255.255.255.255/32 dev " + vethA) &&
-                  Run(in[1] + "route add 255.255.255.255/32 dev " + vethB);
+                  (!limitedBroadcastRoute || (Run(in[0] + "route add 255.255.255.255/32 dev " + vethA) &&
+                                              Run(in[1] + "route add 255.255.255.255/32 dev " + vethB)));
   if (!ok) m_problem = "setting up the veth pair failed";
 }
 

@@ -12,7 +12,10 @@ namespace lantest {
 
 class CNamespacePair {
  public:
-  CNamespacePair();
+  // With `limitedBroadcastRoute`, each side has a route for
+  // 255.255.255.255 on its veth; without it, as on a network without a
+  // default route, the limited broadcast has no way out.
+  explicit CNamespacePair(bool limitedBroadcastRoute = true);
   ~CNamespacePair();
   CNamespacePair(const CNamespacePair&) = delete;
   CNamespacePair& operator=(const CNamespacePair&) = delete;
