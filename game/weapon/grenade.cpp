@@ -12,6 +12,7 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
 #include "game/effect/toss.h"
@@ -74,7 +75,7 @@ int CWH_Grenade::Initialize(void* data) {
 
 DWORD CWH_Grenade::InputHandler() {
   if (m_pController && m_pController->IsReady(ROBOT_AIM)) m_pController->Action(ROBOT_AIM, ViewT, 1440 - ViewP);
-  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & 0x80) && QueryFire(0)) {
+  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
     if (NET_bInitialized)
       NET_FireWeapon(this, nullptr);
     else

@@ -13,6 +13,7 @@
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/waypoint/pointdummy.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -119,7 +120,7 @@ int CWH_MachineGun::Initialize(void* data) {
 DWORD CWH_MachineGun::InputHandler() {
   __3DCOORD point, direction;
   TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & 0x80) && QueryFire(0)) {
+  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
     if (NET_bInitialized)
       NET_FireWeapon(this, &point);
     else

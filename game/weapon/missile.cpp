@@ -21,6 +21,7 @@
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/waypoint/pointdummy.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -189,7 +190,7 @@ DWORD CWH_Missile::InputHandler() {
     }
     if (candidate && candidate->slot == m_nLock[i]) candidate = nullptr;
   }
-  if ((dwCurrentFrameKey & 0x80) && visible > 0 && QueryFire(0)) {
+  if ((dwCurrentFrameKey & CMD_FIRE) && visible > 0 && QueryFire(0)) {
     int held[kLockSlots], n = 0;
     for (int i = 0; i < kLockSlots; ++i)
       if (m_nLock[i] >= 0) held[n++] = m_nLock[i];

@@ -13,6 +13,7 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -93,7 +94,7 @@ int CWH_Rocket::Initialize(void* data) {
 DWORD CWH_Rocket::InputHandler() {
   __3DCOORD point, direction;
   TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & 0x80) && QueryFire(0)) {
+  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
     __3DCOORD muzzle = MuzzlePoint(m_pPart, m_pMuzzle);
     __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
     float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

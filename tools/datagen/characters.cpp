@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "Engine/motion/keyflags.h"
 #include "tools/datagen/charwriter.h"
 #include "tools/datagen/weaponkinds.h"
 #include "tools/datagen/datagen.h"
 
 namespace {
 
-constexpr std::uint32_t kMovesAllowed = 0x80000000u, kNoGravity = 0x40000000u, kInterruptible = 0x20000000u;
+constexpr std::uint32_t kMovesAllowed = MOTION_KEY_MOVES_ALLOWED, kNoGravity = MOTION_KEY_NO_GRAVITY,
+                        kInterruptible = MOTION_KEY_INTERRUPTIBLE;
 constexpr std::uint8_t kSwitch = 0x80;
 constexpr std::int16_t kZeroAngle = 2880;
 // The model's object ids: 0 hips (root), 1 body (aim part), 2 head, 3 and 4
