@@ -12,6 +12,7 @@
 #include "net/game/netquarn.h"
 #include "net/game/netsettings_access.h"
 #include "net/game/portmap.h"
+#include "net/game/weaponkind.h"
 #include "net/game/weaponport.h"
 
 namespace {
@@ -153,33 +154,33 @@ int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int le
   int name(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port) { \
     return FireKind(character, kind, index, data, length, port);                            \
   }
-QUARN_FIRE_KIND(FireGun, 1)
-QUARN_FIRE_KIND(FireMissile, 2)
-QUARN_FIRE_KIND(FireLaser, 4)
-QUARN_FIRE_KIND(FireBlade, 5)
-QUARN_FIRE_KIND(FireFlame, 6)
-QUARN_FIRE_KIND(FireGrenade, 8)
-QUARN_FIRE_KIND(FireHoldLaser, 9)
-QUARN_FIRE_KIND(FireRocket, 10)
-QUARN_FIRE_KIND(FireShotObject, 11)
-QUARN_FIRE_KIND(FireMachineGun, 17)
-QUARN_FIRE_KIND(FireBoundingObj, 18)
-QUARN_FIRE_KIND(FireHeavyGun, 19)
-QUARN_FIRE_KIND(FireMDField, 48)
-QUARN_FIRE_KIND(FireRepairStation, 49)
-QUARN_FIRE_KIND(FireTimeBomb, 50)
-QUARN_FIRE_KIND(FireBarricade, 51)
-QUARN_FIRE_KIND(FireMine, 52)
-QUARN_FIRE_KIND(FireCooler, 53)
-QUARN_FIRE_KIND(FireStealth, 55)
-QUARN_FIRE_KIND(FireEMP, 56)
-QUARN_FIRE_KIND(FireTeleport, 57)
-QUARN_FIRE_KIND(FireKamikaze, 58)
-QUARN_FIRE_KIND(FireBooster, 59)
-QUARN_FIRE_KIND(FireWeb, 60)
-QUARN_FIRE_KIND(FireExtension, 61)
-QUARN_FIRE_KIND(FireCharge, 62)
-QUARN_FIRE_KIND(FireLightning, 63)
+QUARN_FIRE_KIND(FireGun, WEAPON_KIND_GUN)
+QUARN_FIRE_KIND(FireMissile, WEAPON_KIND_MISSILE)
+QUARN_FIRE_KIND(FireLaser, WEAPON_KIND_LASER)
+QUARN_FIRE_KIND(FireBlade, WEAPON_KIND_BLADE)
+QUARN_FIRE_KIND(FireFlame, WEAPON_KIND_FLAME)
+QUARN_FIRE_KIND(FireGrenade, WEAPON_KIND_GRENADE)
+QUARN_FIRE_KIND(FireHoldLaser, WEAPON_KIND_HOLD_LASER)
+QUARN_FIRE_KIND(FireRocket, WEAPON_KIND_ROCKET)
+QUARN_FIRE_KIND(FireShotObject, WEAPON_KIND_SHOT_OBJECT)
+QUARN_FIRE_KIND(FireMachineGun, WEAPON_KIND_MACHINE_GUN)
+QUARN_FIRE_KIND(FireBoundingObj, WEAPON_KIND_BOUNDING_OBJ)
+QUARN_FIRE_KIND(FireHeavyGun, WEAPON_KIND_HEAVY_GUN)
+QUARN_FIRE_KIND(FireMDField, WEAPON_KIND_MD_FIELD)
+QUARN_FIRE_KIND(FireRepairStation, WEAPON_KIND_REPAIR_STATION)
+QUARN_FIRE_KIND(FireTimeBomb, WEAPON_KIND_TIME_BOMB)
+QUARN_FIRE_KIND(FireBarricade, WEAPON_KIND_BARRICADE)
+QUARN_FIRE_KIND(FireMine, WEAPON_KIND_MINE)
+QUARN_FIRE_KIND(FireCooler, WEAPON_KIND_COOLER)
+QUARN_FIRE_KIND(FireStealth, WEAPON_KIND_STEALTH)
+QUARN_FIRE_KIND(FireEMP, WEAPON_KIND_EMP)
+QUARN_FIRE_KIND(FireTeleport, WEAPON_KIND_TELEPORT)
+QUARN_FIRE_KIND(FireKamikaze, WEAPON_KIND_KAMIKAZE)
+QUARN_FIRE_KIND(FireBooster, WEAPON_KIND_BOOSTER)
+QUARN_FIRE_KIND(FireWeb, WEAPON_KIND_WEB)
+QUARN_FIRE_KIND(FireExtension, WEAPON_KIND_EXTENSION)
+QUARN_FIRE_KIND(FireCharge, WEAPON_KIND_CHARGE)
+QUARN_FIRE_KIND(FireLightning, WEAPON_KIND_LIGHTNING)
 #undef QUARN_FIRE_KIND
 
 namespace {
@@ -280,10 +281,10 @@ int NET_FireWeapon(CWeaponHandler* handler, ...) {
   va_start(args, handler);
   int result = 1;
   switch (kind) {
-    case 1: case 4: case 9: case 10: case 11: case 17: case 18: case 19:
+    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET: case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ: case WEAPON_KIND_HEAVY_GUN:
       port->FireGun(fire, va_arg(args, const float*));
       break;
-    case 2: {
+    case WEAPON_KIND_MISSILE: {
       int count = va_arg(args, int);
       const BYTE* targets = va_arg(args, const BYTE*);
       if (count < 1 || count > SFireRecord::MAX_MISSILES || !targets)
@@ -292,33 +293,33 @@ int NET_FireWeapon(CWeaponHandler* handler, ...) {
         port->FireMissile(fire, count, targets);
       break;
     }
-    case 5:
+    case WEAPON_KIND_BLADE:
       port->FireBlade(fire, static_cast<BYTE>(va_arg(args, int)));
       break;
-    case 49: {
+    case WEAPON_KIND_REPAIR_STATION: {
       const float* const* record = va_arg(args, const float* const*);
       port->FireRepairStation(fire, record ? record[0] : nullptr, record ? record[1] : nullptr);
       break;
     }
-    case 50:
+    case WEAPON_KIND_TIME_BOMB:
       port->FireTimeBomb(fire, static_cast<BYTE>(va_arg(args, int)));
       break;
-    case 56: {
+    case WEAPON_KIND_EMP: {
       BYTE used = static_cast<BYTE>(va_arg(args, int));
       port->FireEMP(fire, used, va_arg(args, const float*));
       break;
     }
-    case 57: {
+    case WEAPON_KIND_TELEPORT: {
       BYTE type = static_cast<BYTE>(va_arg(args, int));
       port->FireTeleport(fire, type, va_arg(args, const float*));
       break;
     }
-    case 60: {
+    case WEAPON_KIND_WEB: {
       const float* const* record = va_arg(args, const float* const*);
       port->FireWeb(fire, record ? *record : nullptr);
       break;
     }
-    case 62: {
+    case WEAPON_KIND_CHARGE: {
       BYTE value = static_cast<BYTE>(va_arg(args, int));
       port->FireCharge(fire, value, va_arg(args, const float*));
       break;
