@@ -12,14 +12,15 @@
 #include "net/game/netquarn.h"
 #include "net/game/netsettings_access.h"
 #include "net/game/portmap.h"
-#include "net/game/weaponkind.h"
 #include "net/game/weaponport.h"
 
 namespace {
 
 // The list a kind is kept in: 1 the character's equipment list (the blade
 // and 48-63), 0 its gun list.
-int GetWeaponType(int kind) { return kind == 5 || (kind >= 48 && kind <= 63) ? 1 : 0; }
+int GetWeaponType(int kind) {
+  return kind == WEAPON_KIND_BLADE || (kind >= WEAPON_KIND_MD_FIELD && kind <= WEAPON_KIND_LIGHTNING) ? 1 : 0;
+}
 
 // Kinds whose port lives one round: the bullets and the instant weapons.
 bool IsShortKind(int kind) {
@@ -140,11 +141,13 @@ void BindShots(CA_Weapon* port, CWeaponHandler* h, void* before, int want) {
 int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int length, CA_Weapon* port) {
   CWeaponHandler* h = GetWeaponHandler(character, kind, index);
   if (!h) return -1;
-  if (bServerSystem && kind != 5 && kind != 6 && IsNetCharacterOverheated(character)) return -1;
+  if (bServerSystem && kind != WEAPON_KIND_BLADE && kind != WEAPON_KIND_FLAME &&
+      IsNetCharacterOverheated(character))
+    return -1;
   bool bind = port && NET_IsTrackedKind(kind);
   void* before = bind ? GetNetWeaponShot(h, 0) : nullptr;
   int r = FireNetWeaponHandler(h, kind, data, length);
-  if (r > 0 && bind) BindShots(port, h, before, kind == 2 ? data[0] : 1);
+  if (r > 0 && bind) BindShots(port, h, before, kind == WEAPON_KIND_MISSILE ? data[0] : 1);
   return r;
 }
 
@@ -244,7 +247,7 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
   }
   CA_Weapon* w = nullptr;
   bool renewed = false;
-  if (kind == 9 && (w = HeldLaser(slot, fire.byFire))) renewed = true;
+  if (kind == WEAPON_KIND_HOLD_LASER && (w = HeldLaser(slot, fire.byFire))) renewed = true;
   if (!w) w = IsShortKind(kind) ? GetShortWeapon(slot, fire.byFire) : GetNextLongWeapon(port, slot, fire.byFire);
   if (!w) {
     DropSlot(slot);
@@ -257,7 +260,7 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
   NET_PutFireData(w, fire);
   if (auto* tracked = NET_IsTrackedKind(kind) ? dynamic_cast<CS_Weapon*>(w) : nullptr)
     tracked->Follow(character);
-  else if (kind == 9)
+  else if (kind == WEAPON_KIND_HOLD_LASER)
     w->m_nCountdown = NetVarInt("w_hl_latency", 250);
   return 1;
 }
@@ -281,7 +284,9 @@ int NET_FireWeapon(CWeaponHandler* handler, ...) {
   va_start(args, handler);
   int result = 1;
   switch (kind) {
-    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET: case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ: case WEAPON_KIND_HEAVY_GUN:
+    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
+    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
+    case WEAPON_KIND_HEAVY_GUN:
       port->FireGun(fire, va_arg(args, const float*));
       break;
     case WEAPON_KIND_MISSILE: {

@@ -2,18 +2,21 @@
 
 #include <cstring>
 
-#include "net/game/weaponkind.h"
 #include "net/transport/netbuf.h"
 
 int NET_FireDataSize(int kind) {
   switch (kind) {
-    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET: case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ: case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB:
+    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
+    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
+    case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB:
       return 12;  // a position or direction
     case WEAPON_KIND_MISSILE:
       return -1;  // a count and that many targets
     case WEAPON_KIND_BLADE: case WEAPON_KIND_TIME_BOMB:
       return 1;
-    case WEAPON_KIND_FLAME: case WEAPON_KIND_GRENADE: case WEAPON_KIND_MD_FIELD: case WEAPON_KIND_BARRICADE: case WEAPON_KIND_MINE: case WEAPON_KIND_COOLER: case WEAPON_KIND_STEALTH: case WEAPON_KIND_KAMIKAZE: case WEAPON_KIND_BOOSTER: case WEAPON_KIND_EXTENSION: case WEAPON_KIND_LIGHTNING:
+    case WEAPON_KIND_FLAME: case WEAPON_KIND_GRENADE: case WEAPON_KIND_MD_FIELD: case WEAPON_KIND_BARRICADE:
+    case WEAPON_KIND_MINE: case WEAPON_KIND_COOLER: case WEAPON_KIND_STEALTH: case WEAPON_KIND_KAMIKAZE:
+    case WEAPON_KIND_BOOSTER: case WEAPON_KIND_EXTENSION: case WEAPON_KIND_LIGHTNING:
       return 0;
     case WEAPON_KIND_REPAIR_STATION:
       return 24;  // two positions
