@@ -13,7 +13,6 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
-#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -92,14 +91,7 @@ int CWH_Gun::Initialize(void*) {
 }
 
 DWORD CWH_Gun::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
   return 1;
 }
 

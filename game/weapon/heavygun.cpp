@@ -15,7 +15,6 @@
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/waypoint/pointdummy.h"
-#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -107,14 +106,7 @@ int CWH_HeavyGun::Initialize(void* data) {
 }
 
 DWORD CWH_HeavyGun::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
   return 1;
 }
 

@@ -13,7 +13,6 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
-#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -21,6 +20,7 @@
 #include "game/objhandler/glow.h"
 #include "game/objhandler/initblock.h"
 #include "net/game/netquarn.h"
+#include "game/weapon/shotsupport.h"
 #include "game/weapon/weaponkinds.h"
 #include "game/weapon/weaponrules.h"
 #include "game/world/character.h"
@@ -91,15 +91,8 @@ int CWH_HoldLaser::Initialize(void* data) {
 }
 
 DWORD CWH_HoldLaser::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 20);
   m_bInputSeen = 1;
-  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 20);
   return 1;
 }
 

@@ -11,7 +11,6 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
-#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventhandlers.h"
 #include "game/effect/eventscript.h"
@@ -93,14 +92,11 @@ __3DCOORD CWH_Laser::GetMuzzlePoint() const { return MuzzlePoint(m_pPart, m_pMuz
 DWORD CWH_Laser::InputHandler() {
   __3DCOORD point, direction;
   TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
+  if (weaponshot::FirePressed(this)) {
     __3DCOORD muzzle = GetMuzzlePoint();
     __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
     if (!Unit(&d)) d = direction;
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &d);
-    else
-      Fire(&d);
+    weaponshot::FireShotAt(this, &d);
   }
   return 1;
 }

@@ -13,7 +13,6 @@
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/waypoint/pointdummy.h"
-#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -118,14 +117,7 @@ int CWH_MachineGun::Initialize(void* data) {
 }
 
 DWORD CWH_MachineGun::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
   return 1;
 }
 

@@ -13,7 +13,6 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
-#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -94,15 +93,12 @@ int CWH_Rocket::Initialize(void* data) {
 DWORD CWH_Rocket::InputHandler() {
   __3DCOORD point, direction;
   TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
+  if (weaponshot::FirePressed(this)) {
     __3DCOORD muzzle = MuzzlePoint(m_pPart, m_pMuzzle);
     __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
     float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (l > 0) d = {d.x / l, d.y / l, d.z / l};
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &d);
-    else
-      Fire(&d);
+    weaponshot::FireShotAt(this, &d);
   }
   return 1;
 }

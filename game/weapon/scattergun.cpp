@@ -12,7 +12,6 @@
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/waypoint/pointdummy.h"
-#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/input/input.h"
 #include "game/effect/eventscript.h"
@@ -108,14 +107,7 @@ int CWH_ShotObject::Initialize(void* data) {
 }
 
 DWORD CWH_ShotObject::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
   return 1;
 }
 

@@ -12,14 +12,32 @@
 #include "Engine/sound/sound.h"
 #include "Engine/texture/texture.h"
 #include "Engine/waypoint/pointdummy.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/eventscript.h"
+#include "game/input/input.h"
 #include "net/game/netquarn.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/charload.h"
+#include "game/world/firing.h"
 #include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 namespace weaponshot {
+
+bool FirePressed(CWeaponHandler* handler) { return (dwCurrentFrameKey & CMD_FIRE) && handler->QueryFire(0); }
+
+void FireShotAt(CWeaponHandler* handler, __3DCOORD* target) {
+  if (NET_bInitialized)
+    NET_FireWeapon(handler, target);
+  else
+    handler->Fire(target);
+}
+
+void AimAndFireAtPoint(CWeaponHandler* handler, CCrosshairs* crosshairs, int reach) {
+  __3DCOORD point, direction;
+  TryCharacterAimming(handler->m_pCharacter, crosshairs, &point, &direction, reach);
+  if (FirePressed(handler)) FireShotAt(handler, &point);
+}
 
 int QueryGauge(CCharacterHandler* controller, float heat, int commit) {
   auto* robot = dynamic_cast<CCH_Robot*>(controller);
