@@ -91,11 +91,7 @@ DWORD CWH_BoundingObj::InputHandler() {
 
 int CWH_BoundingObj::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_BoundingObj::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_BoundingObj::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_BoundingObj::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 

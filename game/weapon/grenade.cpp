@@ -84,17 +84,9 @@ DWORD CWH_Grenade::InputHandler() {
   return 1;
 }
 
-int CWH_Grenade::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastThrow, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  if (m_pCharacter && m_pCharacter->motionState == 16) return 0;
-  return QueryGauge(m_pController, m_fHeat, 0);
-}
+int CWH_Grenade::IsReady(int, ...) { return weaponshot::IsPacedShotReady(this, m_dwLastThrow, m_nInterval, m_fHeat); }
 
-int CWH_Grenade::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastThrow = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Grenade::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastThrow); }
 
 int CWH_Grenade::Fire(...) {
   if (!m_pCharacter) return 0;

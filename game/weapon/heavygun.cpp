@@ -112,11 +112,7 @@ DWORD CWH_HeavyGun::InputHandler() {
 
 int CWH_HeavyGun::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_HeavyGun::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_HeavyGun::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_HeavyGun::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 

@@ -101,11 +101,7 @@ int CWH_HoldLaser::IsReady(int, ...) {
   return QueryGauge(m_pController, m_bFiredLastFrame ? 1.0f : m_fStartHeat, 0);
 }
 
-int CWH_HoldLaser::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_HoldLaser::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_HoldLaser::Fire(...) {
   va_list args;

@@ -107,11 +107,7 @@ int CWH_Laser::IsReady(int, ...) {
   return QueryHeat(this, m_fHeat, 0);
 }
 
-int CWH_Laser::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Laser::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Laser::Fire(...) {
   va_list args;

@@ -123,11 +123,7 @@ DWORD CWH_MachineGun::InputHandler() {
 
 int CWH_MachineGun::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_MachineGun::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_MachineGun::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_MachineGun::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 

@@ -212,17 +212,9 @@ DWORD CWH_Missile::InputHandler() {
   return 1;
 }
 
-int CWH_Missile::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastShot, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  if (m_pCharacter && m_pCharacter->motionState == 16) return 0;
-  return QueryHeat(this, m_fHeat, 0);
-}
+int CWH_Missile::IsReady(int, ...) { return weaponshot::IsPacedShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_Missile::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Missile::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Missile::Fire(...) {
   va_list args;

@@ -109,11 +109,7 @@ int CWH_Rocket::IsReady(int, ...) {
   return QueryGauge(m_pController, m_fHeat, 0);
 }
 
-int CWH_Rocket::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Rocket::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Rocket::Fire(...) {
   va_list args;

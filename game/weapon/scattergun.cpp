@@ -113,11 +113,7 @@ DWORD CWH_ShotObject::InputHandler() {
 
 int CWH_ShotObject::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_ShotObject::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_ShotObject::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_ShotObject::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 

@@ -78,6 +78,13 @@ D3DMATRIX TurnMatrix(const __3DCOORD& from, const __3DCOORD& to, const __3DCOORD
 // aims the character within reach of the crosshairs, then fires at the
 // point the aim hits while the fire command is held.
 bool FirePressed(CWeaponHandler* handler);
+// The ranged kinds' QueryFire: when the handler is ready (its IsReady), the
+// shot is counted from this frame (lastShot) and 1; else 0.
+int TakeShot(CWeaponHandler* handler, DWORD* lastShot);
+// The IsReady of the gun, missile launcher and grenade launcher: interval
+// frames since lastShot, an owner that can act (motion state 16 cannot) and
+// room on its gauge for heat.
+int IsPacedShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, float heat);
 void FireShotAt(CWeaponHandler* handler, __3DCOORD* target);
 void AimAndFireAtPoint(CWeaponHandler* handler, CCrosshairs* crosshairs, int reach);
 
