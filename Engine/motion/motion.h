@@ -2,13 +2,14 @@
 // package, ordered by unique id) and the walk that turns the entries into
 // world matrices.
 #pragma once
+#include "Engine/motion/keyflags.h"
 #include "Engine/motion/motionbuffer.h"
 
 struct OBJECT_PACKAGE;
 
 // One key of a motion (read from an action file).
 struct MOTION_KEY {
-  DWORD flags;  // bit 0 keeps the event list, 29 interruptible, 30 no gravity, 31 moves allowed
+  DWORD flags;  // MOTION_KEY_* bits
   DWORD value1;
   BYTE packed;
   BYTE packedPart[3];  // bits 0-2, bits 3-5, bit 7 (switch marker)

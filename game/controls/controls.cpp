@@ -2,6 +2,7 @@
 // [CONTROLS] section's mouse keys.
 #include <cstdio>
 
+#include "game/controls/commandbits.h"
 #include "game/controls/ctrlmanager.h"
 #include "game/settings/settingsfile.h"
 #include "platform/files/profile.h"
@@ -51,26 +52,26 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"FORWARD", 0x100, {"UP", "W"}},
-    {"LEFT", 0x400, {"LEFT", "A"}},
-    {"RIGHT", 0x800, {"RIGHT", "D"}},
-    {"BACKWARD", 0x200, {"DOWN", "S"}},
-    {"TURNLEFT", 0x1000, {"NUM4", nullptr}},
-    {"TURNRIGHT", 0x2000, {"NUM6", nullptr}},
-    {"PITCHUP", 0x4000, {"NUM8", nullptr}},
-    {"PITCHDOWN", 0x8000, {"NUM2", nullptr}},
-    {"CENTERVIEW", 0x200000, {"NUM5", nullptr}},
-    {"CHANGEWEAPON", 0x2000000, {"3", nullptr}},
-    {"FIRE", 0x80, {"MOUSE1", nullptr}},
-    {"CLOSEATTACK", 0x40, {"LEFT SHIFT", "MOUSE3"}},
-    {"LEFTOPTION", 0x20, {"Q", nullptr}},
-    {"RIGHTOPTION", 0x10, {"E", nullptr}},
-    {"DASH", 0x10000, {"SPACEBAR", nullptr}},
-    {"JUMP", 0x20000, {"MOUSE2", nullptr}},
-    {"SHOWSCORE", 0x100000, {"TAB", nullptr}},
-    {"GESTURE", 0x400000, {"G", nullptr}},
-    {"CHATWITHALL", 0x800000, {"ENTER", nullptr}},
-    {"CHATWITHTEAM", 0x1000000, {"]", nullptr}},
+    {"FORWARD", CMD_FORWARD, {"UP", "W"}},
+    {"LEFT", CMD_LEFT, {"LEFT", "A"}},
+    {"RIGHT", CMD_RIGHT, {"RIGHT", "D"}},
+    {"BACKWARD", CMD_BACKWARD, {"DOWN", "S"}},
+    {"TURNLEFT", CMD_TURN_LEFT, {"NUM4", nullptr}},
+    {"TURNRIGHT", CMD_TURN_RIGHT, {"NUM6", nullptr}},
+    {"PITCHUP", CMD_PITCH_UP, {"NUM8", nullptr}},
+    {"PITCHDOWN", CMD_PITCH_DOWN, {"NUM2", nullptr}},
+    {"CENTERVIEW", CMD_CENTRE_VIEW, {"NUM5", nullptr}},
+    {"CHANGEWEAPON", CMD_CHANGE_WEAPON, {"3", nullptr}},
+    {"FIRE", CMD_FIRE, {"MOUSE1", nullptr}},
+    {"CLOSEATTACK", CMD_CLOSE_ATTACK, {"LEFT SHIFT", "MOUSE3"}},
+    {"LEFTOPTION", CMD_LEFT_OPTION, {"Q", nullptr}},
+    {"RIGHTOPTION", CMD_RIGHT_OPTION, {"E", nullptr}},
+    {"DASH", CMD_DASH, {"SPACEBAR", nullptr}},
+    {"JUMP", CMD_JUMP, {"MOUSE2", nullptr}},
+    {"SHOWSCORE", CMD_SHOW_SCORE, {"TAB", nullptr}},
+    {"GESTURE", CMD_GESTURE, {"G", nullptr}},
+    {"CHATWITHALL", CMD_CHAT_WITH_ALL, {"ENTER", nullptr}},
+    {"CHATWITHTEAM", CMD_CHAT_WITH_TEAM, {"]", nullptr}},
 };
 
 void AssignDefaultBindings() {

@@ -5,6 +5,7 @@
 #include "Engine/collision/sweep.h"
 #include "Engine/math/angle.h"
 #include "Engine/render/renderstate.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/eventscript.h"
 #include "game/world/camera.h"
 #include "game/world/chrobjects.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-// Frame-key bits of the free camera.
-constexpr DWORD kKeyFire = 0x80, kKeyForward = 0x100, kKeyBackward = 0x200, kKeyLeft = 0x400, kKeyRight = 0x800,
-                kKeyJump = 0x20000;
 constexpr DWORD kClipCamera = 0x100;
 // Half the size of the free camera's collision box.
 constexpr float kCameraBox = 2.0f;
@@ -37,21 +35,21 @@ DWORD CES_FreeCamera::Step() {
   const int p = AlignV3DDegree(ViewP);
   const float cosp = cos_ptr ? cos_ptr[p] : 1.0f, sp = sin_ptr ? sin_ptr[p] : 0.0f;
   const DWORD keys = dwCurrentFrameKey;
-  if (keys & kKeyLeft) move.x = -cosp * s, move.z = -sp * s;
-  if (keys & kKeyRight) move.x += cosp * s, move.z += sp * s;
+  if (keys & CMD_LEFT) move.x = -cosp * s, move.z = -sp * s;
+  if (keys & CMD_RIGHT) move.x += cosp * s, move.z += sp * s;
   // Forward along the view's third column, up along its second.
-  if (keys & kKeyForward) {
+  if (keys & CMD_FORWARD) {
     move.x += matrix2._13 * s;
     move.z += matrix2._33 * s;
     move.y = matrix2._23 * s;
   }
-  if (keys & kKeyBackward) {
+  if (keys & CMD_BACKWARD) {
     move.x -= matrix2._13 * s;
     move.y -= matrix2._23 * s;
     move.z -= matrix2._33 * s;
   }
-  if (keys & kKeyFire) move.x -= matrix2._12 * s, move.y -= matrix2._22 * s, move.z -= matrix2._32 * s;
-  if (keys & kKeyJump) move.x += matrix2._12 * s, move.y += matrix2._22 * s, move.z += matrix2._32 * s;
+  if (keys & CMD_FIRE) move.x -= matrix2._12 * s, move.y -= matrix2._22 * s, move.z -= matrix2._32 * s;
+  if (keys & CMD_JUMP) move.x += matrix2._12 * s, move.y += matrix2._22 * s, move.z += matrix2._32 * s;
 
   if (dwClipFlag & kClipCamera) {
     const _BOUNDBOX before = cp.box;

@@ -12,6 +12,7 @@
 #include "game/effect/toss.h"
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
+#include "game/equipment/placedshots.h"
 #include "game/input/input.h"
 #include "net/game/netquarn.h"
 #include "game/world/character.h"
@@ -237,27 +238,14 @@ int COPT_Barricade::Reset() {
 
 // ------------------------------------------------------ network tracking
 
-COPT_Barricade::SBarricade* COPT_Barricade::Held(void* shot) const {
-  for (SBarricade* b : m_Live)
-    if (b == shot) return b;
-  return nullptr;
-}
+COPT_Barricade::SBarricade* COPT_Barricade::Held(void* shot) const { return placedshots::Find(m_Live, shot); }
 
-void* COPT_Barricade::GetShot(int back) {
-  if (back < 0 || back >= static_cast<int>(m_Live.size())) return nullptr;
-  return m_Live[m_Live.size() - 1 - static_cast<std::size_t>(back)];
-}
+void* COPT_Barricade::GetShot(int back) { return placedshots::FromLast(m_Live, back); }
 
 bool COPT_Barricade::GetShotState(void* shot, SShotState* out) {
   SBarricade* b = Held(shot);
   if (!b) return false;
-  *out = {};
-  out->ended = b->state >= VANISH;
-  out->placed = b->path != nullptr;
-  if (b->path) {
-    out->position = b->path->Position();
-    if (b->state == FLYING) out->velocity = b->path->Velocity();
-  }
+  placedshots::PathState(*b, b->state >= VANISH, b->state == FLYING, out);
   return true;
 }
 
@@ -268,6 +256,5 @@ void COPT_Barricade::EndShot(void* shot, CHARACTER*) {
 
 void COPT_Barricade::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
   SBarricade* b = Held(shot);
-  if (!b || b->state != FLYING || !b->path) return;
-  b->path->Place(position ? *position : b->path->Position(), velocity ? *velocity : b->path->Velocity());
+  placedshots::PlaceInFlight(b, b && b->state == FLYING, position, velocity);
 }

@@ -14,6 +14,7 @@
 #include "game/effect/toss.h"
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
+#include "game/equipment/placedshots.h"
 #include "game/input/input.h"
 #include "net/game/netquarn.h"
 #include "game/world/character.h"
@@ -243,16 +244,9 @@ int COPT_Mine::Reset() {
 
 // ------------------------------------------------------ network tracking
 
-COPT_Mine::SMine* COPT_Mine::Held(void* shot) const {
-  for (const auto& m : m_Mines)
-    if (m.get() == shot) return m.get();
-  return nullptr;
-}
+COPT_Mine::SMine* COPT_Mine::Held(void* shot) const { return placedshots::Find(m_Mines, shot); }
 
-void* COPT_Mine::GetShot(int back) {
-  if (back < 0 || back >= static_cast<int>(m_Mines.size())) return nullptr;
-  return m_Mines[m_Mines.size() - 1 - static_cast<std::size_t>(back)].get();
-}
+void* COPT_Mine::GetShot(int back) { return placedshots::FromLast(m_Mines, back); }
 
 bool COPT_Mine::GetShotState(void* shot, SShotState* out) {
   SMine* m = Held(shot);
@@ -276,6 +270,5 @@ void COPT_Mine::EndShot(void* shot, CHARACTER*) {
 
 void COPT_Mine::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
   SMine* m = Held(shot);
-  if (!m || m->state != FALLING || !m->path) return;
-  m->path->Place(position ? *position : m->path->Position(), velocity ? *velocity : m->path->Velocity());
+  placedshots::PlaceInFlight(m, m && m->state == FALLING, position, velocity);
 }

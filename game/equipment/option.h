@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "Engine/cache/objectresource.h"
+#include "game/controls/commandbits.h"
 #include "game/weapon/weaponhandler.h"
 
 struct OBJECT_PACKAGE;
@@ -19,9 +20,9 @@ constexpr DWORD OPT_COLOR_SECOND = 0xFF2822FF;    // deep blue: a second state
 constexpr DWORD OPT_COLOR_ACTIVE = 0xFFFF601E;    // orange: active, counting
 constexpr DWORD OPT_COLOR_DISABLED = 0xFF966464;  // dull red: E.M.P. hit
 
-// Command-word bits of the two option keys.
-constexpr DWORD OPT_KEY_RIGHT = 0x10;
-constexpr DWORD OPT_KEY_LEFT = 0x20;
+// The command bits of the two option keys.
+constexpr DWORD OPT_KEY_RIGHT = CMD_RIGHT_OPTION;
+constexpr DWORD OPT_KEY_LEFT = CMD_LEFT_OPTION;
 
 // What the HUD icon and text controls read from an item (all zero after
 // construction; each kind fills it in LoadParam and keeps it current).

@@ -14,6 +14,7 @@
 #include "game/effect/toss.h"
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
+#include "game/equipment/placedshots.h"
 #include "game/input/input.h"
 #include "net/game/netquarn.h"
 #include "game/world/character.h"
@@ -246,27 +247,14 @@ int COPT_TimeBomb::Reset() {
 
 // ------------------------------------------------------ network tracking
 
-COPT_TimeBomb::SBomb* COPT_TimeBomb::Held(void* shot) const {
-  for (const auto& b : m_Bombs)
-    if (b.get() == shot) return b.get();
-  return nullptr;
-}
+COPT_TimeBomb::SBomb* COPT_TimeBomb::Held(void* shot) const { return placedshots::Find(m_Bombs, shot); }
 
-void* COPT_TimeBomb::GetShot(int back) {
-  if (back < 0 || back >= static_cast<int>(m_Bombs.size())) return nullptr;
-  return m_Bombs[m_Bombs.size() - 1 - static_cast<std::size_t>(back)].get();
-}
+void* COPT_TimeBomb::GetShot(int back) { return placedshots::FromLast(m_Bombs, back); }
 
 bool COPT_TimeBomb::GetShotState(void* shot, SShotState* out) {
   SBomb* b = Held(shot);
   if (!b) return false;
-  *out = {};
-  out->ended = b->state >= EXPLODE;
-  out->placed = b->path != nullptr;
-  if (b->path) {
-    out->position = b->path->Position();
-    if (b->state == FALLING) out->velocity = b->path->Velocity();
-  }
+  placedshots::PathState(*b, b->state >= EXPLODE, b->state == FALLING, out);
   return true;
 }
 
@@ -278,6 +266,5 @@ void COPT_TimeBomb::EndShot(void* shot, CHARACTER*) {
 
 void COPT_TimeBomb::PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) {
   SBomb* b = Held(shot);
-  if (!b || b->state != FALLING || !b->path) return;
-  b->path->Place(position ? *position : b->path->Position(), velocity ? *velocity : b->path->Velocity());
+  placedshots::PlaceInFlight(b, b && b->state == FALLING, position, velocity);
 }

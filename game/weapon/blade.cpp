@@ -85,7 +85,7 @@ DWORD CWH_Blade::InputHandler() {
   DWORD word = dwCurrentFrameKey & kComboMask;
   StoreKeyBuffer(word);
   MOTION_CONTAINER* body = BodyContainer(c);
-  bool moving = body && (body->previousSwitch || (body->key && (body->key->flags & 0x80000000u)));
+  bool moving = body && (body->previousSwitch || (body->key && (body->key->flags & MOTION_KEY_MOVES_ALLOWED)));
   if (!moving || c->queuedMotion || dwCurrentFrameKey == dwPreviousFrameKey || !(c->collisionFlags & CHR_ON_GROUND) ||
       !word || !IsReady(0))
     return 1;

@@ -12,6 +12,7 @@
 #include "Engine/sound/sound.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/input/input.h"
@@ -80,7 +81,7 @@ DWORD CWH_Flame::InputHandler() {
   if (s < -1) s = -1;
   if (m_pController && m_pController->IsReady(ROBOT_AIM))
     m_pController->Action(ROBOT_AIM, GetV3DDegree(static_cast<int>(GetArcSin(s))), 1440 - ViewP);
-  if ((dwCurrentFrameKey & 0x80) && IsReady(0)) {
+  if ((dwCurrentFrameKey & CMD_FIRE) && IsReady(0)) {
     if (NET_bInitialized)
       NET_FireWeapon(this, nullptr);
     else

@@ -12,6 +12,7 @@
 #include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
 #include "game/effect/toss.h"
@@ -74,7 +75,7 @@ int CWH_Grenade::Initialize(void* data) {
 
 DWORD CWH_Grenade::InputHandler() {
   if (m_pController && m_pController->IsReady(ROBOT_AIM)) m_pController->Action(ROBOT_AIM, ViewT, 1440 - ViewP);
-  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & 0x80) && QueryFire(0)) {
+  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
     if (NET_bInitialized)
       NET_FireWeapon(this, nullptr);
     else
@@ -83,17 +84,9 @@ DWORD CWH_Grenade::InputHandler() {
   return 1;
 }
 
-int CWH_Grenade::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastThrow, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  if (m_pCharacter && m_pCharacter->motionState == 16) return 0;
-  return QueryGauge(m_pController, m_fHeat, 0);
-}
+int CWH_Grenade::IsReady(int, ...) { return weaponshot::IsPacedShotReady(this, m_dwLastThrow, m_nInterval, m_fHeat); }
 
-int CWH_Grenade::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastThrow = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Grenade::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastThrow); }
 
 int CWH_Grenade::Fire(...) {
   if (!m_pCharacter) return 0;

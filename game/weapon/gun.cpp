@@ -91,28 +91,13 @@ int CWH_Gun::Initialize(void*) {
 }
 
 DWORD CWH_Gun::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & 0x80) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
   return 1;
 }
 
-int CWH_Gun::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastShot, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  if (m_pCharacter && m_pCharacter->motionState == 16) return 0;
-  return QueryHeat(this, m_fHeat, 0);
-}
+int CWH_Gun::IsReady(int, ...) { return weaponshot::IsPacedShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_Gun::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Gun::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Gun::Fire(...) {
   va_list args;

@@ -20,6 +20,7 @@
 #include "game/objhandler/glow.h"
 #include "game/objhandler/initblock.h"
 #include "net/game/netquarn.h"
+#include "game/weapon/shotsupport.h"
 #include "game/weapon/weaponkinds.h"
 #include "game/weapon/weaponrules.h"
 #include "game/world/character.h"
@@ -90,15 +91,8 @@ int CWH_HoldLaser::Initialize(void* data) {
 }
 
 DWORD CWH_HoldLaser::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 20);
   m_bInputSeen = 1;
-  if ((dwCurrentFrameKey & 0x80) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 20);
   return 1;
 }
 
@@ -107,11 +101,7 @@ int CWH_HoldLaser::IsReady(int, ...) {
   return QueryGauge(m_pController, m_bFiredLastFrame ? 1.0f : m_fStartHeat, 0);
 }
 
-int CWH_HoldLaser::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_HoldLaser::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_HoldLaser::Fire(...) {
   va_list args;

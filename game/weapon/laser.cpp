@@ -92,14 +92,11 @@ __3DCOORD CWH_Laser::GetMuzzlePoint() const { return MuzzlePoint(m_pPart, m_pMuz
 DWORD CWH_Laser::InputHandler() {
   __3DCOORD point, direction;
   TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & 0x80) && QueryFire(0)) {
+  if (weaponshot::FirePressed(this)) {
     __3DCOORD muzzle = GetMuzzlePoint();
     __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
     if (!Unit(&d)) d = direction;
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &d);
-    else
-      Fire(&d);
+    weaponshot::FireShotAt(this, &d);
   }
   return 1;
 }
@@ -110,11 +107,7 @@ int CWH_Laser::IsReady(int, ...) {
   return QueryHeat(this, m_fHeat, 0);
 }
 
-int CWH_Laser::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Laser::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Laser::Fire(...) {
   va_list args;

@@ -117,24 +117,13 @@ int CWH_MachineGun::Initialize(void* data) {
 }
 
 DWORD CWH_MachineGun::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & 0x80) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &point);
-    else
-      Fire(&point);
-  }
+  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
   return 1;
 }
 
 int CWH_MachineGun::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_MachineGun::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_MachineGun::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_MachineGun::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 

@@ -21,6 +21,7 @@
 #include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pdummygraph.h"
 #include "Engine/waypoint/pointdummy.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/crosshairs.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
@@ -195,7 +196,7 @@ DWORD CWH_Missile::InputHandler() {
     }
     if (candidate && candidate->slot == m_nLock[i]) candidate = nullptr;
   }
-  if ((dwCurrentFrameKey & 0x80) && visible > 0 && QueryFire(0)) {
+  if ((dwCurrentFrameKey & CMD_FIRE) && visible > 0 && QueryFire(0)) {
     int held[kLockSlots], n = 0;
     for (int i = 0; i < kLockSlots; ++i)
       if (m_nLock[i] >= 0) held[n++] = m_nLock[i];
@@ -216,17 +217,9 @@ DWORD CWH_Missile::InputHandler() {
   return 1;
 }
 
-int CWH_Missile::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastShot, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  if (m_pCharacter && m_pCharacter->motionState == 16) return 0;
-  return QueryHeat(this, m_fHeat, 0);
-}
+int CWH_Missile::IsReady(int, ...) { return weaponshot::IsPacedShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
 
-int CWH_Missile::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Missile::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Missile::Fire(...) {
   va_list args;

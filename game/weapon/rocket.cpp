@@ -93,15 +93,12 @@ int CWH_Rocket::Initialize(void* data) {
 DWORD CWH_Rocket::InputHandler() {
   __3DCOORD point, direction;
   TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if ((dwCurrentFrameKey & 0x80) && QueryFire(0)) {
+  if (weaponshot::FirePressed(this)) {
     __3DCOORD muzzle = MuzzlePoint(m_pPart, m_pMuzzle);
     __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
     float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (l > 0) d = {d.x / l, d.y / l, d.z / l};
-    if (NET_bInitialized)
-      NET_FireWeapon(this, &d);
-    else
-      Fire(&d);
+    weaponshot::FireShotAt(this, &d);
   }
   return 1;
 }
@@ -112,11 +109,7 @@ int CWH_Rocket::IsReady(int, ...) {
   return QueryGauge(m_pController, m_fHeat, 0);
 }
 
-int CWH_Rocket::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  m_dwLastShot = dwV3DCurrentFrameTick;
-  return 1;
-}
+int CWH_Rocket::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Rocket::Fire(...) {
   va_list args;

@@ -11,15 +11,47 @@
 #include "Engine/object/pakfile.h"
 #include "Engine/sound/sound.h"
 #include "Engine/texture/texture.h"
+#include "Engine/timing/frameclock.h"
 #include "Engine/waypoint/pointdummy.h"
+#include "game/controls/commandbits.h"
 #include "game/effect/eventscript.h"
+#include "game/input/input.h"
 #include "net/game/netquarn.h"
 #include "game/weapon/weaponhandler.h"
+#include "game/world/character.h"
 #include "game/world/charload.h"
+#include "game/world/firing.h"
 #include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 namespace weaponshot {
+
+bool FirePressed(CWeaponHandler* handler) { return (dwCurrentFrameKey & CMD_FIRE) && handler->QueryFire(0); }
+
+int TakeShot(CWeaponHandler* handler, DWORD* lastShot) {
+  if (!handler->IsReady(0)) return 0;
+  *lastShot = dwV3DCurrentFrameTick;
+  return 1;
+}
+
+int IsPacedShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, float heat) {
+  if (GetFrameGap(lastShot, dwV3DCurrentFrameTick) < interval) return 0;
+  if (handler->m_pCharacter && handler->m_pCharacter->motionState == 16) return 0;
+  return QueryHeat(handler, heat, 0);
+}
+
+void FireShotAt(CWeaponHandler* handler, __3DCOORD* target) {
+  if (NET_bInitialized)
+    NET_FireWeapon(handler, target);
+  else
+    handler->Fire(target);
+}
+
+void AimAndFireAtPoint(CWeaponHandler* handler, CCrosshairs* crosshairs, int reach) {
+  __3DCOORD point, direction;
+  TryCharacterAimming(handler->m_pCharacter, crosshairs, &point, &direction, reach);
+  if (FirePressed(handler)) FireShotAt(handler, &point);
+}
 
 int QueryGauge(CCharacterHandler* controller, float heat, int commit) {
   auto* robot = dynamic_cast<CCH_Robot*>(controller);

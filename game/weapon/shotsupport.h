@@ -18,6 +18,7 @@ struct POINT_DUMMY;
 struct _AABB_BSP;
 class CWeaponHandler;
 class CCharacterHandler;
+class CCrosshairs;
 struct TEXTURE;
 
 // Starts reading the arguments of a slot declared with "..." only (Fire):
@@ -67,6 +68,25 @@ bool Unit(__3DCOORD* v);
 // The rotation turning the unit vector from onto to, translated to at. A
 // zero `to` gives the identity rotation.
 D3DMATRIX TurnMatrix(const __3DCOORD& from, const __3DCOORD& to, const __3DCOORD& at);
+
+// The aimed shot of the ranged kinds. FirePressed: the fire command is held
+// and the handler agrees to fire now (its QueryFire, which counts the
+// shot). FireShotAt: the handler's fire at the target (a point or a
+// direction, as its kind takes it), sent to the server during a network
+// game, which fires it on every machine, else fired here.
+// AimAndFireAtPoint: the input step of the kinds shot at the aimed point:
+// aims the character within reach of the crosshairs, then fires at the
+// point the aim hits while the fire command is held.
+bool FirePressed(CWeaponHandler* handler);
+// The ranged kinds' QueryFire: when the handler is ready (its IsReady), the
+// shot is counted from this frame (lastShot) and 1; else 0.
+int TakeShot(CWeaponHandler* handler, DWORD* lastShot);
+// The IsReady of the gun, missile launcher and grenade launcher: interval
+// frames since lastShot, an owner that can act (motion state 16 cannot) and
+// room on its gauge for heat.
+int IsPacedShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, float heat);
+void FireShotAt(CWeaponHandler* handler, __3DCOORD* target);
+void AimAndFireAtPoint(CWeaponHandler* handler, CCrosshairs* crosshairs, int reach);
 
 // Object 0 of the effect package name (under "geom/effect/") in a new
 // package, textures in EffectTexture, hidden; null when the file is not a

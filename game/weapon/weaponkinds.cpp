@@ -1,20 +1,22 @@
 // The weapon factory's table of kinds.
 #include "game/weapon/weaponkinds.h"
 
+#include "net/game/weaponkind.h"
+
 CWeaponHandler* CreateWeaponKindHandler(_WEAPON* weapon, unsigned long type) {
   switch (type) {
-    case 1: return NewGunHandler(weapon);
-    case 2: return NewMissileHandler(weapon);
-    case 4: return NewLaserHandler(weapon);
-    case 5: return NewBladeHandler(weapon);
-    case 6: return NewFlameHandler(weapon);
-    case 8: return NewGrenadeHandler(weapon);
-    case 9: return NewHoldLaserHandler(weapon);
-    case 10: return NewRocketHandler(weapon);
-    case 11: return NewShotObjectHandler(weapon);
-    case 17: return NewMachineGunHandler(weapon);
-    case 18: return NewBoundingObjHandler(weapon);
-    case 19: return NewHeavyGunHandler(weapon);
+    case WEAPON_KIND_GUN: return NewGunHandler(weapon);
+    case WEAPON_KIND_MISSILE: return NewMissileHandler(weapon);
+    case WEAPON_KIND_LASER: return NewLaserHandler(weapon);
+    case WEAPON_KIND_BLADE: return NewBladeHandler(weapon);
+    case WEAPON_KIND_FLAME: return NewFlameHandler(weapon);
+    case WEAPON_KIND_GRENADE: return NewGrenadeHandler(weapon);
+    case WEAPON_KIND_HOLD_LASER: return NewHoldLaserHandler(weapon);
+    case WEAPON_KIND_ROCKET: return NewRocketHandler(weapon);
+    case WEAPON_KIND_SHOT_OBJECT: return NewShotObjectHandler(weapon);
+    case WEAPON_KIND_MACHINE_GUN: return NewMachineGunHandler(weapon);
+    case WEAPON_KIND_BOUNDING_OBJ: return NewBoundingObjHandler(weapon);
+    case WEAPON_KIND_HEAVY_GUN: return NewHeavyGunHandler(weapon);
     default: return nullptr;
   }
 }

@@ -3,15 +3,10 @@
 // flying a camera motion; the mouse's turn of the view; and the counted
 // mouse-cursor mode.
 #pragma once
+#include "game/controls/commandbits.h"
 
 struct CHARACTER;
 
-// Command bits of the view (the command word, dwCurrentFrameKey).
-constexpr unsigned long CMD_TURN_LEFT = 0x1000;
-constexpr unsigned long CMD_TURN_RIGHT = 0x2000;
-constexpr unsigned long CMD_PITCH_UP = 0x4000;
-constexpr unsigned long CMD_PITCH_DOWN = 0x8000;
-constexpr unsigned long CMD_CENTRE_VIEW = 0x200000;
 // The tilt stays within 90 degrees of level (5760).
 constexpr int VIEW_TILT_MIN = 5040;
 constexpr int VIEW_TILT_MAX = 6480;

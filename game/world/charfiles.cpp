@@ -122,7 +122,7 @@ bool ParseMotion(CByteReader& r, int index, MOTION* m) {
     key.value2 = r.U32();
     WORD events = r.U16();
     if (!r.Ok() || r.Left() / 4 < events) return false;
-    if (key.flags & 1) {
+    if (key.flags & MOTION_KEY_KEEP_EVENTS) {
       key.eventCount = events;
       key.events = new DWORD[events ? events : 1]();
       for (WORD e = 0; e < events; ++e) key.events[e] = r.U32();

@@ -9,6 +9,7 @@
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/angle.h"
 #include "Engine/math/matrixops.h"
+#include "Engine/motion/keyflags.h"
 #include "Engine/object/object.h"
 #include "Engine/object/objectdraw.h"
 #include "Engine/render/renderstate.h"
@@ -146,7 +147,7 @@ void SetCharacterPosition(CHARACTER* c) {
   } else {
     bool kinematic = c->kinematic;
     if (auto* head = c->containers.GetHead())
-      if (head->value && head->value->key && (head->value->key->flags & 0x40000000)) kinematic = true;
+      if (head->value && head->value->key && (head->value->key->flags & MOTION_KEY_NO_GRAVITY)) kinematic = true;
     BoxAtPosition(c);
     _BOUNDBOX before = c->leaf.box;
     cp->pBox = cp->pResult = &c->leaf.box;

@@ -211,11 +211,13 @@ int FireNetWeaponHandler(CWeaponHandler* h, int kind, const BYTE* data, int leng
   __3DCOORD a, b;
   int r = 0;
   switch (kind) {
-    case 1: case 4: case 9: case 10: case 11: case 17: case 18: case 19: case 60:
+    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
+    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
+    case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB:
       if (!ReadPoint(data, &a)) return -1;
       r = h->Fire(&a);
       break;
-    case 2: {
+    case WEAPON_KIND_MISSILE: {
       // A count and that many target slots (checked by the record's reader).
       if (length < 1 || data[0] != length - 1) return -1;
       BYTE targets[SFireRecord::MAX_MISSILES];
@@ -223,22 +225,22 @@ int FireNetWeaponHandler(CWeaponHandler* h, int kind, const BYTE* data, int leng
       r = h->Fire(static_cast<int>(data[0]), targets);
       break;
     }
-    case 5: case 50:
+    case WEAPON_KIND_BLADE: case WEAPON_KIND_TIME_BOMB:
       r = h->Fire(static_cast<int>(data[0]));
       break;
-    case 6: case 8:
+    case WEAPON_KIND_FLAME: case WEAPON_KIND_GRENADE:
       r = h->Fire();
       break;
-    case 49: {
+    case WEAPON_KIND_REPAIR_STATION: {
       if (!ReadPoint(data, &a) || !ReadPoint(data + 12, &b)) return -1;
       r = h->Fire(&a, &b);
       break;
     }
-    case 56:
+    case WEAPON_KIND_EMP:
       if (!ReadPoint(data + 1, &a)) return -1;
       r = h->Fire(&a);
       break;
-    case 57: case 62:
+    case WEAPON_KIND_TELEPORT: case WEAPON_KIND_CHARGE:
       if (!ReadPoint(data + 1, &a)) return -1;
       r = h->Fire(static_cast<int>(data[0]), &a);
       break;

@@ -296,8 +296,8 @@ int CCH_Robot::CheckReady(int code, int arg) {
   if (!c || c->armor == 0 || !c->canAct || c->motionState == 16) return 0;
   MOTION_CONTAINER* body = GetBodyContainer();
   const MOTION_KEY* key = body ? body->key : nullptr;
-  if (key && !(key->flags & 0x20000000)) return 0;
-  if (IsRobotMoveAction(code)) return (m_bAirborne || (key && (key->flags & 0x80000000u))) ? 1 : 0;
+  if (key && !(key->flags & MOTION_KEY_INTERRUPTIBLE)) return 0;
+  if (IsRobotMoveAction(code)) return (m_bAirborne || (key && (key->flags & MOTION_KEY_MOVES_ALLOWED))) ? 1 : 0;
   if (IsRobotDashAction(code)) {
     if (m_bAirborne) return 0;
     int motion = GetMotionID(c);

@@ -5,6 +5,7 @@
 #include "Engine/render/renderstate.h"
 #include "Engine/sound/sound.h"
 #include "Engine/timing/frameclock.h"
+#include "game/controls/commandbits.h"
 #include "game/input/input.h"
 #include "game/world/camera.h"
 #include "game/world/character.h"
@@ -15,12 +16,10 @@
 
 namespace {
 
-// Command bits (the control bindings).
-constexpr DWORD CMD_FORWARD = 0x100, CMD_BACKWARD = 0x200, CMD_LEFT = 0x400, CMD_RIGHT = 0x800;
-constexpr DWORD CMD_MOVES = 0xFF00;
-constexpr DWORD CMD_DASH = 0x10000;
-constexpr DWORD CMD_JUMP = 0x20000;
-constexpr DWORD CMD_CHANGE_WEAPON = 0x2000000;
+// The walk and view commands: any of them held counts as moving.
+constexpr DWORD CMD_MOVES = CMD_FORWARD | CMD_BACKWARD | CMD_LEFT | CMD_RIGHT | CMD_TURN_LEFT | CMD_TURN_RIGHT |
+                            CMD_PITCH_UP | CMD_PITCH_DOWN;
+static_assert(CMD_MOVES == 0xFF00);
 // Keyboard codes of the number keys 1 to 6.
 constexpr int kNumberKeys[6] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
 constexpr int kWeaponChangeSound = 90001;

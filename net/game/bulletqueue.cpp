@@ -1,7 +1,10 @@
 #include "net/game/bulletqueue.h"
 
+#include "net/game/weaponkind.h"
+
 bool NET_IsBulletKind(int kind) {
-  return kind == 1 || kind == 6 || kind == 11 || kind == 17 || kind == 18 || kind == 19;
+  return kind == WEAPON_KIND_GUN || kind == WEAPON_KIND_FLAME || kind == WEAPON_KIND_SHOT_OBJECT ||
+         kind == WEAPON_KIND_MACHINE_GUN || kind == WEAPON_KIND_BOUNDING_OBJ || kind == WEAPON_KIND_HEAVY_GUN;
 }
 
 bool CBulletQueue::Push(const float* data, BYTE kind, BYTE index) {

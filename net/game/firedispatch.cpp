@@ -18,7 +18,9 @@ namespace {
 
 // The list a kind is kept in: 1 the character's equipment list (the blade
 // and 48-63), 0 its gun list.
-int GetWeaponType(int kind) { return kind == 5 || (kind >= 48 && kind <= 63) ? 1 : 0; }
+int GetWeaponType(int kind) {
+  return kind == WEAPON_KIND_BLADE || (kind >= WEAPON_KIND_MD_FIELD && kind <= WEAPON_KIND_LIGHTNING) ? 1 : 0;
+}
 
 // Kinds whose port lives one round: the bullets and the instant weapons.
 bool IsShortKind(int kind) {
@@ -139,11 +141,13 @@ void BindShots(CA_Weapon* port, CWeaponHandler* h, void* before, int want) {
 int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int length, CA_Weapon* port) {
   CWeaponHandler* h = GetWeaponHandler(character, kind, index);
   if (!h) return -1;
-  if (bServerSystem && kind != 5 && kind != 6 && IsNetCharacterOverheated(character)) return -1;
+  if (bServerSystem && kind != WEAPON_KIND_BLADE && kind != WEAPON_KIND_FLAME &&
+      IsNetCharacterOverheated(character))
+    return -1;
   bool bind = port && NET_IsTrackedKind(kind);
   void* before = bind ? GetNetWeaponShot(h, 0) : nullptr;
   int r = FireNetWeaponHandler(h, kind, data, length);
-  if (r > 0 && bind) BindShots(port, h, before, kind == 2 ? data[0] : 1);
+  if (r > 0 && bind) BindShots(port, h, before, kind == WEAPON_KIND_MISSILE ? data[0] : 1);
   return r;
 }
 
@@ -153,33 +157,33 @@ int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int le
   int name(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port) { \
     return FireKind(character, kind, index, data, length, port);                            \
   }
-QUARN_FIRE_KIND(FireGun, 1)
-QUARN_FIRE_KIND(FireMissile, 2)
-QUARN_FIRE_KIND(FireLaser, 4)
-QUARN_FIRE_KIND(FireBlade, 5)
-QUARN_FIRE_KIND(FireFlame, 6)
-QUARN_FIRE_KIND(FireGrenade, 8)
-QUARN_FIRE_KIND(FireHoldLaser, 9)
-QUARN_FIRE_KIND(FireRocket, 10)
-QUARN_FIRE_KIND(FireShotObject, 11)
-QUARN_FIRE_KIND(FireMachineGun, 17)
-QUARN_FIRE_KIND(FireBoundingObj, 18)
-QUARN_FIRE_KIND(FireHeavyGun, 19)
-QUARN_FIRE_KIND(FireMDField, 48)
-QUARN_FIRE_KIND(FireRepairStation, 49)
-QUARN_FIRE_KIND(FireTimeBomb, 50)
-QUARN_FIRE_KIND(FireBarricade, 51)
-QUARN_FIRE_KIND(FireMine, 52)
-QUARN_FIRE_KIND(FireCooler, 53)
-QUARN_FIRE_KIND(FireStealth, 55)
-QUARN_FIRE_KIND(FireEMP, 56)
-QUARN_FIRE_KIND(FireTeleport, 57)
-QUARN_FIRE_KIND(FireKamikaze, 58)
-QUARN_FIRE_KIND(FireBooster, 59)
-QUARN_FIRE_KIND(FireWeb, 60)
-QUARN_FIRE_KIND(FireExtension, 61)
-QUARN_FIRE_KIND(FireCharge, 62)
-QUARN_FIRE_KIND(FireLightning, 63)
+QUARN_FIRE_KIND(FireGun, WEAPON_KIND_GUN)
+QUARN_FIRE_KIND(FireMissile, WEAPON_KIND_MISSILE)
+QUARN_FIRE_KIND(FireLaser, WEAPON_KIND_LASER)
+QUARN_FIRE_KIND(FireBlade, WEAPON_KIND_BLADE)
+QUARN_FIRE_KIND(FireFlame, WEAPON_KIND_FLAME)
+QUARN_FIRE_KIND(FireGrenade, WEAPON_KIND_GRENADE)
+QUARN_FIRE_KIND(FireHoldLaser, WEAPON_KIND_HOLD_LASER)
+QUARN_FIRE_KIND(FireRocket, WEAPON_KIND_ROCKET)
+QUARN_FIRE_KIND(FireShotObject, WEAPON_KIND_SHOT_OBJECT)
+QUARN_FIRE_KIND(FireMachineGun, WEAPON_KIND_MACHINE_GUN)
+QUARN_FIRE_KIND(FireBoundingObj, WEAPON_KIND_BOUNDING_OBJ)
+QUARN_FIRE_KIND(FireHeavyGun, WEAPON_KIND_HEAVY_GUN)
+QUARN_FIRE_KIND(FireMDField, WEAPON_KIND_MD_FIELD)
+QUARN_FIRE_KIND(FireRepairStation, WEAPON_KIND_REPAIR_STATION)
+QUARN_FIRE_KIND(FireTimeBomb, WEAPON_KIND_TIME_BOMB)
+QUARN_FIRE_KIND(FireBarricade, WEAPON_KIND_BARRICADE)
+QUARN_FIRE_KIND(FireMine, WEAPON_KIND_MINE)
+QUARN_FIRE_KIND(FireCooler, WEAPON_KIND_COOLER)
+QUARN_FIRE_KIND(FireStealth, WEAPON_KIND_STEALTH)
+QUARN_FIRE_KIND(FireEMP, WEAPON_KIND_EMP)
+QUARN_FIRE_KIND(FireTeleport, WEAPON_KIND_TELEPORT)
+QUARN_FIRE_KIND(FireKamikaze, WEAPON_KIND_KAMIKAZE)
+QUARN_FIRE_KIND(FireBooster, WEAPON_KIND_BOOSTER)
+QUARN_FIRE_KIND(FireWeb, WEAPON_KIND_WEB)
+QUARN_FIRE_KIND(FireExtension, WEAPON_KIND_EXTENSION)
+QUARN_FIRE_KIND(FireCharge, WEAPON_KIND_CHARGE)
+QUARN_FIRE_KIND(FireLightning, WEAPON_KIND_LIGHTNING)
 #undef QUARN_FIRE_KIND
 
 namespace {
@@ -243,9 +247,10 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
   }
   CA_Weapon* w = nullptr;
   bool renewed = false;
-  if (kind == 9 && (w = HeldLaser(slot, fire.byFire))) renewed = true;
+  if (kind == WEAPON_KIND_HOLD_LASER && (w = HeldLaser(slot, fire.byFire))) renewed = true;
   // A teleport's short port is looked up under the extension's kind.
-  BYTE key = kind == 57 ? static_cast<BYTE>((fire.byFire & 0xC0) | 61) : fire.byFire;
+  BYTE key = kind == WEAPON_KIND_TELEPORT ? static_cast<BYTE>((fire.byFire & 0xC0) | WEAPON_KIND_EXTENSION)
+                                          : fire.byFire;
   if (!w) w = IsShortKind(kind) ? GetShortWeapon(slot, key) : GetNextLongWeapon(port, slot, fire.byFire);
   if (!w) {
     DropSlot(slot);
@@ -257,10 +262,10 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
   }
   NET_PutFireData(w, fire);
   // The other machines replay a charge as its booster.
-  if (kind == 62) w->m_byFire = static_cast<BYTE>((fire.byFire & 0xC0) | 59);
+  if (kind == WEAPON_KIND_CHARGE) w->m_byFire = static_cast<BYTE>((fire.byFire & 0xC0) | WEAPON_KIND_BOOSTER);
   if (auto* tracked = NET_IsTrackedKind(kind) ? dynamic_cast<CS_Weapon*>(w) : nullptr)
     tracked->Follow(character);
-  else if (kind == 9)
+  else if (kind == WEAPON_KIND_HOLD_LASER)
     w->m_nCountdown = NetVarInt("w_hl_latency", 250);
   return 1;
 }
@@ -284,10 +289,12 @@ int NET_FireWeapon(CWeaponHandler* handler, ...) {
   va_start(args, handler);
   int result = 1;
   switch (kind) {
-    case 1: case 4: case 9: case 10: case 11: case 17: case 18: case 19:
+    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
+    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
+    case WEAPON_KIND_HEAVY_GUN:
       port->FireGun(fire, va_arg(args, const float*));
       break;
-    case 2: {
+    case WEAPON_KIND_MISSILE: {
       int count = va_arg(args, int);
       const BYTE* targets = va_arg(args, const BYTE*);
       if (count < 1 || count > SFireRecord::MAX_MISSILES || !targets)
@@ -296,33 +303,33 @@ int NET_FireWeapon(CWeaponHandler* handler, ...) {
         port->FireMissile(fire, count, targets);
       break;
     }
-    case 5:
+    case WEAPON_KIND_BLADE:
       port->FireBlade(fire, static_cast<BYTE>(va_arg(args, int)));
       break;
-    case 49: {
+    case WEAPON_KIND_REPAIR_STATION: {
       const float* const* record = va_arg(args, const float* const*);
       port->FireRepairStation(fire, record ? record[0] : nullptr, record ? record[1] : nullptr);
       break;
     }
-    case 50:
+    case WEAPON_KIND_TIME_BOMB:
       port->FireTimeBomb(fire, static_cast<BYTE>(va_arg(args, int)));
       break;
-    case 56: {
+    case WEAPON_KIND_EMP: {
       BYTE used = static_cast<BYTE>(va_arg(args, int));
       port->FireEMP(fire, used, va_arg(args, const float*));
       break;
     }
-    case 57: {
+    case WEAPON_KIND_TELEPORT: {
       BYTE type = static_cast<BYTE>(va_arg(args, int));
       port->FireTeleport(fire, type, va_arg(args, const float*));
       break;
     }
-    case 60: {
+    case WEAPON_KIND_WEB: {
       const float* const* record = va_arg(args, const float* const*);
       port->FireWeb(fire, record ? *record : nullptr);
       break;
     }
-    case 62: {
+    case WEAPON_KIND_CHARGE: {
       BYTE value = static_cast<BYTE>(va_arg(args, int));
       port->FireCharge(fire, value, va_arg(args, const float*));
       break;

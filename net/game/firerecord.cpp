@@ -6,17 +6,21 @@
 
 int NET_FireDataSize(int kind) {
   switch (kind) {
-    case 1: case 4: case 9: case 10: case 11: case 17: case 18: case 19: case 60:
+    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
+    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
+    case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB:
       return 12;  // a position or direction
-    case 2:
+    case WEAPON_KIND_MISSILE:
       return -1;  // a count and that many targets
-    case 5: case 50:
+    case WEAPON_KIND_BLADE: case WEAPON_KIND_TIME_BOMB:
       return 1;
-    case 6: case 8: case 48: case 51: case 52: case 53: case 55: case 58: case 59: case 61: case 63:
+    case WEAPON_KIND_FLAME: case WEAPON_KIND_GRENADE: case WEAPON_KIND_MD_FIELD: case WEAPON_KIND_BARRICADE:
+    case WEAPON_KIND_MINE: case WEAPON_KIND_COOLER: case WEAPON_KIND_STEALTH: case WEAPON_KIND_KAMIKAZE:
+    case WEAPON_KIND_BOOSTER: case WEAPON_KIND_EXTENSION: case WEAPON_KIND_LIGHTNING:
       return 0;
-    case 49:
+    case WEAPON_KIND_REPAIR_STATION:
       return 24;  // two positions
-    case 56: case 57: case 62:
+    case WEAPON_KIND_EMP: case WEAPON_KIND_TELEPORT: case WEAPON_KIND_CHARGE:
       return 13;  // a byte and a position
     default:
       return -2;

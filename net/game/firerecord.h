@@ -5,6 +5,7 @@
 // then the data when the fire byte is not NONE.
 #pragma once
 
+#include "net/game/weaponkind.h"
 #include "platform/system/types.h"
 
 class CNetBuf;

@@ -35,55 +35,55 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
   w->m_byFire = fire.byFire;
   w->m_byCount = 1;
   switch (fire.Kind()) {
-    case 2: {
+    case WEAPON_KIND_MISSILE: {
       int count = std::min<int>(d[0], CA_Weapon::MAX_SUBS);
       w->m_byCount = static_cast<BYTE>(count);
       for (int i = 0; i < count; ++i) w->m_aSubs[i].byByte = d[1 + i];
       w->m_byFieldMask |= WPN_BYTE | WPN_POS_SHORT | WPN_VEL_CHAR;
       break;
     }
-    case 4: case 9:
+    case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER:
       PutFloats(s.afVelocity, d);
       w->m_byFieldMask |= WPN_VEL_FLOAT;
       break;
-    case 8:
+    case WEAPON_KIND_GRENADE:
       w->m_byFieldMask |= WPN_POS_SHORT | WPN_VEL_CHAR;
       break;
-    case 10:
+    case WEAPON_KIND_ROCKET:
       // A rocket's velocity is its speed along the direction, too large for
       // the byte form.
       PutFloats(s.afVelocity, d);
       w->m_byFieldMask |= WPN_POS_SHORT | WPN_VEL_FLOAT;
       break;
-    case 5:
+    case WEAPON_KIND_BLADE:
       s.byByte = d[0];
       w->m_byFieldMask |= WPN_BYTE;
       break;
-    case 50:
+    case WEAPON_KIND_TIME_BOMB:
       // The fuse's presses, then the bomb's position as the server follows
       // it.
       s.byByte = d[0];
       w->m_byFieldMask |= WPN_BYTE | WPN_POS_FLOAT;
       break;
-    case 49:
+    case WEAPON_KIND_REPAIR_STATION:
       // The start, then the device's position as the server follows it; the
       // byte names the robot a direct hit repaired.
       PutFloats(s.afPosition, d);
       PutFloats(s.afVelocity, d + 12);
       w->m_byFieldMask |= WPN_POS_FLOAT | WPN_VEL_FLOAT | WPN_BYTE;
       break;
-    case 56: case 57: case 62:
+    case WEAPON_KIND_EMP: case WEAPON_KIND_TELEPORT: case WEAPON_KIND_CHARGE:
       s.byByte = d[0];
       PutFloats(s.afPosition, d + 1);
       w->m_byFieldMask |= WPN_BYTE | WPN_POS_FLOAT;
       break;
-    case 60:
+    case WEAPON_KIND_WEB:
       // The web's fire recomputes its velocity from the pole: the position
       // field carries the web as the server follows it after the fire.
       PutFloats(s.afPosition, d);
       w->m_byFieldMask |= WPN_POS_FLOAT;
       break;
-    case 51: case 52:
+    case WEAPON_KIND_BARRICADE: case WEAPON_KIND_MINE:
       w->m_byFieldMask |= WPN_POS_FLOAT;
       break;
     default:
@@ -98,17 +98,18 @@ int NET_GetFireData(const CA_Weapon* w, BYTE* data, int size) {
   if (need < 0 || need > size || w->m_byCount < 1) return -1;
   const SWeaponSub& s = w->m_aSubs[0];
   switch (kind) {
-    case 2:
+    case WEAPON_KIND_MISSILE:
       data[0] = w->m_byCount;
       for (int i = 0; i < w->m_byCount; ++i) data[1 + i] = w->m_aSubs[i].byByte;
       break;
-    case 1: case 11: case 17: case 18: case 19: case 60:
+    case WEAPON_KIND_GUN: case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
+    case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB:
       GetFloats(data, s.afPosition);
       break;
-    case 4: case 9:
+    case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER:
       GetFloats(data, s.afVelocity);
       break;
-    case 10: {
+    case WEAPON_KIND_ROCKET: {
       // The server follows the rocket's velocity; its fire takes the unit
       // direction.
       float d[3] = {s.afVelocity[0], s.afVelocity[1], s.afVelocity[2]};
@@ -118,14 +119,14 @@ int NET_GetFireData(const CA_Weapon* w, BYTE* data, int size) {
       GetFloats(data, d);
       break;
     }
-    case 5: case 50:
+    case WEAPON_KIND_BLADE: case WEAPON_KIND_TIME_BOMB:
       data[0] = s.byByte;
       break;
-    case 49:
+    case WEAPON_KIND_REPAIR_STATION:
       GetFloats(data, s.afPosition);
       GetFloats(data + 12, s.afVelocity);
       break;
-    case 56: case 57: case 62:
+    case WEAPON_KIND_EMP: case WEAPON_KIND_TELEPORT: case WEAPON_KIND_CHARGE:
       data[0] = s.byByte;
       GetFloats(data + 1, s.afPosition);
       break;

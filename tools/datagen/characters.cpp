@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "Engine/motion/keyflags.h"
 #include "tools/datagen/charwriter.h"
 #include "tools/datagen/weaponkinds.h"
 #include "tools/datagen/datagen.h"
 
 namespace {
 
-constexpr std::uint32_t kMovesAllowed = 0x80000000u, kNoGravity = 0x40000000u, kInterruptible = 0x20000000u;
+constexpr std::uint32_t kMovesAllowed = MOTION_KEY_MOVES_ALLOWED, kNoGravity = MOTION_KEY_NO_GRAVITY,
+                        kInterruptible = MOTION_KEY_INTERRUPTIBLE;
 constexpr std::uint8_t kSwitch = 0x80;
 constexpr std::int16_t kZeroAngle = 2880;
 // The model's object ids: 0 hips (root), 1 body (aim part), 2 head, 3 and 4
@@ -225,10 +227,21 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
     const char* model;  // under geom/option/, empty for none
     std::uint32_t flags;
   };
-  const Kind kinds[] = {{0, "", 0},         {1, "cannon", 0},      {2, "missile", 0},     {4, "laser", 0},
-                        {5, "laser", 0},    {6, "emp", 0},         {8, "cannon", 0},      {9, "laser", 0},
-                        {10, "missile", 0}, {11, "scattergun", 0}, {17, "machinegun", 0}, {18, "scattergun", 0},
-                        {19, "cannon", 0}};
+  const Kind kinds[] = {
+      {0, "", 0},
+      {WEAPON_KIND_GUN, "cannon", 0},
+      {WEAPON_KIND_MISSILE, "missile", 0},
+      {WEAPON_KIND_LASER, "laser", 0},
+      {WEAPON_KIND_BLADE, "laser", 0},
+      {WEAPON_KIND_FLAME, "emp", 0},
+      {WEAPON_KIND_GRENADE, "cannon", 0},
+      {WEAPON_KIND_HOLD_LASER, "laser", 0},
+      {WEAPON_KIND_ROCKET, "missile", 0},
+      {WEAPON_KIND_SHOT_OBJECT, "scattergun", 0},
+      {WEAPON_KIND_MACHINE_GUN, "machinegun", 0},
+      {WEAPON_KIND_BOUNDING_OBJ, "scattergun", 0},
+      {WEAPON_KIND_HEAVY_GUN, "cannon", 0},
+  };
   std::vector<WeaponRecordDesc> weapons;
   for (const Kind& k : kinds) {
     WeaponRecordDesc w;
@@ -242,7 +255,7 @@ void GenerateCharacters(std::vector<GeneratedFile>& out) {
       w.sets.push_back(set);
     }
     // The missile launcher's pods cover the antenna.
-    if (k.type == 2) w.hidden = {{16, 0}};
+    if (k.type == WEAPON_KIND_MISSILE) w.hidden = {{16, 0}};
     if (!FillWeaponRecordA(k.type, &w) && !FillWeaponRecordB(k.type, &w)) FillWeaponRecordC(k.type, &w);
     weapons.push_back(w);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/game/weaponkind.h"
 #include "tools/datagen/charwriter.h"
 #include "tools/datagen/datagen.h"
 

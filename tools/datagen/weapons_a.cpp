@@ -86,23 +86,23 @@ void MissileModel(std::vector<GeneratedFile>& out) {
 bool FillWeaponRecordA(std::uint16_t type, WeaponRecordDesc* record) {
   std::string b;
   switch (type) {
-    case 1:  // gun
+    case WEAPON_KIND_GUN:  // gun
       Put(b, 12), PutF(b, 20.0f), Put(b, 60), Put(b, 8), PutF(b, 3.0f), PutF(b, 0.5f), Put(b, 54), Put(b, 4);
       PutSounds(b, kGunHit, kGunFire, 0);
       PutLines(b, {"CANNON", "muzzle2", "GunFlash.pak", "GunHit.pak"});
       break;
-    case 2:  // missile launcher
+    case WEAPON_KIND_MISSILE:  // missile launcher
       Put(b, 300), Put(b, 60), Put(b, 100), PutF(b, 120.0f), PutF(b, 8.0f), PutF(b, 0.1f), PutF(b, 1.5f),
           PutF(b, 1.0f), Put(b, 59), Put(b, 76), PutF(b, 3.0f), Put(b, 100), Put(b, 50), Put(b, 1);
       PutSounds(b, kMissileHit, kMissileFire, 0);
       PutLines(b, {"MISSILE", "Missile.pak"});
       break;
-    case 4:  // laser
+    case WEAPON_KIND_LASER:  // laser
       Put(b, 30), Put(b, 20), PutF(b, 80.0f), Put(b, 4);
       PutSounds(b, kLaserHit, kLaserFire, 0);
       PutLines(b, {"LASER", "muzzle1", "LaserSegment.pak", "LaserHit.pak"});
       break;
-    case 5:  // blade: the walker's parts 6 and 7
+    case WEAPON_KIND_BLADE:  // blade: the walker's parts 6 and 7
       Put(b, 25), Put(b, 2), Put(b, 6), Put(b, 7);
       PutSounds(b, kBladeHit, kBladeFire, 0);
       break;

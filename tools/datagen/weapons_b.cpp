@@ -116,7 +116,7 @@ Image BeamTexture() {
 bool FillWeaponRecordB(std::uint16_t type, WeaponRecordDesc* record) {
   Block b;
   switch (type) {
-    case 6:
+    case WEAPON_KIND_FLAME:
       // Flame animation, part, speed, spread (engine angle units), damage per
       // burning particle, heat per frame, heat given to the burnt enemy.
       // The particles fly 1.25 a frame for the animation's 12 frames: a
@@ -127,17 +127,17 @@ bool FillWeaponRecordB(std::uint16_t type, WeaponRecordDesc* record) {
       b.I(121).I(kRightArm).F(1.25f).F(64.0f).I(2).F(8.0f).F(3.0f).Sounds(kFlameHit, kFlameFire, 0);
       b.Line("FLAMETHROWER").Line("muzzle2");
       break;
-    case 8:
+    case WEAPON_KIND_GRENADE:
       // Throw speed, interval, fuse, part, maximum damage, radius, heat.
       b.F(0.8f).I(30).I(90).I(kRightArm).I(40).F(8.0f).F(60.0f).Sounds(kGrenadeHit, kGrenadeFire, 0);
       b.Line("GRENADE LAUNCHER").Line("Grenade.pak");
       break;
-    case 9:
+    case WEAPON_KIND_HOLD_LASER:
       // Robot part, damage per frame, reserved, heat per frame, start heat.
       b.I(kRightArm).I(1).I(0).F(3.0f).F(100.0f).Sounds(kHoldLaserHit, kHoldLaserLoop, 0);
       b.Line("HOLD LASER").Line("HoldBeam.pak").Line("HoldHit.pak");
       break;
-    case 10:
+    case WEAPON_KIND_ROCKET:
       // Maximum damage, radius, victim heat per point of damage, decal
       // animation, heat, life, interval, speed, part, explosion frames.
       b.I(35).F(6.0f).F(2.0f).I(197).F(80.0f).I(90).I(25).F(2.5f).I(kRightArm).I(20);

@@ -131,10 +131,10 @@ void EffectPackage(const char* file, const MeshBuilder& m, int hold, int fade, s
 bool FillWeaponRecordC(std::uint16_t type, WeaponRecordDesc* record) {
   std::string block;
   switch (type) {
-    case 11: block = ScatterGunBlock(); break;
-    case 17: block = MachineGunBlock(); break;
-    case 18: block = BouncingShotBlock(); break;
-    case 19: block = HeavyGunBlock(); break;
+    case WEAPON_KIND_SHOT_OBJECT: block = ScatterGunBlock(); break;
+    case WEAPON_KIND_MACHINE_GUN: block = MachineGunBlock(); break;
+    case WEAPON_KIND_BOUNDING_OBJ: block = BouncingShotBlock(); break;
+    case WEAPON_KIND_HEAVY_GUN: block = HeavyGunBlock(); break;
     default: return false;
   }
   record->initFlag = 1;

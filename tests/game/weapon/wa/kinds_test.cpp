@@ -9,7 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "game/controls/commandbits.h"
 #include "game/effect/eventscript.h"
+#include "game/input/input.h"
 #include "game/weapon/beam.h"
 #include "game/weapon/blade.h"
 #include "game/weapon/gun.h"
@@ -159,6 +161,32 @@ TEST(MissileLocks, TubesAreSpreadOverTheHeldCharacters) {
     SpreadTubesOverLocks(c.tubes, held, c.locks, got.data());
     EXPECT_EQ(got, c.targets) << c.tubes << " tubes, " << c.locks << " locks";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fire command as the player holds it: the gun aims where the view
+// looks and fires while the command is held, once per interval; nothing
+// without it.
+TEST_F(WeaponScene, HoldingTheFireCommandFiresTheGunOncePerInterval) {
+  CHARACTER* shooter = Add(1, 0, 0, 0);
+  ASSERT_NE(shooter, nullptr);
+  auto* gun = static_cast<CWH_Gun*>(Weapon(shooter, 1));
+  ASSERT_NE(gun, nullptr);
+  bServerSystem = 1;
+  dwCurrentFrameKey = 0;
+  gun->InputHandler();
+  EXPECT_EQ(gun->Bullets().GetCount(), 0) << "no command, no shot";
+  dwCurrentFrameKey = CMD_FIRE;
+  gun->InputHandler();
+  EXPECT_EQ(gun->Bullets().GetCount(), 1) << "the held command fires";
+  gun->InputHandler();
+  EXPECT_EQ(gun->Bullets().GetCount(), 1) << "the interval has not passed";
+  dwCurrentFrameKey = 0;
+  ReleaseAllCharacter();
+  ClearCharacterTable();
 }
 
 }  // namespace
