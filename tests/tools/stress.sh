@@ -14,6 +14,9 @@
 #   -R, -E  only the tests whose names match, or do not match, the regex
 #   -o  where each round's ctest output is kept (<build>/stress)
 #
+# To end early, make the file <log folder>/stop: no further round starts,
+# and the table covers the rounds that ran.
+#
 # The tests that make network namespaces (the LAN tests: their program's
 # name holds "_lan_") run one after another after the others in each round,
 # under `flock` on the lock file QUARN_LAN_LOCK (/tmp/quarn-lan.lock) when
@@ -26,7 +29,7 @@
 set -uo pipefail
 
 rounds=10 cores=2 busy=2 jobs= include= exclude= logs=
-usage() { sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while getopts "n:c:b:j:R:E:o:h" opt; do
   case $opt in
     n) rounds=$OPTARG ;;
@@ -50,6 +53,7 @@ done
 jobs=${jobs:-$cores}
 logs=${logs:-$build/stress}
 mkdir -p "$logs"
+rm -f "$logs/stop" "$logs"/round-*.log
 lock=${QUARN_LAN_LOCK:-/tmp/quarn-lan.lock}
 cpus="0-$((cores - 1))"
 
@@ -98,7 +102,9 @@ lan_regex=
 
 echo "stress: ${#all_tests[@]} tests (${#lan_tests[@]} LAN), $rounds rounds, $cores cores, $busy busy loops, $jobs at once"
 echo "stress: each round's output in $logs/round-<n>.log"
+ran=0
 for ((round = 1; round <= rounds; ++round)); do
+  [ -e "$logs/stop" ] && break
   log=$logs/round-$round.log
   : >"$log"
   start=$(date +%s)
@@ -116,12 +122,13 @@ for ((round = 1; round <= rounds; ++round)); do
   fi
   failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$log" | head -1)
   echo "stress: round $round/$rounds took $(($(date +%s) - start)) s, $failed not passed"
+  ran=$round
 done
 stop_spinners
 
 # One line per test and round: "name status", from ctest's result lines
 # ("  3/40 Test  #7: Suite.Case ........   Passed   12.01 sec").
-python3 - "$logs" "$rounds" "${all_tests[@]}" <<'EOF'
+python3 - "$logs" "$ran" "${all_tests[@]}" <<'EOF'
 import re, sys
 logs, rounds, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 line = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (\S+) \.*\s*(\*\*\*)?(\S+)")
