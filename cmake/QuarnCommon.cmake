@@ -204,6 +204,13 @@ function(quarn_gtest name)
   if(T_LOCKS)
     list(APPEND extra RESOURCE_LOCK "${T_LOCKS}")
   endif()
+  # The game's fixed port is the machine's, not this run's: its tests also
+  # take a lock file that every test run on the machine takes for it
+  # (tests/run_in_folder.sh), so that a run in another build tree does not
+  # find the port taken.
+  if("game_port" IN_LIST T_LOCKS)
+    list(APPEND extra ENVIRONMENT "QUARN_TEST_LOCK=/tmp/quarn-game-port.lock")
+  endif()
   if(T_COST)
     list(APPEND extra COST ${T_COST})
   endif()

@@ -295,9 +295,10 @@ bool Server::WaitForFrames(int frames, bool pointer) {
   XSync(m_display, False);
   drop();
   if (counted < frames)
-    std::fprintf(stderr, "the game's window drew %d of %d frames within %.0f s after an input step (it stopped drawing or "
-                 "closed)\n", counted, frames,
-                 kFrameSeconds);
+    std::fprintf(stderr,
+                 "the game's window drew %d of %d frames within %.0f s after an input step (it stopped drawing or "
+                 "closed)\n",
+                 counted, frames, kFrameSeconds);
   return counted >= frames;
 }
 
