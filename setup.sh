@@ -17,7 +17,7 @@ packages=(
   libbullet-dev  # benchmarks only: the reference collision library bench/collision compares with
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev zlib1g-dev
   fonts-dejavu-core fonts-nanum python3 python3-pyftpdlib
-  xvfb libx11-dev libxtst-dev
+  xvfb libx11-dev libxtst-dev libxdamage-dev
   iproute2  # the LAN tests join two network namespaces of their own
   xfonts-base  # the fonts message boxes are drawn with on the tests' private X server
   libcurl4-openssl-dev libgtk-3-dev curl gzip  # the patch programs

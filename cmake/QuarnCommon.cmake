@@ -204,9 +204,23 @@ function(quarn_gtest name)
   if(T_LOCKS)
     list(APPEND extra RESOURCE_LOCK "${T_LOCKS}")
   endif()
+  # The game's fixed port is the machine's, not this run's: its tests also
+  # take a lock file that every test run on the machine takes for it
+  # (tests/run_in_folder.sh), so that a run in another build tree does not
+  # find the port taken.
+  if("game_port" IN_LIST T_LOCKS)
+    list(APPEND extra ENVIRONMENT "QUARN_TEST_LOCK=/tmp/quarn-game-port.lock")
+  endif()
   if(T_COST)
     list(APPEND extra COST ${T_COST})
   endif()
+  # A test that cannot make its machinery here (network namespaces without
+  # root, say) calls GTEST_SKIP; ctest then reports it as skipped, not as
+  # passed: a program whose every test was skipped ends with status 77
+  # (tests/test_main.cpp). Each case of an integration program runs as a
+  # program of its own, so its skip is seen whatever CMake's test discovery
+  # makes of GoogleTest's output.
+  list(APPEND extra SKIP_RETURN_CODE 77)
   if(T_LABELS STREQUAL "unit")
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${name} PROPERTIES LABELS unit ${extra})

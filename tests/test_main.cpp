@@ -21,6 +21,8 @@
 namespace {
 
 constexpr const char* kFolderVariable = "QUARN_TEST_FOLDER";
+// The exit status of a run that skipped every test it ran.
+constexpr int kAllSkipped = 77;
 
 // Moves this process into a fresh folder of its own and starts the program
 // again there. Returns when it is already in its folder (the variable is set)
@@ -51,6 +53,11 @@ int main(int argc, char** argv) {
   ::setenv("QUARN_BIN_DIR", QUARN_BIN_DIR, 0);
   ::testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();
+  // A run whose tests were all skipped (their machinery could not be made
+  // here) ends with the status ctest counts as skipped (SKIP_RETURN_CODE in
+  // quarn_gtest), so that it does not read as passed.
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  const bool allSkipped = result == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0;
   // Only the program that made the folder removes it (a program it starts
   // inherits the variable).
   const char* folder = std::getenv(kFolderVariable);
@@ -59,5 +66,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-  return result;
+  return allSkipped ? kAllSkipped : result;
 }

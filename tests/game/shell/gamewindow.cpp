@@ -178,14 +178,12 @@ void MoveTo(xscreen::Server& x, double fx, double fy) {
 
 void Type(xscreen::Server& x, const std::string& text) {
   for (char c : text) {
-    if (c == '_' || c == '|' || (c >= 'A' && c <= 'Z')) {
-      x.KeyDown(XK_Shift_L, true);
-      x.Key(c == '_' ? XK_underscore : c == '|' ? XK_bar : static_cast<unsigned long>(c));
-      x.KeyDown(XK_Shift_L, false);
-    } else {
-      x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));  // Latin-1 keysyms are the characters
-    }
+    if (c == '_' || c == '|' || (c >= 'A' && c <= 'Z'))
+      x.TypeKey(c == '_' ? XK_underscore : c == '|' ? XK_bar : static_cast<unsigned long>(c), true);
+    else
+      x.TypeKey(static_cast<unsigned long>(static_cast<unsigned char>(c)), false);  // Latin-1 keysyms are the characters
   }
+  x.TypingDone();
 }
 
 }  // namespace gamewindow

@@ -64,7 +64,9 @@ bool IsAmber(std::uint32_t c);
 bool IsCream(std::uint32_t c);
 bool IsRed(std::uint32_t c);
 
-// A click, or the pointer moved without one, at a point in fractions.
+// A click, or the pointer moved without one, at a point in fractions, as a
+// hand gives it: the pointer goes there, and the button goes down and up
+// once the game has taken the move (xscreen::Server::Click).
 void ClickAt(xscreen::Server& x, double fx, double fy);
 // Clicks at the point (fractions) and waits until the title bar (the band
 // from y = 0.04 to 0.11 over the middle half) shows another screen; that
@@ -72,7 +74,8 @@ void ClickAt(xscreen::Server& x, double fx, double fy);
 xscreen::Image ClickToNextScreen(xscreen::Server& x, gameprocess::Game& game, double fx, double fy);
 void MoveTo(xscreen::Server& x, double fx, double fy);
 // Types `text` with XTest on the server's US keymap: upper-case letters,
-// '_' and '|' with Shift held, every other character as its Latin-1 keysym.
+// '_' and '|' with Shift held, every other character as its Latin-1 keysym;
+// returns once the game has taken the last key.
 void Type(xscreen::Server& x, const std::string& text);
 
 }  // namespace gamewindow

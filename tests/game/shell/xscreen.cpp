@@ -6,6 +6,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,9 +24,23 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/patience.h"
+
 extern char** environ;
 
 namespace xscreen {
+namespace {
+
+// Whole frames the game's window draws after an input step before the
+// next: two are enough when the game reads its input once per frame (see
+// xscreen.h); the third allows for a frame whose picture the server took
+// late.
+constexpr int kFramesPerStep = 3;
+// How long a step waits for those frames: only reached when the program
+// stopped drawing (a hang, its end).
+constexpr double kFrameSeconds = quarntest::Patience(60);
+
+}  // namespace
 
 int Image::Brightest(int x0, int y0, int x1, int y1) const {
   int best = 0;
@@ -77,6 +93,8 @@ Server::Server(int width, int height) : m_width(width), m_height(height) {
   // must not end the test program (Xlib's default handler exits).
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   m_display = XOpenDisplay(m_name.c_str());
+  int damageError = 0;
+  if (m_display && !XDamageQueryExtension(m_display, &m_damageEvent, &damageError)) m_damageEvent = -1;
 }
 
 Server::~Server() {
@@ -204,35 +222,148 @@ void Server::PaceRepeatedPress(unsigned char code) {
   m_released.reset();
 }
 
+unsigned long Server::GameWindowForInput(bool pointer) {
+  Window game = FindWindow("Quarn");
+  if (!game) return 0;
+  Window root = DefaultRootWindow(m_display), at = None;
+  if (!pointer) {
+    int revert = 0;
+    XGetInputFocus(m_display, &at, &revert);
+  }
+  if (pointer || at == PointerRoot) {
+    // Keys without a focus window go to the window under the pointer.
+    Window rootReturn = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(m_display, root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return 0;
+    at = child;
+  }
+  // Up to the top-level window that holds it.
+  while (at != None && at != PointerRoot && at != root) {
+    if (at == game) return game;
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, at, &rootReturn, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    at = parent;
+  }
+  return 0;
+}
+
+bool Server::WaitForFrames(int frames, bool pointer) {
+  if (!m_display || m_damageEvent < 0) return true;
+  Window game = GameWindowForInput(pointer);
+  if (!game) return true;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(m_display, game, &a)) return true;
+  const long whole = static_cast<long>(a.width) * a.height;
+  // Made now, after the input step reached the server: everything it
+  // reports was drawn after the step.
+  Damage damage = XDamageCreate(m_display, game, XDamageReportRawRectangles);
+  XSync(m_display, False);
+  auto drop = [&] {
+    XEvent e;
+    while (XCheckTypedEvent(m_display, m_damageEvent + XDamageNotify, &e)) {
+    }
+  };
+  drop();
+  // A frame is counted once the window has drawn as many pixels as it has
+  // (a frame may come in bands): the game draws whole frames, while small
+  // rectangles would be the server's own pointer or a box over the window.
+  long drawn = 0;
+  int counted = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kFrameSeconds);
+  while (counted < frames && std::chrono::steady_clock::now() < end) {
+    if (!XPending(m_display)) {
+      pollfd p{ConnectionNumber(m_display), POLLIN, 0};
+      ::poll(&p, 1, 200);
+      // The window may have gone meanwhile (the program ended).
+      if (!XPending(m_display) && !XGetWindowAttributes(m_display, game, &a)) break;
+      continue;
+    }
+    XEvent e;
+    XNextEvent(m_display, &e);
+    if (e.type != m_damageEvent + XDamageNotify) continue;
+    const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
+    drawn += static_cast<long>(d.area.width) * d.area.height;
+    if (drawn * 2 >= whole) {
+      ++counted;
+      drawn = 0;
+    }
+  }
+  XDamageDestroy(m_display, damage);
+  XSync(m_display, False);
+  drop();
+  if (counted < frames)
+    std::fprintf(stderr,
+                 "the game's window drew %d of %d frames within %.0f s after an input step (it stopped drawing or "
+                 "closed)\n",
+                 counted, frames, kFrameSeconds);
+  return counted >= frames;
+}
+
+template <class Send>
+void Server::SendAndWait(bool pointer, Send send) {
+  if (!m_display) return;
+  send();
+  XSync(m_display, False);
+  WaitForFrames(kFramesPerStep, pointer);
+}
+
+// A tap goes down and up at once and then waits: held across frames, a key
+// would repeat on a server whose key repeat is on once a slow frame took
+// longer than the repeat delay. The game still sees every tap, held for one
+// frame (its input devices keep a release until the press was read).
 void Server::Key(unsigned long keysym) {
   if (!m_display) return;
   KeyCode code = XKeysymToKeycode(m_display, keysym);
   PaceRepeatedPress(code);
-  XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-  XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+  SendAndWait(false, [&] {
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+  });
   m_released.set(code);
-  XFlush(m_display);
 }
 
 void Server::KeyDown(unsigned long keysym, bool down) {
   if (!m_display) return;
   KeyCode code = XKeysymToKeycode(m_display, keysym);
   if (down) PaceRepeatedPress(code);
-  XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+  SendAndWait(false, [&] { XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime); });
   if (!down) m_released.set(code);
+}
+
+void Server::TypeKey(unsigned long keysym, bool shifted) {
+  if (!m_display) return;
+  KeyCode code = XKeysymToKeycode(m_display, keysym);
+  KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+  if (shifted) {
+    PaceRepeatedPress(shift);
+    XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+  }
+  PaceRepeatedPress(code);
+  XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+  XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+  m_released.set(code);
+  if (shifted) {
+    XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    m_released.set(shift);
+  }
   XFlush(m_display);
+}
+
+void Server::TypingDone() {
+  if (!m_display) return;
+  XSync(m_display, False);
+  WaitForFrames(kFramesPerStep, false);
 }
 
 void Server::Button(unsigned int button, bool down) {
-  if (!m_display) return;
-  XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime);
-  XFlush(m_display);
+  SendAndWait(true, [&] { XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime); });
 }
 
 void Server::Move(int x, int y) {
-  if (!m_display) return;
-  XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
-  XFlush(m_display);
+  SendAndWait(true, [&] { XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime); });
 }
 
 void Server::MoveBy(int dx, int dy) {
@@ -242,11 +373,9 @@ void Server::MoveBy(int dx, int dy) {
 }
 
 void Server::Click(int x, int y) {
-  if (!m_display) return;
-  XTestFakeMotionEvent(m_display, 0, x, y, CurrentTime);
-  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-  XFlush(m_display);
+  Move(x, y);
+  Button(1, true);
+  Button(1, false);
 }
 
 unsigned long Server::FindWindow(const std::string& title) {

@@ -1,6 +1,20 @@
 // A private X server (Xvfb) for tests that look at the game's window as a
 // player does: the screen's pixels, keys and clicks through the XTest
 // extension, and closing the window as a window manager would.
+//
+// Input is given as a hand gives it. The game reads the pointer's position
+// and the keys once per frame, so a pointer moved and pressed in the same
+// instant can reach one frame together, and the press then lands where the
+// game's cursor stood before. So each step waits until the game has taken
+// the one before: after a move, a press, a release or a key tap that goes
+// to the game's window, the window must have drawn three more whole frames
+// (seen through the DAMAGE extension, as the server reports the pictures
+// the game puts into its window). The first of them may have been drawn
+// from input read before the step; the second was begun after the game had
+// read past it; the third is a margin. No clock is involved: a slow frame
+// makes the wait longer, never too short. Windows of other programs
+// (message boxes, the patch programs) take each event with its own
+// position as it comes, so input to them does not wait.
 #pragma once
 #include <sys/types.h>
 
@@ -46,21 +60,36 @@ class Server {
   // reused and the pixels come through shared memory, so polling the screen
   // neither sends every picture over the socket nor maps new memory for it.
   void Capture(Image& into);
-  // A key pressed and released, or held down and let go (X keysyms such as
-  // XK_Escape).
+  // A key tapped (down and up at once), or held down and let go (X keysyms
+  // such as XK_Escape); each waits until the game has taken it.
   void Key(unsigned long keysym);
   void KeyDown(unsigned long keysym, bool down);
-  // Moves the pointer to the screen point and clicks the left button.
+  // Keys typed one after another as text, without waiting between them
+  // (text reaches the game as a queue of characters, read whole each
+  // frame); `shifted` holds Shift for the key. Call TypingDone after the
+  // last, so that the next step finds the text taken.
+  void TypeKey(unsigned long keysym, bool shifted);
+  void TypingDone();
+  // Moves the pointer to the screen point, waits until the game has taken
+  // the move, then presses and lets go of the left button, each taken in
+  // turn.
   void Click(int x, int y);
-  // Moves the pointer to the screen point without a click.
+  // Moves the pointer to the screen point without a click, and waits until
+  // the game has taken the move.
   void Move(int x, int y);
   // Moves the mouse by (dx, dy), as a hand moves it: the pointer goes with
   // it up to the screen's edge, a program reading the mouse's own motion
   // sees all of it.
   void MoveBy(int dx, int dy);
   // Holds down or lets go of a pointer button (1 left, 2 middle, 3 right)
-  // where the pointer is.
+  // where the pointer is, and waits until the game has taken it.
   void Button(unsigned int button, bool down);
+  // Waits until the game's window, when it is the one that takes the
+  // pointer (`pointer`) or the keys, has drawn `frames` whole frames from
+  // now; true at once when input goes to another program's window or to
+  // none. False when the window drew no such frames within the time-out
+  // (the program stopped drawing or ended).
+  bool WaitForFrames(int frames, bool pointer);
   // Asks the top-level window with that title to close (WM_DELETE_WINDOW);
   // false when there is no such window.
   bool Close(const std::string& title);
@@ -77,6 +106,13 @@ class Server {
  private:
   unsigned long FindWindow(const std::string& title);
   void PaceRepeatedPress(unsigned char code);
+  // The game's top-level window when it is the one under the pointer
+  // (`pointer`) or the one the keys go to; 0 otherwise.
+  unsigned long GameWindowForInput(bool pointer);
+  // Sends what the callback asks of the server, then waits until the game
+  // has taken it (WaitForFrames).
+  template <class Send>
+  void SendAndWait(bool pointer, Send send);
 
   int m_width, m_height;
   pid_t m_pid = -1;
@@ -94,6 +130,8 @@ class Server {
   XImage* m_shot = nullptr;
   void* m_segment = nullptr;  // its XShmSegmentInfo
   bool m_sharedFailed = false;
+  // The first event number of the DAMAGE extension, -1 without it.
+  int m_damageEvent = -1;
 };
 
 }  // namespace xscreen
