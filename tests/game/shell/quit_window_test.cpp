@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/game/shell/gameprocess.h"
@@ -43,6 +44,9 @@ struct Case {
   Way way;
   const char* name;
 };
+
+// The case's name in test listings (not the bytes of its pointer).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Quitting : public testing::TestWithParam<Case> {
  protected:
@@ -83,9 +87,11 @@ class Quitting : public testing::TestWithParam<Case> {
     return true;
   }
 
-  // Escape opens the pause menu, EXIT GAME its question, YES ends the
-  // program.
+  // In the arena (a key ends the opening score table; at that table a key
+  // only asks to enter), Escape opens the pause menu, EXIT GAME its
+  // question, YES ends the program.
   bool ExitGame() {
+    if (gamewindow::PressSpaceUntilInArena(x, game).width == 0) return Fail("not in the arena");
     x.KeyDown(XK_Escape, true);
     xscreen::Image pause = gamewindow::WaitForScreen(x, game, gamewindow::PauseMenuShown, quarntest::Patience(60));
     x.KeyDown(XK_Escape, false);
