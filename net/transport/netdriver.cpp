@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <new>
 
 #include "net/transport/netbuf.h"
 
@@ -15,18 +16,21 @@ CNetDriver::~CNetDriver() { --m_init_cnt; }
 namespace {
 
 // Every driver GetSystemNetDriver made, and every initialised loopback
-// endpoint; both newest first. The lists live until the process image goes:
-// the library frees the drivers when it is unloaded, and at exit that
-// comes after the exit handlers, which would already have destroyed
-// function-local static lists (a driver's release would then walk freed
-// memory). Left undestroyed, they hold nothing once the drivers are gone.
+// endpoint; both newest first. The lists are never destroyed: the library
+// frees the drivers when it is unloaded, and at exit that comes after the
+// exit handlers, which would already have destroyed function-local static
+// lists (a driver's release would then walk freed memory). Once the drivers
+// are released the lists are empty and own no memory.
+alignas(std::list<CNetDriver*>) unsigned char g_driverListStorage[sizeof(std::list<CNetDriver*>)];
+alignas(std::list<CNetLoopDriver*>) unsigned char g_endpointListStorage[sizeof(std::list<CNetLoopDriver*>)];
+
 std::list<CNetDriver*>& DriverList() {
-  static auto* list = new std::list<CNetDriver*>;
+  static std::list<CNetDriver*>* list = new (g_driverListStorage) std::list<CNetDriver*>;
   return *list;
 }
 
 std::list<CNetLoopDriver*>& EndpointList() {
-  static auto* list = new std::list<CNetLoopDriver*>;
+  static std::list<CNetLoopDriver*>* list = new (g_endpointListStorage) std::list<CNetLoopDriver*>;
   return *list;
 }
 

@@ -240,15 +240,20 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   // tree gives the triangle under it, which can stand on the terrace above:
   // it then walks into the terrace's face (the generated arenas carry few
   // waypoints), and a match once ended with no robot destroyed.
-  gamewindow::Type(b.x, "setposition -5 1.5 10");
-  b.x.Key(XK_Return);
+  // A shot's knock-back can carry the robot away again before the list
+  // shows it there (the computer players already fire at it): it is then
+  // put down once more.
   auto onFloor = [](const std::map<int, Place>& robots) {
     for (const auto& [i, p] : robots)
       if (std::hypot(p.x + 5.0f, p.z - 10.0f) < 1.0f && p.y < 3.0f) return true;
     return false;
   };
   std::map<int, Place> moved;
-  for (int ask = 0; ask < 3 && !onFloor(moved) && b.game.Running(); ++ask) moved = Where(b, 5);
+  for (int put = 0; put < 3 && !onFloor(moved) && b.game.Running(); ++put) {
+    gamewindow::Type(b.x, "setposition -5 1.5 10");
+    b.x.Key(XK_Return);
+    for (int ask = 0; ask < 3 && !onFloor(moved) && b.game.Running(); ++ask) moved = Where(b, 5);
+  }
   EXPECT_TRUE(onFloor(moved)) << b.NetLog();
   b.x.Key(XK_Escape);  // closes the console
 
