@@ -25,6 +25,16 @@ using gamewindow::XEnvironment;
 
 constexpr int kScreenW = 1280, kScreenH = 720;  // a 16:9 display
 
+// The first company movie's picture, once the game has opened the movie
+// and drawn it lit in the middle of its picture; empty when it never does.
+xscreen::Image FirstMoviePicture(xscreen::Server& x, Game& game, const RECT& picture) {
+  if (!game.WaitForLog("Movie : movie\\wemba.mpg (")) return {};
+  const int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+  return WaitForScreen(x, game, [&](const xscreen::Image& s) {
+    return s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) > 100;
+  });
+}
+
 TEST(GameWindow, LoadingScreenThenMainMenuThenClosingTheWindowShutsDown) {
   xscreen::Server x(kScreenW, kScreenH);
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
@@ -76,12 +86,8 @@ TEST(GameWindow, MoviesPlayAndAHeldKeySkipsThem) {
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   Game game("xmovies");
   ASSERT_TRUE(game.Start(XEnvironment(x)));
-  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
-  RECT picture = plat::FitPicture(kScreenW, kScreenH, 800, 600);
-  int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
-  xscreen::Image movie = WaitForScreen(x, game, [&](const xscreen::Image& s) {
-    return s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) > 100;
-  });
+  const RECT picture = plat::FitPicture(kScreenW, kScreenH, 800, 600);
+  xscreen::Image movie = FirstMoviePicture(x, game, picture);
   ASSERT_GT(movie.width, 0) << "no movie picture\n" << game.Log();
   Save(movie, "shell_movie.png");
   EXPECT_LT(movie.Brightest(0, 0, picture.left, kScreenH), 8);  // the bars stay black
@@ -112,12 +118,8 @@ TEST(GameWindow, AShortTapSkipsExactlyOneMovie) {
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   Game game("xtap");
   ASSERT_TRUE(game.Start(XEnvironment(x)));
-  ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
-  RECT picture = plat::FitPicture(kScreenW, kScreenH, 800, 600);
-  int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
-  xscreen::Image movie = WaitForScreen(x, game, [&](const xscreen::Image& s) {
-    return s.Brightest(cx - 100, cy - 100, cx + 100, cy + 100) > 100;
-  });
+  const RECT picture = plat::FitPicture(kScreenW, kScreenH, 800, 600);
+  xscreen::Image movie = FirstMoviePicture(x, game, picture);
   ASSERT_GT(movie.width, 0) << "no movie picture\n" << game.Log();
   x.Key(XK_Escape);
   // The last movie, the intro, plays to its end.
