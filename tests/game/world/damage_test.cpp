@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/sound/sound.h"
+#include "Engine/sound/soundmanager.h"
 #include "Engine/timing/frameclock.h"
 #include "game/world/character.h"
 #include "game/world/charsound.h"
+#include "game/world/worldglobals.h"
+#include "platform/system/clock.h"
+#include "tests/Engine/sound/soundfixture.h"
 
 namespace {
 
@@ -117,6 +122,47 @@ TEST(Damage, HurtSoundTableIsBoundsChecked) {
   EXPECT_EQ(GetCharacterHurtSound(10), 0);
   EXPECT_EQ(GetCharacterHurtSound(-1), 0);
   EXPECT_EQ(GetCharacterHurtSound(5000), 0);
+}
+
+// The controlled robot's hurt sound plays at most once a second, however
+// often it is hit; hits on other robots make no hurt sound.
+class HurtSound : public soundtest::SoundFixture {};
+
+TEST_F(HurtSound, PlaysForTheControlledRobotAtMostOnceASecond) {
+  // A clock far from any reading an earlier hit in this process took.
+  plat::FakeClock clock(plat::TimeGetTime() + 0x40000000u);
+  plat::ScopedClock scoped(&clock);
+  AddFile("data/sound/hurt.wav", soundtest::Tone(30));
+  Start(Header() + soundtest::Line(30060, "data/sound/hurt.wav", 1));
+  ASSERT_TRUE(pSoundManager->IsDeviceAvailable());
+  Record own(100, 0), other(100, 0);
+  own.c.characterId = other.c.characterId = 1;  // hurt sound 30060
+  CHARACTER* saved = pControlCharacter;
+  pControlCharacter = &own.c;
+  // Each step: the milliseconds since the step before, the robot hit, and
+  // whether the hurt sound starts.
+  struct Step {
+    std::uint32_t after;
+    CHARACTER* victim;
+    bool plays;
+    const char* what;
+  } steps[] = {
+      {100, &own.c, true, "the first hit"},  // the sound timer's start lies 100 ms back
+      {1, &own.c, false, "a hit 1 ms later"},
+      {998, &own.c, false, "a hit 999 ms after the sound"},
+      {1, &own.c, true, "a hit a second after the sound"},
+      {1000, &other.c, false, "another robot's hit, a second later"},
+      {1, &own.c, true, "an own hit 1 ms after it: the other robot's hit took no turn"},
+  };
+  for (const Step& s : steps) {
+    clock.Advance(s.after);
+    CharacterDamage(s.victim, 1, nullptr, false);
+    EXPECT_EQ(pSoundManager->IsPlaying(PlayId(30060)), s.plays ? 1 : 0) << s.what;
+    StopSound(30060);
+  }
+  EXPECT_LT(own.c.armor, 100) << "every hit still costs armour";
+  EXPECT_LT(other.c.armor, 100);
+  pControlCharacter = saved;
 }
 
 TEST(MoveSounds, TablesAreBoundsChecked) {

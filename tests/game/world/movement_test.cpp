@@ -219,3 +219,60 @@ TEST(Movement, MotionSetAndAimingRestartAtTheSameFrame) {
   EXPECT_EQ(aim.dwFlags, 0x10011u);
   EXPECT_EQ(c->aimingMode, 0);
 }
+
+// A motion queued on the body starts at the next switch point: when a key
+// with the switch marker (the walk's keys 1 and 3 carry it) is followed by
+// one without it, or at the first key's end while the body idles (motion 0
+// of the set), at the queued key. Without the queued mark nothing switches.
+TEST(Movement, AQueuedMotionStartsAtTheNextSwitchPoint) {
+  DataArchive data;
+  ScopedCharacter robot(1);
+  ASSERT_TRUE(robot.ok);
+  CHARACTER* c = robot.c;
+  ASSERT_NE(c->containers.GetHead(), nullptr);
+  MOTION_CONTAINER* body = c->containers.GetHead()->value;
+  MOTION* fire = &c->motions[GetMotionIndex(c, 21)];
+  ASSERT_EQ(fire->keyCount, 2);
+  c->motionMode = 1;
+
+  // Walking: the queue waits through keys 0 and 1 and starts as key 2 ends.
+  ASSERT_TRUE(SetCharacterMotion(c, 1, 1, nullptr, 1));
+  c->queuedMotion = fire;
+  c->motionQueued = 1;
+  int lastWalkKey = -1, frames = 0;
+  bool sawKey1 = false;
+  while (GetMotionID(c) == 1 && frames < 200) {
+    lastWalkKey = body->keyIndex;
+    sawKey1 = sawKey1 || lastWalkKey == 1;
+    CharacterMotion(c, c->motionMode);
+    ++frames;
+  }
+  ASSERT_EQ(GetMotionID(c), 21) << "the queued motion started";
+  EXPECT_TRUE(sawKey1);
+  EXPECT_EQ(lastWalkKey, 2) << "it started where the switch marker ends";
+  EXPECT_EQ(body->keyIndex, 0);
+  EXPECT_EQ(body->current, fire);
+  EXPECT_EQ(c->motionQueued, 0);
+  EXPECT_EQ(c->queuedMotion, nullptr);
+  EXPECT_EQ(body->queuedKey, -1);
+
+  // A queued motion without the mark waits: the walk loops on.
+  ASSERT_TRUE(SetCharacterMotion(c, 1, 1, nullptr, 1));
+  c->queuedMotion = fire;
+  c->motionQueued = 0;
+  for (int i = 0; i < 80; ++i) CharacterMotion(c, c->motionMode);
+  EXPECT_EQ(GetMotionID(c), 1) << "two whole walks, no switch";
+  EXPECT_EQ(c->queuedMotion, fire);
+
+  // Idling: it starts as the first key ends, at the queued key.
+  ASSERT_TRUE(SetCharacterMotion(c, 0, 1, nullptr, 1));
+  c->queuedMotion = fire;
+  c->motionQueued = 1;
+  body->queuedKey = 1;
+  CharacterMotion(c, c->motionMode);  // the blend into key 0
+  EXPECT_EQ(GetMotionID(c), 0);
+  CharacterMotion(c, c->motionMode);
+  EXPECT_EQ(GetMotionID(c), 21);
+  EXPECT_EQ(body->keyIndex, 1) << "at the queued key";
+  EXPECT_EQ(c->queuedMotion, nullptr);
+}

@@ -9,6 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "Engine/camera/camera.h"
+#include "Engine/math/matrixops.h"
+#include "Engine/sprite/sprite.h"
 #include "game/controls/commandbits.h"
 #include "game/effect/eventscript.h"
 #include "game/input/input.h"
@@ -161,6 +164,111 @@ TEST(MissileLocks, TubesAreSpreadOverTheHeldCharacters) {
     SpreadTubesOverLocks(c.tubes, held, c.locks, got.data());
     EXPECT_EQ(got, c.targets) << c.tubes << " tubes, " << c.locks << " locks";
   }
+}
+
+// A view for the crosshair: an 800 x 600 screen, near 1 and far 200; the
+// camera set by LookAt. The engine's view globals come back afterwards.
+class Sight {
+ public:
+  Sight()
+      : m_Camera(Camera), m_View(matrix2), m_Projection(matrix1), m_Front(fFrontClippingDistance),
+        m_H(fHViewAngle), m_V(fVViewAngle) {
+    SetD3DProjectionMatrix(&matrix1, 1.0f, 0.75f, 1.0f, 200.0f);
+    fFrontClippingDistance = 1.0f;
+    fHViewAngle = 1.0f, fVViewAngle = 0.75f;
+  }
+  ~Sight() {
+    Camera = m_Camera, matrix2 = m_View, matrix1 = m_Projection;
+    fFrontClippingDistance = m_Front, fHViewAngle = m_H, fVViewAngle = m_V;
+  }
+  Sight(const Sight&) = delete;
+  Sight& operator=(const Sight&) = delete;
+  // The crosshair (the middle of the screen) on the point, seen from eye.
+  static void LookAt(__3DCOORD eye, __3DCOORD at) {
+    __3DCOORD up = {0, 1, 0};
+    SetCameraLookAt(&eye, &at, &up);
+  }
+
+ private:
+  __3DCOORD m_Camera;
+  D3DMATRIX m_View, m_Projection;
+  float m_Front, m_H, m_V;
+};
+
+// The launcher as the player aims it: each frame its input handler locks
+// the enemy under the crosshair into the highest free lock slot (not an
+// ally, not one already held), marks every held lock on the screen, drops a
+// lock whose robot is destroyed or leaves the screen, and on the fire
+// command sends the tubes over the held locks in slot order.
+TEST_F(WeaponScene, TheLauncherLocksOnAsTheCrosshairPassesAndSpreadsItsTubes) {
+  CHARACTER* shooter = Add(2, 0, 0, 0);
+  CHARACTER* a = Add(1, 1, -6, -20);
+  CHARACTER* ally = Add(1, 0, -3, -20);
+  CHARACTER* b = Add(1, 1, 0, -20);
+  CHARACTER* c = Add(1, 1, 6, -20);
+  CHARACTER* d = Add(1, 1, 3, -16);
+  ASSERT_TRUE(shooter && a && ally && b && c && d);
+  auto* h = static_cast<CWH_Missile*>(Weapon(shooter, 2));
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(h->TubeCount(), 4);
+  h->Select();
+  Sight sight;
+  const __3DCOORD from = shooter->position;
+  const __3DCOORD eye = {from.x, from.y + 3, from.z + 6};  // behind and above the shooter
+  // One frame of the scene, then the handler's input with the crosshair
+  // on the point; the sprites queued by the handler.
+  auto aim = [&](__3DCOORD at, DWORD keys) {
+    Frame();
+    Sight::LookAt(eye, at);
+    ClearFrameBitmapStack();
+    dwCurrentFrameKey = keys;
+    h->InputHandler();
+    dwCurrentFrameKey = 0;
+    return static_cast<int>(dwFrameBitmapCount);
+  };
+  auto slots = [&] {
+    std::vector<int> s;
+    for (int i = 0; i < CWH_Missile::kLockSlots; ++i) s.push_back(h->LockSlot(i));
+    return s;
+  };
+
+  // Fire with nothing held sends nothing; the enemy under the crosshair
+  // locks into the highest slot.
+  const int crosshairOnly = aim(Centre(a), CMD_FIRE);
+  EXPECT_EQ(h->Flying().GetCount(), 0) << "no lock was held when fire was given";
+  EXPECT_EQ(slots(), (std::vector<int>{-1, -1, -1, a->slot}));
+  EXPECT_EQ(h->LockCount(), 1);
+  // Held: marked (a ring and a frame), not taken twice; an ally is not taken.
+  EXPECT_EQ(aim(Centre(a), 0), crosshairOnly + 2) << "the held lock is marked";
+  aim(Centre(ally), 0);
+  EXPECT_EQ(slots(), (std::vector<int>{-1, -1, -1, a->slot}));
+  aim(Centre(b), 0);
+  EXPECT_EQ(aim(Centre(c), 0), crosshairOnly + 4);
+  EXPECT_EQ(slots(), (std::vector<int>{-1, c->slot, b->slot, a->slot}));
+  EXPECT_EQ(h->LockCount(), 3);
+  // A destroyed robot's lock is dropped; its slot is the highest free one
+  // and takes the next enemy in the same frame.
+  b->armor = 0;
+  aim(Centre(d), 0);
+  EXPECT_EQ(slots(), (std::vector<int>{-1, c->slot, d->slot, a->slot}));
+  EXPECT_EQ(h->LockCount(), 3);
+
+  // Fire, once the launcher's interval has passed since the match began:
+  // one missile per tube, the tubes in runs of 4 / 3 = 1 over the held
+  // locks in slot order, from the first again.
+  for (int i = 0; i < 600 && !h->IsReady(0); ++i) aim(Centre(ally), 0);
+  EXPECT_EQ(h->LockCount(), 3);
+  aim(Centre(ally), CMD_FIRE);
+  std::vector<CHARACTER*> targets;
+  for (auto* n = h->Flying().GetHead(); n; n = n->next) targets.push_back(n->value->target);
+  EXPECT_EQ(targets, (std::vector<CHARACTER*>{c, d, a, c}));
+
+  // Turning the view away leaves every lock off the screen: all drop.
+  aim({eye.x, eye.y, eye.z + 10}, 0);
+  EXPECT_EQ(slots(), (std::vector<int>{-1, -1, -1, -1}));
+  EXPECT_EQ(h->LockCount(), 0);
+  ReleaseAllCharacter();
+  ClearCharacterTable();
 }
 
 }  // namespace
