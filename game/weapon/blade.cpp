@@ -86,7 +86,10 @@ DWORD CWH_Blade::InputHandler() {
   StoreKeyBuffer(word);
   MOTION_CONTAINER* body = BodyContainer(c);
   bool moving = body && (body->previousSwitch || (body->key && (body->key->flags & MOTION_KEY_MOVES_ALLOWED)));
-  if (!moving || c->queuedMotion || dwCurrentFrameKey == dwPreviousFrameKey || !(c->collisionFlags & CHR_ON_GROUND) ||
+  // "Queued" is the character's queued mark, which every try clears; the
+  // motion record a match leaves behind stays set after the swing it names
+  // has started and would refuse every later combo.
+  if (!moving || c->motionQueued || dwCurrentFrameKey == dwPreviousFrameKey || !(c->collisionFlags & CHR_ON_GROUND) ||
       !word || !IsReady(0))
     return 1;
   int length = BufferPointer + 1;

@@ -297,4 +297,30 @@ TEST_F(WeaponScene, HoldingTheFireCommandFiresTheGunOncePerInterval) {
   ClearCharacterTable();
 }
 
+// The blade's combo as the player presses it: a press of the fire command
+// while the walker stands swings the blade (its motion 40), and once the
+// swing is over the next press swings it again.
+TEST_F(WeaponScene, EachPressOfTheCombosKeySwingsTheBlade) {
+  CHARACTER* walker = Add(3, 0, 0, 0);
+  ASSERT_NE(walker, nullptr);
+  for (int i = 0; i < 90 && !(walker->collisionFlags & CHR_ON_GROUND); ++i) Frame();
+  ASSERT_TRUE(walker->collisionFlags & CHR_ON_GROUND);
+  auto* blade = static_cast<CWH_Blade*>(Weapon(walker, 5));
+  ASSERT_NE(blade, nullptr);
+  blade->Select();
+  for (int press = 1; press <= 2; ++press) {
+    dwPreviousFrameKey = 0;
+    dwCurrentFrameKey = CMD_FIRE;
+    blade->InputHandler();
+    dwPreviousFrameKey = dwCurrentFrameKey = 0;
+    ASSERT_TRUE(blade->SwingActive()) << "press " << press;
+    EXPECT_EQ(GetMotionID(walker), CWH_Blade::kMeleeMotion);
+    for (int i = 0; i < 600 && (blade->SwingActive() || walker->motionState); ++i) Frame();
+    EXPECT_FALSE(blade->SwingActive());
+    EXPECT_EQ(walker->motionState, 0) << "the swing is over";
+  }
+  ReleaseAllCharacter();
+  ClearCharacterTable();
+}
+
 }  // namespace
