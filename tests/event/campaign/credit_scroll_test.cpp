@@ -1,7 +1,8 @@
 // The credit scroll of an ending as the game draws it: an ending script's
 // `e_scroll` runs in the draw pass of a started engine, with a bitmap font of
-// one plain glyph, so that each drawn line is a white rectangle on black
-// whose place can be read back from the picture to the pixel.
+// one plain glyph, so that each drawn line is a rectangle of its colour on
+// black whose place can be read back from the picture to the pixel.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,29 +23,37 @@ namespace {
 using evtest::ConsoleText;
 
 constexpr int kScreen = 128;  // pixels each way: the fractions below are whole pixels
-constexpr int kGlyphWidth = 6, kGlyphHeight = 9;  // the glyph at the scroll's text size 0.3
 
 // The credit lines: line k has 2^k glyphs, so the number of glyphs a pass
-// draws (one screen fan each) names the lines it drew. The glyph is 9
-// pixels high; with the first line's leading of 0.01 (1.28 pixels), then
-// one of 1.5 pixels, each line is advanced by 10 whole pixels.
+// draws (one screen fan each) names the lines it drew. At the scroll's text
+// size of 0.3 the glyph is 6 x 9 pixels; with the first line's leading of
+// 0.01 (1.28 pixels), then one of 1.5 pixels, a line is advanced by 10
+// whole pixels, a line of twice the size (10 x 18) by 19.
 const char kCredits[] =
     "A\r\n"
     "\\leading:0.01171875\r\n"
     "AA\r\n"
     "\\pos:0.5\r\n"
     "\\align:1\r\n"
+    "\\color:255,0,0,255\r\n"
     "AAAA\r\n"
+    "\\color:255,255,255,255\r\n"
     "\\pos:1.0\r\n"
     "\\align:2\r\n"
+    "\\size:0.5,0.6\r\n"
     "AAAAAAAA\r\n"
+    "\\size:0.3,0.3\r\n"
     "\\align:0\r\n"
     "\\pos:0.0625\r\n"
     "AAAAAAAAAAAAAAAA";
-constexpr int kLines = 5;
-// The left edge of each line in pixels: left at 0; centred on 64; ending at
-// the right edge; left at 8.
-constexpr int kLeft[kLines] = {0, 0, 64 - 12, 128 - 48, 8};
+struct Line {
+  int left, width, height;  // pixels
+  char colour;              // W white, R red
+};
+// Left at 0; centred on 64; ending at the right edge; left at 8.
+constexpr Line kLines[] = {
+    {0, 6, 9, 'W'}, {0, 12, 9, 'W'}, {64 - 12, 24, 9, 'R'}, {128 - 80, 80, 18, 'W'}, {8, 96, 9, 'W'}};
+constexpr int kLineCount = 5;
 constexpr int kHidden = 1 << 20;  // a line that is not drawn
 
 class CreditScroll : public campaign::CampaignTest {
@@ -86,16 +95,22 @@ class CreditScroll : public campaign::CampaignTest {
     return rendertest::Back();
   }
 
-  // The lit spans of each row, "row 64: 0-5", top row first.
+  // The lit spans of each row with their colour, "row 64: 0-5 W", top row
+  // first.
+  static char Colour(std::uint32_t argb) {
+    bool r = (argb >> 16 & 0xFF) >= 128, g = (argb >> 8 & 0xFF) >= 128, b = (argb & 0xFF) >= 128;
+    return r && g && b ? 'W' : r && !g && !b ? 'R' : r || g || b ? '?' : 0;
+  }
   static std::vector<std::string> Spans(const plat::Image& img) {
     std::vector<std::string> rows;
     for (int y = 0; y < img.height; ++y) {
       std::string row;
       for (int x = 0; x < img.width; ++x) {
-        if (((img.At(x, y) >> 8) & 0xFF) < 128) continue;
+        char c = Colour(img.At(x, y));
+        if (!c) continue;
         int from = x;
-        while (x + 1 < img.width && ((img.At(x + 1, y) >> 8) & 0xFF) >= 128) ++x;
-        row += " " + std::to_string(from) + "-" + std::to_string(x);
+        while (x + 1 < img.width && Colour(img.At(x + 1, y)) == c) ++x;
+        row += " " + std::to_string(from) + "-" + std::to_string(x) + " " + c;
       }
       if (!row.empty()) rows.push_back("row " + std::to_string(y) + ":" + row);
     }
@@ -106,15 +121,18 @@ class CreditScroll : public campaign::CampaignTest {
     plat::Image img;
     img.width = img.height = kScreen;
     img.pixels.assign(kScreen * kScreen, 0);
-    for (int k = 0; k < kLines; ++k)
-      for (int y = tops[k]; y < tops[k] + kGlyphHeight; ++y)
-        for (int x = kLeft[k]; x < kLeft[k] + (kGlyphWidth << k); ++x)
-          if (y >= 0 && y < kScreen && x < kScreen) img.pixels[y * kScreen + x] = 0xFFFFFFFF;
+    for (int k = 0; k < kLineCount; ++k) {
+      const Line& l = kLines[k];
+      for (int y = tops[k]; y < tops[k] + l.height; ++y)
+        for (int x = l.left; x < l.left + l.width; ++x)
+          if (y >= 0 && y < kScreen && x < kScreen)
+            img.pixels[y * kScreen + x] = l.colour == 'R' ? 0xFFFF0000 : 0xFFFFFFFF;
+    }
     return Spans(img);
   }
   static unsigned long long Glyphs(const std::vector<int>& tops) {
     unsigned long long n = 0;
-    for (int k = 0; k < kLines; ++k)
+    for (int k = 0; k < kLineCount; ++k)
       if (tops[k] != kHidden) n += 1ull << k;
     return n;
   }
@@ -141,15 +159,15 @@ TEST_F(CreditScroll, LinesAreDrawnWherePlacedAndOnlyOnTheScreen) {
       {"0.5",
        "-0.125",
        {
-           {0, {64, 74, 84, 94, 104}},
+           {0, {64, 74, 84, 94, 113}},
            // 4.5 seconds later the first line's last row is the top row.
-           {4500, {-8, 2, 12, 22, 32}},
+           {4500, {-8, 2, 12, 22, 41}},
            // Wholly above the screen, but a fraction of a pixel of its
            // leading is still on it: drawn.
-           {4625, {-10, 0, 10, 20, 30}},
+           {4625, {-10, 0, 10, 20, 39}},
            // Its leading ends above the top: skipped, and the next line is
            // where it would be.
-           {4750, {kHidden, -2, 8, 18, 28}},
+           {4750, {kHidden, -2, 8, 18, 37}},
        }},
       {"1.0",
        "-0.125",
@@ -179,8 +197,9 @@ TEST_F(CreditScroll, LinesAreDrawnWherePlacedAndOnlyOnTheScreen) {
       EXPECT_EQ(glyphs, Glyphs(c.tops));
       if (c.ms == 0 && run.offset[0] == '0') {
         std::filesystem::create_directories(QUARN_SCREENSHOT_DIR);
-        EXPECT_TRUE(testpng::WriteRgb(img.width, img.height, [&](int x, int y) { return img.At(x, y); },
-                                      QUARN_SCREENSHOT_DIR "/credit_scroll.png"));
+        EXPECT_TRUE(testpng::WriteRgb(
+            img.width, img.height, [&](int x, int y) { return img.At(x, y); },
+            QUARN_SCREENSHOT_DIR "/credit_scroll.png"));
       }
     }
     EXPECT_TRUE(ConsoleText().empty()) << ConsoleText();

@@ -3,6 +3,8 @@
 // its end by Escape.
 #include "Engine/render/device.h"
 #include "Engine/render/scenedata.h"
+#include "Engine/sprite/sprite.h"
+#include "Engine/text/font.h"
 #include "game/controls/ctrlmanager.h"
 #include "tests/event/campaign/campaign.h"
 
@@ -25,6 +27,7 @@ class MissionBuiltins : public campaign::CampaignTest {
     CtrlManager = controls;
   }
   void TearDown() override {
+    ClearFont(&GFontNormal);
     CtrlManager = nullptr;
     delete controls;
     campaign::CampaignTest::TearDown();
@@ -154,6 +157,104 @@ TEST_F(MissionBuiltins, AnEndingPictureMovesAndFadesBetweenItsTwoStates) {
   EXPECT_NEAR(RectVertex2[0].sx, 0.5f * 800, 0.01f);
   EXPECT_NEAR(RectVertex2[2].sy, (0.6f + 0.8f) * 600, 0.01f);
   EXPECT_EQ(RectVertex2[0].color >> 24, 200u);
+}
+
+// The briefing's pictures are queued for the frame during the logic pass:
+// `bitmap` where its rectangle says, `bitmapex` moving and growing to its
+// second rectangle over its time, `bitmapalpha` also fading, its alpha byte
+// truncated; a time of 0 keeps the first state.
+TEST_F(MissionBuiltins, BriefingPicturesAreQueuedWithTheirRectanglesAndAlphas) {
+  SCREEN_X = 800, SCREEN_Y = 600;
+  struct Step {
+    DWORD ms;  // after the previous step
+    float x, y, w, h;
+    DWORD alpha;
+  };
+  struct Case {
+    const char* call;
+    std::vector<Step> steps;
+  } cases[] = {
+      {R"(bitmap("p.tga", 0.125, 0.25, 0.375, 0.5))",
+       {{0, 0.125f, 0.25f, 0.375f, 0.5f, 255}, {5000, 0.125f, 0.25f, 0.375f, 0.5f, 255}}},
+      {R"(bitmapex("p.tga", 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0, 2.0))",
+       {{0, 0.125f, 0.25f, 0.375f, 0.5f, 255},
+        {1000, 0.375f, 0.5f, 0.625f, 0.75f, 255},
+        {1000, 0.625f, 0.75f, 0.875f, 1.0f, 255},
+        {3000, 0.625f, 0.75f, 0.875f, 1.0f, 255}}},
+      // Fading in over 1 s: half-way the byte is 127 (127.5 truncated).
+      {R"(bitmapalpha("p.tga", 0.125, 0.25, 0.375, 0.5, 0.0, 0.625, 0.75, 0.875, 1.0, 1.0, 1.0))",
+       {{0, 0.125f, 0.25f, 0.375f, 0.5f, 0},
+        {500, 0.375f, 0.5f, 0.625f, 0.75f, 127},
+        {500, 0.625f, 0.75f, 0.875f, 1.0f, 255},
+        {1000, 0.625f, 0.75f, 0.875f, 1.0f, 255}}},
+      // Fading out: a quarter of the way, 0.75 x 255 = 191.25.
+      {R"(bitmapalpha("p.tga", 0.0, 0.0, 0.5, 0.5, 1.0, 0.0, 0.0, 0.5, 0.5, 0.0, 2.0))",
+       {{0, 0, 0, 0.5f, 0.5f, 255}, {500, 0, 0, 0.5f, 0.5f, 191}, {1500, 0, 0, 0.5f, 0.5f, 0}}},
+      {R"(bitmapex("p.tga", 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0, 0.0))",
+       {{0, 0.125f, 0.25f, 0.375f, 0.5f, 255}, {1000, 0.125f, 0.25f, 0.375f, 0.5f, 255}}},
+  };
+  for (const Case& c : cases) {
+    EVT_Release();
+    EVT_Initialize();
+    dwV3DCurrentFrameTick = 1000;
+    ASSERT_NE(Run(std::string("NAME trial\nTYPE objective\nDESC \"\"\nSTART s1\nSTATE s1 ENTER ") + c.call +
+                  " LEAVE UPDATE\n"),
+              nullptr)
+        << ConsoleText();
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(std::string(c.call) + " +" + std::to_string(s.ms) + " ms");
+      ClearFrameBitmapStack();
+      Pass(s.ms);
+      ASSERT_EQ(dwFrameBitmapCount, 1u);
+      const _BITMAP_STACK& e = aFrameBitmapStack[0];
+      EXPECT_NE(e.texture, nullptr);
+      EXPECT_EQ(e.srcBlend, 5u);
+      EXPECT_EQ(e.destBlend, 6u);
+      EXPECT_FLOAT_EQ(e.vertex[0].sz, 0.01f);
+      EXPECT_FLOAT_EQ(e.vertex[0].sx, s.x * 800);
+      EXPECT_FLOAT_EQ(e.vertex[0].sy, s.y * 600);
+      EXPECT_FLOAT_EQ(e.vertex[2].sx, (s.x + s.w) * 800);
+      EXPECT_FLOAT_EQ(e.vertex[2].sy, (s.y + s.h) * 600);
+      EXPECT_EQ(e.vertex[0].color, s.alpha << 24 | 0xFFFFFFu);
+    }
+  }
+  ClearFrameBitmapStack();
+}
+
+// An ending's text is drawn in the draw pass at its place, in its colour
+// with its alpha (100.5 half-way, truncated), and at its character size,
+// moving and fading from its first state to its second over its time; past
+// it, it stays there.
+TEST_F(MissionBuiltins, AnEndingTextMovesAndFadesBetweenItsTwoStates) {
+  SCREEN_X = 800, SCREEN_Y = 600;
+  // One glyph of 20 x 30 pixels at size 1.
+  FONTCHAR& a = GFontNormal.glyph[static_cast<unsigned char>('A')];
+  a.code = 'A';
+  a.width = 20;
+  a.height = 30;
+  ASSERT_NE(Run("NAME finale\nTYPE ending\nDESC \"\"\nSTART s1\nSTATE s1 ENTER "
+                "e_text(\"AA\", 255, 128, 1, 0.5, 0.25, 0.125, 0.25, 0, 0.625, 0.75, 201, 2.0) LEAVE UPDATE\n"),
+            nullptr)
+      << ConsoleText();
+  struct Step {
+    DWORD ms;
+    float x, y;  // pixels
+    DWORD alpha;
+  } steps[] = {{0, 100, 150, 0}, {1000, 300, 300, 100}, {4000, 500, 450, 201}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.ms);
+    std::fill(TextVertices, TextVertices + 8, V3DTLVERTEX{});
+    dwV3DCurrentFrameTick += s.ms;
+    EVT_Update(false);
+    EVT_Update(true);
+    // Two glyphs 10 pixels wide and 7.5 high, side by side.
+    EXPECT_FLOAT_EQ(TextVertices[0].sx, s.x);
+    EXPECT_FLOAT_EQ(TextVertices[0].sy, s.y);
+    EXPECT_FLOAT_EQ(TextVertices[2].sx, s.x + 10);
+    EXPECT_FLOAT_EQ(TextVertices[2].sy, s.y + 7.5f);
+    EXPECT_FLOAT_EQ(TextVertices[6].sx, s.x + 20);
+    EXPECT_EQ(TextVertices[0].color, s.alpha << 24 | 0xFF8001u);
+  }
 }
 
 }  // namespace
