@@ -61,6 +61,7 @@ class CreditScroll : public campaign::CampaignTest {
   void SetUp() override {
     campaign::CampaignTest::SetUp();
     dwBGColor = 0;
+    screen[0] = SCREEN_X, screen[1] = SCREEN_Y;
     ASSERT_NO_FATAL_FAILURE(enginetest::Start(window, kScreen, kScreen));
     archive = dir + "/credits.dva";
     std::string error;
@@ -79,6 +80,7 @@ class CreditScroll : public campaign::CampaignTest {
     QuarnDataDVA = nullptr;
     dva.Close();
     enginetest::Stop(window);
+    SCREEN_X = screen[0], SCREEN_Y = screen[1];
   }
 
   // A frame `ms` later: the logic pass, then the draw pass in a scene as the
@@ -138,6 +140,7 @@ class CreditScroll : public campaign::CampaignTest {
   }
 
   HWND window = nullptr;
+  decltype(SCREEN_X) screen[2] = {};  // the screen size of the tests before
   std::string archive;
   CDVA_Manager dva;
 };
