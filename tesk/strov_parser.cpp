@@ -3,6 +3,7 @@
 #include "tesk/strov_table_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -11,6 +12,12 @@ namespace {
 
 constexpr DWORD kStackFrame = 0x20000;
 constexpr DWORD kStrovFrame = 0x100000;
+// The parser's text blocks for the lexemes of a parse of spans.
+constexpr std::size_t kTextBlock = 0x8000;
+// A slot of the symbol table not filled yet; token ids beyond kSpanSymbolIds
+// are looked up by name every time.
+constexpr int kUnknownSymbol = -0x7FFFFFFF;
+constexpr int kSpanSymbolIds = 0x10000;
 
 }  // namespace
 
@@ -211,6 +218,7 @@ bool CStrovParser::Release() {
   m_pActionTable.reset();
   m_pActions = nullptr;
   m_dwActions = 0;
+  m_SpanSymbols.clear();
   m_StateStack.Clear();
   m_NodeStack.Clear();
   DeleteNodeAllocators();
@@ -225,6 +233,9 @@ void CStrovParser::FreeNodeTexts() {
 
 void CStrovParser::DeleteNodeAllocators() {
   FreeNodeTexts();
+  m_TextBlocks.clear();
+  m_pTextFree = nullptr;
+  m_nTextFree = 0;
   m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
   m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = nullptr;
@@ -326,7 +337,14 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
           return -1;
         }
         // The token that Parse is pushing hands its lexeme's buffer to the
-        // node rather than having it copied.
+        // node rather than having it copied; a parse of spans has its text
+        // kept already.
+        if (m_bTextKept) {
+          node->Set(symbol, column, line, -1, 0, value, nullptr, true);
+          node->pszKeptText = text;
+          m_nState = static_cast<int>(target);
+          return 0;
+        }
         if (m_pPendingText && text == m_pPendingText->GetData() && m_pPendingText->GetCapacity() != 0) {
           node->Set(symbol, column, line, -1, 0, value, nullptr, true);
           node->strText.Swap(*m_pPendingText);
@@ -395,6 +413,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
 
 CStrovResult CStrovParser::Parse() {
   if (!m_bInit || !m_pScanner) return CStrovResult();
+  if (m_pScanner->HasSpans()) return ParseSpans();
   CStrovToken last;
   // The node that took the last token's lexeme, if one did.
   CStrovNode* lastTakenBy = nullptr;
@@ -419,6 +438,74 @@ CStrovResult CStrovParser::Parse() {
     if (m_pfnSyntaxError) {
       const char* lexeme = lastTakenBy ? lastTakenBy->strText.GetData() : last.strLexeme.GetData();
       message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, last.strName.GetData(), lexeme);
+    }
+    return CStrovResult(this, nullptr, GetRunId(), message.GetData());
+  }
+  Push(static_cast<int>(m_dwEndSymbol), "", 0, 0, 0);
+  if (IsAccepted()) {
+    STROV_VALUE root = 0;
+    m_NodeStack.Pop(&root);
+    return CStrovResult(this, reinterpret_cast<CStrovNode*>(root), GetRunId(), "OK");
+  }
+  m_NodeStack.Clear();
+  return CStrovResult(this, nullptr, GetRunId(), "error : Unexpected end-of-file");
+}
+
+const char* CStrovParser::KeepText(const char* text, DWORD length) {
+  std::size_t need = static_cast<std::size_t>(length) + 1;
+  if (need > m_nTextFree) {
+    std::size_t size = std::max(need, kTextBlock);
+    char* block = new (std::nothrow) char[size];
+    if (!block) return nullptr;
+    m_TextBlocks.emplace_back(block);
+    m_pTextFree = block;
+    m_nTextFree = size;
+  }
+  char* copy = m_pTextFree;
+  if (length) std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  m_pTextFree += need;
+  m_nTextFree -= need;
+  return copy;
+}
+
+int CStrovParser::SymbolOfSpan(const SStrovSpanToken& token) {
+  // The symbol is a function of the token's name, which is one of its id.
+  std::size_t slot = token.bFailed ? 0 : static_cast<std::size_t>(token.nId) + 1;
+  if (!token.bFailed && (token.nId < 0 || token.nId >= kSpanSymbolIds))
+    return GetSymbolId(m_pScanner->SpanTokenName(token));
+  if (slot >= m_SpanSymbols.size()) m_SpanSymbols.resize(slot + 1, kUnknownSymbol);
+  if (m_SpanSymbols[slot] == kUnknownSymbol) m_SpanSymbols[slot] = GetSymbolId(m_pScanner->SpanTokenName(token));
+  return m_SpanSymbols[slot];
+}
+
+CStrovResult CStrovParser::ParseSpans() {
+  SStrovSpanToken last;
+  while (!m_pScanner->IsEnd() && !IsError()) {
+    SStrovSpanToken token;
+    if (!m_pScanner->NextSpan(&token)) break;
+    int symbol = SymbolOfSpan(token);
+    if (!token.bSkip) {
+      const char* text = KeepText(token.pText, token.dwLength);
+      if (!text) {
+        m_nStatus = -1;
+        break;
+      }
+      STROV_VALUE value = 0;
+      m_pScanner->SpanValue(token.nId, text, token.dwLength, &value);
+      m_bTextKept = true;
+      Push(symbol, text, token.dwLine + 1, token.dwColumn + 1, value);
+      m_bTextKept = false;
+    }
+    last = token;
+  }
+  if (IsError()) {
+    CString message;
+    if (m_pfnSyntaxError) {
+      CString lexeme;
+      lexeme.Assign(last.pText ? last.pText : "", last.pText ? last.dwLength : 0);
+      CString name(last.pText ? m_pScanner->SpanTokenName(last) : "");
+      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, name.GetData(), lexeme.GetData());
     }
     return CStrovResult(this, nullptr, GetRunId(), message.GetData());
   }

@@ -56,6 +56,12 @@ struct CStrovNode {
   DWORD dwChildCount = 0;
   int nRule = -1;           // -1 for a token
   CStrovNode** ppChildren;  // left to right
+  // A token's lexeme kept by the parser itself (a parse of spans), in place
+  // of strText; null otherwise.
+  const char* pszKeptText = nullptr;
+
+  // The lexeme of a token ("" for a reduction), wherever it is kept.
+  const char* GetText() const { return pszKeptText ? pszKeptText : strText.GetData(); }
 };
 
 // The evaluation functions' working record.
@@ -208,6 +214,21 @@ class CStrovParser {
 
   CStrovNode* NewTokenNode();
   void DeleteNodeAllocators();
+  // Parse over the scanner's spans: each lexeme is copied once, into the
+  // parser's own text blocks, and a token's symbol is looked up by name
+  // once per token id.
+  CStrovResult ParseSpans();
+  int SymbolOfSpan(const SStrovSpanToken& token);
+  const char* KeepText(const char* text, DWORD length);
+  // Set while ParseSpans pushes a token: its text is the parser's own copy,
+  // which the token's node points to.
+  bool m_bTextKept = false;
+  std::vector<std::unique_ptr<char[]>> m_TextBlocks;
+  char* m_pTextFree = nullptr;
+  std::size_t m_nTextFree = 0;
+  // Symbol of each token id (+1; slot 0 for a failed token); kUnknownSymbol
+  // where not looked up yet.
+  std::vector<int> m_SpanSymbols;
   void UseActions();
 
   // The parse table flattened by key when Init sees a well-formed tree (each

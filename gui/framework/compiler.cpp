@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gui/framework/control.h"
@@ -28,13 +29,17 @@ using tesk::STROV_VALUE;
 char g_szScriptError[4096];
 
 // The value a word, string or number token carries into the tree: the
-// compile keeps them (and the texts) in bulk until it ends, and the
-// evaluation makes CGUI_Params only for what a control keeps.
+// compile keeps them in bulk until it ends, and the evaluation makes
+// CGUI_Params only for what a control keeps.
 struct TokenVal {
   std::uint32_t dwType;  // CGUI_Param::INTEGER, FLOAT or STRING
   std::int32_t nInteger;
   float fFloat;
-  const char* pszText;  // STRING: zero-terminated, owned by the compile
+  // STRING: nLength bytes (no NUL among them), in the lexeme the parser
+  // keeps in its tree, which outlives the evaluation.
+  const char* pszText;
+  std::uint32_t nLength;
+  std::string_view Text() const { return {pszText, nLength}; }
 };
 
 // The compile running now (compiles run on the main thread, one at a time):
@@ -69,52 +74,76 @@ CompileRun* g_pRun = nullptr;
 
 // ---- Scanner definition --------------------------------------------------------
 
-// The decimal value of an INTEGER lexeme, wrapping around in 32 bits.
-std::int32_t IntegerValue(const char* text) {
+// The decimal value of an INTEGER lexeme of n bytes, wrapping around in 32
+// bits.
+std::int32_t IntegerValue(const char* text, std::size_t n) {
+  const char* end = text + n;
   bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  if (text < end && (*text == '+' || *text == '-')) negative = *text++ == '-';
   std::uint32_t v = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) v = v * 10u + static_cast<std::uint32_t>(*text - '0');
+  for (; text < end && *text >= '0' && *text <= '9'; ++text) v = v * 10u + static_cast<std::uint32_t>(*text - '0');
   if (negative) v = 0u - v;
   return static_cast<std::int32_t>(v);
 }
 
-float FloatValue(const char* text) {
-  if (*text == '+') ++text;
+float FloatValue(const char* text, std::size_t n) {
+  const char* end = text + n;
+  if (text < end && *text == '+') ++text;
   float v = 0;
-  std::from_chars(text, text + std::strlen(text), v);  // locale-free; too large gives 0
+  std::from_chars(text, end, v);  // locale-free; too large gives 0
   return v;
 }
 
-bool TokenValue(int id, tesk::CString* lexeme, STROV_VALUE* out) {
+// The value of a token whose lexeme is the n bytes at text, which stay
+// where they are until the compile ends.
+bool SpanTokenValue(int id, const char* text, DWORD n, STROV_VALUE* out) {
   *out = 0;
-  if (!g_pRun || !lexeme) return false;
-  const char* text = lexeme->GetData();
-  TokenVal v{CGUI_Param::STRING, 0, 0.0f, nullptr};
+  if (!g_pRun || !text) return false;
+  TokenVal v{CGUI_Param::STRING, 0, 0.0f, text, n};
   switch (id) {
     case strov_ui::tok::INTEGER:
       v.dwType = CGUI_Param::INTEGER;
-      v.nInteger = IntegerValue(text);
+      v.nInteger = IntegerValue(text, n);
       break;
     case strov_ui::tok::FLOAT:
       v.dwType = CGUI_Param::FLOAT;
-      v.fFloat = FloatValue(text);
+      v.fFloat = FloatValue(text, n);
       break;
     case strov_ui::tok::CHARS:
-      v.pszText = g_pRun->CopyText(text, std::strlen(text));
       break;
-    case strov_ui::tok::STRING: {
+    case strov_ui::tok::STRING:
       // The text between the quotes.
-      std::size_t n = std::strlen(text);
-      v.pszText = n >= 2 ? g_pRun->CopyText(text + 1, n - 2) : g_pRun->CopyText("", 0);
+      v.pszText = n >= 2 ? text + 1 : "";
+      v.nLength = n >= 2 ? n - 2 : 0;
       break;
-    }
     default:
       return false;
   }
   g_pRun->TokenValues.push_back(v);
   *out = reinterpret_cast<STROV_VALUE>(&g_pRun->TokenValues.back());
   return true;
+}
+
+// The value for a scanner that copies its lexemes: the text of a word or
+// string goes into the compile's own blocks first.
+bool TokenValue(int id, tesk::CString* lexeme, STROV_VALUE* out) {
+  *out = 0;
+  if (!g_pRun || !lexeme) return false;
+  const char* text = lexeme->GetData();
+  std::size_t n = std::strlen(text);
+  if (id == strov_ui::tok::CHARS || id == strov_ui::tok::STRING) text = g_pRun->CopyText(text, n);
+  return SpanTokenValue(id, text, static_cast<DWORD>(n), out);
+}
+
+// Line breaks, counted for the positions of error messages.
+void CountLines(tesk::CStrovScanner* scanner, int id, const char* text, std::size_t n) {
+  if (id == strov_ui::tok::T_NEWLINE || id == strov_ui::tok::T_COMMENTLINE) {
+    scanner->NewLine();
+  } else if (id == strov_ui::tok::T_COMMENTBLOCK) {
+    for (const char* p = text; p < text + n; ++p) {
+      if (*p == '\n') scanner->NewLine();
+    }
+  }
 }
 
 class TESK_LOCAL CGUI_ScriptLexerDef : public tesk::CStrovLexerDef {
@@ -134,15 +163,14 @@ class TESK_LOCAL CGUI_ScriptLexerDef : public tesk::CStrovLexerDef {
   tesk::STROV_VALUE_FN GetValueFn() override { return &TokenValue; }
   tesk::STROV_ACTION_FN GetActionFn() override {
     return [](tesk::CStrovScanner* scanner, int id, const tesk::CString& lexeme) {
-      if (id == strov_ui::tok::T_NEWLINE || id == strov_ui::tok::T_COMMENTLINE) {
-        scanner->NewLine();
-      } else if (id == strov_ui::tok::T_COMMENTBLOCK) {
-        for (const char* p = lexeme.GetData(); *p; ++p) {
-          if (*p == '\n') scanner->NewLine();
-        }
-      }
+      CountLines(scanner, id, lexeme.GetData(), std::strlen(lexeme.GetData()));
       return lexeme;
     };
+  }
+  // The text scanner hands the lexemes over as spans of the script.
+  tesk::STROV_SPAN_VALUE_FN GetSpanValueFn() override { return &SpanTokenValue; }
+  tesk::STROV_SPAN_ACTION_FN GetSpanActionFn() override {
+    return [](tesk::CStrovScanner* scanner, int id, const char* text, DWORD n) { CountLines(scanner, id, text, n); };
   }
 };
 
@@ -227,7 +255,7 @@ const TokenVal* TokenParam(CStrovNode* n) {
 // The text of a nonterminal that holds one word or string token.
 std::string TextOf(CStrovNode* n) {
   const TokenVal* p = TokenParam(Child(n, 0));
-  return p && p->dwType == CGUI_Param::STRING ? p->pszText : "";
+  return p && p->dwType == CGUI_Param::STRING ? std::string(p->Text()) : std::string();
 }
 
 // A region (DLG_REGION or CTRL_ATTR_REGION -> BOX -> FLOAT , FLOAT , FLOAT , FLOAT).
@@ -247,7 +275,11 @@ void ApplyFlagsOf(CStrovNode* optional, CGUI_Window* window, std::string& word,
   CStrovNode* blk = Child(optional, 0);
   while (blk && blk->nSymbol == strov_ui::sym::FLAG_BLK) {
     const TokenVal* p = TokenParam(Child(Child(blk, 0), 0));
-    word.assign(p && p->dwType == CGUI_Param::STRING ? p->pszText : "");
+    if (p && p->dwType == CGUI_Param::STRING) {
+      word.assign(p->Text());
+    } else {
+      word.clear();
+    }
     apply(window, word);
     blk = Child(blk, 2);  // FLAG OR FLAG_BLK; none for a single FLAG
   }
@@ -269,7 +301,7 @@ void AddParamListsOf(CGUI_Control* control, CStrovNode* blk) {
           list->Append(CGUI_Param::NewFloat(p->fFloat));
           break;
         default:
-          list->Append(CGUI_Param::NewString(p->pszText));
+          list->Append(CGUI_Param::NewString(p->pszText, p->nLength));
       }
     }
     control->AdoptParamList(list);
@@ -326,7 +358,7 @@ CGUI_Window* BuildDialog(CStrovNode* dlg) {
     controls.push_back(std::move(control));
   }
   std::string id = TextOf(Child(attr, 1));
-  std::unique_ptr<CGUI_Window> dialog(BuildWindow(keyword ? keyword->strText.GetData() : "DIALOG", id, keyword));
+  std::unique_ptr<CGUI_Window> dialog(BuildWindow(keyword ? keyword->GetText() : "DIALOG", id, keyword));
   if (!dialog) return nullptr;
   float region[4];
   RegionOf(Child(attr, 3), region);
