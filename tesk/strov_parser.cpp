@@ -63,31 +63,46 @@ STROV_VALUE CStrovResult::Evaluate() const {
 // ---- node arena ----
 
 namespace {
-constexpr DWORD kArenaBlock = 0x10000;
+constexpr std::size_t kArenaBlock = 0x10000;
 }
 
-CStrovNodeArena::CStrovNodeArena(DWORD nodeSize) {
-  DWORD size = nodeSize < sizeof(CStrovNode) ? static_cast<DWORD>(sizeof(CStrovNode)) : nodeSize;
-  DWORD align = static_cast<DWORD>(alignof(CStrovNode));
-  m_dwNodeSize = (size + align - 1) / align * align;
-  m_dwPerBlock = kArenaBlock / m_dwNodeSize ? kArenaBlock / m_dwNodeSize : 1;
+namespace {
+// The bytes of an arena record before its node: the record's size.
+constexpr std::size_t kRecordHead = alignof(CStrovNode) > sizeof(std::size_t) ? alignof(CStrovNode) : sizeof(std::size_t);
+}  // namespace
+
+CStrovNodeArena::CStrovNodeArena(DWORD nodeSize)
+    : m_dwNodeSize(nodeSize < sizeof(CStrovNode) ? static_cast<DWORD>(sizeof(CStrovNode)) : nodeSize) {}
+
+CStrovNode* CStrovNodeArena::New() { return Take(m_dwNodeSize); }
+
+CStrovNode* CStrovNodeArena::NewWithChildren(DWORD children) {
+  return Take(sizeof(CStrovNode) + sizeof(CStrovNode*) * static_cast<std::size_t>(children));
 }
 
-CStrovNode* CStrovNodeArena::New() {
-  if (m_Blocks.empty() || m_Blocks.back().dwUsed == m_dwPerBlock) {
-    BYTE* data = new (std::nothrow) BYTE[static_cast<std::size_t>(m_dwNodeSize) * m_dwPerBlock];
+CStrovNode* CStrovNodeArena::Take(std::size_t nodeBytes) {
+  constexpr std::size_t align = kRecordHead;
+  std::size_t record = kRecordHead + (nodeBytes + align - 1) / align * align;
+  if (m_Blocks.empty() || m_Blocks.back().nSize - m_Blocks.back().nUsed < record) {
+    std::size_t size = record > kArenaBlock ? record : kArenaBlock;
+    BYTE* data = new (std::nothrow) BYTE[size];
     if (!data) return nullptr;
-    m_Blocks.push_back(BLOCK{std::unique_ptr<BYTE[]>(data), 0});
+    m_Blocks.push_back(BLOCK{std::unique_ptr<BYTE[]>(data), 0, size});
   }
   BLOCK& b = m_Blocks.back();
-  void* at = b.pData.get() + static_cast<std::size_t>(m_dwNodeSize) * b.dwUsed++;
-  return new (at) CStrovNode();
+  BYTE* at = b.pData.get() + b.nUsed;
+  b.nUsed += record;
+  *reinterpret_cast<std::size_t*>(at) = record;
+  return new (at + kRecordHead) CStrovNode();
 }
 
 void CStrovNodeArena::Clear() {
   for (BLOCK& b : m_Blocks) {
-    for (DWORD i = 0; i < b.dwUsed; ++i)
-      reinterpret_cast<CStrovNode*>(b.pData.get() + static_cast<std::size_t>(m_dwNodeSize) * i)->~CStrovNode();
+    for (std::size_t at = 0; at < b.nUsed;) {
+      BYTE* record = b.pData.get() + at;
+      reinterpret_cast<CStrovNode*>(record + kRecordHead)->~CStrovNode();
+      at += *reinterpret_cast<std::size_t*>(record);
+    }
   }
   m_Blocks.clear();
 }
@@ -193,9 +208,7 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   // Nodes of an earlier run stay valid until Release: their allocator is
   // kept aside.
   if (m_pNodeAlloc) m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
-  if (m_pTokenAlloc) m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = new CStrovNodeArena(m_dwNodeSize);
-  m_pTokenAlloc = new CStrovNodeArena(static_cast<DWORD>(sizeof(CStrovNode)));
   m_pScanner = scanner;
   m_StateStack.Clear();
   m_NodeStack.Clear();
@@ -237,9 +250,7 @@ void CStrovParser::DeleteNodeAllocators() {
   m_pTextFree = nullptr;
   m_nTextFree = 0;
   m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
-  m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = nullptr;
-  m_pTokenAlloc = nullptr;
   for (CStrovNodeArena* a : m_EarlierNodeAllocs) delete a;
   m_EarlierNodeAllocs.clear();
 }
@@ -373,7 +384,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
         const STROV_RULE& rule = m_pRules[target];
         DWORD children = rule.dwLength - 1;
         int lhs = static_cast<int>(rule.pSymbols[0]);
-        CStrovNode* node = NewNode();
+        CStrovNode* node = NewRuleNode(children);
         if (!node || !HoldsAtLeast(m_NodeStack, children) || !HoldsAtLeast(m_StateStack, children)) {
           m_nStatus = -1;
           return -1;
@@ -531,8 +542,12 @@ int CStrovParser::GetSymbolId(const char* name) {
 
 CStrovNode* CStrovParser::NewNode() { return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->New() : nullptr; }
 
+CStrovNode* CStrovParser::NewRuleNode(DWORD children) {
+  return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->NewWithChildren(children) : nullptr;
+}
+
 CStrovNode* CStrovParser::NewTokenNode() {
-  CStrovNode* node = m_bInit && m_pTokenAlloc ? m_pTokenAlloc->New() : nullptr;
+  CStrovNode* node = m_bInit && m_pNodeAlloc ? m_pNodeAlloc->NewWithChildren(0) : nullptr;
   if (node) node->ppChildren = nullptr;  // no child array behind it
   return node;
 }

@@ -131,11 +131,14 @@ class CStack {
   BLOCK* m_pTop;
 };
 
-// The nodes of one parse, of one size, in large blocks: a node costs a
-// pointer bump, and the tree goes at once (each node destroyed, the blocks
-// freed together).
+// The nodes of one parse in large blocks, in the order they are made: a
+// node costs a pointer bump, and the tree goes at once (each node destroyed,
+// the blocks freed together). A node has room behind it for as many child
+// pointers as it is made for, so a token (none) or a short rule takes no
+// more than it needs and the tree stays small and in parse order.
 class CStrovNodeArena {
  public:
+  // `nodeSize`: the bytes New gives a node (the node and its child array).
   explicit CStrovNodeArena(DWORD nodeSize);
   ~CStrovNodeArena() { Clear(); }
   CStrovNodeArena(const CStrovNodeArena&) = delete;
@@ -143,15 +146,20 @@ class CStrovNodeArena {
 
   // A constructed node; null when no memory is left.
   CStrovNode* New();
+  // The same with room for `children` child pointers.
+  CStrovNode* NewWithChildren(DWORD children);
   void Clear();
 
  private:
+  // Each node is preceded by the size of its record (the size, the node
+  // and its child array).
+  CStrovNode* Take(std::size_t nodeBytes);
   struct BLOCK {
     std::unique_ptr<BYTE[]> pData;
-    DWORD dwUsed;  // nodes made in it
+    std::size_t nUsed;
+    std::size_t nSize;
   };
   DWORD m_dwNodeSize;
-  DWORD m_dwPerBlock;
   std::vector<BLOCK> m_Blocks;
 };
 
@@ -201,11 +209,8 @@ class CStrovParser {
   STROV_SYNTAX_ERROR_FN m_pfnSyntaxError = nullptr;
   DWORD m_dwNodeSize = 0;
   DWORD m_dwRunId = 0;
+  // Token and rule nodes alike, each with the child array it needs.
   CStrovNodeArena* m_pNodeAlloc = nullptr;
-  // Token nodes have no children: they come without the inline child array,
-  // which would double the tree's memory (and its page faults) on a long
-  // script.
-  CStrovNodeArena* m_pTokenAlloc = nullptr;
   CAllocator<CStrovValue>* m_pValueAlloc = nullptr;
   CStack m_StateStack;
   CStack m_NodeStack;
@@ -213,6 +218,7 @@ class CStrovParser {
   std::vector<CStrovNodeArena*> m_EarlierNodeAllocs;
 
   CStrovNode* NewTokenNode();
+  CStrovNode* NewRuleNode(DWORD children);
   void DeleteNodeAllocators();
   // Parse over the scanner's spans: each lexeme is copied once, into the
   // parser's own text blocks, and a token's symbol is looked up by name
