@@ -153,7 +153,7 @@ DWORD CStack::GetCount() const {
   return n;
 }
 
-DWORD CStack::GetCountUpTo(DWORD limit) const {
+DWORD CStack::CountBlocksUpTo(DWORD limit) const {
   DWORD n = 0;
   for (BLOCK* b = m_pTop; b && n < limit; b = b->pNext) n += b->dwCount;
   return n;
@@ -495,8 +495,9 @@ CStrovResult CStrovParser::ParseSpans() {
   while (!m_pScanner->IsEnd() && !IsError()) {
     SStrovSpanToken token;
     if (!m_pScanner->NextSpan(&token)) break;
-    int symbol = SymbolOfSpan(token);
+    // A skipped token needs no symbol.
     if (!token.bSkip) {
+      int symbol = SymbolOfSpan(token);
       const char* text = KeepText(token.pText, token.dwLength);
       if (!text) {
         m_nStatus = -1;

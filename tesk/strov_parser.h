@@ -119,10 +119,13 @@ class CStack {
   void Clear();
   DWORD GetCount() const;
   // The count, or a number of at least `limit` once that many are found.
-  DWORD GetCountUpTo(DWORD limit) const;
+  DWORD GetCountUpTo(DWORD limit) const {
+    return m_pTop && m_pTop->dwCount >= limit ? m_pTop->dwCount : CountBlocksUpTo(limit);
+  }
   DWORD GetBlockCount() const;
 
  private:
+  DWORD CountBlocksUpTo(DWORD limit) const;
   // Push and Pop where a block is taken or given back.
   bool PushBlock(STROV_VALUE v);
   bool PopBlock(STROV_VALUE* out);

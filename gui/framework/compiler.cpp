@@ -252,11 +252,21 @@ const TokenVal* TokenParam(CStrovNode* n) {
   return n && n->bTerminal ? reinterpret_cast<const TokenVal*>(n->dwValue) : nullptr;
 }
 
-// The text of a nonterminal that holds one word or string token.
-std::string TextOf(CStrovNode* n) {
+// The text of a nonterminal that holds one word or string token, in `out`.
+const std::string& TextOf(CStrovNode* n, std::string& out) {
   const TokenVal* p = TokenParam(Child(n, 0));
-  return p && p->dwType == CGUI_Param::STRING ? std::string(p->Text()) : std::string();
+  if (p && p->dwType == CGUI_Param::STRING) {
+    out.assign(p->Text());
+  } else {
+    out.clear();
+  }
+  return out;
 }
+
+// The evaluation's text buffers, kept from window to window.
+struct Texts {
+  std::string classWord, id, caption, word;
+};
 
 // A region (DLG_REGION or CTRL_ATTR_REGION -> BOX -> FLOAT , FLOAT , FLOAT , FLOAT).
 void RegionOf(CStrovNode* region, float out[4]) {
@@ -326,19 +336,18 @@ CGUI_Window* BuildWindow(const std::string& classWord, const std::string& id, CS
 }
 
 // CTRL -> CTRL_TYPE CTRL_ATTR CTRL_PARAM_BLK
-CGUI_Window* BuildControl(CStrovNode* ctrl) {
+CGUI_Window* BuildControl(CStrovNode* ctrl, Texts& t) {
   CStrovNode* type = Child(ctrl, 0);
   CStrovNode* attr = Child(ctrl, 1);
-  std::string id = TextOf(Child(attr, 1));
-  CGUI_Window* w = BuildWindow(TextOf(type), id, Child(type, 0));
+  const std::string& id = TextOf(Child(attr, 1), t.id);
+  CGUI_Window* w = BuildWindow(TextOf(type, t.classWord), id, Child(type, 0));
   if (!w) return nullptr;
   float region[4];
   RegionOf(Child(attr, 3), region);
-  w->SetCaption(TextOf(Child(attr, 0)));
+  w->SetCaption(TextOf(Child(attr, 0), t.caption));
   w->SetId(id);
   w->SetRegion(region);
-  std::string word;
-  ApplyFlagsOf(Child(attr, 2), w, word, &ApplyControlFlag);
+  ApplyFlagsOf(Child(attr, 2), w, t.word, &ApplyControlFlag);
   // A window that is no control (a class word bound to a dialog class) keeps
   // no PARAM lines.
   if (auto* control = dynamic_cast<CGUI_Control*>(w)) AddParamListsOf(control, Child(ctrl, 2));
@@ -346,27 +355,27 @@ CGUI_Window* BuildControl(CStrovNode* ctrl) {
 }
 
 // DLG -> DIALOG DLG_ATTR DLG_BODY
-CGUI_Window* BuildDialog(CStrovNode* dlg) {
+CGUI_Window* BuildDialog(CStrovNode* dlg, Texts& t) {
   CStrovNode* keyword = Child(dlg, 0);
   CStrovNode* attr = Child(dlg, 1);
   // The tree is evaluated bottom-up: the controls (the body) are built
   // before the dialog window that receives them.
   std::vector<std::unique_ptr<CGUI_Window>> controls;
   for (CStrovNode* blk = Child(Child(dlg, 2), 1); IsRule(blk, 21); blk = Child(blk, 1)) {
-    std::unique_ptr<CGUI_Window> control(BuildControl(Child(blk, 0)));
+    std::unique_ptr<CGUI_Window> control(BuildControl(Child(blk, 0), t));
     if (!control) return nullptr;  // the controls built so far go with the vector
     controls.push_back(std::move(control));
   }
-  std::string id = TextOf(Child(attr, 1));
-  std::unique_ptr<CGUI_Window> dialog(BuildWindow(keyword ? keyword->GetText() : "DIALOG", id, keyword));
+  const std::string& id = TextOf(Child(attr, 1), t.id);
+  t.classWord.assign(keyword ? keyword->GetText() : "DIALOG");
+  std::unique_ptr<CGUI_Window> dialog(BuildWindow(t.classWord, id, keyword));
   if (!dialog) return nullptr;
   float region[4];
   RegionOf(Child(attr, 3), region);
-  dialog->SetCaption(TextOf(Child(attr, 0)));
+  dialog->SetCaption(TextOf(Child(attr, 0), t.caption));
   dialog->SetId(id);
   dialog->SetRegion(region);
-  std::string word;
-  ApplyFlagsOf(Child(attr, 2), dialog.get(), word, &ApplyWindowFlag);
+  ApplyFlagsOf(Child(attr, 2), dialog.get(), t.word, &ApplyWindowFlag);
   for (auto& control : controls) dialog->AddChild(control.release());
   return dialog.release();
 }
@@ -374,8 +383,9 @@ CGUI_Window* BuildDialog(CStrovNode* dlg) {
 // UI_SCRIPT -> DLG_BLK MENU_BLK
 STROV_VALUE Evaluate(tesk::CStrovParser*, CStrovNode* root) {
   auto set = std::make_unique<CGUI_DialogSet>();
+  Texts texts;
   for (CStrovNode* blk = Child(root, 0); IsRule(blk, 11); blk = Child(blk, 1)) {
-    CGUI_Window* dialog = BuildDialog(Child(blk, 0));
+    CGUI_Window* dialog = BuildDialog(Child(blk, 0), texts);
     if (!dialog) {
       CGUI_ScriptCompiler().Release(set.release());
       return 0;
