@@ -3,6 +3,7 @@
 #include "tesk/strov_table_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -11,6 +12,12 @@ namespace {
 
 constexpr DWORD kStackFrame = 0x20000;
 constexpr DWORD kStrovFrame = 0x100000;
+// The parser's text blocks for the lexemes of a parse of spans.
+constexpr std::size_t kTextBlock = 0x8000;
+// A slot of the symbol table not filled yet; token ids beyond kSpanSymbolIds
+// are looked up by name every time.
+constexpr int kUnknownSymbol = -0x7FFFFFFF;
+constexpr int kSpanSymbolIds = 0x10000;
 
 }  // namespace
 
@@ -56,31 +63,46 @@ STROV_VALUE CStrovResult::Evaluate() const {
 // ---- node arena ----
 
 namespace {
-constexpr DWORD kArenaBlock = 0x10000;
+constexpr std::size_t kArenaBlock = 0x10000;
 }
 
-CStrovNodeArena::CStrovNodeArena(DWORD nodeSize) {
-  DWORD size = nodeSize < sizeof(CStrovNode) ? static_cast<DWORD>(sizeof(CStrovNode)) : nodeSize;
-  DWORD align = static_cast<DWORD>(alignof(CStrovNode));
-  m_dwNodeSize = (size + align - 1) / align * align;
-  m_dwPerBlock = kArenaBlock / m_dwNodeSize ? kArenaBlock / m_dwNodeSize : 1;
+namespace {
+// The bytes of an arena record before its node: the record's size.
+constexpr std::size_t kRecordHead = alignof(CStrovNode) > sizeof(std::size_t) ? alignof(CStrovNode) : sizeof(std::size_t);
+}  // namespace
+
+CStrovNodeArena::CStrovNodeArena(DWORD nodeSize)
+    : m_dwNodeSize(nodeSize < sizeof(CStrovNode) ? static_cast<DWORD>(sizeof(CStrovNode)) : nodeSize) {}
+
+CStrovNode* CStrovNodeArena::New() { return Take(m_dwNodeSize); }
+
+CStrovNode* CStrovNodeArena::NewWithChildren(DWORD children) {
+  return Take(sizeof(CStrovNode) + sizeof(CStrovNode*) * static_cast<std::size_t>(children));
 }
 
-CStrovNode* CStrovNodeArena::New() {
-  if (m_Blocks.empty() || m_Blocks.back().dwUsed == m_dwPerBlock) {
-    BYTE* data = new (std::nothrow) BYTE[static_cast<std::size_t>(m_dwNodeSize) * m_dwPerBlock];
+CStrovNode* CStrovNodeArena::Take(std::size_t nodeBytes) {
+  constexpr std::size_t align = kRecordHead;
+  std::size_t record = kRecordHead + (nodeBytes + align - 1) / align * align;
+  if (m_Blocks.empty() || m_Blocks.back().nSize - m_Blocks.back().nUsed < record) {
+    std::size_t size = record > kArenaBlock ? record : kArenaBlock;
+    BYTE* data = new (std::nothrow) BYTE[size];
     if (!data) return nullptr;
-    m_Blocks.push_back(BLOCK{std::unique_ptr<BYTE[]>(data), 0});
+    m_Blocks.push_back(BLOCK{std::unique_ptr<BYTE[]>(data), 0, size});
   }
   BLOCK& b = m_Blocks.back();
-  void* at = b.pData.get() + static_cast<std::size_t>(m_dwNodeSize) * b.dwUsed++;
-  return new (at) CStrovNode();
+  BYTE* at = b.pData.get() + b.nUsed;
+  b.nUsed += record;
+  *reinterpret_cast<std::size_t*>(at) = record;
+  return new (at + kRecordHead) CStrovNode();
 }
 
 void CStrovNodeArena::Clear() {
   for (BLOCK& b : m_Blocks) {
-    for (DWORD i = 0; i < b.dwUsed; ++i)
-      reinterpret_cast<CStrovNode*>(b.pData.get() + static_cast<std::size_t>(m_dwNodeSize) * i)->~CStrovNode();
+    for (std::size_t at = 0; at < b.nUsed;) {
+      BYTE* record = b.pData.get() + at;
+      reinterpret_cast<CStrovNode*>(record + kRecordHead)->~CStrovNode();
+      at += *reinterpret_cast<std::size_t*>(record);
+    }
   }
   m_Blocks.clear();
 }
@@ -131,7 +153,7 @@ DWORD CStack::GetCount() const {
   return n;
 }
 
-DWORD CStack::GetCountUpTo(DWORD limit) const {
+DWORD CStack::CountBlocksUpTo(DWORD limit) const {
   DWORD n = 0;
   for (BLOCK* b = m_pTop; b && n < limit; b = b->pNext) n += b->dwCount;
   return n;
@@ -186,9 +208,7 @@ void CStrovParser::Init(CStrovGrammarDef* grammar, CStrovScanner* scanner) {
   // Nodes of an earlier run stay valid until Release: their allocator is
   // kept aside.
   if (m_pNodeAlloc) m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
-  if (m_pTokenAlloc) m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = new CStrovNodeArena(m_dwNodeSize);
-  m_pTokenAlloc = new CStrovNodeArena(static_cast<DWORD>(sizeof(CStrovNode)));
   m_pScanner = scanner;
   m_StateStack.Clear();
   m_NodeStack.Clear();
@@ -211,6 +231,7 @@ bool CStrovParser::Release() {
   m_pActionTable.reset();
   m_pActions = nullptr;
   m_dwActions = 0;
+  m_SpanSymbols.clear();
   m_StateStack.Clear();
   m_NodeStack.Clear();
   DeleteNodeAllocators();
@@ -225,10 +246,11 @@ void CStrovParser::FreeNodeTexts() {
 
 void CStrovParser::DeleteNodeAllocators() {
   FreeNodeTexts();
+  m_TextBlocks.clear();
+  m_pTextFree = nullptr;
+  m_nTextFree = 0;
   m_EarlierNodeAllocs.push_back(m_pNodeAlloc);
-  m_EarlierNodeAllocs.push_back(m_pTokenAlloc);
   m_pNodeAlloc = nullptr;
-  m_pTokenAlloc = nullptr;
   for (CStrovNodeArena* a : m_EarlierNodeAllocs) delete a;
   m_EarlierNodeAllocs.clear();
 }
@@ -326,7 +348,14 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
           return -1;
         }
         // The token that Parse is pushing hands its lexeme's buffer to the
-        // node rather than having it copied.
+        // node rather than having it copied; a parse of spans has its text
+        // kept already.
+        if (m_bTextKept) {
+          node->Set(symbol, column, line, -1, 0, value, nullptr, true);
+          node->pszKeptText = text;
+          m_nState = static_cast<int>(target);
+          return 0;
+        }
         if (m_pPendingText && text == m_pPendingText->GetData() && m_pPendingText->GetCapacity() != 0) {
           node->Set(symbol, column, line, -1, 0, value, nullptr, true);
           node->strText.Swap(*m_pPendingText);
@@ -355,7 +384,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
         const STROV_RULE& rule = m_pRules[target];
         DWORD children = rule.dwLength - 1;
         int lhs = static_cast<int>(rule.pSymbols[0]);
-        CStrovNode* node = NewNode();
+        CStrovNode* node = NewRuleNode(children);
         if (!node || !HoldsAtLeast(m_NodeStack, children) || !HoldsAtLeast(m_StateStack, children)) {
           m_nStatus = -1;
           return -1;
@@ -395,6 +424,7 @@ int CStrovParser::Push(int symbol, const char* text, DWORD line, DWORD column, S
 
 CStrovResult CStrovParser::Parse() {
   if (!m_bInit || !m_pScanner) return CStrovResult();
+  if (m_pScanner->HasSpans()) return ParseSpans();
   CStrovToken last;
   // The node that took the last token's lexeme, if one did.
   CStrovNode* lastTakenBy = nullptr;
@@ -432,6 +462,75 @@ CStrovResult CStrovParser::Parse() {
   return CStrovResult(this, nullptr, GetRunId(), "error : Unexpected end-of-file");
 }
 
+const char* CStrovParser::KeepText(const char* text, DWORD length) {
+  std::size_t need = static_cast<std::size_t>(length) + 1;
+  if (need > m_nTextFree) {
+    std::size_t size = std::max(need, kTextBlock);
+    char* block = new (std::nothrow) char[size];
+    if (!block) return nullptr;
+    m_TextBlocks.emplace_back(block);
+    m_pTextFree = block;
+    m_nTextFree = size;
+  }
+  char* copy = m_pTextFree;
+  if (length) std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  m_pTextFree += need;
+  m_nTextFree -= need;
+  return copy;
+}
+
+int CStrovParser::SymbolOfSpan(const SStrovSpanToken& token) {
+  // The symbol is a function of the token's name, which is one of its id.
+  std::size_t slot = token.bFailed ? 0 : static_cast<std::size_t>(token.nId) + 1;
+  if (!token.bFailed && (token.nId < 0 || token.nId >= kSpanSymbolIds))
+    return GetSymbolId(m_pScanner->SpanTokenName(token));
+  if (slot >= m_SpanSymbols.size()) m_SpanSymbols.resize(slot + 1, kUnknownSymbol);
+  if (m_SpanSymbols[slot] == kUnknownSymbol) m_SpanSymbols[slot] = GetSymbolId(m_pScanner->SpanTokenName(token));
+  return m_SpanSymbols[slot];
+}
+
+CStrovResult CStrovParser::ParseSpans() {
+  SStrovSpanToken last;
+  while (!m_pScanner->IsEnd() && !IsError()) {
+    SStrovSpanToken token;
+    if (!m_pScanner->NextSpan(&token)) break;
+    // A skipped token needs no symbol.
+    if (!token.bSkip) {
+      int symbol = SymbolOfSpan(token);
+      const char* text = KeepText(token.pText, token.dwLength);
+      if (!text) {
+        m_nStatus = -1;
+        break;
+      }
+      STROV_VALUE value = 0;
+      m_pScanner->SpanValue(token.nId, text, token.dwLength, &value);
+      m_bTextKept = true;
+      Push(symbol, text, token.dwLine + 1, token.dwColumn + 1, value);
+      m_bTextKept = false;
+    }
+    last = token;
+  }
+  if (IsError()) {
+    CString message;
+    if (m_pfnSyntaxError) {
+      CString lexeme;
+      lexeme.Assign(last.pText ? last.pText : "", last.pText ? last.dwLength : 0);
+      CString name(last.pText ? m_pScanner->SpanTokenName(last) : "");
+      message = m_pfnSyntaxError(last.dwLine + 1, last.dwColumn + 1, name.GetData(), lexeme.GetData());
+    }
+    return CStrovResult(this, nullptr, GetRunId(), message.GetData());
+  }
+  Push(static_cast<int>(m_dwEndSymbol), "", 0, 0, 0);
+  if (IsAccepted()) {
+    STROV_VALUE root = 0;
+    m_NodeStack.Pop(&root);
+    return CStrovResult(this, reinterpret_cast<CStrovNode*>(root), GetRunId(), "OK");
+  }
+  m_NodeStack.Clear();
+  return CStrovResult(this, nullptr, GetRunId(), "error : Unexpected end-of-file");
+}
+
 STROV_VALUE CStrovParser::EvaluateResult(const CStrovResult& result) {
   if (result.pParser != this || !result.pRoot || result.nRunId != GetRunId() || !m_bInit || !m_pfnEvaluate) return 0;
   return m_pfnEvaluate(this, result.pRoot);
@@ -444,8 +543,12 @@ int CStrovParser::GetSymbolId(const char* name) {
 
 CStrovNode* CStrovParser::NewNode() { return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->New() : nullptr; }
 
+CStrovNode* CStrovParser::NewRuleNode(DWORD children) {
+  return m_bInit && m_pNodeAlloc ? m_pNodeAlloc->NewWithChildren(children) : nullptr;
+}
+
 CStrovNode* CStrovParser::NewTokenNode() {
-  CStrovNode* node = m_bInit && m_pTokenAlloc ? m_pTokenAlloc->New() : nullptr;
+  CStrovNode* node = m_bInit && m_pNodeAlloc ? m_pNodeAlloc->NewWithChildren(0) : nullptr;
   if (node) node->ppChildren = nullptr;  // no child array behind it
   return node;
 }

@@ -56,6 +56,12 @@ struct CStrovNode {
   DWORD dwChildCount = 0;
   int nRule = -1;           // -1 for a token
   CStrovNode** ppChildren;  // left to right
+  // A token's lexeme kept by the parser itself (a parse of spans), in place
+  // of strText; null otherwise.
+  const char* pszKeptText = nullptr;
+
+  // The lexeme of a token ("" for a reduction), wherever it is kept.
+  const char* GetText() const { return pszKeptText ? pszKeptText : strText.GetData(); }
 };
 
 // The evaluation functions' working record.
@@ -113,10 +119,13 @@ class CStack {
   void Clear();
   DWORD GetCount() const;
   // The count, or a number of at least `limit` once that many are found.
-  DWORD GetCountUpTo(DWORD limit) const;
+  DWORD GetCountUpTo(DWORD limit) const {
+    return m_pTop && m_pTop->dwCount >= limit ? m_pTop->dwCount : CountBlocksUpTo(limit);
+  }
   DWORD GetBlockCount() const;
 
  private:
+  DWORD CountBlocksUpTo(DWORD limit) const;
   // Push and Pop where a block is taken or given back.
   bool PushBlock(STROV_VALUE v);
   bool PopBlock(STROV_VALUE* out);
@@ -125,11 +134,14 @@ class CStack {
   BLOCK* m_pTop;
 };
 
-// The nodes of one parse, of one size, in large blocks: a node costs a
-// pointer bump, and the tree goes at once (each node destroyed, the blocks
-// freed together).
+// The nodes of one parse in large blocks, in the order they are made: a
+// node costs a pointer bump, and the tree goes at once (each node destroyed,
+// the blocks freed together). A node has room behind it for as many child
+// pointers as it is made for, so a token (none) or a short rule takes no
+// more than it needs and the tree stays small and in parse order.
 class CStrovNodeArena {
  public:
+  // `nodeSize`: the bytes New gives a node (the node and its child array).
   explicit CStrovNodeArena(DWORD nodeSize);
   ~CStrovNodeArena() { Clear(); }
   CStrovNodeArena(const CStrovNodeArena&) = delete;
@@ -137,15 +149,20 @@ class CStrovNodeArena {
 
   // A constructed node; null when no memory is left.
   CStrovNode* New();
+  // The same with room for `children` child pointers.
+  CStrovNode* NewWithChildren(DWORD children);
   void Clear();
 
  private:
+  // Each node is preceded by the size of its record (the size, the node
+  // and its child array).
+  CStrovNode* Take(std::size_t nodeBytes);
   struct BLOCK {
     std::unique_ptr<BYTE[]> pData;
-    DWORD dwUsed;  // nodes made in it
+    std::size_t nUsed;
+    std::size_t nSize;
   };
   DWORD m_dwNodeSize;
-  DWORD m_dwPerBlock;
   std::vector<BLOCK> m_Blocks;
 };
 
@@ -195,11 +212,8 @@ class CStrovParser {
   STROV_SYNTAX_ERROR_FN m_pfnSyntaxError = nullptr;
   DWORD m_dwNodeSize = 0;
   DWORD m_dwRunId = 0;
+  // Token and rule nodes alike, each with the child array it needs.
   CStrovNodeArena* m_pNodeAlloc = nullptr;
-  // Token nodes have no children: they come without the inline child array,
-  // which would double the tree's memory (and its page faults) on a long
-  // script.
-  CStrovNodeArena* m_pTokenAlloc = nullptr;
   CAllocator<CStrovValue>* m_pValueAlloc = nullptr;
   CStack m_StateStack;
   CStack m_NodeStack;
@@ -207,7 +221,23 @@ class CStrovParser {
   std::vector<CStrovNodeArena*> m_EarlierNodeAllocs;
 
   CStrovNode* NewTokenNode();
+  CStrovNode* NewRuleNode(DWORD children);
   void DeleteNodeAllocators();
+  // Parse over the scanner's spans: each lexeme is copied once, into the
+  // parser's own text blocks, and a token's symbol is looked up by name
+  // once per token id.
+  CStrovResult ParseSpans();
+  int SymbolOfSpan(const SStrovSpanToken& token);
+  const char* KeepText(const char* text, DWORD length);
+  // Set while ParseSpans pushes a token: its text is the parser's own copy,
+  // which the token's node points to.
+  bool m_bTextKept = false;
+  std::vector<std::unique_ptr<char[]>> m_TextBlocks;
+  char* m_pTextFree = nullptr;
+  std::size_t m_nTextFree = 0;
+  // Symbol of each token id (+1; slot 0 for a failed token); kUnknownSymbol
+  // where not looked up yet.
+  std::vector<int> m_SpanSymbols;
   void UseActions();
 
   // The parse table flattened by key when Init sees a well-formed tree (each

@@ -163,6 +163,9 @@ void CStrovDfa::Init(CStrovLexerDef* def) {
   m_pfnName = def->GetTokenNameFn();
   m_pfnValue = def->GetValueFn();
   m_pfnAction = def->GetActionFn();
+  m_pfnSpanValue = def->GetSpanValueFn();
+  m_pfnSpanAction = def->GetSpanActionFn();
+  m_bSpanHooks = (m_pfnSpanValue || !m_pfnValue) && (m_pfnSpanAction || !m_pfnAction);
   m_nState = 0;
   m_bInit = true;
   const STROV_TRANSITION* nodes = m_pTransitions;
@@ -198,6 +201,9 @@ bool CStrovDfa::Reset() {
   m_pfnName = nullptr;
   m_pfnValue = nullptr;
   m_pfnAction = nullptr;
+  m_pfnSpanValue = nullptr;
+  m_pfnSpanAction = nullptr;
+  m_bSpanHooks = false;
   m_pDense = nullptr;
   m_dwDenseStates = 0;
   m_dwByteClasses = 0;
@@ -341,6 +347,12 @@ void CStrovScanner::Walk(std::string& out) {
 
 CStrovToken CStrovScanner::NextToken() { return ScanToken(this); }
 
+const char* CStrovScanner::SpanTokenName(const SStrovSpanToken& token) const {
+  if (token.bFailed) return "failed";
+  const char* name = m_pfnName ? m_pfnName(token.nId) : nullptr;
+  return name ? name : "";
+}
+
 // ---- text scanner ----
 
 CStrovTextScanner::CStrovTextScanner(CStrovLexerDef* def, const char* text) {
@@ -361,12 +373,20 @@ void CStrovTextScanner::Walk(std::string& out) {
     CStrovScanner::Walk(out);
     return;
   }
+  DWORD first = 0, length = 0;
+  WalkSpan(&first, &length);
+  out.append(m_strText.GetData() + first, length);
+}
+
+void CStrovTextScanner::WalkSpan(DWORD* first, DWORD* length) {
   // The same steps as the general walk (Step, then Advance without the
   // silent flag), on locals: the current byte is always the one before the
-  // read position, so the gathered bytes are one run of the text.
+  // read position, so the walked bytes are one run of the text.
+  *first = 0;
+  *length = 0;
   if (IsEnd()) return;
   const char* text = m_strText.GetData();
-  const DWORD first = m_dwPosition - 1;
+  const DWORD start = m_dwPosition - 1;
   DWORD position = m_dwPosition;
   BYTE current = m_byCurrent;
   bool end = false;
@@ -381,7 +401,7 @@ void CStrovTextScanner::Walk(std::string& out) {
       char c = text[position];
       if (c == '\0') {
         end = true;
-        ++position;  // counts the gathered byte below; the position itself stays
+        ++position;  // counts the walked byte below; the position itself stays
         break;
       }
       current = static_cast<BYTE>(c);
@@ -389,13 +409,56 @@ void CStrovTextScanner::Walk(std::string& out) {
     }
     m_nState = at / static_cast<std::int32_t>(m_dwByteClasses);
   }
-  DWORD taken = position - 1 - first;
+  *first = start;
+  *length = position - 1 - start;
   if (end) --position;
-  out.append(text + first, taken);
   m_byCurrent = current;
   m_dwColumn += position - m_dwPosition;
   m_dwPosition = position;
   if (end) SetEnd();
+}
+
+bool CStrovTextScanner::NextSpan(SStrovSpanToken* out) {
+  if (!HasSpans()) return false;
+  // The steps of ScanToken without its copies: the lexeme is the run of
+  // text the walk went over.
+  DWORD first = 0, length = 0;
+  WalkSpan(&first, &length);
+  *out = SStrovSpanToken{};
+  out->pText = m_strText.GetData() + first;
+  out->dwLength = length;
+  out->dwLine = m_dwStartLine;
+  out->dwColumn = m_dwStartColumn;
+  int id = -1;
+  bool accepted = GetAcceptToken(&id);
+  auto accept = [&] {
+    if (m_pfnSpanAction) m_pfnSpanAction(this, id, out->pText, length);
+    out->nId = id;
+    out->bSkip = m_pfnSkip ? m_pfnSkip(id) : false;
+  };
+  if (IsEnd()) {
+    // The text ran out inside the walk.
+    if (accepted) {
+      accept();
+    } else {
+      out->bFailed = true;
+    }
+    return true;
+  }
+  if (accepted) {
+    accept();
+    // An empty token (the start state accepts) still moves the scanner on.
+    if (length == 0) Advance(false);
+    BeginToken();
+    return true;
+  }
+  // The byte the automaton refused ends the failed lexeme: it is the next
+  // byte of the text.
+  out->bFailed = true;
+  out->dwLength = length + 1;
+  Advance(false);
+  BeginToken();
+  return true;
 }
 
 void CStrovTextScanner::Advance(bool silent) {

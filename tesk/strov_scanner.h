@@ -26,6 +26,13 @@ using STROV_SKIP_FN = bool (*)(int id);
 using STROV_NAME_FN = const char* (*)(int id);
 using STROV_VALUE_FN = bool (*)(int id, CString* lexeme, STROV_VALUE* out);
 using STROV_ACTION_FN = CString (*)(CStrovScanner* scanner, int id, const CString& lexeme);
+// The same two for a language scanned without copying its lexemes: the
+// lexeme is `length` bytes at `text`. The value function is given the copy
+// the parser keeps in its tree (zero-terminated, valid until the parser is
+// released), so a value may point into it; the action sees the scanner's own
+// text and cannot change the lexeme.
+using STROV_SPAN_VALUE_FN = bool (*)(int id, const char* text, DWORD length, STROV_VALUE* out);
+using STROV_SPAN_ACTION_FN = void (*)(CStrovScanner* scanner, int id, const char* text, DWORD length);
 
 class CStrovLexerDef {
  public:
@@ -35,7 +42,22 @@ class CStrovLexerDef {
   virtual STROV_NAME_FN GetTokenNameFn() = 0;
   virtual STROV_VALUE_FN GetValueFn() = 0;
   virtual STROV_ACTION_FN GetActionFn() = 0;
+  // A language that gives both (or needs no value or no action) is scanned
+  // as spans of the text where the scanner can (see NextSpan).
+  virtual STROV_SPAN_VALUE_FN GetSpanValueFn() { return nullptr; }
+  virtual STROV_SPAN_ACTION_FN GetSpanActionFn() { return nullptr; }
   virtual ~CStrovLexerDef() = default;
+};
+
+// A token as a span of the scanner's text: no copy of its bytes is made.
+struct SStrovSpanToken {
+  int nId = -1;
+  const char* pText = nullptr;  // into the scanner's text: valid while the scanner lives
+  DWORD dwLength = 0;
+  DWORD dwLine = 0;    // from 0
+  DWORD dwColumn = 0;  // from 0
+  bool bSkip = false;
+  bool bFailed = false;  // no token accepted the bytes (the name is "failed")
 };
 
 class CStrovToken {
@@ -92,6 +114,9 @@ class CStrovDfa {
   STROV_NAME_FN m_pfnName = nullptr;
   STROV_VALUE_FN m_pfnValue = nullptr;
   STROV_ACTION_FN m_pfnAction = nullptr;
+  STROV_SPAN_VALUE_FN m_pfnSpanValue = nullptr;
+  STROV_SPAN_ACTION_FN m_pfnSpanAction = nullptr;
+  bool m_bSpanHooks = false;  // the definition's hooks allow scanning as spans
   // The look-up tables derived from the definition's tables (see
   // SStrovDfaTables in the source), built once per language and shared by
   // every automaton over the same tables; the pointers below point into it.
@@ -129,6 +154,25 @@ class CStrovScanner : public CStrovDfa {
   }
   virtual void NextColumn() { ++m_dwColumn; }
   virtual bool IsEnd() { return m_bEnd; }
+  // Whether NextSpan gives the tokens: a scanner over a text in memory, for
+  // a language with the span hooks.
+  virtual bool HasSpans() { return false; }
+  // The next token as a span of the text, with the same bytes, position,
+  // id and skip flag NextToken would give; false (nothing read) where the
+  // scanner has no spans.
+  virtual bool NextSpan(SStrovSpanToken* out) {
+    (void)out;
+    return false;
+  }
+  // The name NextToken would give the span token ("" where the language
+  // names none).
+  const char* SpanTokenName(const SStrovSpanToken& token) const;
+  // The span value function's answer for a token's text, or false with
+  // `out` = 0.
+  bool SpanValue(int id, const char* text, DWORD length, STROV_VALUE* out) const {
+    *out = 0;
+    return m_pfnSpanValue ? m_pfnSpanValue(id, text, length, out) : false;
+  }
 
   DWORD GetLine() const { return m_dwLine; }
   DWORD GetColumn() const { return m_dwColumn; }
@@ -173,11 +217,16 @@ class CStrovTextScanner final : public CStrovScanner {
   CStrovTextScanner(CStrovLexerDef* def, const char* text);
   void Advance(bool silent) override;
   CStrovToken NextToken() override;
+  bool HasSpans() override { return m_bSpanHooks && m_pRowOffsets && m_bInit; }
+  bool NextSpan(SStrovSpanToken* out) override;
 
  private:
   friend class CStrovScanner;
   // The walk straight over the text, with the state in a register.
   void Walk(std::string& out);
+  // The same walk; the bytes walked are `*length` bytes of the text from
+  // `*first`.
+  void WalkSpan(DWORD* first, DWORD* length);
 
   CString m_strText;
   DWORD m_dwPosition = 0;

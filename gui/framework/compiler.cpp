@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gui/framework/control.h"
@@ -28,13 +29,17 @@ using tesk::STROV_VALUE;
 char g_szScriptError[4096];
 
 // The value a word, string or number token carries into the tree: the
-// compile keeps them (and the texts) in bulk until it ends, and the
-// evaluation makes CGUI_Params only for what a control keeps.
+// compile keeps them in bulk until it ends, and the evaluation makes
+// CGUI_Params only for what a control keeps.
 struct TokenVal {
   std::uint32_t dwType;  // CGUI_Param::INTEGER, FLOAT or STRING
   std::int32_t nInteger;
   float fFloat;
-  const char* pszText;  // STRING: zero-terminated, owned by the compile
+  // STRING: nLength bytes (no NUL among them), in the lexeme the parser
+  // keeps in its tree, which outlives the evaluation.
+  const char* pszText;
+  std::uint32_t nLength;
+  std::string_view Text() const { return {pszText, nLength}; }
 };
 
 // The compile running now (compiles run on the main thread, one at a time):
@@ -69,52 +74,76 @@ CompileRun* g_pRun = nullptr;
 
 // ---- Scanner definition --------------------------------------------------------
 
-// The decimal value of an INTEGER lexeme, wrapping around in 32 bits.
-std::int32_t IntegerValue(const char* text) {
+// The decimal value of an INTEGER lexeme of n bytes, wrapping around in 32
+// bits.
+std::int32_t IntegerValue(const char* text, std::size_t n) {
+  const char* end = text + n;
   bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  if (text < end && (*text == '+' || *text == '-')) negative = *text++ == '-';
   std::uint32_t v = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) v = v * 10u + static_cast<std::uint32_t>(*text - '0');
+  for (; text < end && *text >= '0' && *text <= '9'; ++text) v = v * 10u + static_cast<std::uint32_t>(*text - '0');
   if (negative) v = 0u - v;
   return static_cast<std::int32_t>(v);
 }
 
-float FloatValue(const char* text) {
-  if (*text == '+') ++text;
+float FloatValue(const char* text, std::size_t n) {
+  const char* end = text + n;
+  if (text < end && *text == '+') ++text;
   float v = 0;
-  std::from_chars(text, text + std::strlen(text), v);  // locale-free; too large gives 0
+  std::from_chars(text, end, v);  // locale-free; too large gives 0
   return v;
 }
 
-bool TokenValue(int id, tesk::CString* lexeme, STROV_VALUE* out) {
+// The value of a token whose lexeme is the n bytes at text, which stay
+// where they are until the compile ends.
+bool SpanTokenValue(int id, const char* text, DWORD n, STROV_VALUE* out) {
   *out = 0;
-  if (!g_pRun || !lexeme) return false;
-  const char* text = lexeme->GetData();
-  TokenVal v{CGUI_Param::STRING, 0, 0.0f, nullptr};
+  if (!g_pRun || !text) return false;
+  TokenVal v{CGUI_Param::STRING, 0, 0.0f, text, n};
   switch (id) {
     case strov_ui::tok::INTEGER:
       v.dwType = CGUI_Param::INTEGER;
-      v.nInteger = IntegerValue(text);
+      v.nInteger = IntegerValue(text, n);
       break;
     case strov_ui::tok::FLOAT:
       v.dwType = CGUI_Param::FLOAT;
-      v.fFloat = FloatValue(text);
+      v.fFloat = FloatValue(text, n);
       break;
     case strov_ui::tok::CHARS:
-      v.pszText = g_pRun->CopyText(text, std::strlen(text));
       break;
-    case strov_ui::tok::STRING: {
+    case strov_ui::tok::STRING:
       // The text between the quotes.
-      std::size_t n = std::strlen(text);
-      v.pszText = n >= 2 ? g_pRun->CopyText(text + 1, n - 2) : g_pRun->CopyText("", 0);
+      v.pszText = n >= 2 ? text + 1 : "";
+      v.nLength = n >= 2 ? n - 2 : 0;
       break;
-    }
     default:
       return false;
   }
   g_pRun->TokenValues.push_back(v);
   *out = reinterpret_cast<STROV_VALUE>(&g_pRun->TokenValues.back());
   return true;
+}
+
+// The value for a scanner that copies its lexemes: the text of a word or
+// string goes into the compile's own blocks first.
+bool TokenValue(int id, tesk::CString* lexeme, STROV_VALUE* out) {
+  *out = 0;
+  if (!g_pRun || !lexeme) return false;
+  const char* text = lexeme->GetData();
+  std::size_t n = std::strlen(text);
+  if (id == strov_ui::tok::CHARS || id == strov_ui::tok::STRING) text = g_pRun->CopyText(text, n);
+  return SpanTokenValue(id, text, static_cast<DWORD>(n), out);
+}
+
+// Line breaks, counted for the positions of error messages.
+void CountLines(tesk::CStrovScanner* scanner, int id, const char* text, std::size_t n) {
+  if (id == strov_ui::tok::T_NEWLINE || id == strov_ui::tok::T_COMMENTLINE) {
+    scanner->NewLine();
+  } else if (id == strov_ui::tok::T_COMMENTBLOCK) {
+    for (const char* p = text; p < text + n; ++p) {
+      if (*p == '\n') scanner->NewLine();
+    }
+  }
 }
 
 class TESK_LOCAL CGUI_ScriptLexerDef : public tesk::CStrovLexerDef {
@@ -134,15 +163,14 @@ class TESK_LOCAL CGUI_ScriptLexerDef : public tesk::CStrovLexerDef {
   tesk::STROV_VALUE_FN GetValueFn() override { return &TokenValue; }
   tesk::STROV_ACTION_FN GetActionFn() override {
     return [](tesk::CStrovScanner* scanner, int id, const tesk::CString& lexeme) {
-      if (id == strov_ui::tok::T_NEWLINE || id == strov_ui::tok::T_COMMENTLINE) {
-        scanner->NewLine();
-      } else if (id == strov_ui::tok::T_COMMENTBLOCK) {
-        for (const char* p = lexeme.GetData(); *p; ++p) {
-          if (*p == '\n') scanner->NewLine();
-        }
-      }
+      CountLines(scanner, id, lexeme.GetData(), std::strlen(lexeme.GetData()));
       return lexeme;
     };
+  }
+  // The text scanner hands the lexemes over as spans of the script.
+  tesk::STROV_SPAN_VALUE_FN GetSpanValueFn() override { return &SpanTokenValue; }
+  tesk::STROV_SPAN_ACTION_FN GetSpanActionFn() override {
+    return [](tesk::CStrovScanner* scanner, int id, const char* text, DWORD n) { CountLines(scanner, id, text, n); };
   }
 };
 
@@ -224,11 +252,21 @@ const TokenVal* TokenParam(CStrovNode* n) {
   return n && n->bTerminal ? reinterpret_cast<const TokenVal*>(n->dwValue) : nullptr;
 }
 
-// The text of a nonterminal that holds one word or string token.
-std::string TextOf(CStrovNode* n) {
+// The text of a nonterminal that holds one word or string token, in `out`.
+const std::string& TextOf(CStrovNode* n, std::string& out) {
   const TokenVal* p = TokenParam(Child(n, 0));
-  return p && p->dwType == CGUI_Param::STRING ? p->pszText : "";
+  if (p && p->dwType == CGUI_Param::STRING) {
+    out.assign(p->Text());
+  } else {
+    out.clear();
+  }
+  return out;
 }
+
+// The evaluation's text buffers, kept from window to window.
+struct Texts {
+  std::string classWord, id, caption, word;
+};
 
 // A region (DLG_REGION or CTRL_ATTR_REGION -> BOX -> FLOAT , FLOAT , FLOAT , FLOAT).
 void RegionOf(CStrovNode* region, float out[4]) {
@@ -247,7 +285,11 @@ void ApplyFlagsOf(CStrovNode* optional, CGUI_Window* window, std::string& word,
   CStrovNode* blk = Child(optional, 0);
   while (blk && blk->nSymbol == strov_ui::sym::FLAG_BLK) {
     const TokenVal* p = TokenParam(Child(Child(blk, 0), 0));
-    word.assign(p && p->dwType == CGUI_Param::STRING ? p->pszText : "");
+    if (p && p->dwType == CGUI_Param::STRING) {
+      word.assign(p->Text());
+    } else {
+      word.clear();
+    }
     apply(window, word);
     blk = Child(blk, 2);  // FLAG OR FLAG_BLK; none for a single FLAG
   }
@@ -269,7 +311,7 @@ void AddParamListsOf(CGUI_Control* control, CStrovNode* blk) {
           list->Append(CGUI_Param::NewFloat(p->fFloat));
           break;
         default:
-          list->Append(CGUI_Param::NewString(p->pszText));
+          list->Append(CGUI_Param::NewString(p->pszText, p->nLength));
       }
     }
     control->AdoptParamList(list);
@@ -294,19 +336,18 @@ CGUI_Window* BuildWindow(const std::string& classWord, const std::string& id, CS
 }
 
 // CTRL -> CTRL_TYPE CTRL_ATTR CTRL_PARAM_BLK
-CGUI_Window* BuildControl(CStrovNode* ctrl) {
+CGUI_Window* BuildControl(CStrovNode* ctrl, Texts& t) {
   CStrovNode* type = Child(ctrl, 0);
   CStrovNode* attr = Child(ctrl, 1);
-  std::string id = TextOf(Child(attr, 1));
-  CGUI_Window* w = BuildWindow(TextOf(type), id, Child(type, 0));
+  const std::string& id = TextOf(Child(attr, 1), t.id);
+  CGUI_Window* w = BuildWindow(TextOf(type, t.classWord), id, Child(type, 0));
   if (!w) return nullptr;
   float region[4];
   RegionOf(Child(attr, 3), region);
-  w->SetCaption(TextOf(Child(attr, 0)));
+  w->SetCaption(TextOf(Child(attr, 0), t.caption));
   w->SetId(id);
   w->SetRegion(region);
-  std::string word;
-  ApplyFlagsOf(Child(attr, 2), w, word, &ApplyControlFlag);
+  ApplyFlagsOf(Child(attr, 2), w, t.word, &ApplyControlFlag);
   // A window that is no control (a class word bound to a dialog class) keeps
   // no PARAM lines.
   if (auto* control = dynamic_cast<CGUI_Control*>(w)) AddParamListsOf(control, Child(ctrl, 2));
@@ -314,27 +355,27 @@ CGUI_Window* BuildControl(CStrovNode* ctrl) {
 }
 
 // DLG -> DIALOG DLG_ATTR DLG_BODY
-CGUI_Window* BuildDialog(CStrovNode* dlg) {
+CGUI_Window* BuildDialog(CStrovNode* dlg, Texts& t) {
   CStrovNode* keyword = Child(dlg, 0);
   CStrovNode* attr = Child(dlg, 1);
   // The tree is evaluated bottom-up: the controls (the body) are built
   // before the dialog window that receives them.
   std::vector<std::unique_ptr<CGUI_Window>> controls;
   for (CStrovNode* blk = Child(Child(dlg, 2), 1); IsRule(blk, 21); blk = Child(blk, 1)) {
-    std::unique_ptr<CGUI_Window> control(BuildControl(Child(blk, 0)));
+    std::unique_ptr<CGUI_Window> control(BuildControl(Child(blk, 0), t));
     if (!control) return nullptr;  // the controls built so far go with the vector
     controls.push_back(std::move(control));
   }
-  std::string id = TextOf(Child(attr, 1));
-  std::unique_ptr<CGUI_Window> dialog(BuildWindow(keyword ? keyword->strText.GetData() : "DIALOG", id, keyword));
+  const std::string& id = TextOf(Child(attr, 1), t.id);
+  t.classWord.assign(keyword ? keyword->GetText() : "DIALOG");
+  std::unique_ptr<CGUI_Window> dialog(BuildWindow(t.classWord, id, keyword));
   if (!dialog) return nullptr;
   float region[4];
   RegionOf(Child(attr, 3), region);
-  dialog->SetCaption(TextOf(Child(attr, 0)));
+  dialog->SetCaption(TextOf(Child(attr, 0), t.caption));
   dialog->SetId(id);
   dialog->SetRegion(region);
-  std::string word;
-  ApplyFlagsOf(Child(attr, 2), dialog.get(), word, &ApplyWindowFlag);
+  ApplyFlagsOf(Child(attr, 2), dialog.get(), t.word, &ApplyWindowFlag);
   for (auto& control : controls) dialog->AddChild(control.release());
   return dialog.release();
 }
@@ -342,8 +383,9 @@ CGUI_Window* BuildDialog(CStrovNode* dlg) {
 // UI_SCRIPT -> DLG_BLK MENU_BLK
 STROV_VALUE Evaluate(tesk::CStrovParser*, CStrovNode* root) {
   auto set = std::make_unique<CGUI_DialogSet>();
+  Texts texts;
   for (CStrovNode* blk = Child(root, 0); IsRule(blk, 11); blk = Child(blk, 1)) {
-    CGUI_Window* dialog = BuildDialog(Child(blk, 0));
+    CGUI_Window* dialog = BuildDialog(Child(blk, 0), texts);
     if (!dialog) {
       CGUI_ScriptCompiler().Release(set.release());
       return 0;

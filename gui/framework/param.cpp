@@ -17,10 +17,12 @@ CGUI_Param* CGUI_Param::NewFloat(float value) {
   return p;
 }
 
-CGUI_Param* CGUI_Param::NewString(const char* text) {
+CGUI_Param* CGUI_Param::NewString(const char* text) { return NewString(text, text ? std::strlen(text) : 0); }
+
+CGUI_Param* CGUI_Param::NewString(const char* text, std::size_t n) {
   auto* p = new CGUI_Param;
   p->m_dwType = STRING;
-  std::size_t n = text ? std::strlen(text) : 0;
+  if (!text) n = 0;
   p->m_Value.pszString = new char[n + 1];
   if (n) std::memcpy(p->m_Value.pszString, text, n);
   p->m_Value.pszString[n] = 0;

@@ -3,6 +3,7 @@
 // values in the order written. Controls keep deep copies of their lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A reading target of a PARAM line: the type the value must have and where
@@ -21,6 +22,8 @@ class CGUI_Param {
   static CGUI_Param* NewFloat(float value);
   // Copies the text (null counts as empty).
   static CGUI_Param* NewString(const char* text);
+  // Copies the `length` bytes at text.
+  static CGUI_Param* NewString(const char* text, std::size_t length);
   // A deep copy (strings duplicated).
   CGUI_Param* Clone() const;
   ~CGUI_Param();

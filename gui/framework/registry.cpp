@@ -61,7 +61,10 @@ void CGUI_ClassRegistry::ClearBindings() {
 }
 
 CGUI_WindowFactory* CGUI_ClassRegistry::Find(const std::string& className, const std::string& id) {
-  auto b = m_Bindings.find(className + id);
+  // The key is built in a buffer kept from look-up to look-up: a script's
+  // compile looks up every window it makes.
+  m_strFindKey.assign(className).append(id);
+  auto b = m_Bindings.find(m_strFindKey);
   if (b != m_Bindings.end()) return b->second;
   auto t = m_Types.find(className);
   return t != m_Types.end() ? t->second : nullptr;

@@ -77,6 +77,7 @@ class CGUI_ClassRegistry {
 
   std::map<std::string, CGUI_WindowFactory*> m_Bindings;
   std::map<std::string, CGUI_WindowFactory*> m_Types;
+  std::string m_strFindKey;  // Find's key, its buffer kept
 };
 
 // Once per library: the registry, the nine built-in types (DIALOG, CONTROL,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,33 +59,44 @@ class StrovParserTest : public testing::Test {
   TestLanguage lang;
 };
 
+// Each parse below runs on tokens copied out of the text and on tokens as
+// spans of it, with the same results.
 TEST_F(StrovParserTest, ParsesBuildsTheTreeAndEvaluates) {
-  CStrovTextScanner scanner(&lang, "1, (2, 3),\n()");
-  CStrovParser parser(&lang, &scanner);
-  CStrovResult r = parser.Parse();
-  ASSERT_TRUE(r.IsValid()) << r.strMessage.GetData();
-  EXPECT_STREQ(r.strMessage.GetData(), "OK");
-  EXPECT_TRUE(parser.IsAccepted());
-  EXPECT_EQ(r.pRoot->nSymbol, parser.GetSymbolId("LIST"));
-  EXPECT_EQ(r.pRoot->nRule, 0);
-  EXPECT_EQ(r.Evaluate(), 6u);
+  for (bool spans : {false, true}) {
+    lang.spans = spans;
+    auto scanner = std::make_unique<CStrovTextScanner>(&lang, "1, (2, 3),\n()");
+    CStrovParser parser(&lang, scanner.get());
+    int unterminated = TestLanguage::UnterminatedSpanValues();
+    CStrovResult r = parser.Parse();
+    ASSERT_TRUE(r.IsValid()) << r.strMessage.GetData();
+    EXPECT_EQ(TestLanguage::UnterminatedSpanValues(), unterminated);
+    // The tree keeps its texts when the scanner and its text are gone.
+    scanner.reset();
+    EXPECT_STREQ(r.strMessage.GetData(), "OK");
+    EXPECT_TRUE(parser.IsAccepted());
+    EXPECT_EQ(r.pRoot->nSymbol, parser.GetSymbolId("LIST"));
+    EXPECT_EQ(r.pRoot->nRule, 0);
+    EXPECT_EQ(r.Evaluate(), 6u);
+    EXPECT_STREQ(r.pRoot->ppChildren[0]->ppChildren[0]->ppChildren[0]->GetText(), "1");
 
-  // Walk to the last item "()": its OPT is an empty rule with no children.
-  CStrovNode* items = r.pRoot->ppChildren[0];
-  while (items->dwChildCount == 3) items = items->ppChildren[2];
-  CStrovNode* item = items->ppChildren[0];
-  ASSERT_EQ(item->nRule, 4);
-  ASSERT_EQ(item->dwChildCount, 3u);
-  CStrovNode* lp = item->ppChildren[0];
-  EXPECT_TRUE(lp->bTerminal);
-  EXPECT_STREQ(lp->strText.GetData(), "(");
-  EXPECT_EQ(lp->dwLine, 2u);
-  EXPECT_EQ(lp->dwColumn, 1u);
-  CStrovNode* opt = item->ppChildren[1];
-  EXPECT_EQ(opt->nRule, 5);
-  EXPECT_EQ(opt->dwChildCount, 0u);
-  EXPECT_EQ(opt->dwLine, 0u);
-  EXPECT_FALSE(opt->bTerminal);
+    // Walk to the last item "()": its OPT is an empty rule with no children.
+    CStrovNode* items = r.pRoot->ppChildren[0];
+    while (items->dwChildCount == 3) items = items->ppChildren[2];
+    CStrovNode* item = items->ppChildren[0];
+    ASSERT_EQ(item->nRule, 4);
+    ASSERT_EQ(item->dwChildCount, 3u);
+    CStrovNode* lp = item->ppChildren[0];
+    EXPECT_TRUE(lp->bTerminal);
+    EXPECT_STREQ(lp->GetText(), "(");
+    EXPECT_EQ(lp->dwLine, 2u);
+    EXPECT_EQ(lp->dwColumn, 1u);
+    CStrovNode* opt = item->ppChildren[1];
+    EXPECT_EQ(opt->nRule, 5);
+    EXPECT_EQ(opt->dwChildCount, 0u);
+    EXPECT_EQ(opt->dwLine, 0u);
+    EXPECT_FALSE(opt->bTerminal);
+    EXPECT_STREQ(opt->GetText(), "");
+  }
 }
 
 TEST_F(StrovParserTest, SyntaxErrorsNameTheTokenAndItsPlace) {
@@ -97,34 +109,41 @@ TEST_F(StrovParserTest, SyntaxErrorsNameTheTokenAndItsPlace) {
       {"1,,2", 1, 3, "COMMA", ","},  {"1\n  )", 2, 3, "RP", ")"},
       {"1 !", 1, 3, "BAD", "!"},      // a token without a grammar symbol
       {"1, #", 1, 4, "failed", "#"},  // a scanning failure
+      {"1, 2#", 1, 5, "failed", "#"},
       {"(1 2)", 1, 4, "NUM", "2"},
   };
-  for (const Case& c : cases) {
-    CStrovTextScanner scanner(&lang, c.text);
-    CStrovParser parser(&lang, &scanner);
-    int before = TestLanguage::LastSyntaxError().count;
-    CStrovResult r = parser.Parse();
-    EXPECT_FALSE(r.IsValid()) << c.text;
-    EXPECT_TRUE(parser.IsError()) << c.text;
-    EXPECT_EQ(TestLanguage::LastSyntaxError().count, before + 1) << c.text;
-    char expected[256];
-    std::snprintf(expected, sizeof(expected), "error (%u, %u) : token %s (%s) is not expected here\n", c.line, c.column,
-                  c.lexeme, c.name);
-    EXPECT_STREQ(r.strMessage.GetData(), expected) << c.text;
-    EXPECT_EQ(r.Evaluate(), 0u);
+  for (bool spans : {false, true}) {
+    lang.spans = spans;
+    for (const Case& c : cases) {
+      CStrovTextScanner scanner(&lang, c.text);
+      CStrovParser parser(&lang, &scanner);
+      int before = TestLanguage::LastSyntaxError().count;
+      CStrovResult r = parser.Parse();
+      EXPECT_FALSE(r.IsValid()) << c.text;
+      EXPECT_TRUE(parser.IsError()) << c.text;
+      EXPECT_EQ(TestLanguage::LastSyntaxError().count, before + 1) << c.text;
+      char expected[256];
+      std::snprintf(expected, sizeof(expected), "error (%u, %u) : token %s (%s) is not expected here\n", c.line,
+                    c.column, c.lexeme, c.name);
+      EXPECT_STREQ(r.strMessage.GetData(), expected) << c.text << " spans " << spans;
+      EXPECT_EQ(r.Evaluate(), 0u);
+    }
   }
 }
 
 TEST_F(StrovParserTest, InputEndingEarlyIsAnEndOfFileError) {
-  for (const char* text : {"1,", "", "(1", "  \n"}) {
-    CStrovTextScanner scanner(&lang, text);
-    CStrovParser parser(&lang, &scanner);
-    int before = TestLanguage::LastSyntaxError().count;
-    CStrovResult r = parser.Parse();
-    EXPECT_FALSE(r.IsValid()) << text;
-    EXPECT_STREQ(r.strMessage.GetData(), "error : Unexpected end-of-file") << text;
-    EXPECT_EQ(TestLanguage::LastSyntaxError().count, before) << text;
-    EXPECT_EQ(parser.GetNodeStack().GetCount(), 0u);
+  for (bool spans : {false, true}) {
+    lang.spans = spans;
+    for (const char* text : {"1,", "", "(1", "  \n"}) {
+      CStrovTextScanner scanner(&lang, text);
+      CStrovParser parser(&lang, &scanner);
+      int before = TestLanguage::LastSyntaxError().count;
+      CStrovResult r = parser.Parse();
+      EXPECT_FALSE(r.IsValid()) << text;
+      EXPECT_STREQ(r.strMessage.GetData(), "error : Unexpected end-of-file") << text << " spans " << spans;
+      EXPECT_EQ(TestLanguage::LastSyntaxError().count, before) << text;
+      EXPECT_EQ(parser.GetNodeStack().GetCount(), 0u);
+    }
   }
 }
 

@@ -44,16 +44,38 @@ TEST_F(StrovScannerTest, TokensWithTheirPositions) {
       {"#a", {{"failed", "#", 1, 1}, {"WORD", "a", 1, 2}}},
       {"ab\ncd", {{"WORD", "ab", 1, 1}, {"NEWLINE", "\n", 1, 3}, {"WORD", "cd", 2, 1}}},
   };
-  for (const Case& c : cases) {
-    std::vector<Tok> got = ScanAll(&lang, c.text, true);
-    ASSERT_EQ(got.size(), c.tokens.size()) << c.text;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].name, c.tokens[i].name) << c.text << " #" << i;
-      EXPECT_EQ(got[i].text, c.tokens[i].text) << c.text << " #" << i;
-      EXPECT_EQ(got[i].line, c.tokens[i].line) << c.text << " #" << i;
-      EXPECT_EQ(got[i].column, c.tokens[i].column) << c.text << " #" << i;
+  // Tokens copied out of the text and tokens as spans of it alike.
+  for (bool spans : {false, true}) {
+    lang.spans = spans;
+    tesk::CStrovTextScanner scanner(&lang, "12");
+    ASSERT_EQ(scanner.HasSpans(), spans);
+    for (const Case& c : cases) {
+      std::vector<Tok> got = ScanAll(&lang, c.text, true);
+      ASSERT_EQ(got.size(), c.tokens.size()) << c.text << " spans " << spans;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].name, c.tokens[i].name) << c.text << " #" << i << " spans " << spans;
+        EXPECT_EQ(got[i].text, c.tokens[i].text) << c.text << " #" << i << " spans " << spans;
+        EXPECT_EQ(got[i].line, c.tokens[i].line) << c.text << " #" << i << " spans " << spans;
+        EXPECT_EQ(got[i].column, c.tokens[i].column) << c.text << " #" << i << " spans " << spans;
+      }
     }
   }
+}
+
+// A language with a value or an action but no span hook for it keeps
+// copying lexemes: its hook may change the lexeme.
+TEST_F(StrovScannerTest, SpansOnlyWithSpanHooks) {
+  tesk::CStrovTextScanner copying(&lang, "12");
+  EXPECT_FALSE(copying.HasSpans());
+  tesk::SStrovSpanToken t;
+  EXPECT_FALSE(copying.NextSpan(&t));
+  EXPECT_FALSE(copying.IsEnd());  // nothing was read
+  EXPECT_EQ(copying.NextToken().nId, 2);
+  lang.spans = true;
+  tesk::CStrovTextScanner spanning(&lang, "12");
+  EXPECT_TRUE(spanning.HasSpans());
+  EXPECT_TRUE(spanning.Reset());
+  EXPECT_FALSE(spanning.HasSpans());
 }
 
 TEST_F(StrovScannerTest, EmptyTextIsAtItsEndAtOnce) {
@@ -98,13 +120,16 @@ TEST(StrovScanner, AcceptingStartStateGivesAnEmptyTokenAndDropsAByte) {
   TestLanguage lang;
   std::string error;
   ASSERT_TRUE(lang.Build("%name e\n%tokens\nEMPTY \"x\"*\n", 0, &error)) << error;
-  std::vector<Tok> got = ScanAll(&lang, "yx", true);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].name, "EMPTY");
-  EXPECT_EQ(got[0].text, "");
-  EXPECT_EQ(got[1].name, "EMPTY");
-  EXPECT_EQ(got[1].text, "x");
-  EXPECT_EQ(got[1].column, 2u);
+  for (bool spans : {false, true}) {
+    lang.spans = spans;
+    std::vector<Tok> got = ScanAll(&lang, "yx", true);
+    ASSERT_EQ(got.size(), 2u) << spans;
+    EXPECT_EQ(got[0].name, "EMPTY");
+    EXPECT_EQ(got[0].text, "");
+    EXPECT_EQ(got[1].name, "EMPTY");
+    EXPECT_EQ(got[1].text, "x");
+    EXPECT_EQ(got[1].column, 2u);
+  }
 }
 
 // The scanner searches the transition tree as it stands: a node on the wrong

@@ -126,30 +126,57 @@ class TESK_LOCAL TestLanguage : public tesk::CStrovLexerDef, public tesk::CStrov
   }
   tesk::STROV_VALUE_FN GetValueFn() override {
     return [](int id, tesk::CString* lexeme, tesk::STROV_VALUE* out) {
-      const char* name = Current()->GetTokenNameFn()(id);
-      if (!name || (std::strcmp(name, "NUM") != 0 && !std::strstr(name, "INTEGER"))) return false;
-      *out = static_cast<tesk::STROV_VALUE>(std::atoi(lexeme->GetData()));
-      return true;
+      return Value(id, lexeme->GetData(), std::strlen(lexeme->GetData()), out);
     };
   }
   tesk::STROV_ACTION_FN GetActionFn() override {
     return [](tesk::CStrovScanner* scanner, int id, const tesk::CString& lexeme) {
-      std::string name = Current()->GetTokenNameFn()(id) ? Current()->GetTokenNameFn()(id) : "";
-      auto ends = [&](const char* suffix) {
-        std::size_t n = std::strlen(suffix);
-        return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
-      };
-      if (ends("NEWLINE") || ends("COMMENTLINE")) {
-        scanner->NewLine();
-      } else if (ends("COMMENTBLOCK")) {
-        for (const char* p = lexeme.GetData(); *p; ++p) {
-          if (*p == '\n') scanner->NewLine();
-        }
-      } else if (name == "TABTABTAB") {
-        for (int i = 0; i < 4; ++i) scanner->NextColumn();
-      }
+      Action(scanner, id, lexeme.GetData(), std::strlen(lexeme.GetData()));
       return lexeme;
     };
+  }
+  // With `spans` set, the same two as span hooks: a text scanner then gives
+  // its tokens as spans of the text.
+  bool spans = false;
+  tesk::STROV_SPAN_VALUE_FN GetSpanValueFn() override {
+    if (!spans) return nullptr;
+    return [](int id, const char* text, DWORD length, tesk::STROV_VALUE* out) {
+      // The parser's copy of the lexeme is zero-terminated.
+      if (text[length] != '\0') UnterminatedSpanValues() += 1;
+      return Value(id, text, length, out);
+    };
+  }
+  tesk::STROV_SPAN_ACTION_FN GetSpanActionFn() override {
+    if (!spans) return nullptr;
+    return [](tesk::CStrovScanner* scanner, int id, const char* text, DWORD length) {
+      Action(scanner, id, text, length);
+    };
+  }
+  static int& UnterminatedSpanValues() {
+    static int count = 0;
+    return count;
+  }
+  static bool Value(int id, const char* text, std::size_t length, tesk::STROV_VALUE* out) {
+    const char* name = Current()->GetTokenNameFn()(id);
+    if (!name || (std::strcmp(name, "NUM") != 0 && !std::strstr(name, "INTEGER"))) return false;
+    *out = static_cast<tesk::STROV_VALUE>(std::atoi(std::string(text, length).c_str()));
+    return true;
+  }
+  static void Action(tesk::CStrovScanner* scanner, int id, const char* text, std::size_t length) {
+    std::string name = Current()->GetTokenNameFn()(id) ? Current()->GetTokenNameFn()(id) : "";
+    auto ends = [&](const char* suffix) {
+      std::size_t n = std::strlen(suffix);
+      return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+    };
+    if (ends("NEWLINE") || ends("COMMENTLINE")) {
+      scanner->NewLine();
+    } else if (ends("COMMENTBLOCK")) {
+      for (const char* p = text; p < text + length; ++p) {
+        if (*p == '\n') scanner->NewLine();
+      }
+    } else if (name == "TABTABTAB") {
+      for (int i = 0; i < 4; ++i) scanner->NextColumn();
+    }
   }
 
   // ---- grammar definition ----
@@ -229,11 +256,19 @@ struct Tok {
   DWORD column;  // from 1
 };
 
+// The tokens of a text, as spans where the scanner gives them.
 inline std::vector<Tok> ScanAll(TestLanguage* lang, const char* text, bool keepSkipped = false) {
   lang->Activate();
   tesk::CStrovTextScanner scanner(lang, text);
   std::vector<Tok> out;
   for (int guard = 0; !scanner.IsEnd() && guard < 100000; ++guard) {
+    if (scanner.HasSpans()) {
+      tesk::SStrovSpanToken t;
+      if (!scanner.NextSpan(&t)) break;
+      if (t.bSkip && !keepSkipped) continue;
+      out.push_back(Tok{scanner.SpanTokenName(t), std::string(t.pText, t.dwLength), t.dwLine + 1, t.dwColumn + 1});
+      continue;
+    }
     tesk::CStrovToken t = scanner.NextToken();
     if (t.bSkip && !keepSkipped) continue;
     out.push_back(Tok{t.strName.GetData(), t.strLexeme.GetData(), t.dwLine + 1, t.dwColumn + 1});

@@ -1,8 +1,11 @@
 // Feeds arbitrary texts to the scanner and parser of the system's three
-// languages: any input must end in a result or an error, never a crash.
+// languages: any input must end in a result or an error, never a crash; and
+// the tokens and the parse must be the same whether the scanner copies its
+// lexemes or hands them over as spans of the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "strov/event_tables.h"
 #include "strov/option_tables.h"
@@ -40,6 +43,38 @@ tesk_test::TestLanguage* Make(Fill fill) {
     v->skipBelow = skip;                                                                           \
   }
 
+// The tree written out: symbol, rule, position, value and text of every
+// node, depth first.
+std::string TreeText(tesk::CStrovNode* root) {
+  std::string out;
+  std::vector<tesk::CStrovNode*> work{root};
+  while (!work.empty()) {
+    tesk::CStrovNode* n = work.back();
+    work.pop_back();
+    if (!n) {
+      out += "-;";
+      continue;
+    }
+    out += std::to_string(n->nSymbol) + "," + std::to_string(n->nRule) + "," + std::to_string(n->dwLine) + "," +
+           std::to_string(n->dwColumn) + "," + std::to_string(n->dwValue) + "," + n->GetText() + ";";
+    for (DWORD i = n->dwChildCount; i-- > 0;) work.push_back(n->ppChildren[i]);
+  }
+  return out;
+}
+
+// Everything a parse shows: the tokens, the result's message and its tree.
+std::string ParseText(tesk_test::TestLanguage* lang, const std::string& text) {
+  std::string out;
+  for (const tesk_test::Tok& t : tesk_test::ScanAll(lang, text.c_str(), true))
+    out += t.name + "|" + t.text + "|" + std::to_string(t.line) + "|" + std::to_string(t.column) + "\n";
+  tesk::CStrovTextScanner scanner(lang, text.c_str());
+  tesk::CStrovParser parser(lang, &scanner);
+  tesk::CStrovResult r = parser.Parse();
+  out += r.strMessage.GetData();
+  if (r.IsValid()) out += TreeText(r.pRoot);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,9 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tesk_test::TestLanguage* lang = langs[data[0] % 3];
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   lang->Activate();
-  tesk::CStrovTextScanner scanner(lang, text.c_str());
-  tesk::CStrovParser parser(lang, &scanner);
-  tesk::CStrovResult r = parser.Parse();
-  (void)r.IsValid();
+  lang->spans = false;
+  std::string copied = ParseText(lang, text);
+  lang->spans = true;
+  std::string spans = ParseText(lang, text);
+  lang->spans = false;
+  if (copied != spans) __builtin_trap();
   return 0;
 }
