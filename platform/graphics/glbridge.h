@@ -31,9 +31,9 @@ bool Present(IDirectDrawSurface7* back);
 bool BltToTarget(IDirectDrawSurface7* dst, const RECT& dr, IDirectDrawSurface7* src, const RECT& sr, bool keyed);
 // Fills a rectangle of a render target with 0xAARRGGBB.
 bool FillTarget(IDirectDrawSurface7* dst, const RECT& r, DWORD argb);
-// Input or a window event came: the next few frames are drawn and presented
-// whole, even when they repeat the picture on the window.
-void DrawWholeFrames();
+// Input or a window event came: the next `frames` frames are drawn and
+// presented whole, even when they repeat the picture on the window.
+void DrawWholeFrames(int frames = 4);
 // The gamma ramp used by the present pass.
 void SetGammaRamp(const DDGAMMARAMP& ramp);
 void GetGammaRamp(DDGAMMARAMP& ramp);

@@ -80,6 +80,7 @@ bool g_rampIdentity = true;
 // Moves with every new ramp: a window drawn through another ramp is drawn
 // again whole.
 unsigned g_rampSerial = 0;
+FrameDrawn g_lastDrawn = FrameDrawn::kWhole;
 
 bool IsIdentity(const DDGAMMARAMP& r) {
   for (int i = 0; i < 256; ++i)
@@ -201,8 +202,12 @@ bool Present(IDirectDrawSurface7* back) {
   const bool windowKept = !wholeWanted && g_objs.windowKept && g_objs.windowBack == back &&
                           g_objs.windowBackUid == back->uid && g_objs.windowW == ww && g_objs.windowH == wh &&
                           g_objs.windowRamp == g_rampSerial && g_objs.windowProgram == program;
-  if (outcome == FrameOutcome::kSame && windowKept) return true;
+  if (outcome == FrameOutcome::kSame && windowKept) {
+    g_lastDrawn = FrameDrawn::kNone;
+    return true;
+  }
   const bool part = outcome == FrameOutcome::kPart && windowKept && !program && SwapKeepsBackBuffer();
+  g_lastDrawn = outcome == FrameOutcome::kPart ? FrameDrawn::kPart : FrameDrawn::kWhole;
   if (program) {
     if (!g_objs.presented || g_objs.presentedW != w || g_objs.presentedH != h) {
       // No alpha: the picture on the window is opaque whatever the back
@@ -314,6 +319,8 @@ bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
           PixelToARGB(s->format, ReadPixel(s->memory.data() + static_cast<std::size_t>(y) * s->pitch, x, bytes));
   return true;
 }
+
+FrameDrawn LastFrameDrawn() { return gl::g_lastDrawn; }
 
 bool ReadBackPresented(Image& out) {
   gl::FinishDraws();

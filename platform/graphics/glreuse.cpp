@@ -24,9 +24,8 @@ constexpr double kMostPartShare = 0.6;
 // Pixels added around a changed rectangle: rasterizing rules and filtering
 // reach a pixel beyond a quad's corners.
 constexpr LONG kPartMargin = 2;
-// Whole frames after an input or window event: a window test counts drawn
-// frames after each step it takes.
-constexpr int kWholeFramesAfterEvent = 4;
+// Whole frames at the start (the window is new).
+constexpr int kWholeFramesAtStart = 4;
 // Presents between two whole ones whatever the comparison says, so that a
 // picture the window system lost unnoticed comes back within two seconds.
 constexpr int kMostPresentsWithoutWhole = 60;
@@ -77,7 +76,7 @@ struct Outcome {
 };
 Outcome g_outcome;
 
-int g_wholeFrames = kWholeFramesAfterEvent;
+int g_wholeFrames = kWholeFramesAtStart;
 int g_presentsSinceWhole = 0;
 
 TextureStamp StampOf(IDirectDrawSurface7* t) {
@@ -290,6 +289,6 @@ bool WholeFrameWanted() {
 
 namespace plat::gl {
 
-void DrawWholeFrames() { plat::gldev::g_wholeFrames = plat::gldev::kWholeFramesAfterEvent; }
+void DrawWholeFrames(int frames) { plat::gldev::g_wholeFrames = std::max(plat::gldev::g_wholeFrames, frames); }
 
 }  // namespace plat::gl

@@ -136,8 +136,9 @@ bool PeekMessage(MSG* msg) {
   }
   while (SDL_PollEvent(&e)) {
     // Whatever the player did or the window system says (an expose, a
-    // resize) is answered with whole frames.
-    plat::gl::DrawWholeFrames();
+    // resize) is answered with whole frames: a window test counts drawn
+    // frames after each step it takes.
+    plat::gl::DrawWholeFrames(4);
     FeedInputEvent(e);
     if (Translate(e, msg)) return true;
   }
