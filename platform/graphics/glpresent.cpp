@@ -185,7 +185,7 @@ bool Present(IDirectDrawSurface7* back) {
   if (!Owns(back->gl) || !back->gl.framebuffer) BindTarget(back);
   DWORD w = back->width, h = back->height;
   // What the frame changed on the back surface since the last present.
-  RECT changed{0, 0, 0, 0};
+  ChangedParts changed;
   const FrameOutcome outcome = TakeFrameOutcome(back, &changed);
   const bool wholeWanted = WholeFrameWanted();
   glDisable(GL_SCISSOR_TEST);
@@ -247,7 +247,6 @@ bool Present(IDirectDrawSurface7* back) {
     // A textured quad rather than a scaled framebuffer blit: the same
     // picture, and the software rasterizer draws it at a fraction of the cost.
     SetPlainQuadState(shown, static_cast<DWORD>(ww), static_cast<DWORD>(wh), false);
-    if (part) WindowScissor(changed, fit, w, h, wh);
     GLint filter = (dw == static_cast<int>(w) && dh == static_cast<int>(h)) ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -258,12 +257,16 @@ bool Present(IDirectDrawSurface7* back) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, ww, wh, 0, -1, 1);  // window rows from the top
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.top));
-    glTexCoord2f(1, 0), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.top));
-    glTexCoord2f(0, 1), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.bottom));
-    glTexCoord2f(1, 1), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.bottom));
-    glEnd();
+    // Drawn in part: the quad once for each changed part, inside it.
+    for (int k = 0; k < (part ? changed.count : 1); ++k) {
+      if (part) WindowScissor(changed.rects[k], fit, w, h, wh);
+      glBegin(GL_TRIANGLE_STRIP);
+      glTexCoord2f(0, 0), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.top));
+      glTexCoord2f(1, 0), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.top));
+      glTexCoord2f(0, 1), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.bottom));
+      glTexCoord2f(1, 1), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.bottom));
+      glEnd();
+    }
     glDisable(GL_SCISSOR_TEST);
     if (shown == back->gl.texture) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
     SDL_GL_SwapWindow(plat::GLContextWindow());

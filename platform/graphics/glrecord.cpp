@@ -311,23 +311,22 @@ bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l,
 void FlushDraws(IDirect3DDevice7* d) {
   if (!d || !d->recorded || d->recorded->flushing) return;
   DrawList& list = *d->recorded;
-  if (list.clear.set) {
-    // The frame's clear comes before its draws.
-    list.clear.set = false;
-    list.flushing = true;
-    if (EnsureObjects() && d->target)
-      SendClear(d, 0, nullptr, list.clear.flags, list.clear.color, list.clear.z, list.clear.stencil,
-                list.clear.viewport);
-    list.flushing = false;
-  }
-  if (list.used == 0) return;
+  // The frame's clear comes before its draws.
+  const PendingClear clear = list.clear;
+  list.clear.set = false;
+  if (list.used == 0 && !clear.set) return;
   list.flushing = true;
   // The caller's state is put aside and each group's loaded in turn.
   DrawState caller;
   Capture(d, 0, 0, caller);
   auto lights = std::move(d->lights);
   D3DMATRIX world = d->world;
-  if (EnsureObjects() && d->target) {
+  // Limited to parts of the target, each part is drawn in a pass of its
+  // own, from its clear on: a pixel in two parts is drawn again whole.
+  const int passes = list.limited ? list.parts.count : 1;
+  for (int pass = 0; pass < passes && EnsureObjects() && d->target; ++pass) {
+    if (list.limited) list.limit = list.parts.rects[pass];
+    if (clear.set) SendClear(d, 0, nullptr, clear.flags, clear.color, clear.z, clear.stencil, clear.viewport);
     std::size_t sinceHandOver = 0, handOver = kFirstHandOverIndices;
     for (std::size_t k = 0; k < list.used; ++k) {
       DrawGroup& g = *list.groups[k];

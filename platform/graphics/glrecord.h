@@ -64,15 +64,23 @@ struct PendingClear {
   D3DVIEWPORT7 viewport{};
 };
 
+// Rectangles of the target (pixels, top row first) that a frame changed.
+struct ChangedParts {
+  static constexpr int kMost = 4;
+  int count = 0;
+  RECT rects[kMost];
+};
+
 struct DrawList {
   std::vector<std::unique_ptr<DrawGroup>> groups;  // the first `used` are recorded; the rest kept for reuse
   std::size_t used = 0;
   std::size_t openFrom = 0;  // groups from here on are all order-free
   bool flushing = false;
   PendingClear clear;
-  // While set, what is sent (clears and draws) reaches only this rectangle
-  // of the target (pixels, top row first): the part of a frame that changed.
+  // While set, what is sent (clears and draws) reaches only the parts of the
+  // target a frame changed, one pass for each; `limit` is the pass's part.
   bool limited = false;
+  ChangedParts parts;
   RECT limit{0, 0, 0, 0};
   DrawState probe;  // the state of the draw being recorded
   // The probe stays valid while the device's state serial does not move;

@@ -72,11 +72,12 @@ struct Outcome {
   FrameOutcome kind = FrameOutcome::kWhole;
   IDirectDrawSurface7* target = nullptr;
   unsigned writes = 0;
-  RECT rect{0, 0, 0, 0};
+  ChangedParts parts;
 };
 Outcome g_outcome;
 
 int g_wholeFrames = kWholeFramesAtStart;
+std::vector<RECT> g_rects;  // working memory of the comparison
 int g_presentsSinceWhole = 0;
 
 TextureStamp StampOf(IDirectDrawSurface7* t) {
@@ -146,15 +147,52 @@ bool Keepable(const DrawList& list) {
   return true;
 }
 
-// What the recorded frame changes against the kept one; the changed
-// rectangle for kPart.
-FrameOutcome Compare(const IDirect3DDevice7* d, const DrawList& list, const Memo& m, RECT* changed) {
+LONG Area(const RECT& r) { return (r.right - r.left) * (r.bottom - r.top); }
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Puts rectangles that overlap, or whose union costs no more than the two
+// apart, into one; more than fit end as their union.
+void Merge(std::vector<RECT>& rects) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+        RECT u = rects[i];
+        Unite(&u, rects[j]);
+        const RECT& a = rects[i];
+        const RECT& b = rects[j];
+        const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        if (overlap || Area(u) <= Area(a) + Area(b)) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+      }
+  }
+  if (rects.size() > static_cast<std::size_t>(ChangedParts::kMost)) {
+    RECT u = rects[0];
+    for (const RECT& r : rects) Unite(&u, r);
+    rects.assign(1, u);
+  }
+}
+
+// What the recorded frame changes against the kept one; the changed parts
+// for kPart.
+FrameOutcome Compare(const IDirect3DDevice7* d, const DrawList& list, const Memo& m, ChangedParts* changed) {
   const IDirectDrawSurface7* t = d->target;
   if (!m.valid || m.serial != plat::GLContextSerial() || m.target != t || m.targetUid != t->uid ||
       m.width != t->width || m.height != t->height || m.writes != t->gl.writes || !SameClear(list.clear, m.clear) ||
       m.used != list.used)
     return FrameOutcome::kWhole;
-  RECT acc{0, 0, 0, 0};
+  const RECT whole{0, 0, static_cast<LONG>(t->width), static_cast<LONG>(t->height)};
+  std::vector<RECT>& rects = g_rects;
+  rects.clear();
+  auto add = [&](const RECT& r) {
+    RECT c{std::max(r.left, whole.left), std::max(r.top, whole.top), std::min(r.right, whole.right),
+           std::min(r.bottom, whole.bottom)};
+    if (!Empty(c)) rects.push_back(c);
+  };
   for (std::size_t k = 0; k < list.used; ++k) {
     const DrawGroup& g = *list.groups[k];
     const KeptGroup& o = m.groups[k];
@@ -168,17 +206,16 @@ FrameOutcome Compare(const IDirect3DDevice7* d, const DrawList& list, const Memo
     if (same) continue;
     RECT now;
     if (!o.bounded || !BoundsOf(g, t->width, t->height, &now)) return FrameOutcome::kWhole;
-    Unite(&acc, o.bounds);
-    Unite(&acc, now);
+    add(o.bounds);
+    add(now);
   }
-  RECT whole{0, 0, static_cast<LONG>(t->width), static_cast<LONG>(t->height)};
-  acc = RECT{std::max(acc.left, whole.left), std::max(acc.top, whole.top), std::min(acc.right, whole.right),
-             std::min(acc.bottom, whole.bottom)};
-  if (acc.right <= acc.left || acc.bottom <= acc.top) return FrameOutcome::kSame;
-  double share = static_cast<double>(acc.right - acc.left) * (acc.bottom - acc.top) /
-                 (static_cast<double>(t->width) * t->height);
-  if (share > kMostPartShare) return FrameOutcome::kWhole;
-  *changed = acc;
+  if (rects.empty()) return FrameOutcome::kSame;
+  Merge(rects);
+  double area = 0;
+  for (const RECT& r : rects) area += Area(r);
+  if (area > kMostPartShare * static_cast<double>(t->width) * t->height) return FrameOutcome::kWhole;
+  changed->count = static_cast<int>(rects.size());
+  std::copy(rects.begin(), rects.end(), changed->rects);
   return FrameOutcome::kPart;
 }
 
@@ -215,6 +252,17 @@ void Keep(const IDirect3DDevice7* d, const DrawList& list, Memo& m) {
 
 }  // namespace
 
+namespace {
+// The last frame was long to record (see kEarlyClearFrameDraws): its draw
+// groups when it was kept (a frame drawn in parts sends them once a part),
+// else its GL draws.
+bool TookLong(const IDirect3DDevice7* d) {
+  if (g_memo.valid && g_memo.target == d->target && d->target && g_memo.targetUid == d->target->uid)
+    return g_memo.used >= kEarlyClearFrameDraws;
+  return d->lastFrameDraws >= kEarlyClearFrameDraws;
+}
+}  // namespace
+
 bool DeferFrameClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float z,
                      DWORD stencil) {
   IDirectDrawSurface7* t = d->target;
@@ -222,7 +270,7 @@ bool DeferFrameClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWO
   DrawList& list = *d->recorded;
   const D3DVIEWPORT7& v = d->viewport;
   if (list.flushing || list.used != 0 || list.clear.set || (count != 0 && rects) || !(flags & D3DCLEAR_TARGET) ||
-      d->lastFrameDraws >= kEarlyClearFrameDraws || v.dwX != 0 || v.dwY != 0 || v.dwWidth != t->width ||
+      TookLong(d) || v.dwX != 0 || v.dwY != 0 || v.dwWidth != t->width ||
       v.dwHeight != t->height)
     return false;
   list.clear.set = true;
@@ -246,7 +294,7 @@ void FlushFrame(IDirect3DDevice7* d) {
   // Only a frame drawn from its clear to here without anything sent between
   // is the whole picture of the recorded draws.
   const bool keepable = list.clear.set && t && Keepable(list);
-  RECT changed{0, 0, 0, 0};
+  ChangedParts changed;
   FrameOutcome kind = FrameOutcome::kWhole;
   if (keepable && g_wholeFrames == 0 && g_presentsSinceWhole < kMostPresentsWithoutWhole)
     kind = Compare(d, list, g_memo, &changed);
@@ -255,7 +303,7 @@ void FlushFrame(IDirect3DDevice7* d) {
   } else {
     if (keepable) Keep(d, list, g_memo);
     list.limited = kind == FrameOutcome::kPart;
-    list.limit = changed;
+    list.parts = changed;
     FlushDraws(d);
     list.limited = false;
   }
@@ -264,10 +312,10 @@ void FlushFrame(IDirect3DDevice7* d) {
   g_outcome.kind = kind;
   g_outcome.target = t;
   g_outcome.writes = t ? t->gl.writes : 0;
-  g_outcome.rect = changed;
+  g_outcome.parts = changed;
 }
 
-FrameOutcome TakeFrameOutcome(IDirectDrawSurface7* back, RECT* changed) {
+FrameOutcome TakeFrameOutcome(IDirectDrawSurface7* back, ChangedParts* changed) {
   Outcome o = g_outcome;
   g_outcome = Outcome{};
   ++g_presentsSinceWhole;
@@ -275,7 +323,7 @@ FrameOutcome TakeFrameOutcome(IDirectDrawSurface7* back, RECT* changed) {
     g_presentsSinceWhole = 0;
     return FrameOutcome::kWhole;
   }
-  *changed = o.rect;
+  *changed = o.parts;
   return o.kind;
 }
 

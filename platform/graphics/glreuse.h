@@ -9,10 +9,11 @@
 // vertices, indices and textures (each texture by identity and by the count
 // of its changes). Then
 // - nothing differs: nothing is sent and nothing presented; the picture stays;
-// - only groups of transformed (screen-space) triangles differ: the clear and
-//   every draw are sent again with the scissor on the rectangle those groups
-//   covered in either frame, and only that part of the window is drawn again
-//   where the window keeps its picture between presents;
+// - only groups of transformed (screen-space) triangles or copies differ:
+//   the clear and every draw are sent again with the scissor on each of the
+//   rectangles those groups covered in either frame (a few, merged where
+//   they meet), and only those parts of the window are drawn again where the
+//   window keeps its picture between presents;
 // - anything else: the frame is drawn and presented whole.
 // Pixels inside the rectangle come out as a whole frame would draw them
 // (the scissor is a per-pixel test), and pixels outside are those of the
@@ -22,6 +23,7 @@
 // Internal to the platform layer.
 #pragma once
 #include "platform/graphics/glinternal.h"
+#include "platform/graphics/glrecord.h"
 
 namespace plat::gldev {
 
@@ -40,9 +42,9 @@ void FlushFrame(IDirect3DDevice7* d);
 
 enum class FrameOutcome { kWhole, kPart, kSame };
 // For the present pass of `back`: what the last frame changed (the changed
-// rectangle in picture pixels for kPart). kWhole unless that frame's end
+// rectangles in picture pixels for kPart). kWhole unless that frame's end
 // left `back` as it is now. Taken once: the next call says kWhole.
-FrameOutcome TakeFrameOutcome(IDirectDrawSurface7* back, RECT* changed);
+FrameOutcome TakeFrameOutcome(IDirectDrawSurface7* back, ChangedParts* changed);
 // True while input or a window event asked for whole frames; counts one
 // present down.
 bool WholeFrameWanted();

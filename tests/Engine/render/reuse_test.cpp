@@ -30,7 +30,7 @@ void FillRect(IDirectDrawSurface7* s, const RECT& r, std::uint32_t argb) {
   ASSERT_EQ(s->Blt(&to, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
 }
 
-// Frame i: a pulse that changes every other frame, a quad that moves once,
+// Frame i: two pulses that change every other frame, a quad that moves once,
 // text copied between two scenes (its content changes once), a texture
 // written once, and a frame that draws one quad more.
 void DrawFrame(const Scene& s, int i) {
@@ -52,6 +52,8 @@ void DrawFrame(const Scene& s, int i) {
   lpD3Ddevice7->SetTexture(0, nullptr);
   const DWORD pulse = 0x80000000u | static_cast<DWORD>((i / 2) * 40) << 16 | 0x30;
   DrawRect(4, 4, 20, 12, pulse);
+  // A second pulse far from the first: two parts, each drawn on its own.
+  DrawRect(50, 38, 62, 46, pulse ^ 0x00FFFF00);
   const float x = i < 5 ? 40.0f : 44.0f;
   DrawRect(x, 4, x + 8, 10, 0xFFFF8000);
   if (i == 8) DrawRect(2, 40, 6, 44, 0xFF0000FF);
