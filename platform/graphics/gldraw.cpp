@@ -214,8 +214,8 @@ HRESULT IDirect3DDevice7::EndScene() {
   return D3D_OK;
 }
 
-void plat::gldev::SendClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWORD flags, DWORD color,
-                           float z, DWORD stencil, const D3DVIEWPORT7& vp) {
+void plat::gldev::SendClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float z,
+                            DWORD stencil, const D3DVIEWPORT7& vp) {
   IDirectDrawSurface7* target = d->target;
   if (d->dirty & kDirtyTarget) {
     BindTarget(target);

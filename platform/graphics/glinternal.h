@@ -92,8 +92,8 @@ struct PresentObjects {
   int windowW = 0, windowH = 0;
   unsigned windowRamp = 0;
   GLuint windowProgram = 0;
-  int keepsBack = -1;
-  GLuint blitTexture = 0;  // a recorded copy's pixels while it is drawn  // the swap keeps the window's back buffer: 1, 0, or -1 not known yet
+  int keepsBack = -1;      // the swap keeps the window's back buffer: 1, 0, or -1 not known yet
+  GLuint blitTexture = 0;  // a recorded copy's pixels while it is drawn
 };
 extern PresentObjects g_objs;
 // The gamma ramp of the present pass; changed flags a new lookup upload.

@@ -123,8 +123,8 @@ bool DrawsUse(const IDirect3DDevice7* d, const IDirectDrawSurface7* s);
 void DiscardDraws(IDirect3DDevice7* d);
 // Sends a clear of the target (count rectangles, or the viewport `vp` when
 // none), kept inside the list's limit while one is set.
-void SendClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float z,
-               DWORD stencil, const D3DVIEWPORT7& vp);
+void SendClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float z, DWORD stencil,
+               const D3DVIEWPORT7& vp);
 // Turns on GL's scissor for the target rectangle [x0, x1) x [y0, y1), cut
 // to the list's limit while one is set.
 void ScissorTo(IDirect3DDevice7* d, LONG x0, LONG y0, LONG x1, LONG y1);

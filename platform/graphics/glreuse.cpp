@@ -33,9 +33,7 @@ constexpr int kMostPresentsWithoutWhole = 60;
 struct TextureStamp {
   std::uint64_t uid = 0;
   unsigned content = 0, writes = 0;
-  bool operator==(const TextureStamp& o) const {
-    return uid == o.uid && content == o.content && writes == o.writes;
-  }
+  bool operator==(const TextureStamp& o) const { return uid == o.uid && content == o.content && writes == o.writes; }
 };
 
 // A group of the frame on the back surface.
@@ -197,9 +195,10 @@ FrameOutcome Compare(const IDirect3DDevice7* d, const DrawList& list, const Memo
     const DrawGroup& g = *list.groups[k];
     const KeptGroup& o = m.groups[k];
     bool same = g.blit == o.blit && g.keyed == o.keyed && std::memcmp(&g.to, &o.to, sizeof g.to) == 0 &&
-                (!g.blit || g.rgba == o.rgba) && g.inOrder == o.inOrder && g.joinable == o.joinable && g.indexCount == o.indices.size() &&
-                static_cast<std::size_t>(g.vertexCount) * g.layout.stride == o.vertices.size() && SameLayout(g.layout, o.layout) &&
-                std::memcmp(&g.state, &o.state, sizeof g.state) == 0;
+                (!g.blit || g.rgba == o.rgba) && g.inOrder == o.inOrder && g.joinable == o.joinable &&
+                g.indexCount == o.indices.size() &&
+                static_cast<std::size_t>(g.vertexCount) * g.layout.stride == o.vertices.size() &&
+                SameLayout(g.layout, o.layout) && std::memcmp(&g.state, &o.state, sizeof g.state) == 0;
     for (int s = 0; s < 8 && same; ++s) same = StampOf(g.state.textures[s]) == o.stamps[s];
     same = same && std::memcmp(g.vertices.data(), o.vertices.data(), o.vertices.size()) == 0 &&
            std::memcmp(g.indices.data(), o.indices.data(), o.indices.size() * sizeof(GLuint)) == 0;
@@ -236,7 +235,8 @@ void Keep(const IDirect3DDevice7* d, const DrawList& list, Memo& m) {
     o.inOrder = g.inOrder;
     o.joinable = g.joinable;
     o.layout = g.layout;
-    o.vertices.assign(g.vertices.begin(), g.vertices.begin() + static_cast<std::ptrdiff_t>(g.vertexCount) * g.layout.stride);
+    o.vertices.assign(g.vertices.begin(),
+                      g.vertices.begin() + static_cast<std::ptrdiff_t>(g.vertexCount) * g.layout.stride);
     o.indices.assign(g.indices.begin(), g.indices.begin() + static_cast<std::ptrdiff_t>(g.indexCount));
     for (int s = 0; s < 8; ++s) o.stamps[s] = StampOf(g.state.textures[s]);
     o.bounded = BoundsOf(g, t->width, t->height, &o.bounds);
@@ -270,8 +270,7 @@ bool DeferFrameClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWO
   DrawList& list = *d->recorded;
   const D3DVIEWPORT7& v = d->viewport;
   if (list.flushing || list.used != 0 || list.clear.set || (count != 0 && rects) || !(flags & D3DCLEAR_TARGET) ||
-      TookLong(d) || v.dwX != 0 || v.dwY != 0 || v.dwWidth != t->width ||
-      v.dwHeight != t->height)
+      TookLong(d) || v.dwX != 0 || v.dwY != 0 || v.dwWidth != t->width || v.dwHeight != t->height)
     return false;
   list.clear.set = true;
   list.clear.flags = flags;
