@@ -139,5 +139,9 @@ bool ReadBackSurface(IDirectDrawSurface7* surface, Image& out);
 bool ReadBackPresented(Image& out);
 // The device alive, if any.
 IDirect3DDevice7* CurrentDevice();
+// What the last present drew: the whole frame, only the part that changed,
+// or nothing (the frame repeated the picture on the window).
+enum class FrameDrawn { kWhole, kPart, kNone };
+FrameDrawn LastFrameDrawn();
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include "platform/graphics/ddraw.h"
 #include "platform/graphics/glinternal.h"
 #include "platform/graphics/glrecord.h"
+#include "platform/graphics/glreuse.h"
 
 namespace plat::gldev {
 
@@ -188,13 +189,6 @@ void SubmitArrays(IDirect3DDevice7* d, GLenum prim, const FvfLayout& l, const BY
 
 using namespace plat::gldev;
 
-namespace {
-// Draw calls of the last frame from which on a scene's clear is handed to
-// the driver before the scene's draws are recorded (the main menu makes
-// about 50).
-constexpr unsigned long long kEarlyClearFrameDraws = 64;
-}  // namespace
-
 HRESULT IDirect3DDevice7::BeginScene() {
   if (inScene) return D3DERR_INVALIDCALL;
   inScene = true;
@@ -211,18 +205,21 @@ HRESULT IDirect3DDevice7::BeginScene() {
 
 HRESULT IDirect3DDevice7::EndScene() {
   if (!inScene) return D3DERR_INVALIDCALL;
-  FlushDraws(this);
   inScene = false;
+  // A frame held from its clear on stays held until it is presented (a
+  // frame may end its scene for a copy and begin another).
+  if (recorded && recorded->clear.set) return D3D_OK;
+  FlushDraws(this);
   if (plat::HasGLContext()) glFlush();
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice7::Clear(DWORD count, D3DRECT* rects, DWORD flags, DWORD color, float z, DWORD stencil) {
-  if (!target || !EnsureObjects()) return D3DERR_INVALIDCALL;
-  FlushDraws(this);
-  if (dirty & kDirtyTarget) {
+void plat::gldev::SendClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float z,
+                            DWORD stencil, const D3DVIEWPORT7& vp) {
+  IDirectDrawSurface7* target = d->target;
+  if (d->dirty & kDirtyTarget) {
     BindTarget(target);
-    dirty &= ~kDirtyTarget;
+    d->dirty &= ~kDirtyTarget;
   }
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
@@ -242,22 +239,28 @@ HRESULT IDirect3DDevice7::Clear(DWORD count, D3DRECT* rects, DWORD flags, DWORD 
     glStencilMask(0xFF);
     mask |= GL_STENCIL_BUFFER_BIT;
   }
-  if (!mask) return D3D_OK;
+  if (!mask) return;
   // Clears stay inside the viewport.
-  LONG vx0 = static_cast<LONG>(viewport.dwX), vy0 = static_cast<LONG>(viewport.dwY);
-  LONG vx1 = vx0 + static_cast<LONG>(viewport.dwWidth), vy1 = vy0 + static_cast<LONG>(viewport.dwHeight);
-  glEnable(GL_SCISSOR_TEST);
+  LONG vx0 = static_cast<LONG>(vp.dwX), vy0 = static_cast<LONG>(vp.dwY);
+  LONG vx1 = vx0 + static_cast<LONG>(vp.dwWidth), vy1 = vy0 + static_cast<LONG>(vp.dwHeight);
   auto clearRect = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
     x0 = std::max(x0, vx0), y0 = std::max(y0, vy0), x1 = std::min(x1, vx1), y1 = std::min(y1, vy1);
     if (x1 <= x0 || y1 <= y0) return;
-    glScissor(x0, y0, x1 - x0, y1 - y0);
+    ScissorTo(d, x0, y0, x1, y1);
     glClear(mask);
   };
   if (count == 0 || !rects)
     clearRect(vx0, vy0, vx1, vy1);
   else
     for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
-  dirty |= kDirtyRaster | kDirtyXform;
+  d->dirty |= kDirtyRaster | kDirtyXform;
+}
+
+HRESULT IDirect3DDevice7::Clear(DWORD count, D3DRECT* rects, DWORD flags, DWORD color, float z, DWORD stencil) {
+  if (!target || !EnsureObjects()) return D3DERR_INVALIDCALL;
+  if (DeferFrameClear(this, count, rects, flags, color, z, stencil)) return D3D_OK;
+  FlushDraws(this);
+  SendClear(this, count, rects, flags, color, z, stencil, viewport);
   return D3D_OK;
 }
 

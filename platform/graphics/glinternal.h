@@ -84,6 +84,16 @@ struct PresentObjects {
   // its write count has not moved.
   IDirectDrawSurface7* pictureOnBack = nullptr;
   unsigned pictureWrites = 0;
+  // The window's picture as the last present left it: of which back surface,
+  // at which window size, through which ramp and lookup.
+  bool windowKept = false;
+  IDirectDrawSurface7* windowBack = nullptr;
+  std::uint64_t windowBackUid = 0;
+  int windowW = 0, windowH = 0;
+  unsigned windowRamp = 0;
+  GLuint windowProgram = 0;
+  int keepsBack = -1;      // the swap keeps the window's back buffer: 1, 0, or -1 not known yet
+  GLuint blitTexture = 0;  // a recorded copy's pixels while it is drawn
 };
 extern PresentObjects g_objs;
 // The gamma ramp of the present pass; changed flags a new lookup upload.

@@ -3,12 +3,15 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/window/window.h"
 #include "platform/graphics/ddraw.h"
 #include "platform/graphics/glbridge.h"
 #include "platform/graphics/glinternal.h"
+#include "platform/graphics/glreuse.h"
 #include "platform/window/video.h"
 
 namespace plat::gldev {
@@ -74,6 +77,10 @@ namespace {
 // contrast in the middle, as the settings start): the present pass is then a
 // plain copy and needs no shader.
 bool g_rampIdentity = true;
+// Moves with every new ramp: a window drawn through another ramp is drawn
+// again whole.
+unsigned g_rampSerial = 0;
+FrameDrawn g_lastDrawn = FrameDrawn::kWhole;
 
 bool IsIdentity(const DDGAMMARAMP& r) {
   for (int i = 0; i < 256; ++i)
@@ -146,12 +153,41 @@ void DrawThroughLookup(IDirectDrawSurface7* back, GLuint program) {
   glf.UseProgram(0);
 }
 
+// True when the window's back buffer keeps its picture across a swap, so
+// that a part of it can be drawn again: Mesa's software rasterizers copy
+// the back buffer to the window and keep it. Other drivers may hand out
+// another buffer at each swap; the window is then always drawn whole.
+bool SwapKeepsBackBuffer() {
+  if (g_objs.keepsBack < 0) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    g_objs.keepsBack = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) ? 1 : 0;
+  }
+  return g_objs.keepsBack == 1;
+}
+
+// The window rectangle (GL's rows from the bottom) that the picture's
+// rectangle r reaches when the picture is drawn into `fit` of a window wh
+// rows high, with a pixel more on each side for the filtering.
+void WindowScissor(const RECT& r, const RECT& fit, DWORD w, DWORD h, int wh) {
+  const double sx = static_cast<double>(fit.right - fit.left) / w, sy = static_cast<double>(fit.bottom - fit.top) / h;
+  const int x0 = fit.left + static_cast<int>(std::floor(r.left * sx)) - 2;
+  const int x1 = fit.left + static_cast<int>(std::ceil(r.right * sx)) + 2;
+  const int y0 = fit.top + static_cast<int>(std::floor(r.top * sy)) - 2;
+  const int y1 = fit.top + static_cast<int>(std::ceil(r.bottom * sy)) + 2;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, wh - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+}
+
 }  // namespace
 
 bool Present(IDirectDrawSurface7* back) {
   if (!back || !EnsureObjects()) return false;
   if (!Owns(back->gl) || !back->gl.framebuffer) BindTarget(back);
   DWORD w = back->width, h = back->height;
+  // What the frame changed on the back surface since the last present.
+  ChangedParts changed;
+  const FrameOutcome outcome = TakeFrameOutcome(back, &changed);
+  const bool wholeWanted = WholeFrameWanted();
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // The picture the window shows: the back surface through the lookup into
@@ -159,6 +195,19 @@ bool Present(IDirectDrawSurface7* back) {
   // itself, with no copy.
   GLuint shown = back->gl.texture;
   GLuint program = g_rampIdentity ? 0 : LookupProgram();
+  int ww = 0, wh = 0;
+  plat::GetWindowDrawableSize(plat::GLContextWindow(), &ww, &wh);
+  // The window still shows the last picture of this back surface, drawn the
+  // same way: what did not change on the surface needs no drawing.
+  const bool windowKept = !wholeWanted && g_objs.windowKept && g_objs.windowBack == back &&
+                          g_objs.windowBackUid == back->uid && g_objs.windowW == ww && g_objs.windowH == wh &&
+                          g_objs.windowRamp == g_rampSerial && g_objs.windowProgram == program;
+  if (outcome == FrameOutcome::kSame && windowKept) {
+    g_lastDrawn = FrameDrawn::kNone;
+    return true;
+  }
+  const bool part = outcome == FrameOutcome::kPart && windowKept && !program && SwapKeepsBackBuffer();
+  g_lastDrawn = outcome == FrameOutcome::kPart ? FrameDrawn::kPart : FrameDrawn::kWhole;
   if (program) {
     if (!g_objs.presented || g_objs.presentedW != w || g_objs.presentedH != h) {
       // No alpha: the picture on the window is opaque whatever the back
@@ -183,15 +232,14 @@ bool Present(IDirectDrawSurface7* back) {
     g_objs.pictureWrites = back->gl.writes;
   }
   g_objs.hasPicture = true;
+  g_objs.windowKept = false;
   // Onto the window: scaled to fit, keeping the aspect, top row up.
-  int ww = 0, wh = 0;
-  plat::GetWindowDrawableSize(plat::GLContextWindow(), &ww, &wh);
   if (ww > 0 && wh > 0) {
     glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
     // The same rectangle maps the cursor back onto the picture.
     RECT fit = plat::FitPicture(ww, wh, static_cast<int>(w), static_cast<int>(h));
     int dw = fit.right - fit.left, dh = fit.bottom - fit.top;
-    if (dw != ww || dh != wh) {
+    if ((dw != ww || dh != wh) && !part) {
       // Black bars beside or above the picture.
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
@@ -209,14 +257,26 @@ bool Present(IDirectDrawSurface7* back) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, ww, wh, 0, -1, 1);  // window rows from the top
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.top));
-    glTexCoord2f(1, 0), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.top));
-    glTexCoord2f(0, 1), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.bottom));
-    glTexCoord2f(1, 1), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.bottom));
-    glEnd();
+    // Drawn in part: the quad once for each changed part, inside it.
+    for (int k = 0; k < (part ? changed.count : 1); ++k) {
+      if (part) WindowScissor(changed.rects[k], fit, w, h, wh);
+      glBegin(GL_TRIANGLE_STRIP);
+      glTexCoord2f(0, 0), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.top));
+      glTexCoord2f(1, 0), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.top));
+      glTexCoord2f(0, 1), glVertex2f(static_cast<float>(fit.left), static_cast<float>(fit.bottom));
+      glTexCoord2f(1, 1), glVertex2f(static_cast<float>(fit.right), static_cast<float>(fit.bottom));
+      glEnd();
+    }
+    glDisable(GL_SCISSOR_TEST);
     if (shown == back->gl.texture) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
     SDL_GL_SwapWindow(plat::GLContextWindow());
+    g_objs.windowKept = true;
+    g_objs.windowBack = back;
+    g_objs.windowBackUid = back->uid;
+    g_objs.windowW = ww;
+    g_objs.windowH = wh;
+    g_objs.windowRamp = g_rampSerial;
+    g_objs.windowProgram = program;
   }
   glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
   if (g_device) {
@@ -229,6 +289,7 @@ bool Present(IDirectDrawSurface7* back) {
 }
 
 void SetGammaRamp(const DDGAMMARAMP& ramp) {
+  ++g_rampSerial;
   g_ramp = ramp;
   g_rampChanged = true;
   g_rampIdentity = IsIdentity(ramp);
@@ -261,6 +322,8 @@ bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
           PixelToARGB(s->format, ReadPixel(s->memory.data() + static_cast<std::size_t>(y) * s->pitch, x, bytes));
   return true;
 }
+
+FrameDrawn LastFrameDrawn() { return gl::g_lastDrawn; }
 
 bool ReadBackPresented(Image& out) {
   gl::FinishDraws();

@@ -99,7 +99,28 @@ DrawGroup* NewGroup(DrawList& list) {
   DrawGroup* g = list.groups[list.used++].get();
   g->vertexCount = 0;
   g->indexCount = 0;
+  g->blit = false;
   return g;
+}
+
+// Draws a recorded copy with the plain quad state, inside the list's limit.
+void SendBlit(IDirect3DDevice7* d, DrawGroup& g) {
+  if (!BindTarget(d->target)) return;
+  if (!g_objs.blitTexture) glGenTextures(1, &g_objs.blitTexture);
+  const LONG w = g.to.right - g.to.left, h = g.to.bottom - g.to.top;
+  glBindTexture(GL_TEXTURE_2D, g_objs.blitTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, g.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  SetPlainQuadState(g_objs.blitTexture, d->target->width, d->target->height, g.keyed);
+  const RECT& r = g.to;
+  ScissorTo(d, r.left, r.top, r.right, r.bottom);
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0, 0), glVertex2f(r.left, r.top);
+  glTexCoord2f(1, 0), glVertex2f(r.right, r.top);
+  glTexCoord2f(0, 1), glVertex2f(r.left, r.bottom);
+  glTexCoord2f(1, 1), glVertex2f(r.right, r.bottom);
+  glEnd();
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void ReleaseGroups(DrawList& list) {
@@ -288,22 +309,36 @@ bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l,
 }
 
 void FlushDraws(IDirect3DDevice7* d) {
-  if (!d || !d->recorded || d->recorded->used == 0 || d->recorded->flushing) return;
+  if (!d || !d->recorded || d->recorded->flushing) return;
   DrawList& list = *d->recorded;
+  // The frame's clear comes before its draws.
+  const PendingClear clear = list.clear;
+  list.clear.set = false;
+  if (list.used == 0 && !clear.set) return;
   list.flushing = true;
   // The caller's state is put aside and each group's loaded in turn.
   DrawState caller;
   Capture(d, 0, 0, caller);
   auto lights = std::move(d->lights);
   D3DMATRIX world = d->world;
-  if (EnsureObjects() && d->target) {
+  // Limited to parts of the target, each part is drawn in a pass of its
+  // own, from its clear on: a pixel in two parts is drawn again whole.
+  const int passes = list.limited ? list.parts.count : 1;
+  for (int pass = 0; pass < passes && EnsureObjects() && d->target; ++pass) {
+    if (list.limited) list.limit = list.parts.rects[pass];
+    if (clear.set) SendClear(d, 0, nullptr, clear.flags, clear.color, clear.z, clear.stencil, clear.viewport);
     std::size_t sinceHandOver = 0, handOver = kFirstHandOverIndices;
     for (std::size_t k = 0; k < list.used; ++k) {
       DrawGroup& g = *list.groups[k];
+      if (g.blit) {
+        SendBlit(d, g);
+        continue;
+      }
       Load(d, g.state);
       d->world = Identity();
-      // The first group sends everything, the others what differs from the group before.
-      d->dirty = k == 0 ? kDirtyAll : Changes(list.groups[k - 1]->state, g.state);
+      // The first group sends everything, the others what differs from the
+      // group before (everything after a copy, which sets state of its own).
+      d->dirty = k == 0 || list.groups[k - 1]->blit ? kDirtyAll : Changes(list.groups[k - 1]->state, g.state);
       ApplyState(d, g.layout);
       SubmitArrays(d, g.state.prim, g.layout, g.vertices.data(), g.vertexCount, g.indices.data(), GL_UNSIGNED_INT,
                    static_cast<DWORD>(g.indexCount));
@@ -324,7 +359,51 @@ void FlushDraws(IDirect3DDevice7* d) {
 }
 
 void DiscardDraws(IDirect3DDevice7* d) {
-  if (d && d->recorded) ReleaseGroups(*d->recorded);
+  if (!d || !d->recorded) return;
+  ReleaseGroups(*d->recorded);
+  d->recorded->clear.set = false;
+}
+
+bool RecordBlt(IDirect3DDevice7* d, IDirectDrawSurface7* dst, const RECT& dr, const IDirectDrawSurface7* src,
+               const RECT& sr, bool keyed) {
+  if (!d || !d->recorded || dst != d->target || !d->recorded->clear.set || d->recorded->flushing || src->gl.gpuOwned ||
+      src->memory.empty() || dr.right - dr.left != sr.right - sr.left || dr.bottom - dr.top != sr.bottom - sr.top)
+    return false;
+  DrawList& list = *d->recorded;
+  DrawGroup* g = NewGroup(list);
+  std::memset(&g->state, 0, sizeof g->state);
+  g->blit = true;
+  g->keyed = keyed;
+  g->inOrder = true;
+  g->joinable = false;
+  g->layout = FvfLayout{};
+  g->to = dr;
+  SurfaceRectToRGBA(src, sr, g->rgba);
+  // Nothing recorded before the copy joins a draw made after it.
+  list.openFrom = list.used;
+  list.lastGroupValid = false;
+  list.lastVertices = nullptr;
+  return true;
+}
+
+bool DrawsUse(const IDirect3DDevice7* d, const IDirectDrawSurface7* s) {
+  if (!d || !d->recorded) return false;
+  const DrawList& list = *d->recorded;
+  if (list.used == 0 && !list.clear.set) return false;
+  if (s == d->target || s->top == d->target || s->gl.gpuOwned) return true;
+  for (std::size_t k = 0; k < list.used; ++k)
+    for (IDirectDrawSurface7* t : list.groups[k]->state.textures)
+      if (t && t->top == s->top) return true;
+  return false;
+}
+
+void ScissorTo(IDirect3DDevice7* d, LONG x0, LONG y0, LONG x1, LONG y1) {
+  if (d->recorded && d->recorded->limited) {
+    const RECT& r = d->recorded->limit;
+    x0 = std::max(x0, r.left), y0 = std::max(y0, r.top), x1 = std::min(x1, r.right), y1 = std::min(y1, r.bottom);
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, std::max<LONG>(x1 - x0, 0), std::max<LONG>(y1 - y0, 0));
 }
 
 }  // namespace plat::gldev

@@ -39,6 +39,12 @@ struct DrawState {
 
 struct DrawGroup {
   DrawState state;
+  // A copy of a CPU surface's rectangle into the target (held while a frame
+  // is recorded): its pixels as they were when asked, drawn 1:1 at `to`.
+  bool blit = false;
+  bool keyed = false;
+  RECT to{0, 0, 0, 0};
+  std::vector<BYTE> rgba;
   bool inOrder = false;  // joins only the group just before it
   bool joinable = true;  // a list (strips and fans stand alone)
   FvfLayout layout;
@@ -48,11 +54,34 @@ struct DrawGroup {
   std::size_t indexCount = 0;
 };
 
+// A clear of the whole back surface asked at the start of a frame and not
+// sent yet: it goes to the driver with the frame's draws (or not at all when
+// the frame turns out the same as the one on the surface).
+struct PendingClear {
+  bool set = false;
+  DWORD flags = 0, color = 0, stencil = 0;
+  float z = 0;
+  D3DVIEWPORT7 viewport{};
+};
+
+// Rectangles of the target (pixels, top row first) that a frame changed.
+struct ChangedParts {
+  static constexpr int kMost = 4;
+  int count = 0;
+  RECT rects[kMost];
+};
+
 struct DrawList {
   std::vector<std::unique_ptr<DrawGroup>> groups;  // the first `used` are recorded; the rest kept for reuse
   std::size_t used = 0;
   std::size_t openFrom = 0;  // groups from here on are all order-free
   bool flushing = false;
+  PendingClear clear;
+  // While set, what is sent (clears and draws) reaches only the parts of the
+  // target a frame changed, one pass for each; `limit` is the pass's part.
+  bool limited = false;
+  ChangedParts parts;
+  RECT limit{0, 0, 0, 0};
   DrawState probe;  // the state of the draw being recorded
   // The probe stays valid while the device's state serial does not move;
   // the previous draw's group then has the very same state.
@@ -81,8 +110,24 @@ bool RecordDraw(IDirect3DDevice7* d, GLenum prim, DWORD fvf, const FvfLayout& l,
 // Sends the recorded draws in their order, each group with its own state,
 // then puts the device's state back as the caller left it.
 void FlushDraws(IDirect3DDevice7* d);
-// Forgets the recorded draws (the device is going away).
+// Records a 1:1 copy of src's rectangle sr (from its CPU memory, keyed or
+// not) to dr of the device's target while a frame is held; false when it
+// must be done now.
+bool RecordBlt(IDirect3DDevice7* d, IDirectDrawSurface7* dst, const RECT& dr, const IDirectDrawSurface7* src,
+               const RECT& sr, bool keyed);
+// True when the recorded draws use the surface (as a texture or target):
+// its memory must not change before they are sent.
+bool DrawsUse(const IDirect3DDevice7* d, const IDirectDrawSurface7* s);
+// Forgets the recorded draws and a clear not sent (the device is going away,
+// or the frame is already on the target).
 void DiscardDraws(IDirect3DDevice7* d);
+// Sends a clear of the target (count rectangles, or the viewport `vp` when
+// none), kept inside the list's limit while one is set.
+void SendClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float z, DWORD stencil,
+               const D3DVIEWPORT7& vp);
+// Turns on GL's scissor for the target rectangle [x0, x1) x [y0, y1), cut
+// to the list's limit while one is set.
+void ScissorTo(IDirect3DDevice7* d, LONG x0, LONG y0, LONG x1, LONG y1);
 // Points GL's arrays at the vertices and draws with the state already sent.
 void SubmitArrays(IDirect3DDevice7* d, GLenum prim, const FvfLayout& l, const BYTE* v, DWORD count, const void* idx,
                   GLenum idxType, DWORD icount);

@@ -6,6 +6,7 @@
 #include "platform/graphics/d3dconst.h"
 #include "platform/graphics/ddraw.h"
 #include "platform/graphics/glinternal.h"
+#include "platform/graphics/glrecord.h"
 
 namespace plat::gldev {
 
@@ -428,9 +429,8 @@ void ApplyTransforms(IDirect3DDevice7* d, const FvfLayout& l) {
     glLoadMatrixf(&wv._11);
   }
   const D3DVIEWPORT7& v = d->viewport;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(v.dwX), static_cast<GLint>(v.dwY), static_cast<GLsizei>(v.dwWidth),
-            static_cast<GLsizei>(v.dwHeight));
+  ScissorTo(d, static_cast<LONG>(v.dwX), static_cast<LONG>(v.dwY), static_cast<LONG>(v.dwX + v.dwWidth),
+            static_cast<LONG>(v.dwY + v.dwHeight));
 }
 
 // Fixed-function lighting: model, material and up to eight enabled lights.

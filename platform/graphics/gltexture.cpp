@@ -7,6 +7,7 @@
 #include "platform/graphics/glbridge.h"
 #include "platform/graphics/glinternal.h"
 #include "platform/graphics/glrecord.h"
+#include "platform/graphics/glreuse.h"
 
 namespace plat::gldev {
 
@@ -178,6 +179,18 @@ bool ReadPixelsOf(IDirectDrawSurface7* s, std::vector<std::uint32_t>& out) {
 namespace plat::gl {
 
 void FinishDraws() { FlushDraws(g_device); }
+
+void FinishDrawsFor(IDirectDrawSurface7* s) {
+  if (!s || DrawsUse(g_device, s)) FlushDraws(g_device);
+}
+
+void FinishFrame() {
+  if (g_device) FlushFrame(g_device);
+}
+
+bool HoldBlt(IDirectDrawSurface7* dst, const RECT& dr, IDirectDrawSurface7* src, const RECT& sr, bool keyed) {
+  return RecordBlt(g_device, dst, dr, src, sr, keyed);
+}
 
 void ReleaseSurfaceObjects(IDirectDrawSurface7* s) {
   if (g_objs.pictureOnBack == s) g_objs.pictureOnBack = nullptr;

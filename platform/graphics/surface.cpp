@@ -331,7 +331,7 @@ HRESULT IDirectDrawSurface7::GetPixelFormat(DDPIXELFORMAT* f) {
 }
 
 HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*) {
-  plat::gl::FinishDraws();  // the device's recorded draws come first
+  plat::gl::FinishDrawsFor(this);  // the device's recorded draws that use it come first
   if (!desc) return DDERR_INVALIDPARAMS;
   if (kind == SurfaceKind::ZBuffer || kind == SurfaceKind::Primary) return DDERR_UNSUPPORTED;
   if (locked) return DDERR_SURFACEBUSY;
@@ -357,7 +357,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
 }
 
 HRESULT IDirectDrawSurface7::Unlock(RECT*) {
-  plat::gl::FinishDraws();  // the device's recorded draws come first
+  plat::gl::FinishDrawsFor(this);  // the device's recorded draws that use it come first
   if (!locked) return DDERR_NOTLOCKED;
   locked = false;
   if (lockedWritable_) {
@@ -371,7 +371,13 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
   return DD_OK;
 }
 
+std::uint64_t IDirectDrawSurface7::NextSurfaceUid() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
 void IDirectDrawSurface7::TouchRect(const RECT& r) {
+  ++top->contentSerial;
   plat::SurfaceGL& g = top->gl;
   if (this != top || nextLevel) {
     Touch();
@@ -433,7 +439,7 @@ HRESULT IDirectDrawSurface7::DeleteAttachedSurface(DWORD, IDirectDrawSurface7* s
 }
 
 HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
-  plat::gl::FinishDraws();  // the device's recorded draws come first
+  plat::gl::FinishFrame();  // the device's recorded draws come first
   if (kind != SurfaceKind::Primary || !backBuffer) return DDERR_NOEXCLUSIVEMODE;
   return plat::gl::Present(backBuffer) ? DD_OK : DDERR_GENERIC;
 }
@@ -452,7 +458,19 @@ bool ClipRect(const RECT* in, DWORD w, DWORD h, RECT& out) {
 }  // namespace
 
 HRESULT IDirectDrawSurface7::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
-  plat::gl::FinishDraws();  // the device's recorded draws come first
+  // A plain copy from memory into the back surface joins a held frame.
+  if (kind == SurfaceKind::Back && gl.gpuOwned && src && !(flags & DDBLT_COLORFILL) && !locked &&
+      (src->kind == SurfaceKind::Plain || src->kind == SurfaceKind::Texture) && !src->locked && src->top == src) {
+    RECT dr, sr;
+    bool keyed = (flags & DDBLT_KEYSRC) && src->hasSrcKey;
+    if (ClipRect(dst, width, height, dr) && ClipRect(srcRect, src->width, src->height, sr) &&
+        plat::gl::HoldBlt(this, dr, src, sr, keyed))
+      return DD_OK;
+  }
+  if (kind == SurfaceKind::Primary)
+    plat::gl::FinishFrame();  // the device's recorded draws come first
+  else
+    plat::gl::FinishDraws();  // the device's recorded draws come first
   if (kind == SurfaceKind::Primary) {
     // The window shows the back surface; where it lands is the window's own.
     if (!src) return DDERR_INVALIDPARAMS;

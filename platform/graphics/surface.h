@@ -125,11 +125,18 @@ class IDirectDrawSurface7 : public plat::CComObject {
   bool lockedWritable_ = false;
   bool lockedRect_ = false;  // the lock covers lockRect_ only
   RECT lockRect_{0, 0, 0, 0};
+  // Which surface this is, never given twice in a run: a surface made where
+  // a freed one lay is not taken for it.
+  std::uint64_t uid = NextSurfaceUid();
+  // Moves whenever the memory changes (marked for upload): a texture whose
+  // count stands still since a frame drew with it still looks the same.
+  unsigned contentSerial = 0;
 
   // Chain length starting here.
   DWORD LevelCount() const;
   // Marks the chain for upload.
   void Touch() {
+    ++top->contentSerial;
     top->gl.dirty = true;
     top->gl.partial = false;
   }
@@ -138,6 +145,7 @@ class IDirectDrawSurface7 : public plat::CComObject {
   void TouchRect(const RECT& rect);
 
  protected:
+  static std::uint64_t NextSurfaceUid();
   ~IDirectDrawSurface7() override;
   friend IDirectDrawSurface7* plat::NewSurface(plat::SurfaceKind, DWORD, DWORD, const DDPIXELFORMAT&, DWORD, DWORD);
   IDirectDrawSurface7() = default;
