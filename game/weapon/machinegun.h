@@ -6,14 +6,13 @@
 #pragma once
 #include "Engine/container/list.h"
 #include "Engine/container/queue.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 class CObjectList;
-class CCrosshairs;
 
-class CWH_MachineGun : public CWeaponHandler {
+class CWH_MachineGun : public CAimedShotHandler {
  public:
   static constexpr int kMaxGroups = 8;
   static constexpr int kMaxMuzzles = 8;
@@ -44,27 +43,21 @@ class CWH_MachineGun : public CWeaponHandler {
   // Reads the block; 0 (the weapon fails) for a missing part, a group count
   // outside 0 .. 8, or numbers that give no bullet pool or one too large.
   int Initialize(void* data) override;
-  DWORD InputHandler() override;
-  // Fire(__3DCOORD* target): a bullet from every muzzle (or the next one of
+  // A bullet from every muzzle (or the next one of
   // each group); 0 without a target.
-  int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
+  int FireAt(const __3DCOORD* target) override;
   int Update() override;
-  int Select() override;
 
   int BulletsInFlight() const { return m_InFlight.GetCount(); }
   CList<BULLET*>& InFlight() { return m_InFlight; }
 
   int m_nLife = 0;
-  int m_nInterval = 1;
   float m_fSpeed = 0;
   float m_fHoleSize = 0;
   int m_nTwo = 2;
   int m_nReserved = 0;
   int m_nDamage = 10;
   float m_fSpread = 0;
-  float m_fHeat = 0;
   int m_nTracerPercent = 0;
   bool m_bAlternate = false;
   int m_nGroupCount = 0;
@@ -72,9 +65,7 @@ class CWH_MachineGun : public CWeaponHandler {
   CObjectList* m_pBulletPool = nullptr;
   CQueue<BULLET*>* m_pRing = nullptr;
   CList<BULLET*> m_InFlight;
-  DWORD m_dwLastShot = 0;
   CObjectList* m_pFlashPool = nullptr;
-  CCrosshairs* m_pCrosshairs = nullptr;
   CObjectList* m_pHitPool = nullptr;
 
  private:

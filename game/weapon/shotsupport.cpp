@@ -47,12 +47,6 @@ void FireShotAt(CWeaponHandler* handler, __3DCOORD* target) {
     handler->Fire(target);
 }
 
-void AimAndFireAtPoint(CWeaponHandler* handler, CCrosshairs* crosshairs, int reach) {
-  __3DCOORD point, direction;
-  TryCharacterAimming(handler->m_pCharacter, crosshairs, &point, &direction, reach);
-  if (FirePressed(handler)) FireShotAt(handler, &point);
-}
-
 int QueryGauge(CCharacterHandler* controller, float heat, int commit) {
   auto* robot = dynamic_cast<CCH_Robot*>(controller);
   return robot ? robot->QueryWeaponGauge(heat, commit) : 1;
