@@ -105,7 +105,7 @@ int COPT_Barricade::QueryFire(int, ...) {
 DWORD COPT_Barricade::InputHandler() {
   if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, 0);
+      NET_FireNoData(this);
     else
       Fire(0);
   }

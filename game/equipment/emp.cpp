@@ -107,7 +107,7 @@ DWORD COPT_EMP::InputHandler() {
   // goes where the crosshair looks.
   if (l > 1e-6f) dir = {d.x / l, d.y / l, d.z / l};
   if (NET_bInitialized)
-    NET_FireWeapon(this, m_Stock.used, &dir);
+    NET_FireByteAndPoint(this, static_cast<unsigned char>(m_Stock.used), &dir);
   else
     Fire(&dir);
   return 1;

@@ -85,7 +85,7 @@ int COPT_Mine::QueryFire(int, ...) {
 DWORD COPT_Mine::InputHandler() {
   if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, 0);
+      NET_FireNoData(this);
     else
       Fire(0);
   }

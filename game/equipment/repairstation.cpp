@@ -134,9 +134,7 @@ DWORD COPT_RepairStation::InputHandler() {
   __3DCOORD start = PoleDummyPosition(m_pPoleModel, m_pMuzzle);
   if ((dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
     if (NET_bInitialized) {
-      // The network record is the two pointers.
-      const __3DCOORD* record[2] = {&start, &direction};
-      NET_FireWeapon(this, record);
+      NET_FireTwoPoints(this, &start, &direction);
     } else {
       Fire(&start, &direction);
     }

@@ -151,7 +151,7 @@ DWORD COPT_Teleport::InputHandler() {
   __3DCOORD at = m_pCharacter->position;
   if (type >= 0 && QueryFire(type)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, type, &at);
+      NET_FireByteAndPoint(this, static_cast<unsigned char>(type), &at);
     else
       Fire(type, &at);
   }

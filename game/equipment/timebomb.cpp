@@ -99,7 +99,7 @@ DWORD COPT_TimeBomb::InputHandler() {
   } else if (m_nPresses > 0) {
     if (QueryFire(1)) {
       if (NET_bInitialized)
-        NET_FireWeapon(this, m_nPresses);
+        NET_FireByte(this, static_cast<unsigned char>(m_nPresses));
       else
         Fire(m_nPresses);
       m_Hud.dwTextColor = OPT_COLOR_READY;

@@ -136,9 +136,7 @@ DWORD COPT_Web::InputHandler() {
     __3DCOORD velocity;
     ThrowVelocity(&velocity);
     if (NET_bInitialized) {
-      // The network record holds a pointer to the velocity.
-      __3DCOORD* record = &velocity;
-      NET_FireWeapon(this, &record);
+      NET_FirePoint(this, &velocity);
     } else {
       Fire(&velocity);
     }

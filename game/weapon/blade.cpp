@@ -100,7 +100,7 @@ DWORD CWH_Blade::InputHandler() {
     if (c->motions && e.b < c->motionCount) c->queuedMotion = &c->motions[e.b];
     FinalList = i;
     if (NET_bInitialized)
-      NET_FireWeapon(this, static_cast<int>(e.b));
+      NET_FireByte(this, static_cast<unsigned char>(e.b));
     else
       Fire(static_cast<int>(e.b));
     break;

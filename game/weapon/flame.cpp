@@ -83,7 +83,7 @@ DWORD CWH_Flame::InputHandler() {
     m_pController->Action(ROBOT_AIM, GetV3DDegree(static_cast<int>(GetArcSin(s))), 1440 - ViewP);
   if ((dwCurrentFrameKey & CMD_FIRE) && IsReady(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, nullptr);
+      NET_FireNoData(this);
     else
       Fire();
   }

@@ -77,7 +77,7 @@ DWORD CWH_Grenade::InputHandler() {
   if (m_pController && m_pController->IsReady(ROBOT_AIM)) m_pController->Action(ROBOT_AIM, ViewT, 1440 - ViewP);
   if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, nullptr);
+      NET_FireNoData(this);
     else
       Fire();
   }

@@ -204,7 +204,7 @@ DWORD CWH_Missile::InputHandler() {
       std::vector<unsigned char> targets(static_cast<size_t>(tubes));
       SpreadTubesOverLocks(tubes, held, n, targets.data());
       if (NET_bInitialized)
-        NET_FireWeapon(this, tubes, targets.data());
+        NET_FireMissiles(this, tubes, targets.data());
       else
         Fire(tubes, targets.data());
     }

@@ -42,7 +42,7 @@ int IsPacedShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, floa
 
 void FireShotAt(CWeaponHandler* handler, __3DCOORD* target) {
   if (NET_bInitialized)
-    NET_FireWeapon(handler, target);
+    NET_FirePoint(handler, target);
   else
     handler->Fire(target);
 }

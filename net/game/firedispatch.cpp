@@ -1,6 +1,5 @@
 #include "net/game/firedispatch.h"
 
-#include <cstdarg>
 #include <cstring>
 
 #include "net/game/ccmanager.h"
@@ -272,74 +271,94 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
 
 // -------------------------------------------------------------- the request
 
-int NET_FireWeapon(CWeaponHandler* handler, ...) {
+namespace {
+
+// The port of the handler's owner, a character of this process, with the
+// fire byte (index x 64 + kind) of the handler; null when the owner has no
+// port here, the handler is the fifth or later of its kind, or its kind
+// does not carry data of the type asked for.
+CC_Character* PendingFirePort(CWeaponHandler* handler, EFireData type, BYTE* fire) {
   CHARACTER* owner = GetNetWeaponOwner(handler);
-  if (!owner || !client_manager) return -1;
+  if (!owner || !client_manager) return nullptr;
   CC_Character* port = nullptr;
   for (int slot = 0; slot < 8 && !port; ++slot)
     if (CC_Character* p = Client_GetClientChr(slot))
       if (p->m_created && p->m_pCharacter == owner && client_manager->GetClient(slot)) port = p;
-  if (!port) return -1;
+  if (!port) return nullptr;
   int kind = GetNetWeaponKind(handler);
   int index = GetWeaponIndex(owner, handler);
   // The fire byte has two bits for the index.
-  if (index < 0 || index > 3 || !NET_IsFireKind(kind)) return -1;
-  BYTE fire = static_cast<BYTE>(index * 64 + kind);
-  va_list args;
-  va_start(args, handler);
-  int result = 1;
-  switch (kind) {
-    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
-    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
-    case WEAPON_KIND_HEAVY_GUN:
-      port->FireGun(fire, va_arg(args, const float*));
+  if (index < 0 || index > 3 || NET_FireDataSize(kind) != type) return nullptr;
+  *fire = static_cast<BYTE>(index * 64 + kind);
+  return port;
+}
+
+const float* Floats(const __3DCOORD* point) { return reinterpret_cast<const float*>(point); }
+
+}  // namespace
+
+int NET_FirePoint(CWeaponHandler* handler, const __3DCOORD* point) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_POINT, &fire);
+  if (!port) return -1;
+  if ((fire & 63) == WEAPON_KIND_WEB)
+    port->FireWeb(fire, Floats(point));
+  else
+    port->FireGun(fire, Floats(point));
+  return 1;
+}
+
+int NET_FireMissiles(CWeaponHandler* handler, int count, const unsigned char* targets) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_MISSILES, &fire);
+  if (!port || count < 1 || count > SFireRecord::MAX_MISSILES || !targets) return -1;
+  port->FireMissile(fire, count, targets);
+  return 1;
+}
+
+int NET_FireByte(CWeaponHandler* handler, unsigned char value) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_BYTE, &fire);
+  if (!port) return -1;
+  if ((fire & 63) == WEAPON_KIND_TIME_BOMB)
+    port->FireTimeBomb(fire, value);
+  else
+    port->FireBlade(fire, value);
+  return 1;
+}
+
+int NET_FireTwoPoints(CWeaponHandler* handler, const __3DCOORD* start, const __3DCOORD* direction) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_TWO_POINTS, &fire);
+  if (!port) return -1;
+  port->FireRepairStation(fire, Floats(start), Floats(direction));
+  return 1;
+}
+
+int NET_FireByteAndPoint(CWeaponHandler* handler, unsigned char value, const __3DCOORD* point) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_BYTE_AND_POINT, &fire);
+  if (!port) return -1;
+  switch (fire & 63) {
+    case WEAPON_KIND_EMP:
+      port->FireEMP(fire, value, Floats(point));
       break;
-    case WEAPON_KIND_MISSILE: {
-      int count = va_arg(args, int);
-      const BYTE* targets = va_arg(args, const BYTE*);
-      if (count < 1 || count > SFireRecord::MAX_MISSILES || !targets)
-        result = -1;
-      else
-        port->FireMissile(fire, count, targets);
+    case WEAPON_KIND_TELEPORT:
+      port->FireTeleport(fire, value, Floats(point));
       break;
-    }
-    case WEAPON_KIND_BLADE:
-      port->FireBlade(fire, static_cast<BYTE>(va_arg(args, int)));
-      break;
-    case WEAPON_KIND_REPAIR_STATION: {
-      const float* const* record = va_arg(args, const float* const*);
-      port->FireRepairStation(fire, record ? record[0] : nullptr, record ? record[1] : nullptr);
-      break;
-    }
-    case WEAPON_KIND_TIME_BOMB:
-      port->FireTimeBomb(fire, static_cast<BYTE>(va_arg(args, int)));
-      break;
-    case WEAPON_KIND_EMP: {
-      BYTE used = static_cast<BYTE>(va_arg(args, int));
-      port->FireEMP(fire, used, va_arg(args, const float*));
-      break;
-    }
-    case WEAPON_KIND_TELEPORT: {
-      BYTE type = static_cast<BYTE>(va_arg(args, int));
-      port->FireTeleport(fire, type, va_arg(args, const float*));
-      break;
-    }
-    case WEAPON_KIND_WEB: {
-      const float* const* record = va_arg(args, const float* const*);
-      port->FireWeb(fire, record ? *record : nullptr);
-      break;
-    }
-    case WEAPON_KIND_CHARGE: {
-      BYTE value = static_cast<BYTE>(va_arg(args, int));
-      port->FireCharge(fire, value, va_arg(args, const float*));
-      break;
-    }
-    default:  // the kinds without data
-      port->FireMine(fire);
+    default:
+      port->FireCharge(fire, value, Floats(point));
       break;
   }
-  va_end(args);
-  return result;
+  return 1;
+}
+
+int NET_FireNoData(CWeaponHandler* handler) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_NONE, &fire);
+  if (!port) return -1;
+  port->FireMine(fire);
+  return 1;
 }
 
 // ------------------------------------------------- pending fire by kind

@@ -73,6 +73,6 @@ int FireLightning(CHARACTER* character, int index, const BYTE* data, int length,
 // an unknown kind; 0 when the slot's ports are exhausted (the player is
 // dropped) or the fire was refused; 1 done.
 int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire);
-// Sends the use of a weapon of a character of this process to the server
-// instead of using it here (see netquarn.h).
-int NET_FireWeapon(CWeaponHandler* handler, ...);
+// The requests that send the use of a weapon of a character of this
+// process to the server instead of using it here, one for each type of fire
+// data (NET_FirePoint, NET_FireMissiles, ...), are declared in netquarn.h.

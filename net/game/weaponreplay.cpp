@@ -94,7 +94,7 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
 int NET_GetFireData(const CA_Weapon* w, BYTE* data, int size) {
   int kind = w->m_byFire & 63;
   int need = NET_FireDataSize(kind);
-  if (need == -1) need = 1 + w->m_byCount;
+  if (need == FIRE_DATA_MISSILES) need = 1 + w->m_byCount;
   if (need < 0 || need > size || w->m_byCount < 1) return -1;
   const SWeaponSub& s = w->m_aSubs[0];
   switch (kind) {

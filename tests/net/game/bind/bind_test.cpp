@@ -474,7 +474,7 @@ TEST_F(NetBind, TheHostsOwnShotIsARequestThatTheServerExecutes) {
   Join(&peer);
   __3DCOORD point = {1.0f, 2.0f, 3.0f};
   // Not used locally on the key press: it becomes the fire record.
-  ASSERT_EQ(NET_FireWeapon(hostGun, &point), 1);
+  ASSERT_EQ(NET_FirePoint(hostGun, &point), 1);
   EXPECT_TRUE(hostGun->shots.empty());
   EXPECT_EQ(Client_GetClientChr(0)->m_Fire.byFire, 1);
   ASSERT_TRUE(RunUntil([&] { return !hostGun->shots.empty(); }, &peer));
@@ -483,7 +483,7 @@ TEST_F(NetBind, TheHostsOwnShotIsARequestThatTheServerExecutes) {
   // A handler of no character of this process, or of an unknown kind, is
   // refused.
   CCountingGun stray(nullptr);
-  EXPECT_EQ(NET_FireWeapon(&stray, &point), -1);
+  EXPECT_EQ(NET_FirePoint(&stray, &point), -1);
 }
 
 TEST_F(NetBind, AWeaponPortFromTheServerIsReplayedOnceOnTheCopyOfTheFiringRobot) {
