@@ -17,6 +17,7 @@
 #include "game/world/character.h"
 #include "game/world/chrobjects.h"
 #include "game/world/robot.h"
+#include "net/game/weaponkind.h"
 
 namespace {
 OBJECT_PACKAGE* Borrow(CObjectList* pool, unsigned long* count) {
@@ -39,7 +40,7 @@ void Show(OBJECT_PACKAGE* p, unsigned long count, bool on) {
 
 COPT_Option* NewTeleport(_WEAPON* weapon) { return new (std::nothrow) COPT_Teleport(weapon); }
 
-COPT_Teleport::COPT_Teleport(_WEAPON* weapon) : COPT_Option(weapon, 57) {
+COPT_Teleport::COPT_Teleport(_WEAPON* weapon) : COPT_Option(weapon, WEAPON_KIND_TELEPORT) {
   InitializeMatrix(&m_Beacon);
   InitializeMatrix(&m_SavedDraw);
 }

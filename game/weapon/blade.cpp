@@ -23,6 +23,7 @@
 #include "game/world/queries.h"
 #include "game/world/robot.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 using namespace weaponshot;
 
@@ -40,7 +41,7 @@ MOTION_CONTAINER* BodyContainer(CHARACTER* c) {
 
 CWeaponHandler* NewBladeHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Blade(weapon); }
 
-CWH_Blade::CWH_Blade(_WEAPON* weapon) : CWeaponHandler(weapon, 5) {}
+CWH_Blade::CWH_Blade(_WEAPON* weapon) : CWeaponHandler(weapon, WEAPON_KIND_BLADE) {}
 
 int CWH_Blade::Initialize(void*) {
   CInitBlock block(m_pInitData, m_nInitDataSize);

@@ -1,4 +1,4 @@
-// CWH_BoundingObj, weapon kind 18: the bouncing shot. Projectiles fly
+// CWH_BoundingObj (WEAPON_KIND_BOUNDING_OBJ): the bouncing shot. Projectiles fly
 // straight and bounce off scenery (the velocity mirrored on the surface),
 // with a hit effect and sound at every contact. One ends on a character
 // (damaging an enemy where this machine decides the game), after more than

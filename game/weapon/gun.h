@@ -1,4 +1,4 @@
-// Weapon kind 1, the plain gun: each shot is one bullet, drawn as a 2D
+// WEAPON_KIND_GUN, the plain gun: each shot is one bullet, drawn as a 2D
 // animation, flying straight at a fixed speed for a fixed number of frames.
 // A bullet stops at the first surface: a hole decal on drawn ground, a hit
 // effect and a hit sound; an enemy it hits is damaged where this machine

@@ -1,4 +1,4 @@
-// CWH_HeavyGun, weapon kind 19: explosive shells drawn as 2D sprites. A
+// CWH_HeavyGun (WEAPON_KIND_HEAVY_GUN): explosive shells drawn as 2D sprites. A
 // shell flies straight and bursts on the first surface, when a character
 // comes into a box around its next position, or in the air after a fixed
 // number of frames. The burst damages and pushes every character within

@@ -94,7 +94,7 @@ DWORD CWH_HoldLaser::InputHandler() {
 }
 
 int CWH_HoldLaser::IsReady(int, ...) {
-  if (m_pController && !m_pController->IsReady(0x10000)) return 0;
+  if (m_pController && !m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return QueryGauge(m_pController, m_bFiredLastFrame ? 1.0f : m_fStartHeat, 0);
 }
 

@@ -1,4 +1,4 @@
-// CWH_HoldLaser (weapon kind 9): a continuous beam. Every frame the fire key
+// CWH_HoldLaser (WEAPON_KIND_HOLD_LASER): a continuous beam. Every frame the fire key
 // is held and the gauge allows, a 300-unit line test from the muzzle hits
 // what it touches (enemies take damage each frame, ground faces take small
 // scorch marks) and one stretched beam object is drawn from the muzzle to

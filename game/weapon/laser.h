@@ -1,4 +1,4 @@
-// Weapon kind 4, the laser: an instant beam. A shot is a 500-unit line test
+// WEAPON_KIND_LASER, the laser: an instant beam. A shot is a 500-unit line test
 // from the muzzle along the aim, resolved in the frame it is fired, shown as
 // a CLaser beam and as a chain of pooled segment objects thick at the
 // muzzle and thinning towards the end, each fading by its own handlers. An

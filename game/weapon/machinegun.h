@@ -1,4 +1,4 @@
-// CWH_MachineGun, weapon kind 17: bullets from up to eight barrel groups,
+// CWH_MachineGun (WEAPON_KIND_MACHINE_GUN): bullets from up to eight barrel groups,
 // each a character part with up to eight muzzles ("muzzle1" to "muzzle8").
 // A shot fires one bullet from every muzzle, or in alternate mode one per
 // group from the next muzzle in turn. Only a share of the bullets are

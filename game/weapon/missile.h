@@ -1,4 +1,4 @@
-// Weapon kind 2, the multi-tube launcher of homing missiles. While the
+// WEAPON_KIND_MISSILE, the multi-tube launcher of homing missiles. While the
 // player aims it locks on to up to four enemies that pass under the
 // crosshair and marks them; a shot fires one missile from each tube (point
 // dummies "hole1", "hole2", ... on the launcher part), spread over the

@@ -1,4 +1,4 @@
-// CWH_Rocket (weapon kind 10): unguided rockets. A pooled model flies
+// CWH_Rocket (WEAPON_KIND_ROCKET): unguided rockets. A pooled model flies
 // straight at a fixed speed and explodes on the first surface, when a
 // character comes within 3 units of its next position, or when its life
 // runs out; the blast leaves a scorch mark and an effect, and damages,

@@ -1,4 +1,4 @@
-// CWH_ShotObject, weapon kind 11: the scatter gun. Each shot sends a spread
+// CWH_ShotObject (WEAPON_KIND_SHOT_OBJECT): the scatter gun. Each shot sends a spread
 // of pooled pellet models from one muzzle (or from two mirrored muzzles on
 // two parts); a pellet flies straight with a random deviation and stops at
 // the first surface, or, with the proximity switch on, when a character

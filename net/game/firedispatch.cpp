@@ -16,15 +16,13 @@
 namespace {
 
 // The list a kind is kept in: 1 the character's equipment list (the blade
-// and 48-63), 0 its gun list.
+// and the special equipment), 0 its gun list.
 int GetWeaponType(int kind) {
   return kind == WEAPON_KIND_BLADE || (kind >= WEAPON_KIND_MD_FIELD && kind <= WEAPON_KIND_LIGHTNING) ? 1 : 0;
 }
 
 // Kinds whose port lives one round: the bullets and the instant weapons.
-bool IsShortKind(int kind) {
-  return NET_IsBulletKind(kind) || kind == 4 || kind == 5 || kind == 57 || kind == 61 || kind == 62;
-}
+bool IsShortKind(int kind) { return NET_IsBulletKind(kind) || NET_IsInstantKind(kind); }
 
 // Walks the character's handlers of the kind in lookup order; stops when
 // visit returns true and gives that handler's index.
@@ -196,13 +194,20 @@ struct SKindFire {
 
 // The fire function of each kind a fire record may name.
 constexpr SKindFire kKindFires[] = {
-    {1, ::FireGun},         {2, ::FireMissile},        {4, ::FireLaser},        {5, ::FireBlade},
-    {6, ::FireFlame},       {8, ::FireGrenade},        {9, ::FireHoldLaser},    {10, ::FireRocket},
-    {11, ::FireShotObject}, {17, ::FireMachineGun},    {18, ::FireBoundingObj}, {19, ::FireHeavyGun},
-    {48, ::FireMDField},    {49, ::FireRepairStation}, {50, ::FireTimeBomb},    {51, ::FireBarricade},
-    {52, ::FireMine},       {53, ::FireCooler},        {55, ::FireStealth},     {56, ::FireEMP},
-    {57, ::FireTeleport},   {58, ::FireKamikaze},      {59, ::FireBooster},     {60, ::FireWeb},
-    {61, ::FireExtension},  {62, ::FireCharge},        {63, ::FireLightning},
+    {WEAPON_KIND_GUN, ::FireGun}, {WEAPON_KIND_MISSILE, ::FireMissile},
+    {WEAPON_KIND_LASER, ::FireLaser}, {WEAPON_KIND_BLADE, ::FireBlade},
+    {WEAPON_KIND_FLAME, ::FireFlame}, {WEAPON_KIND_GRENADE, ::FireGrenade},
+    {WEAPON_KIND_HOLD_LASER, ::FireHoldLaser}, {WEAPON_KIND_ROCKET, ::FireRocket},
+    {WEAPON_KIND_SHOT_OBJECT, ::FireShotObject}, {WEAPON_KIND_MACHINE_GUN, ::FireMachineGun},
+    {WEAPON_KIND_BOUNDING_OBJ, ::FireBoundingObj}, {WEAPON_KIND_HEAVY_GUN, ::FireHeavyGun},
+    {WEAPON_KIND_MD_FIELD, ::FireMDField}, {WEAPON_KIND_REPAIR_STATION, ::FireRepairStation},
+    {WEAPON_KIND_TIME_BOMB, ::FireTimeBomb}, {WEAPON_KIND_BARRICADE, ::FireBarricade},
+    {WEAPON_KIND_MINE, ::FireMine}, {WEAPON_KIND_COOLER, ::FireCooler},
+    {WEAPON_KIND_STEALTH, ::FireStealth}, {WEAPON_KIND_EMP, ::FireEMP},
+    {WEAPON_KIND_TELEPORT, ::FireTeleport}, {WEAPON_KIND_KAMIKAZE, ::FireKamikaze},
+    {WEAPON_KIND_BOOSTER, ::FireBooster}, {WEAPON_KIND_WEB, ::FireWeb},
+    {WEAPON_KIND_EXTENSION, ::FireExtension}, {WEAPON_KIND_CHARGE, ::FireCharge},
+    {WEAPON_KIND_LIGHTNING, ::FireLightning},
 };
 
 FireFn FireOfKind(int kind) {

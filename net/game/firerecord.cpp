@@ -29,6 +29,11 @@ int NET_FireDataSize(int kind) {
 
 bool NET_IsFireKind(int kind) { return NET_FireDataSize(kind) != FIRE_DATA_UNKNOWN; }
 
+bool NET_IsInstantKind(int kind) {
+  return kind == WEAPON_KIND_LASER || kind == WEAPON_KIND_BLADE || kind == WEAPON_KIND_TELEPORT ||
+         kind == WEAPON_KIND_EXTENSION || kind == WEAPON_KIND_CHARGE;
+}
+
 int SFireRecord::Write(CNetBuf* buf) const {
   int data = byFire == NONE ? 0 : nLength;
   int n = 2 + data;

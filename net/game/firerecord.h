@@ -50,6 +50,10 @@ enum EFireData : int {
 
 // The weapon kinds a fire record may name.
 bool NET_IsFireKind(int kind);
+// The kinds resolved in the frame they fire (laser, blade, teleport,
+// extension, charge): their weapon port lives one round, and a copy that
+// replays one lets its port go at once.
+bool NET_IsInstantKind(int kind);
 // The bytes of data a fire of the kind carries (its EFireData): for missiles
 // (whose size depends on the count) -1; for an unknown kind -2.
 int NET_FireDataSize(int kind);
