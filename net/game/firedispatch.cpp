@@ -150,37 +150,42 @@ int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int le
 
 }  // namespace
 
-#define QUARN_FIRE_KIND(name, kind)                                                         \
+// Every kind a fire record may name with its fire function: one list for
+// the functions and the table that looks them up.
+#define QUARN_FIRE_KINDS(X)                        \
+  X(FireGun, WEAPON_KIND_GUN)                      \
+  X(FireMissile, WEAPON_KIND_MISSILE)              \
+  X(FireLaser, WEAPON_KIND_LASER)                  \
+  X(FireBlade, WEAPON_KIND_BLADE)                  \
+  X(FireFlame, WEAPON_KIND_FLAME)                  \
+  X(FireGrenade, WEAPON_KIND_GRENADE)              \
+  X(FireHoldLaser, WEAPON_KIND_HOLD_LASER)         \
+  X(FireRocket, WEAPON_KIND_ROCKET)                \
+  X(FireShotObject, WEAPON_KIND_SHOT_OBJECT)       \
+  X(FireMachineGun, WEAPON_KIND_MACHINE_GUN)       \
+  X(FireBoundingObj, WEAPON_KIND_BOUNDING_OBJ)     \
+  X(FireHeavyGun, WEAPON_KIND_HEAVY_GUN)           \
+  X(FireMDField, WEAPON_KIND_MD_FIELD)             \
+  X(FireRepairStation, WEAPON_KIND_REPAIR_STATION) \
+  X(FireTimeBomb, WEAPON_KIND_TIME_BOMB)           \
+  X(FireBarricade, WEAPON_KIND_BARRICADE)          \
+  X(FireMine, WEAPON_KIND_MINE)                    \
+  X(FireCooler, WEAPON_KIND_COOLER)                \
+  X(FireStealth, WEAPON_KIND_STEALTH)              \
+  X(FireEMP, WEAPON_KIND_EMP)                      \
+  X(FireTeleport, WEAPON_KIND_TELEPORT)            \
+  X(FireKamikaze, WEAPON_KIND_KAMIKAZE)            \
+  X(FireBooster, WEAPON_KIND_BOOSTER)              \
+  X(FireWeb, WEAPON_KIND_WEB)                      \
+  X(FireExtension, WEAPON_KIND_EXTENSION)          \
+  X(FireCharge, WEAPON_KIND_CHARGE)                \
+  X(FireLightning, WEAPON_KIND_LIGHTNING)
+
+#define QUARN_FIRE_KIND(name, kind)                                                          \
   int name(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port) { \
-    return FireKind(character, kind, index, data, length, port);                            \
+    return FireKind(character, kind, index, data, length, port);                             \
   }
-QUARN_FIRE_KIND(FireGun, WEAPON_KIND_GUN)
-QUARN_FIRE_KIND(FireMissile, WEAPON_KIND_MISSILE)
-QUARN_FIRE_KIND(FireLaser, WEAPON_KIND_LASER)
-QUARN_FIRE_KIND(FireBlade, WEAPON_KIND_BLADE)
-QUARN_FIRE_KIND(FireFlame, WEAPON_KIND_FLAME)
-QUARN_FIRE_KIND(FireGrenade, WEAPON_KIND_GRENADE)
-QUARN_FIRE_KIND(FireHoldLaser, WEAPON_KIND_HOLD_LASER)
-QUARN_FIRE_KIND(FireRocket, WEAPON_KIND_ROCKET)
-QUARN_FIRE_KIND(FireShotObject, WEAPON_KIND_SHOT_OBJECT)
-QUARN_FIRE_KIND(FireMachineGun, WEAPON_KIND_MACHINE_GUN)
-QUARN_FIRE_KIND(FireBoundingObj, WEAPON_KIND_BOUNDING_OBJ)
-QUARN_FIRE_KIND(FireHeavyGun, WEAPON_KIND_HEAVY_GUN)
-QUARN_FIRE_KIND(FireMDField, WEAPON_KIND_MD_FIELD)
-QUARN_FIRE_KIND(FireRepairStation, WEAPON_KIND_REPAIR_STATION)
-QUARN_FIRE_KIND(FireTimeBomb, WEAPON_KIND_TIME_BOMB)
-QUARN_FIRE_KIND(FireBarricade, WEAPON_KIND_BARRICADE)
-QUARN_FIRE_KIND(FireMine, WEAPON_KIND_MINE)
-QUARN_FIRE_KIND(FireCooler, WEAPON_KIND_COOLER)
-QUARN_FIRE_KIND(FireStealth, WEAPON_KIND_STEALTH)
-QUARN_FIRE_KIND(FireEMP, WEAPON_KIND_EMP)
-QUARN_FIRE_KIND(FireTeleport, WEAPON_KIND_TELEPORT)
-QUARN_FIRE_KIND(FireKamikaze, WEAPON_KIND_KAMIKAZE)
-QUARN_FIRE_KIND(FireBooster, WEAPON_KIND_BOOSTER)
-QUARN_FIRE_KIND(FireWeb, WEAPON_KIND_WEB)
-QUARN_FIRE_KIND(FireExtension, WEAPON_KIND_EXTENSION)
-QUARN_FIRE_KIND(FireCharge, WEAPON_KIND_CHARGE)
-QUARN_FIRE_KIND(FireLightning, WEAPON_KIND_LIGHTNING)
+QUARN_FIRE_KINDS(QUARN_FIRE_KIND)
 #undef QUARN_FIRE_KIND
 
 namespace {
@@ -193,22 +198,10 @@ struct SKindFire {
 };
 
 // The fire function of each kind a fire record may name.
-constexpr SKindFire kKindFires[] = {
-    {WEAPON_KIND_GUN, ::FireGun}, {WEAPON_KIND_MISSILE, ::FireMissile},
-    {WEAPON_KIND_LASER, ::FireLaser}, {WEAPON_KIND_BLADE, ::FireBlade},
-    {WEAPON_KIND_FLAME, ::FireFlame}, {WEAPON_KIND_GRENADE, ::FireGrenade},
-    {WEAPON_KIND_HOLD_LASER, ::FireHoldLaser}, {WEAPON_KIND_ROCKET, ::FireRocket},
-    {WEAPON_KIND_SHOT_OBJECT, ::FireShotObject}, {WEAPON_KIND_MACHINE_GUN, ::FireMachineGun},
-    {WEAPON_KIND_BOUNDING_OBJ, ::FireBoundingObj}, {WEAPON_KIND_HEAVY_GUN, ::FireHeavyGun},
-    {WEAPON_KIND_MD_FIELD, ::FireMDField}, {WEAPON_KIND_REPAIR_STATION, ::FireRepairStation},
-    {WEAPON_KIND_TIME_BOMB, ::FireTimeBomb}, {WEAPON_KIND_BARRICADE, ::FireBarricade},
-    {WEAPON_KIND_MINE, ::FireMine}, {WEAPON_KIND_COOLER, ::FireCooler},
-    {WEAPON_KIND_STEALTH, ::FireStealth}, {WEAPON_KIND_EMP, ::FireEMP},
-    {WEAPON_KIND_TELEPORT, ::FireTeleport}, {WEAPON_KIND_KAMIKAZE, ::FireKamikaze},
-    {WEAPON_KIND_BOOSTER, ::FireBooster}, {WEAPON_KIND_WEB, ::FireWeb},
-    {WEAPON_KIND_EXTENSION, ::FireExtension}, {WEAPON_KIND_CHARGE, ::FireCharge},
-    {WEAPON_KIND_LIGHTNING, ::FireLightning},
-};
+#define QUARN_KIND_FIRE(name, kind) {kind, ::name},
+constexpr SKindFire kKindFires[] = {QUARN_FIRE_KINDS(QUARN_KIND_FIRE)};
+#undef QUARN_KIND_FIRE
+#undef QUARN_FIRE_KINDS
 
 FireFn FireOfKind(int kind) {
   for (const SKindFire& k : kKindFires)
