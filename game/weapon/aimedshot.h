@@ -27,6 +27,9 @@ class CAimedShotHandler : public CWeaponHandler {
   CAimedShotHandler(const CAimedShotHandler&) = delete;
   CAimedShotHandler& operator=(const CAimedShotHandler&) = delete;
 
+  // The kinds whose damage is dealt as their shots fly (in Update or
+  // FireAt) have nothing to do here; 1.
+  DWORD Handler() override { return 1; }
   // Aims the character within reach of the crosshairs; while the fire
   // command is held and QueryFire agrees, fires at ShotTarget (through the
   // server in a network game). 1.

@@ -27,10 +27,9 @@ class CWH_BoundingObj : public CAimedShotHandler {
   };
 
   explicit CWH_BoundingObj(_WEAPON* weapon);
-  // Gives the slots' groups back and frees slots, pools and crosshairs.
+  // Gives the slots' groups back and frees slots and pools (the base frees the crosshairs).
   ~CWH_BoundingObj() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Reads the block; 0 (the weapon fails) for a missing part or muzzle, or
   // numbers that give no slots or too many.

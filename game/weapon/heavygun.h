@@ -30,10 +30,9 @@ class CWH_HeavyGun : public CAimedShotHandler {
   };
 
   explicit CWH_HeavyGun(_WEAPON* weapon);
-  // Releases the flash package, the pool and the crosshairs.
+  // Releases the flash package and the pool (the base frees the crosshairs).
   ~CWH_HeavyGun() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Reads the block; 0 (the weapon fails) for a missing part or muzzle, or
   // a blast radius that is not above 0.

@@ -22,7 +22,6 @@ class CWH_HoldLaser : public CAimedShotHandler {
   explicit CWH_HoldLaser(_WEAPON* weapon);
   ~CWH_HoldLaser() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Block: part, damage per frame, reserved, heat per frame, start heat,
   // four hit sounds, beam sound, second sound; lines: name, beam package,

@@ -31,7 +31,6 @@ class CWH_Laser : public CAimedShotHandler {
   explicit CWH_Laser(_WEAPON* weapon);
   ~CWH_Laser() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Numbers, then the display name, the muzzle dummy, the segment and the
   // hit-effect packages. 0 when the block is short, or the part or the

@@ -35,16 +35,15 @@ class CWH_MachineGun : public CAimedShotHandler {
   };
 
   explicit CWH_MachineGun(_WEAPON* weapon);
-  // Gives every group back and frees records, ring, pools and crosshairs.
+  // Gives every group back and frees records, ring and pools (the base frees the crosshairs).
   ~CWH_MachineGun() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Reads the block; 0 (the weapon fails) for a missing part, a group count
   // outside 0 .. 8, or numbers that give no bullet pool or one too large.
   int Initialize(void* data) override;
-  // A bullet from every muzzle (or the next one of
-  // each group); 0 without a target.
+  // A bullet from every muzzle (or the next one of each group); 0 without
+  // a target.
   int FireAt(const __3DCOORD* target) override;
   int Update() override;
 

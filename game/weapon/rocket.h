@@ -32,7 +32,6 @@ class CWH_Rocket : public CAimedShotHandler {
   explicit CWH_Rocket(_WEAPON* weapon);
   ~CWH_Rocket() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Block: maximum damage, radius, victim heat factor, decal animation,
   // heat, life, interval, speed, part, explosion frames, four hit sounds,

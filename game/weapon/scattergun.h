@@ -29,10 +29,9 @@ class CWH_ShotObject : public CAimedShotHandler {
   };
 
   explicit CWH_ShotObject(_WEAPON* weapon);
-  // Gives every group back and frees records, ring, pools and crosshairs.
+  // Gives every group back and frees records, ring and pools (the base frees the crosshairs).
   ~CWH_ShotObject() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Reads the block; 0 (the weapon fails) for a missing first part or
   // muzzle, or numbers that give no pellet pool or one too large.
