@@ -17,7 +17,7 @@ bool Same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 
 #define EACH(node, list) for (auto* node = (list).GetHead(); node; node = node->next)
 
 bool MouseActive(const SCtrlItem* item, const DIMOUSESTATE* mouse) {
-  if (item->code >= 0 && item->code <= 2) return (mouse->rgbButtons[item->code] & 0x80) != 0;
+  if (item->code >= 0 && item->code <= 2) return (mouse->rgbButtons[item->code] & KEY_HELD) != 0;
   if (item->code == CTRL_WHEEL_UP) return mouse->lZ > 0;
   if (item->code == CTRL_WHEEL_DOWN) return mouse->lZ < 0;
   return false;
@@ -96,7 +96,7 @@ bool CCtrlManager::UpdateKeyboardState(unsigned char* keys) {
   if (!keys) return true;
   EACH(c, m_Clients) EACH(i, c->value->items) {
     const SCtrlItem* item = i->value;
-    if (item->type == CTRL_KEYBOARD && item->code >= 0 && item->code < 256 && (keys[item->code] & 0x80)) {
+    if (item->type == CTRL_KEYBOARD && item->code >= 0 && item->code < 256 && (keys[item->code] & KEY_HELD)) {
       dwCurrentFrameKey |= c->value->bit;
       break;
     }
@@ -121,7 +121,7 @@ const char* CCtrlManager::GetFirstItem(unsigned char* keys) {
   if (!keys) return nullptr;
   EACH(n, m_Items) {
     const SCtrlItem* item = n->value;
-    if (item->type == CTRL_KEYBOARD && item->code >= 0 && item->code < 256 && (keys[item->code] & 0x80))
+    if (item->type == CTRL_KEYBOARD && item->code >= 0 && item->code < 256 && (keys[item->code] & KEY_HELD))
       return item->name;
   }
   return nullptr;

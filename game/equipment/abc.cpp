@@ -6,10 +6,11 @@
 #include "game/equipment/optparamlist.h"
 #include "game/equipment/optuse.h"
 #include "game/world/character.h"
+#include "net/game/weaponkind.h"
 
 COPT_Option* NewABC(_WEAPON* weapon) { return new (std::nothrow) COPT_ABC(weapon); }
 
-COPT_ABC::COPT_ABC(_WEAPON* weapon) : COPT_Option(weapon, 47) {}
+COPT_ABC::COPT_ABC(_WEAPON* weapon) : COPT_Option(weapon, WEAPON_KIND_ABC) {}
 
 COPT_ABC::~COPT_ABC() { DetachOptionObject(m_pCharacter); }
 

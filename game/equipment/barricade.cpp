@@ -17,6 +17,7 @@
 #include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
+#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 namespace {
@@ -93,7 +94,7 @@ int COPT_Barricade::LoadParam(COPT_ParamList* params, unsigned long side) {
 
 int COPT_Barricade::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  if (!m_pController || !m_pController->IsReady(0x10000)) return 0;
+  if (!m_pController || !m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return m_Free.empty() ? 0 : 1;
 }
 
@@ -105,7 +106,7 @@ int COPT_Barricade::QueryFire(int, ...) {
 DWORD COPT_Barricade::InputHandler() {
   if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, 0);
+      NET_FireNoData(this);
     else
       Fire(0);
   }

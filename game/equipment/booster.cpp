@@ -12,6 +12,7 @@
 #include "game/world/character.h"
 #include "game/world/charsound.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 DWORD COPT_Booster::s_dwLoopStamp = 0;
 
@@ -21,7 +22,7 @@ constexpr const char* kEffectPoint = "boostereffect";
 
 COPT_Option* NewBooster(_WEAPON* weapon) { return new (std::nothrow) COPT_Booster(weapon); }
 
-COPT_Booster::COPT_Booster(_WEAPON* weapon) : COPT_Effect(weapon, 59) {}
+COPT_Booster::COPT_Booster(_WEAPON* weapon) : COPT_Effect(weapon, WEAPON_KIND_BOOSTER) {}
 
 COPT_Booster::~COPT_Booster() {
   // A boost cut short by the item's removal takes its multiplier with it.

@@ -11,6 +11,7 @@
 #include "game/world/character.h"
 #include "game/world/charsound.h"
 #include "game/world/robot.h"
+#include "net/game/weaponkind.h"
 
 namespace {
 COverheatGauge* OwnerOverheatGauge(CWeaponHandler* item) {
@@ -22,7 +23,7 @@ COverheatGauge* OwnerOverheatGauge(CWeaponHandler* item) {
 
 COPT_Option* NewCooler(_WEAPON* weapon) { return new (std::nothrow) COPT_Cooler(weapon); }
 
-COPT_Cooler::COPT_Cooler(_WEAPON* weapon) : COPT_Effect(weapon, 53) {}
+COPT_Cooler::COPT_Cooler(_WEAPON* weapon) : COPT_Effect(weapon, WEAPON_KIND_COOLER) {}
 
 COPT_Cooler::~COPT_Cooler() {
   // The robot's heat goes back to normal with the item gone.

@@ -19,6 +19,7 @@
 #include "game/input/input.h"
 #include "game/world/queries.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 CObjectList* COPT_EMP::s_pBoomList = nullptr;
 int COPT_EMP::s_nInstances = 0;
@@ -31,7 +32,7 @@ constexpr int kMaxPulseSteps = 256;
 
 COPT_Option* NewEMP(_WEAPON* weapon) { return new (std::nothrow) COPT_EMP(weapon); }
 
-COPT_EMP::COPT_EMP(_WEAPON* weapon) : COPT_Effect(weapon, 56) {
+COPT_EMP::COPT_EMP(_WEAPON* weapon) : COPT_Effect(weapon, WEAPON_KIND_EMP) {
   if (s_nInstances++ == 0) s_pBoomList = NewOptionEffectPool("empboom.pak", 16);
   m_pCrosshairs = new (std::nothrow) CCrosshairs(weapon);
 }
@@ -107,7 +108,7 @@ DWORD COPT_EMP::InputHandler() {
   // goes where the crosshair looks.
   if (l > 1e-6f) dir = {d.x / l, d.y / l, d.z / l};
   if (NET_bInitialized)
-    NET_FireWeapon(this, m_Stock.used, &dir);
+    NET_FireByteAndPoint(this, static_cast<unsigned char>(m_Stock.used), &dir);
   else
     Fire(&dir);
   return 1;

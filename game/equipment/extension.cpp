@@ -8,10 +8,11 @@
 #include "game/world/character.h"
 #include "game/world/charsound.h"
 #include "game/world/chrobjects.h"
+#include "net/game/weaponkind.h"
 
 COPT_Option* NewExtension(_WEAPON* weapon) { return new (std::nothrow) COPT_Extension(weapon); }
 
-COPT_Extension::COPT_Extension(_WEAPON* weapon) : COPT_Option(weapon, 61) {}
+COPT_Extension::COPT_Extension(_WEAPON* weapon) : COPT_Option(weapon, WEAPON_KIND_EXTENSION) {}
 
 COPT_Extension::~COPT_Extension() { DetachOptionObject(m_pCharacter); }
 

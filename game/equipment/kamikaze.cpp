@@ -17,6 +17,7 @@
 #include "game/world/damage.h"
 #include "game/world/queries.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 namespace {
 constexpr DWORD kExplosionFrames = 12;
@@ -39,7 +40,7 @@ TEXTURE* FirstAnimationTexture(int number) {
 
 COPT_Option* NewKamikaze(_WEAPON* weapon) { return new (std::nothrow) COPT_Kamikaze(weapon); }
 
-COPT_Kamikaze::COPT_Kamikaze(_WEAPON* weapon) : COPT_Effect(weapon, 58) {}
+COPT_Kamikaze::COPT_Kamikaze(_WEAPON* weapon) : COPT_Effect(weapon, WEAPON_KIND_KAMIKAZE) {}
 
 COPT_Kamikaze::~COPT_Kamikaze() {
   if (m_bMultiplier && m_pCharacter) m_pCharacter->motionFrame.Delete(m_dwMultiplier);

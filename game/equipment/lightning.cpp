@@ -14,6 +14,7 @@
 #include "game/world/queries.h"
 #include "game/world/worldglobals.h"
 #include "platform/system/crand.h"
+#include "net/game/weaponkind.h"
 
 namespace {
 constexpr DWORD kBoltFrames = 6;
@@ -41,7 +42,7 @@ D3DMATRIX TurnedOnto(__3DCOORD from, const __3DCOORD& d, float length, float sca
 
 COPT_Option* NewLightning(_WEAPON* weapon) { return new (std::nothrow) COPT_Lightning(weapon); }
 
-COPT_Lightning::COPT_Lightning(_WEAPON* weapon) : COPT_Effect(weapon, 63) {}
+COPT_Lightning::COPT_Lightning(_WEAPON* weapon) : COPT_Effect(weapon, WEAPON_KIND_LIGHTNING) {}
 
 COPT_Lightning::~COPT_Lightning() {
   for (auto& p : m_pBolt) ReleasePoolEffects(p.get(), m_pCharacter);

@@ -11,10 +11,11 @@
 #include "game/equipment/optparamlist.h"
 #include "game/world/character.h"
 #include "game/world/charsound.h"
+#include "net/game/weaponkind.h"
 
 COPT_Option* NewMDField(_WEAPON* weapon) { return new (std::nothrow) COPT_MDField(weapon); }
 
-COPT_MDField::COPT_MDField(_WEAPON* weapon) : COPT_Effect(weapon, 48) {}
+COPT_MDField::COPT_MDField(_WEAPON* weapon) : COPT_Effect(weapon, WEAPON_KIND_MD_FIELD) {}
 
 COPT_MDField::~COPT_MDField() {
   RestoreDefence();

@@ -21,6 +21,7 @@
 #include "game/world/charload.h"
 #include "game/world/ground.h"
 #include "game/world/queries.h"
+#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 COPT_Option* NewMine(_WEAPON* weapon) { return new (std::nothrow) COPT_Mine(weapon); }
@@ -74,7 +75,7 @@ int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
 
 int COPT_Mine::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  return m_pController && m_pController->IsReady(0x10000) ? 1 : 0;
+  return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
 }
 
 int COPT_Mine::QueryFire(int, ...) {
@@ -85,7 +86,7 @@ int COPT_Mine::QueryFire(int, ...) {
 DWORD COPT_Mine::InputHandler() {
   if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, 0);
+      NET_FireNoData(this);
     else
       Fire(0);
   }

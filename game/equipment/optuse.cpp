@@ -29,7 +29,7 @@ int OptionUseWhileHeld(COPT_Option* item) {
   if (!item || !(dwCurrentFrameKey & item->GetFireKey())) return 0;
   if (!item->QueryFire(0)) return 0;
   if (NET_bInitialized)
-    NET_FireWeapon(item, 0);
+    NET_FireNoData(item);
   else
     item->Fire(0);
   return 1;

@@ -7,6 +7,7 @@
 #include "Engine/math/vector.h"
 #include "game/effect/eventscript.h"
 #include "game/equipment/option.h"
+#include "game/world/robot.h"
 #include "platform/system/types.h"
 
 class COPT_Option;
@@ -16,7 +17,7 @@ struct CHARACTER;
 struct OBJECT_PACKAGE;
 
 // The robot controller's action code that asks whether equipment may be used.
-constexpr int OPT_CONTROLLER_READY = 0x10000;
+constexpr int OPT_CONTROLLER_READY = ROBOT_WEAPON_READY;
 
 // The input step of the items used while their key is held: on every frame
 // in which the item's key is down and QueryFire (0) succeeds, the use goes

@@ -16,6 +16,7 @@
 #include "game/world/chrobjects.h"
 #include "game/world/queries.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 namespace {
 constexpr int kTurn = 2880;  // engine angle units of one turn
@@ -27,7 +28,7 @@ constexpr float kRangeFactor = 2.0f;
 
 COPT_Option* NewRadar(_WEAPON* weapon) { return new (std::nothrow) COPT_Radar(weapon); }
 
-COPT_Radar::COPT_Radar(_WEAPON* weapon) : COPT_Option(weapon, 54) {}
+COPT_Radar::COPT_Radar(_WEAPON* weapon) : COPT_Option(weapon, WEAPON_KIND_RADAR) {}
 
 COPT_Radar::~COPT_Radar() { DetachOptionObject(m_pCharacter); }
 

@@ -19,6 +19,7 @@
 #include "game/world/damage.h"
 #include "game/world/firing.h"
 #include "game/world/queries.h"
+#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 DWORD dwRepairHealTick = 0;
@@ -119,7 +120,7 @@ int COPT_RepairStation::IsReady(int, ...) {
   if (m_nState != IDLE) return 0;
   if (!(dwV3DCurrentFrameTick - m_dwLastEnd > static_cast<DWORD>(m_nRecovery))) return 0;
   if (!m_bEnabled) return 0;
-  return m_pController && m_pController->IsReady(0x10000) ? 1 : 0;
+  return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
 }
 
 int COPT_RepairStation::QueryFire(int, ...) {
@@ -134,9 +135,7 @@ DWORD COPT_RepairStation::InputHandler() {
   __3DCOORD start = PoleDummyPosition(m_pPoleModel, m_pMuzzle);
   if ((dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
     if (NET_bInitialized) {
-      // The network record is the two pointers.
-      const __3DCOORD* record[2] = {&start, &direction};
-      NET_FireWeapon(this, record);
+      NET_FireTwoPoints(this, &start, &direction);
     } else {
       Fire(&start, &direction);
     }

@@ -10,6 +10,7 @@
 #include "game/world/character.h"
 #include "game/world/charsound.h"
 #include "game/world/chrobjects.h"
+#include "net/game/weaponkind.h"
 
 float COPT_Stealth::s_fFlickerAlpha = 0.5f;
 float COPT_Stealth::s_fFlickerStep = -0.01f;
@@ -22,7 +23,7 @@ constexpr unsigned long kRadarHide = 3, kRadarShow = 4;
 
 COPT_Option* NewStealth(_WEAPON* weapon) { return new (std::nothrow) COPT_Stealth(weapon); }
 
-COPT_Stealth::COPT_Stealth(_WEAPON* weapon) : COPT_Effect(weapon, 55) {}
+COPT_Stealth::COPT_Stealth(_WEAPON* weapon) : COPT_Effect(weapon, WEAPON_KIND_STEALTH) {}
 
 COPT_Stealth::~COPT_Stealth() { DetachOptionObject(m_pCharacter); }
 

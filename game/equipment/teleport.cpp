@@ -17,6 +17,7 @@
 #include "game/world/character.h"
 #include "game/world/chrobjects.h"
 #include "game/world/robot.h"
+#include "net/game/weaponkind.h"
 
 namespace {
 OBJECT_PACKAGE* Borrow(CObjectList* pool, unsigned long* count) {
@@ -39,7 +40,7 @@ void Show(OBJECT_PACKAGE* p, unsigned long count, bool on) {
 
 COPT_Option* NewTeleport(_WEAPON* weapon) { return new (std::nothrow) COPT_Teleport(weapon); }
 
-COPT_Teleport::COPT_Teleport(_WEAPON* weapon) : COPT_Option(weapon, 57) {
+COPT_Teleport::COPT_Teleport(_WEAPON* weapon) : COPT_Option(weapon, WEAPON_KIND_TELEPORT) {
   InitializeMatrix(&m_Beacon);
   InitializeMatrix(&m_SavedDraw);
 }
@@ -151,7 +152,7 @@ DWORD COPT_Teleport::InputHandler() {
   __3DCOORD at = m_pCharacter->position;
   if (type >= 0 && QueryFire(type)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, type, &at);
+      NET_FireByteAndPoint(this, static_cast<unsigned char>(type), &at);
     else
       Fire(type, &at);
   }

@@ -20,6 +20,7 @@
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/ground.h"
+#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 COPT_Option* NewTimeBomb(_WEAPON* weapon) { return new (std::nothrow) COPT_TimeBomb(weapon); }
@@ -79,7 +80,7 @@ void COPT_TimeBomb::RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hu
 
 int COPT_TimeBomb::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  return m_pController && m_pController->IsReady(0x10000) ? 1 : 0;
+  return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
 }
 
 int COPT_TimeBomb::QueryFire(int, ...) {
@@ -99,7 +100,7 @@ DWORD COPT_TimeBomb::InputHandler() {
   } else if (m_nPresses > 0) {
     if (QueryFire(1)) {
       if (NET_bInitialized)
-        NET_FireWeapon(this, m_nPresses);
+        NET_FireByte(this, static_cast<unsigned char>(m_nPresses));
       else
         Fire(m_nPresses);
       m_Hud.dwTextColor = OPT_COLOR_READY;

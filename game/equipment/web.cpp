@@ -20,6 +20,7 @@
 #include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
+#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 DWORD dwWebLoopSoundTick = 0;
@@ -117,7 +118,7 @@ int COPT_Web::AddCount(int n) {
 int COPT_Web::IsReady(int, ...) {
   DWORD wait = static_cast<DWORD>(m_nDuration) + static_cast<DWORD>(m_nRecovery);
   if (!(dwV3DCurrentFrameTick - m_dwFireTime > wait)) return 0;
-  if (!m_pController || !m_pController->IsReady(0x10000)) return 0;
+  if (!m_pController || !m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return m_nState == IDLE && m_bEnabled ? 1 : 0;
 }
 
@@ -136,9 +137,7 @@ DWORD COPT_Web::InputHandler() {
     __3DCOORD velocity;
     ThrowVelocity(&velocity);
     if (NET_bInitialized) {
-      // The network record holds a pointer to the velocity.
-      __3DCOORD* record = &velocity;
-      NET_FireWeapon(this, &record);
+      NET_FirePoint(this, &velocity);
     } else {
       Fire(&velocity);
     }

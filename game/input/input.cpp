@@ -261,18 +261,18 @@ void ProcessInput() {
 
   if (!bChatInputMode) {
     if (DebugMode && !bConsole) {
-      if (Key[DIK_GRAVE] & 0x80) {
+      if (Key[DIK_GRAVE] & KEY_HELD) {
         bConsole = 1;
         GUI_CreateDialog("SCRIPTCONSOLE");
       }
-      if (Key[DIK_ADD] & 0x80) SetFrameRate(static_cast<DWORD>(++FPS));
-      if (Key[DIK_SUBTRACT] & 0x80) SetFrameRate(static_cast<DWORD>(--FPS));
+      if (Key[DIK_ADD] & KEY_HELD) SetFrameRate(static_cast<DWORD>(++FPS));
+      if (Key[DIK_SUBTRACT] & KEY_HELD) SetFrameRate(static_cast<DWORD>(--FPS));
     }
     if (NET_bInitialized && !bSystemMenu) {
       static const BYTE kMacroKeys[12] = {DIK_F1,     DIK_F1 + 1, DIK_F1 + 2, DIK_F1 + 3, DIK_F1 + 4, DIK_F1 + 5,
                                           DIK_F1 + 6, DIK_F1 + 7, DIK_F1 + 8, DIK_F10,    DIK_F11,    DIK_F12};
       for (int i = 0; i < 12; ++i) {
-        if (!(Key[kMacroKeys[i]] & 0x80)) continue;
+        if (!(Key[kMacroKeys[i]] & KEY_HELD)) continue;
         char name[16];
         std::snprintf(name, sizeof name, "macro%d", i);
         COptionItem* item = OptionMacroManager ? OptionMacroManager->FindItem(name) : nullptr;

@@ -7,6 +7,9 @@
 #include "platform/window/point.h"
 #include "platform/window/winmsg.h"
 
+// The bit of a key's byte in Key[] (and of a mouse button's byte) that is
+// set while it is held.
+constexpr BYTE KEY_HELD = 0x80;
 extern BYTE Key[256];
 extern DIMOUSESTATE MouseState;
 extern int bInputEvent;

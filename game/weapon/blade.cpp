@@ -23,6 +23,7 @@
 #include "game/world/queries.h"
 #include "game/world/robot.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 using namespace weaponshot;
 
@@ -40,7 +41,7 @@ MOTION_CONTAINER* BodyContainer(CHARACTER* c) {
 
 CWeaponHandler* NewBladeHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Blade(weapon); }
 
-CWH_Blade::CWH_Blade(_WEAPON* weapon) : CWeaponHandler(weapon, 5) {}
+CWH_Blade::CWH_Blade(_WEAPON* weapon) : CWeaponHandler(weapon, WEAPON_KIND_BLADE) {}
 
 int CWH_Blade::Initialize(void*) {
   CInitBlock block(m_pInitData, m_nInitDataSize);
@@ -103,7 +104,7 @@ DWORD CWH_Blade::InputHandler() {
     if (c->motions && e.b < c->motionCount) c->queuedMotion = &c->motions[e.b];
     FinalList = i;
     if (NET_bInitialized)
-      NET_FireWeapon(this, static_cast<int>(e.b));
+      NET_FireByte(this, static_cast<unsigned char>(e.b));
     else
       Fire(static_cast<int>(e.b));
     break;

@@ -1,4 +1,4 @@
-// Weapon kind 5, the blade: swords or claws that are parts of the robot's
+// WEAPON_KIND_BLADE, the blade: swords or claws that are parts of the robot's
 // own model. A swing is a motion picked by a key combination from the
 // character's combo table; while it lasts the blade parts are swept for
 // enemies, each hit at most once per swing, pushed away and marked with a

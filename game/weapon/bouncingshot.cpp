@@ -31,8 +31,8 @@ using namespace weaponshot;
 
 CWeaponHandler* NewBoundingObjHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_BoundingObj(weapon); }
 
-CWH_BoundingObj::CWH_BoundingObj(_WEAPON* weapon) : CWeaponHandler(weapon, 18) {
-  m_pCrosshairs = new CCrosshairs(weapon);
+CWH_BoundingObj::CWH_BoundingObj(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_BOUNDING_OBJ, EReadyRule::CONTROLLER) {
+  m_nInterval = 1;
 }
 
 CWH_BoundingObj::~CWH_BoundingObj() {
@@ -43,7 +43,6 @@ CWH_BoundingObj::~CWH_BoundingObj() {
   delete m_pProjectilePool;
   delete m_pFlashPool;
   delete m_pHitPool;
-  delete m_pCrosshairs;
 }
 
 int CWH_BoundingObj::Initialize(void* data) {
@@ -84,22 +83,7 @@ int CWH_BoundingObj::Initialize(void* data) {
   return 1;
 }
 
-DWORD CWH_BoundingObj::InputHandler() {
-  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
-  return 1;
-}
-
-int CWH_BoundingObj::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
-
-int CWH_BoundingObj::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_BoundingObj::Select() { return SetCharacterAimmingMode(m_pCharacter); }
-
-int CWH_BoundingObj::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  __3DCOORD* target = va_arg(args, __3DCOORD*);
-  va_end(args);
+int CWH_BoundingObj::FireAt(const __3DCOORD* target) {
   if (!target || !m_pSlots || !m_pCharacter) return 0;
   SLOT* s = nullptr;
   for (int i = 0; i < m_nSlots && !s; ++i)

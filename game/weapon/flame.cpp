@@ -26,12 +26,13 @@
 #include "game/world/queries.h"
 #include "game/world/robot.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 using namespace weaponrules;
 
 CWeaponHandler* NewFlameHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Flame(weapon); }
 
-CWH_Flame::CWH_Flame(_WEAPON* weapon) : CWeaponHandler(weapon, 6), m_pOwner(m_pCharacter) {
+CWH_Flame::CWH_Flame(_WEAPON* weapon) : CWeaponHandler(weapon, WEAPON_KIND_FLAME), m_pOwner(m_pCharacter) {
   m_pCrosshairs = new CCrosshairs(weapon);
 }
 
@@ -83,7 +84,7 @@ DWORD CWH_Flame::InputHandler() {
     m_pController->Action(ROBOT_AIM, GetV3DDegree(static_cast<int>(GetArcSin(s))), 1440 - ViewP);
   if ((dwCurrentFrameKey & CMD_FIRE) && IsReady(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, nullptr);
+      NET_FireNoData(this);
     else
       Fire();
   }
@@ -91,7 +92,7 @@ DWORD CWH_Flame::InputHandler() {
 }
 
 int CWH_Flame::IsReady(int, ...) {
-  if (m_pController && !m_pController->IsReady(0x10000)) return 0;
+  if (m_pController && !m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return QueryGauge(m_pController, m_fHeat, 0);
 }
 

@@ -1,4 +1,4 @@
-// CWH_Flame (weapon kind 6): a flamethrower. While the fire key is held and
+// CWH_Flame (WEAPON_KIND_FLAME): a flamethrower. While the fire key is held and
 // the heat gauge allows, two flame particles a frame leave the nozzle along
 // the robot's aim; a particle that touches an enemy burns it once (damage,
 // a red glow, heat on the enemy's own gauge) and is gone.

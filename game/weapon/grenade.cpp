@@ -30,12 +30,13 @@
 #include "game/world/queries.h"
 #include "game/world/robot.h"
 #include "game/world/worldglobals.h"
+#include "net/game/weaponkind.h"
 
 using namespace weaponrules;
 
 CWeaponHandler* NewGrenadeHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Grenade(weapon); }
 
-CWH_Grenade::CWH_Grenade(_WEAPON* weapon) : CWeaponHandler(weapon, 8) { m_nFireMotion = 1; }
+CWH_Grenade::CWH_Grenade(_WEAPON* weapon) : CWeaponHandler(weapon, WEAPON_KIND_GRENADE) { m_nFireMotion = 1; }
 
 CWH_Grenade::~CWH_Grenade() {
   for (auto* n = m_Grenades.GetHead(); n; n = n->next) Release(n->value);
@@ -77,7 +78,7 @@ DWORD CWH_Grenade::InputHandler() {
   if (m_pController && m_pController->IsReady(ROBOT_AIM)) m_pController->Action(ROBOT_AIM, ViewT, 1440 - ViewP);
   if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & CMD_FIRE) && QueryFire(0)) {
     if (NET_bInitialized)
-      NET_FireWeapon(this, nullptr);
+      NET_FireNoData(this);
     else
       Fire();
   }

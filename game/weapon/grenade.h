@@ -1,4 +1,4 @@
-// CWH_Grenade (weapon kind 8): a grenade launcher. Each press of the fire
+// CWH_Grenade (WEAPON_KIND_GRENADE): a grenade launcher. Each press of the fire
 // key throws one spinning grenade along a tossed path; it explodes on its
 // first contact or when its fuse runs out, hurting every character in the
 // blast radius (the thrower too) with a fall-off, pushing them away and

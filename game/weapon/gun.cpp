@@ -39,14 +39,11 @@ constexpr WORD kHoleAnimation = 76;
 
 CWeaponHandler* NewGunHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Gun(weapon); }
 
-CWH_Gun::CWH_Gun(_WEAPON* weapon) : CWeaponHandler(weapon, 1), m_pCrosshairs(new CCrosshairs(weapon)) {
+CWH_Gun::CWH_Gun(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_GUN, EReadyRule::PACED) {
   m_nFireMotion = 2;
 }
 
-CWH_Gun::~CWH_Gun() {
-  FreeAll();
-  delete m_pCrosshairs;
-}
+CWH_Gun::~CWH_Gun() { FreeAll(); }
 
 void CWH_Gun::FreeAll() {
   if (m_pFlash) ReleaseObjectPackage(m_pFlash, 1);
@@ -90,20 +87,7 @@ int CWH_Gun::Initialize(void*) {
   return 1;
 }
 
-DWORD CWH_Gun::InputHandler() {
-  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
-  return 1;
-}
-
-int CWH_Gun::IsReady(int, ...) { return weaponshot::IsPacedShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
-
-int CWH_Gun::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_Gun::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  const __3DCOORD* target = va_arg(args, const __3DCOORD*);
-  va_end(args);
+int CWH_Gun::FireAt(const __3DCOORD* target) {
   if (!target || !m_pPart) return 0;
   __3DCOORD muzzle = MuzzlePoint(m_pPart, m_pMuzzle);
   __3DCOORD d = {target->x - muzzle.x, target->y - muzzle.y, target->z - muzzle.z};
@@ -206,5 +190,3 @@ DWORD CWH_Gun::Handler() {
   }
   return 1;
 }
-
-int CWH_Gun::Select() { return SetCharacterAimmingMode(m_pCharacter); }

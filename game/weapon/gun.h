@@ -1,4 +1,4 @@
-// Weapon kind 1, the plain gun: each shot is one bullet, drawn as a 2D
+// WEAPON_KIND_GUN, the plain gun: each shot is one bullet, drawn as a 2D
 // animation, flying straight at a fixed speed for a fixed number of frames.
 // A bullet stops at the first surface: a hole decal on drawn ground, a hit
 // effect and a hit sound; an enemy it hits is damaged where this machine
@@ -6,14 +6,13 @@
 #pragma once
 #include "Engine/anim2d/anim2d.h"
 #include "Engine/container/list.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
-class CCrosshairs;
 class CObjectList;
 
-class CWH_Gun : public CWeaponHandler {
+class CWH_Gun : public CAimedShotHandler {
  public:
   // Size of the numbers at the head of the init block.
   static constexpr int kBlockHead = 56;
@@ -38,14 +37,10 @@ class CWH_Gun : public CWeaponHandler {
   // dummy, the flash and the hit-effect packages. 0 when the block is
   // short, or the part or the muzzle dummy is missing.
   int Initialize(void* data) override;
-  DWORD InputHandler() override;
-  // Fire(const __3DCOORD* target): one bullet from the muzzle at the point.
-  int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
+  // One bullet from the muzzle at the point.
+  int FireAt(const __3DCOORD* target) override;
   // Flight, drawing and hit effects of every bullet; 1.
   int Update() override;
-  int Select() override;
 
   const CList<BULLET*>& Bullets() const { return m_Bullets; }
   OBJECT_PACKAGE* Flash() const { return m_pFlash; }
@@ -54,23 +49,19 @@ class CWH_Gun : public CWeaponHandler {
   DWORD m_dwSecondSoundLength = 0;
   int m_nBulletAnimation = 0;
   int m_nLife = 0;
-  int m_nInterval = 0;
   float m_fSpeed = 0;
   float m_fHoleSize = 0;
   int m_nMode = 0;
   int m_nDamage = 10;
-  float m_fHeat = 0;
 
  private:
   void FreeAll();
   void Hit(BULLET* b, _AABB_BSP* leaf, float t);
 
   CList<BULLET*> m_Bullets;
-  DWORD m_dwLastShot = 0;
   POINT_DUMMY* m_pMuzzle = nullptr;
   [[maybe_unused]] int m_nSpare = 0;
   OBJECT_PACKAGE* m_pFlash = nullptr;
-  CCrosshairs* m_pCrosshairs;
   OBJECT_PACKAGE* m_pPart = nullptr;
   CObjectList* m_pHitPool = nullptr;
 };

@@ -43,17 +43,16 @@ int CWH_HeavyGun::s_nLastLeafSound = -1;
 
 CWeaponHandler* NewHeavyGunHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_HeavyGun(weapon); }
 
-CWH_HeavyGun::CWH_HeavyGun(_WEAPON* weapon) : CWeaponHandler(weapon, 19) {
+CWH_HeavyGun::CWH_HeavyGun(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_HEAVY_GUN, EReadyRule::CONTROLLER) {
+  m_nInterval = 1;
   m_nFireMotion = 2;
   SetName(0, "HEAVY GUN");
   m_bNamed = 0;
-  m_pCrosshairs = new CCrosshairs(weapon);
 }
 
 CWH_HeavyGun::~CWH_HeavyGun() {
   if (m_pFlash) ReleaseObjectPackage(m_pFlash, 1);
   delete m_pExplosionPool;
-  delete m_pCrosshairs;
 }
 
 int CWH_HeavyGun::Initialize(void* data) {
@@ -105,22 +104,7 @@ int CWH_HeavyGun::Initialize(void* data) {
   return 1;
 }
 
-DWORD CWH_HeavyGun::InputHandler() {
-  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
-  return 1;
-}
-
-int CWH_HeavyGun::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
-
-int CWH_HeavyGun::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_HeavyGun::Select() { return SetCharacterAimmingMode(m_pCharacter); }
-
-int CWH_HeavyGun::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  __3DCOORD* target = va_arg(args, __3DCOORD*);
-  va_end(args);
+int CWH_HeavyGun::FireAt(const __3DCOORD* target) {
   if (!target || !m_pPart || !m_pMuzzle || !m_pCharacter) return 0;
   SHELL& s = m_Shells[s_nNextShell];
   __3DCOORD muzzle;

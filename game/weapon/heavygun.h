@@ -1,4 +1,4 @@
-// CWH_HeavyGun, weapon kind 19: explosive shells drawn as 2D sprites. A
+// CWH_HeavyGun (WEAPON_KIND_HEAVY_GUN): explosive shells drawn as 2D sprites. A
 // shell flies straight and bursts on the first surface, when a character
 // comes into a box around its next position, or in the air after a fixed
 // number of frames. The burst damages and pushes every character within
@@ -7,15 +7,14 @@
 #pragma once
 #include "Engine/anim2d/anim2d.h"
 #include "Engine/collision/collision.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 #include "platform/graphics/d3dtypes.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 class CObjectList;
-class CCrosshairs;
 
-class CWH_HeavyGun : public CWeaponHandler {
+class CWH_HeavyGun : public CAimedShotHandler {
  public:
   static constexpr int kShells = 10;
   enum { SHELL_FREE = 0, SHELL_FLYING = 1, SHELL_BURSTING = 2, SHELL_SPENT = 4 };
@@ -31,22 +30,17 @@ class CWH_HeavyGun : public CWeaponHandler {
   };
 
   explicit CWH_HeavyGun(_WEAPON* weapon);
-  // Releases the flash package, the pool and the crosshairs.
+  // Releases the flash package and the pool (the base frees the crosshairs).
   ~CWH_HeavyGun() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Reads the block; 0 (the weapon fails) for a missing part or muzzle, or
   // a blast radius that is not above 0.
   int Initialize(void* data) override;
-  DWORD InputHandler() override;
-  // Fire(__3DCOORD* target): the shell record of the shared index, whatever
+  // The shell record of the shared index, whatever
   // it holds; 0 without a target.
-  int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
+  int FireAt(const __3DCOORD* target) override;
   int Update() override;
-  int Select() override;
 
   SHELL& Shell(int i) { return m_Shells[i]; }
   // The shell record the next shot of any heavy gun uses (0 to 9).
@@ -58,10 +52,7 @@ class CWH_HeavyGun : public CWeaponHandler {
   float m_fRadius = 0;
   float m_fSpeed = 0;
   int m_nFlightFrames = 0;
-  int m_nInterval = 1;
-  float m_fHeat = 0;
   int m_nShellAnimation = 0;
-  CCrosshairs* m_pCrosshairs = nullptr;
   OBJECT_PACKAGE* m_pPart = nullptr;
   OBJECT_PACKAGE* m_pFlash = nullptr;
   POINT_DUMMY* m_pMuzzle = nullptr;
@@ -69,7 +60,6 @@ class CWH_HeavyGun : public CWeaponHandler {
   SHELL m_Shells[kShells] = {};
   _AABB_COLLISION m_Collisions[100] = {};
   float m_fProximity[3] = {};
-  DWORD m_dwLastShot = 0;
 
  private:
   void Fly(SHELL& s);

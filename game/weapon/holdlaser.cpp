@@ -42,15 +42,13 @@ bool CWH_HoldLaser::s_bBeamSoundMeasured = false;
 
 CWeaponHandler* NewHoldLaserHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_HoldLaser(weapon); }
 
-CWH_HoldLaser::CWH_HoldLaser(_WEAPON* weapon) : CWeaponHandler(weapon, 9) {
-  m_pCrosshairs = new CCrosshairs(weapon);
-}
+CWH_HoldLaser::CWH_HoldLaser(_WEAPON* weapon)
+    : CAimedShotHandler(weapon, WEAPON_KIND_HOLD_LASER, EReadyRule::CONTROLLER, 20) {}
 
 CWH_HoldLaser::~CWH_HoldLaser() {
   if (m_pBeam && m_pBeamPool) m_pBeamPool->ReturnObject(m_pBeam, m_dwBeamCount);
   delete m_pBeamPool;
   delete m_pHitPool;
-  delete m_pCrosshairs;
 }
 
 int CWH_HoldLaser::Initialize(void* data) {
@@ -92,22 +90,15 @@ int CWH_HoldLaser::Initialize(void* data) {
 
 DWORD CWH_HoldLaser::InputHandler() {
   m_bInputSeen = 1;
-  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 20);
-  return 1;
+  return CAimedShotHandler::InputHandler();
 }
 
 int CWH_HoldLaser::IsReady(int, ...) {
-  if (m_pController && !m_pController->IsReady(0x10000)) return 0;
+  if (m_pController && !m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return QueryGauge(m_pController, m_bFiredLastFrame ? 1.0f : m_fStartHeat, 0);
 }
 
-int CWH_HoldLaser::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_HoldLaser::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  const __3DCOORD* target = va_arg(args, const __3DCOORD*);
-  va_end(args);
+int CWH_HoldLaser::FireAt(const __3DCOORD* target) {
   // The target may come from the network: a missing or broken one fires
   // nothing.
   if (!target || !std::isfinite(target->x) || !std::isfinite(target->y) || !std::isfinite(target->z) || !m_pCharacter ||
@@ -208,7 +199,7 @@ void CWH_HoldLaser::HideGlow() {
 }
 
 int CWH_HoldLaser::Select() {
-  SetCharacterAimmingMode(m_pCharacter);
+  CAimedShotHandler::Select();
   HideGlow();
   return 1;
 }

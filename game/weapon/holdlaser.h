@@ -1,4 +1,4 @@
-// CWH_HoldLaser (weapon kind 9): a continuous beam. Every frame the fire key
+// CWH_HoldLaser (WEAPON_KIND_HOLD_LASER): a continuous beam. Every frame the fire key
 // is held and the gauge allows, a 300-unit line test from the muzzle hits
 // what it touches (enemies take damage each frame, ground faces take small
 // scorch marks) and one stretched beam object is drawn from the muzzle to
@@ -6,15 +6,14 @@
 // it fires; starting to fire needs more gauge room than keeping it up.
 #pragma once
 #include "Engine/math/vector.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 class CObjectList;
-class CCrosshairs;
 class COH_Glow;
 
-class CWH_HoldLaser : public CWeaponHandler {
+class CWH_HoldLaser : public CAimedShotHandler {
  public:
   // Reach of the hit test, and the length drawn when it hits nothing.
   static constexpr float kReach = 300.0f;
@@ -23,20 +22,19 @@ class CWH_HoldLaser : public CWeaponHandler {
   explicit CWH_HoldLaser(_WEAPON* weapon);
   ~CWH_HoldLaser() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Block: part, damage per frame, reserved, heat per frame, start heat,
   // four hit sounds, beam sound, second sound; lines: name, beam package,
   // hit-effect package. 0 without the part, its "muzzle" dummy or a beam.
   int Initialize(void* data) override;
+  // Notes that input was seen this frame, then aims and fires.
   DWORD InputHandler() override;
-  // One frame of the beam at the target point (a __3DCOORD*). 1; 0 for a
-  // missing or broken target.
-  int Fire(...) override;
+  // One frame of the beam at the target point. 1; 0 for a missing or
+  // broken target.
+  int FireAt(const __3DCOORD* target) override;
   // The controller can act and the gauge has room for start heat (1.0 while
   // the beam already runs).
   int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   // Places and draws the beam; hides it and the glow once firing stops. 1.
   int Update() override;
   int Select() override;
@@ -49,12 +47,9 @@ class CWH_HoldLaser : public CWeaponHandler {
   int m_nDamage = 0;
   float m_fUnused = 20.0f;
   int m_nReserved = 0;
-  float m_fHeat = 0;
   float m_fStartHeat = 0;
   int m_nUnused = 5;
-  DWORD m_dwLastShot = 0;
   POINT_DUMMY* m_pMuzzle = nullptr;
-  CCrosshairs* m_pCrosshairs = nullptr;
   OBJECT_PACKAGE* m_pPart = nullptr;
   int m_bFiredThisFrame = 0;
   int m_bFiredLastFrame = 0;

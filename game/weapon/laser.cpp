@@ -33,14 +33,14 @@ using namespace weaponshot;
 
 CWeaponHandler* NewLaserHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Laser(weapon); }
 
-CWH_Laser::CWH_Laser(_WEAPON* weapon) : CWeaponHandler(weapon, 4), m_pCrosshairs(new CCrosshairs(weapon)) {
+CWH_Laser::CWH_Laser(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_LASER, EReadyRule::CONTROLLER) {
   m_nFireMotion = 1;
+  m_nInterval = 20;
 }
 
 CWH_Laser::~CWH_Laser() {
   delete m_pBeam;
   for (const RETIRED& r : m_Retired) delete r.beam;
-  delete m_pCrosshairs;
   ReleaseSegments();
   delete m_pSegmentPool;
   delete m_pHitPool;
@@ -89,31 +89,14 @@ int CWH_Laser::Initialize(void*) {
 
 __3DCOORD CWH_Laser::GetMuzzlePoint() const { return MuzzlePoint(m_pPart, m_pMuzzle); }
 
-DWORD CWH_Laser::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if (weaponshot::FirePressed(this)) {
-    __3DCOORD muzzle = GetMuzzlePoint();
-    __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
-    if (!Unit(&d)) d = direction;
-    weaponshot::FireShotAt(this, &d);
-  }
-  return 1;
+__3DCOORD CWH_Laser::ShotTarget(const __3DCOORD& point, const __3DCOORD& direction) {
+  __3DCOORD muzzle = GetMuzzlePoint();
+  __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
+  if (!Unit(&d)) d = direction;
+  return d;
 }
 
-int CWH_Laser::IsReady(int, ...) {
-  if (m_pController && !m_pController->IsReady(0x10000)) return 0;
-  if (GetFrameGap(m_dwLastShot, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  return QueryHeat(this, m_fHeat, 0);
-}
-
-int CWH_Laser::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_Laser::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  const __3DCOORD* dir = va_arg(args, const __3DCOORD*);
-  va_end(args);
+int CWH_Laser::FireAt(const __3DCOORD* dir) {
   if (!dir || !m_pPart) return 0;
   // The direction arrives from the network too: only a unit vector shoots.
   __3DCOORD d = *dir;
@@ -204,5 +187,3 @@ int CWH_Laser::Update() {
   if (m_bBeamActive && m_pBeam && !m_pBeam->Handler()) RetireBeam();
   return 1;
 }
-
-int CWH_Laser::Select() { return SetCharacterAimmingMode(m_pCharacter); }

@@ -1,4 +1,4 @@
-// Weapon kind 4, the laser: an instant beam. A shot is a 500-unit line test
+// WEAPON_KIND_LASER, the laser: an instant beam. A shot is a 500-unit line test
 // from the muzzle along the aim, resolved in the frame it is fired, shown as
 // a CLaser beam and as a chain of pooled segment objects thick at the
 // muzzle and thinning towards the end, each fading by its own handlers. An
@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "Engine/container/list.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
-class CCrosshairs;
 class CObjectList;
 class CLaser;
 
-class CWH_Laser : public CWeaponHandler {
+class CWH_Laser : public CAimedShotHandler {
  public:
   static constexpr int kBlockHead = 40;
   static constexpr float kRange = 500.0f;
@@ -32,20 +31,15 @@ class CWH_Laser : public CWeaponHandler {
   explicit CWH_Laser(_WEAPON* weapon);
   ~CWH_Laser() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Numbers, then the display name, the muzzle dummy, the segment and the
   // hit-effect packages. 0 when the block is short, or the part or the
   // muzzle dummy is missing.
   int Initialize(void* data) override;
-  DWORD InputHandler() override;
-  // Fire(const __3DCOORD* unitDirection).
-  int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
+  // One beam along the unit direction.
+  int FireAt(const __3DCOORD* unitDirection) override;
   // Draws the segments (giving back the faded ones) and runs the beam; 1.
   int Update() override;
-  int Select() override;
 
   // The muzzle dummy through the laser part's matrix.
   __3DCOORD GetMuzzlePoint() const;
@@ -54,18 +48,19 @@ class CWH_Laser : public CWeaponHandler {
   int SegmentCount() const { return m_nSegmentCount; }
   CObjectList* SegmentPool() const { return m_pSegmentPool; }
 
-  int m_nInterval = 20;
   float m_fSpacing = 10.0f;
   int m_nDamage = 30;
-  float m_fHeat = 0;
+
+ protected:
+  // The unit direction from the muzzle to the aimed point (the aim
+  // direction when the point is on the muzzle).
+  __3DCOORD ShotTarget(const __3DCOORD& point, const __3DCOORD& direction) override;
 
  private:
   void ReleaseSegments();
   void RetireBeam();
 
-  DWORD m_dwLastShot = 0;
   POINT_DUMMY* m_pMuzzle = nullptr;
-  CCrosshairs* m_pCrosshairs;
   [[maybe_unused]] int m_nSpare = 0;
   OBJECT_PACKAGE* m_pPart = nullptr;
   int m_bBeamActive = 0;

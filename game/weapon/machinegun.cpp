@@ -38,9 +38,9 @@ constexpr int kHoleAnimation = 220;
 
 CWeaponHandler* NewMachineGunHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_MachineGun(weapon); }
 
-CWH_MachineGun::CWH_MachineGun(_WEAPON* weapon) : CWeaponHandler(weapon, 17) {
+CWH_MachineGun::CWH_MachineGun(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_MACHINE_GUN, EReadyRule::CONTROLLER) {
+  m_nInterval = 1;
   m_nFireMotion = 2;
-  m_pCrosshairs = new CCrosshairs(weapon);
 }
 
 CWH_MachineGun::~CWH_MachineGun() {
@@ -52,7 +52,6 @@ CWH_MachineGun::~CWH_MachineGun() {
   delete m_pBulletPool;
   delete m_pFlashPool;
   delete m_pHitPool;
-  delete m_pCrosshairs;
 }
 
 int CWH_MachineGun::Initialize(void* data) {
@@ -116,17 +115,6 @@ int CWH_MachineGun::Initialize(void* data) {
   return 1;
 }
 
-DWORD CWH_MachineGun::InputHandler() {
-  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
-  return 1;
-}
-
-int CWH_MachineGun::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
-
-int CWH_MachineGun::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_MachineGun::Select() { return SetCharacterAimmingMode(m_pCharacter); }
-
 bool CWH_MachineGun::FireBullet(const BARREL_GROUP& g, int muzzle, const __3DCOORD& target,
                                 __3DCOORD* muzzlePoint) {
   BULLET* b = nullptr;
@@ -169,11 +157,7 @@ bool CWH_MachineGun::FireBullet(const BARREL_GROUP& g, int muzzle, const __3DCOO
   return true;
 }
 
-int CWH_MachineGun::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  __3DCOORD* target = va_arg(args, __3DCOORD*);
-  va_end(args);
+int CWH_MachineGun::FireAt(const __3DCOORD* target) {
   if (!target || !m_pRing || !m_pCharacter) return 0;
   __3DCOORD lastMuzzle = m_pCharacter->position;
   BULLET* last = nullptr;

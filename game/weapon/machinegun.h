@@ -1,4 +1,4 @@
-// CWH_MachineGun, weapon kind 17: bullets from up to eight barrel groups,
+// CWH_MachineGun (WEAPON_KIND_MACHINE_GUN): bullets from up to eight barrel groups,
 // each a character part with up to eight muzzles ("muzzle1" to "muzzle8").
 // A shot fires one bullet from every muzzle, or in alternate mode one per
 // group from the next muzzle in turn. Only a share of the bullets are
@@ -6,14 +6,13 @@
 #pragma once
 #include "Engine/container/list.h"
 #include "Engine/container/queue.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 class CObjectList;
-class CCrosshairs;
 
-class CWH_MachineGun : public CWeaponHandler {
+class CWH_MachineGun : public CAimedShotHandler {
  public:
   static constexpr int kMaxGroups = 8;
   static constexpr int kMaxMuzzles = 8;
@@ -36,35 +35,28 @@ class CWH_MachineGun : public CWeaponHandler {
   };
 
   explicit CWH_MachineGun(_WEAPON* weapon);
-  // Gives every group back and frees records, ring, pools and crosshairs.
+  // Gives every group back and frees records, ring and pools (the base frees the crosshairs).
   ~CWH_MachineGun() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Reads the block; 0 (the weapon fails) for a missing part, a group count
   // outside 0 .. 8, or numbers that give no bullet pool or one too large.
   int Initialize(void* data) override;
-  DWORD InputHandler() override;
-  // Fire(__3DCOORD* target): a bullet from every muzzle (or the next one of
-  // each group); 0 without a target.
-  int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
+  // A bullet from every muzzle (or the next one of each group); 0 without
+  // a target.
+  int FireAt(const __3DCOORD* target) override;
   int Update() override;
-  int Select() override;
 
   int BulletsInFlight() const { return m_InFlight.GetCount(); }
   CList<BULLET*>& InFlight() { return m_InFlight; }
 
   int m_nLife = 0;
-  int m_nInterval = 1;
   float m_fSpeed = 0;
   float m_fHoleSize = 0;
   int m_nTwo = 2;
   int m_nReserved = 0;
   int m_nDamage = 10;
   float m_fSpread = 0;
-  float m_fHeat = 0;
   int m_nTracerPercent = 0;
   bool m_bAlternate = false;
   int m_nGroupCount = 0;
@@ -72,9 +64,7 @@ class CWH_MachineGun : public CWeaponHandler {
   CObjectList* m_pBulletPool = nullptr;
   CQueue<BULLET*>* m_pRing = nullptr;
   CList<BULLET*> m_InFlight;
-  DWORD m_dwLastShot = 0;
   CObjectList* m_pFlashPool = nullptr;
-  CCrosshairs* m_pCrosshairs = nullptr;
   CObjectList* m_pHitPool = nullptr;
 
  private:

@@ -65,12 +65,11 @@ int GetMissileTubeCount(CWeaponHandler* handler) {
   return launcher ? launcher->TubeCount() : 1;
 }
 
-CWH_Missile::CWH_Missile(_WEAPON* weapon) : CWeaponHandler(weapon, 2), m_pCrosshairs(new CCrosshairs(weapon)) {}
-
-CWH_Missile::~CWH_Missile() {
-  ReleaseAll();
-  delete m_pCrosshairs;
+CWH_Missile::CWH_Missile(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_MISSILE, EReadyRule::PACED) {
+  m_nInterval = 60;
 }
+
+CWH_Missile::~CWH_Missile() { ReleaseAll(); }
 
 void CWH_Missile::ReleaseAll() {
   for (CList<FLIGHT*>* list : {&m_Flying, &m_Finishing, &m_FreeRecords}) {
@@ -205,7 +204,7 @@ DWORD CWH_Missile::InputHandler() {
       std::vector<unsigned char> targets(static_cast<size_t>(tubes));
       SpreadTubesOverLocks(tubes, held, n, targets.data());
       if (NET_bInitialized)
-        NET_FireWeapon(this, tubes, targets.data());
+        NET_FireMissiles(this, tubes, targets.data());
       else
         Fire(tubes, targets.data());
     }
@@ -216,10 +215,6 @@ DWORD CWH_Missile::InputHandler() {
   }
   return 1;
 }
-
-int CWH_Missile::IsReady(int, ...) { return weaponshot::IsPacedShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
-
-int CWH_Missile::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
 
 int CWH_Missile::Fire(...) {
   va_list args;
@@ -410,8 +405,6 @@ int CWH_Missile::Update() {
   }
   return 1;
 }
-
-int CWH_Missile::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 
 // ------------------------------------------------------ network tracking
 

@@ -1,4 +1,4 @@
-// Weapon kind 2, the multi-tube launcher of homing missiles. While the
+// WEAPON_KIND_MISSILE, the multi-tube launcher of homing missiles. While the
 // player aims it locks on to up to four enemies that pass under the
 // crosshair and marks them; a shot fires one missile from each tube (point
 // dummies "hole1", "hole2", ... on the launcher part), spread over the
@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "Engine/container/list.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
-class CCrosshairs;
 
 // The target slot of each tube when `locks` characters are held (their
 // slots in lock-slot order): the tubes go in runs of tubes / locks (at least
@@ -21,7 +20,7 @@ class CCrosshairs;
 // outnumber the locks.
 void SpreadTubesOverLocks(int tubes, const int* held, int locks, unsigned char* targets);
 
-class CWH_Missile : public CWeaponHandler {
+class CWH_Missile : public CAimedShotHandler {
  public:
   static constexpr int kBlockHead = 80;
   static constexpr int kDamage = 30;
@@ -68,10 +67,7 @@ class CWH_Missile : public CWeaponHandler {
   // i at the character of slots[i]. Only the first count tubes (at most the
   // launcher's) fire.
   int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   int Update() override;
-  int Select() override;
   // The projectiles the network follows (see CWeaponHandler).
   void* GetShot(int back) override;
   bool GetShotState(void* shot, SShotState* out) override;
@@ -90,7 +86,6 @@ class CWH_Missile : public CWeaponHandler {
   int m_nLife = 300;
   float m_fTurnStart = 8.0f;
   float m_fTurnDecrease = 0.1f;
-  int m_nInterval = 60;
   int m_nExplosionAnimation = 59;
   int m_nDecalAnimation = 0;
   int m_nDecalHold = 0;
@@ -98,7 +93,6 @@ class CWH_Missile : public CWeaponHandler {
   float m_fSpeed = 3.5f;
   float m_fReserved = 1.0f;
   float m_fDecalSize = 0;
-  float m_fHeat = 0;
   int m_nStagger = 0;
 
  private:
@@ -118,10 +112,8 @@ class CWH_Missile : public CWeaponHandler {
   int m_nObjectsPerSet = 0;
   __3DCOORD m_Reference = {0, 1, 0};
   std::vector<POINT_DUMMY*> m_Tubes;
-  DWORD m_dwLastShot = 0;
   int m_nLock[kLockSlots] = {-1, -1, -1, -1};
   int m_nLockCount = 0;
-  CCrosshairs* m_pCrosshairs;
 };
 
 // The launcher's tube count: the size of the target-slot block its Fire

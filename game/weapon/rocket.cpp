@@ -42,9 +42,8 @@ constexpr DWORD kProximityLeaves = 64;
 
 CWeaponHandler* NewRocketHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_Rocket(weapon); }
 
-CWH_Rocket::CWH_Rocket(_WEAPON* weapon) : CWeaponHandler(weapon, 10) {
+CWH_Rocket::CWH_Rocket(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_ROCKET, EReadyRule::CONTROLLER) {
   m_nFireMotion = 1;
-  m_pCrosshairs = new CCrosshairs(weapon);
 }
 
 CWH_Rocket::~CWH_Rocket() {
@@ -56,7 +55,6 @@ CWH_Rocket::~CWH_Rocket() {
   m_Rockets.RemoveAll();
   delete m_pRocketPool;
   delete m_pExplosionPool;
-  delete m_pCrosshairs;
 }
 
 int CWH_Rocket::Initialize(void* data) {
@@ -90,32 +88,15 @@ int CWH_Rocket::Initialize(void* data) {
   return 1;
 }
 
-DWORD CWH_Rocket::InputHandler() {
-  __3DCOORD point, direction;
-  TryCharacterAimming(m_pCharacter, m_pCrosshairs, &point, &direction, 30);
-  if (weaponshot::FirePressed(this)) {
-    __3DCOORD muzzle = MuzzlePoint(m_pPart, m_pMuzzle);
-    __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
-    float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (l > 0) d = {d.x / l, d.y / l, d.z / l};
-    weaponshot::FireShotAt(this, &d);
-  }
-  return 1;
+__3DCOORD CWH_Rocket::ShotTarget(const __3DCOORD& point, const __3DCOORD&) {
+  __3DCOORD muzzle = MuzzlePoint(m_pPart, m_pMuzzle);
+  __3DCOORD d = {point.x - muzzle.x, point.y - muzzle.y, point.z - muzzle.z};
+  float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (l > 0) d = {d.x / l, d.y / l, d.z / l};
+  return d;
 }
 
-int CWH_Rocket::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastShot, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  if (m_pController && !m_pController->IsReady(0x10000)) return 0;
-  return QueryGauge(m_pController, m_fHeat, 0);
-}
-
-int CWH_Rocket::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_Rocket::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  const __3DCOORD* d = va_arg(args, const __3DCOORD*);
-  va_end(args);
+int CWH_Rocket::FireAt(const __3DCOORD* d) {
   // The direction may come from the network: a missing or broken one fires
   // nothing.
   if (!d || !std::isfinite(d->x) || !std::isfinite(d->y) || !std::isfinite(d->z) || !m_pCharacter) return 0;
@@ -251,8 +232,6 @@ int CWH_Rocket::Update() {
   }
   return 1;
 }
-
-int CWH_Rocket::Select() { return SetCharacterAimmingMode(m_pCharacter); }
 
 // ------------------------------------------------------ network tracking
 

@@ -1,4 +1,4 @@
-// CWH_Rocket (weapon kind 10): unguided rockets. A pooled model flies
+// CWH_Rocket (WEAPON_KIND_ROCKET): unguided rockets. A pooled model flies
 // straight at a fixed speed and explodes on the first surface, when a
 // character comes within 3 units of its next position, or when its life
 // runs out; the blast leaves a scorch mark and an effect, and damages,
@@ -6,14 +6,13 @@
 #pragma once
 #include "Engine/container/list.h"
 #include "Engine/math/vector.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 class CObjectList;
-class CCrosshairs;
 
-class CWH_Rocket : public CWeaponHandler {
+class CWH_Rocket : public CAimedShotHandler {
  public:
   // One rocket; the network library reads these fields in this order.
   struct ROCKET {
@@ -33,22 +32,17 @@ class CWH_Rocket : public CWeaponHandler {
   explicit CWH_Rocket(_WEAPON* weapon);
   ~CWH_Rocket() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Block: maximum damage, radius, victim heat factor, decal animation,
   // heat, life, interval, speed, part, explosion frames, four hit sounds,
   // fire sound, flight sound; lines: name, muzzle dummy, rocket model
   // package, explosion package. 0 without the part or the muzzle.
   int Initialize(void* data) override;
-  DWORD InputHandler() override;
-  // One rocket along the unit direction (a __3DCOORD*). 0 (no record, no
-  // heat, no motion) when no model group is free.
-  int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
+  // One rocket along the unit direction. 0 (no record, no heat, no
+  // motion) when no model group is free.
+  int FireAt(const __3DCOORD* direction) override;
   // Flies, explodes and retires the rockets. 1.
   int Update() override;
-  int Select() override;
   // The projectiles the network follows (see CWeaponHandler).
   void* GetShot(int back) override;
   bool GetShotState(void* shot, SShotState* out) override;
@@ -59,21 +53,22 @@ class CWH_Rocket : public CWeaponHandler {
 
   DWORD m_dwFlightSoundLength = 0;
   int m_nLife = 0;
-  int m_nInterval = 0;
   float m_fSpeed = 0;
   int m_nUnused = 2;
   int m_nMaxDamage = 10;
   float m_fRadius = 0;
-  float m_fHeat = 0;
   float m_fVictimHeat = 0;
   int m_nDecalAnimation = 0;
   int m_nExplosionFrames = 0;
   CObjectList* m_pExplosionPool = nullptr;
   CObjectList* m_pRocketPool = nullptr;
-  DWORD m_dwLastShot = 0;
   POINT_DUMMY* m_pMuzzle = nullptr;
-  CCrosshairs* m_pCrosshairs = nullptr;
   OBJECT_PACKAGE* m_pPart = nullptr;
+
+ protected:
+  // The unit direction from the muzzle to the aimed point (left as it is
+  // when it has no length).
+  __3DCOORD ShotTarget(const __3DCOORD& point, const __3DCOORD& direction) override;
 
  private:
   void Impact(ROCKET* r);

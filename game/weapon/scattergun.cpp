@@ -36,9 +36,9 @@ constexpr int kTextOffset = 88;
 
 CWeaponHandler* NewShotObjectHandler(_WEAPON* weapon) { return new (std::nothrow) CWH_ShotObject(weapon); }
 
-CWH_ShotObject::CWH_ShotObject(_WEAPON* weapon) : CWeaponHandler(weapon, 11) {
+CWH_ShotObject::CWH_ShotObject(_WEAPON* weapon) : CAimedShotHandler(weapon, WEAPON_KIND_SHOT_OBJECT, EReadyRule::CONTROLLER) {
+  m_nInterval = 1;
   m_nFireMotion = 2;
-  m_pCrosshairs = new CCrosshairs(weapon);
 }
 
 CWH_ShotObject::~CWH_ShotObject() {
@@ -50,7 +50,6 @@ CWH_ShotObject::~CWH_ShotObject() {
   delete m_pPelletPool;
   delete m_pFlashPool;
   delete m_pHitPool;
-  delete m_pCrosshairs;
 }
 
 int CWH_ShotObject::Initialize(void* data) {
@@ -106,17 +105,6 @@ int CWH_ShotObject::Initialize(void* data) {
   return 1;
 }
 
-DWORD CWH_ShotObject::InputHandler() {
-  weaponshot::AimAndFireAtPoint(this, m_pCrosshairs, 30);
-  return 1;
-}
-
-int CWH_ShotObject::IsReady(int, ...) { return IsShotReady(this, m_dwLastShot, m_nInterval, m_fHeat); }
-
-int CWH_ShotObject::QueryFire(int, ...) { return weaponshot::TakeShot(this, &m_dwLastShot); }
-
-int CWH_ShotObject::Select() { return SetCharacterAimmingMode(m_pCharacter); }
-
 void CWH_ShotObject::FireFrom(int side, const __3DCOORD& target) {
   __3DCOORD muzzle;
   VectorTransform(&m_pMuzzle[side]->position, &m_pPart[side]->world, &muzzle);
@@ -148,11 +136,7 @@ void CWH_ShotObject::FireFrom(int side, const __3DCOORD& target) {
   }
 }
 
-int CWH_ShotObject::Fire(...) {
-  va_list args;
-  WEAPON_VA_START(args);
-  __3DCOORD* target = va_arg(args, __3DCOORD*);
-  va_end(args);
+int CWH_ShotObject::FireAt(const __3DCOORD* target) {
   if (!target || !m_pRing || !m_pCharacter) return 0;
   FireFrom(0, *target);
   if (m_pPart[1]) FireFrom(1, *target);

@@ -1,4 +1,4 @@
-// CWH_ShotObject, weapon kind 11: the scatter gun. Each shot sends a spread
+// CWH_ShotObject (WEAPON_KIND_SHOT_OBJECT): the scatter gun. Each shot sends a spread
 // of pooled pellet models from one muzzle (or from two mirrored muzzles on
 // two parts); a pellet flies straight with a random deviation and stops at
 // the first surface, or, with the proximity switch on, when a character
@@ -7,14 +7,13 @@
 #include "Engine/container/list.h"
 #include "Engine/container/queue.h"
 #include "Engine/collision/collision.h"
-#include "game/weapon/weaponhandler.h"
+#include "game/weapon/aimedshot.h"
 
 struct OBJECT_PACKAGE;
 struct POINT_DUMMY;
 class CObjectList;
-class CCrosshairs;
 
-class CWH_ShotObject : public CWeaponHandler {
+class CWH_ShotObject : public CAimedShotHandler {
  public:
   enum { PELLET_FLYING = 0, PELLET_FINISHED = 2 };
   struct PELLET {
@@ -30,22 +29,17 @@ class CWH_ShotObject : public CWeaponHandler {
   };
 
   explicit CWH_ShotObject(_WEAPON* weapon);
-  // Gives every group back and frees records, ring, pools and crosshairs.
+  // Gives every group back and frees records, ring and pools (the base frees the crosshairs).
   ~CWH_ShotObject() override;
 
-  DWORD Handler() override { return 1; }
   using CWeaponHandler::Initialize;
   // Reads the block; 0 (the weapon fails) for a missing first part or
   // muzzle, or numbers that give no pellet pool or one too large.
   int Initialize(void* data) override;
-  DWORD InputHandler() override;
-  // Fire(__3DCOORD* target): one spread of pellets; 0 without a target.
-  int Fire(...) override;
-  int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
+  // One spread of pellets; 0 without a target.
+  int FireAt(const __3DCOORD* target) override;
   // Flies, tests, draws and finishes the pellets; 1.
   int Update() override;
-  int Select() override;
 
   int PelletsInFlight() const { return m_InFlight.GetCount(); }
   CList<PELLET*>& InFlight() { return m_InFlight; }
@@ -53,7 +47,6 @@ class CWH_ShotObject : public CWeaponHandler {
 
   DWORD m_dwSecondSoundLength = 0;
   int m_nLife = 0;
-  int m_nInterval = 1;
   float m_fSpeed = 0;
   float m_fHoleSize = 0;
   int m_nDecalAnimation = 0;
@@ -62,17 +55,14 @@ class CWH_ShotObject : public CWeaponHandler {
   int m_nDamage = 10;
   int m_nPellets = 0;
   float m_fSpread = 0;
-  float m_fHeat = 0;
   int m_nSpare = 0;
   float m_fProximity[3] = {};
   int m_bProximity = 0;
   CObjectList* m_pPelletPool = nullptr;
   CQueue<PELLET*>* m_pRing = nullptr;
   CList<PELLET*> m_InFlight;
-  DWORD m_dwLastShot = 0;
   POINT_DUMMY* m_pMuzzle[2] = {};
   CObjectList* m_pFlashPool = nullptr;
-  CCrosshairs* m_pCrosshairs = nullptr;
   OBJECT_PACKAGE* m_pPart[2] = {};
   CObjectList* m_pHitPool = nullptr;
   _AABB_COLLISION m_Collisions[100] = {};

@@ -38,7 +38,7 @@ bool ReadShotSounds(const CInitBlock& block, int offset, CWeaponHandler* h) {
 
 int IsShotReady(CWeaponHandler* h, DWORD lastShot, int interval, float heat) {
   if (GetFrameGap(lastShot, dwV3DCurrentFrameTick) < interval) return 0;
-  if (h->m_pController && !h->m_pController->IsReady(0x10000)) return 0;
+  if (h->m_pController && !h->m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return weaponshot::QueryHeat(h, heat, 0) ? 1 : 0;
 }
 

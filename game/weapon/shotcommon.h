@@ -36,7 +36,7 @@ int ReadShotLines(const CInitBlock& block, int offset, char (*lines)[256], int c
 bool ReadShotSounds(const CInitBlock& block, int offset, CWeaponHandler* handler);
 
 // The ranged kinds' IsReady: interval frames since the last shot, the
-// controller's ready test 0x10000 and the heat.
+// controller's ready test (ROBOT_WEAPON_READY) and the heat.
 int IsShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, float heat);
 
 // The push of a blast centred at centre on the victim: d = its position -

@@ -42,15 +42,9 @@ int IsPacedShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, floa
 
 void FireShotAt(CWeaponHandler* handler, __3DCOORD* target) {
   if (NET_bInitialized)
-    NET_FireWeapon(handler, target);
+    NET_FirePoint(handler, target);
   else
     handler->Fire(target);
-}
-
-void AimAndFireAtPoint(CWeaponHandler* handler, CCrosshairs* crosshairs, int reach) {
-  __3DCOORD point, direction;
-  TryCharacterAimming(handler->m_pCharacter, crosshairs, &point, &direction, reach);
-  if (FirePressed(handler)) FireShotAt(handler, &point);
 }
 
 int QueryGauge(CCharacterHandler* controller, float heat, int commit) {

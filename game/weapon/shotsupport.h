@@ -18,7 +18,6 @@ struct POINT_DUMMY;
 struct _AABB_BSP;
 class CWeaponHandler;
 class CCharacterHandler;
-class CCrosshairs;
 struct TEXTURE;
 
 // Starts reading the arguments of a slot declared with "..." only (Fire):
@@ -74,9 +73,6 @@ D3DMATRIX TurnMatrix(const __3DCOORD& from, const __3DCOORD& to, const __3DCOORD
 // shot). FireShotAt: the handler's fire at the target (a point or a
 // direction, as its kind takes it), sent to the server during a network
 // game, which fires it on every machine, else fired here.
-// AimAndFireAtPoint: the input step of the kinds shot at the aimed point:
-// aims the character within reach of the crosshairs, then fires at the
-// point the aim hits while the fire command is held.
 bool FirePressed(CWeaponHandler* handler);
 // The ranged kinds' QueryFire: when the handler is ready (its IsReady), the
 // shot is counted from this frame (lastShot) and 1; else 0.
@@ -86,7 +82,6 @@ int TakeShot(CWeaponHandler* handler, DWORD* lastShot);
 // room on its gauge for heat.
 int IsPacedShotReady(CWeaponHandler* handler, DWORD lastShot, int interval, float heat);
 void FireShotAt(CWeaponHandler* handler, __3DCOORD* target);
-void AimAndFireAtPoint(CWeaponHandler* handler, CCrosshairs* crosshairs, int reach);
 
 // Object 0 of the effect package name (under "geom/effect/") in a new
 // package, textures in EffectTexture, hidden; null when the file is not a

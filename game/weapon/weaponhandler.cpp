@@ -68,7 +68,7 @@ _AABB_BSP* CWeaponHandler::CheckLineOfFire(const __3DCOORD* point) {
 
 CWeaponHandler* CreateWeaponHandler(_WEAPON* weapon, unsigned long type) {
   switch (type) {
-    case 0:
+    case WEAPON_KIND_NONE:
       return new (std::nothrow) CWH_Empty(weapon);
     default:
       return CreateWeaponKindHandler(weapon, type);

@@ -3,6 +3,7 @@
 #pragma once
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/vector.h"
+#include "net/game/weaponkind.h"
 #include "platform/system/types.h"
 
 struct _WEAPON;
@@ -72,7 +73,7 @@ class CWeaponHandler : public CEventHandler {
 // Kind 0: mounted like any weapon, fires nothing.
 class CWH_Empty : public CWeaponHandler {
  public:
-  explicit CWH_Empty(_WEAPON* weapon) : CWeaponHandler(weapon, 0) {}
+  explicit CWH_Empty(_WEAPON* weapon) : CWeaponHandler(weapon, WEAPON_KIND_NONE) {}
   DWORD Handler() override { return 0; }
   DWORD InputHandler() override { return 0; }
 };

@@ -8,12 +8,14 @@
 #include "Engine/object/object.h"
 #include "Engine/render/renderstate.h"
 #include "net/game/netquarn.h"
+#include "net/game/weaponkind.h"
 #include "game/weapon/missile.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/character.h"
 #include "game/world/charmotion.h"
 #include "game/world/charweapon.h"
 #include "game/world/queries.h"
+#include "game/world/robot.h"
 #include "game/effect/effectpools.h"
 #include "game/effect/eventhandlers.h"
 #include "game/effect/eventscript.h"
@@ -68,7 +70,7 @@ _AABB_BSP* TryCharacterAimming(CHARACTER* c, CCrosshairs* crosshairs, __3DCOORD*
     *direction = forward;
     *target = {origin.x + 10000 * forward.x, origin.y + 10000 * forward.y, origin.z + 10000 * forward.z};
   }
-  if (c->controller && c->controller->IsReady(8192)) {
+  if (c->controller && c->controller->IsReady(ROBOT_AIM)) {
     SetCharacterDirection(c, &forward);
     SetCharacterDirection(c, 1440 - ViewP);
   }
@@ -80,34 +82,34 @@ void FireWeapon(CHARACTER* c, __3DCOORD* target) {
   CWeaponHandler* h = c->currentWeapon->handler;
   if (!h || !h->QueryFire(0)) return;
   switch (h->GetType()) {
-    case 2: {
+    case WEAPON_KIND_MISSILE: {
       CHARACTER* victim = NearestTarget(c, *target);
       if (!victim) return;
       int count = GetMissileTubeCount(h);
       if (count <= 0) return;
       std::vector<unsigned char> slots(static_cast<size_t>(count), static_cast<unsigned char>(victim->slot));
       if (NET_bInitialized)
-        NET_FireWeapon(h, count, slots.data());
+        NET_FireMissiles(h, count, slots.data());
       else
         h->Fire(count, slots.data());
       return;
     }
-    case 4:
-    case 10: {
+    case WEAPON_KIND_LASER:
+    case WEAPON_KIND_ROCKET: {
       __3DCOORD aim, jitter;
       GetCharacterAimmingVector(c, &aim);
       GetRandomVector(&aim, 0.05f, &jitter);
       Normalise(&jitter);
       if (NET_bInitialized)
-        NET_FireWeapon(h, &jitter);
+        NET_FirePoint(h, &jitter);
       else
         h->Fire(&jitter);
       return;
     }
-    case 6:
-    case 8:
+    case WEAPON_KIND_FLAME:
+    case WEAPON_KIND_GRENADE:
       if (NET_bInitialized)
-        NET_FireWeapon(h);
+        NET_FireNoData(h);
       else
         h->Fire();
       return;
@@ -116,7 +118,7 @@ void FireWeapon(CHARACTER* c, __3DCOORD* target) {
       __3DCOORD point;
       GetRandomVector(target, spread, &point);
       if (NET_bInitialized)
-        NET_FireWeapon(h, &point);
+        NET_FirePoint(h, &point);
       else
         h->Fire(&point);
       return;
@@ -126,10 +128,10 @@ void FireWeapon(CHARACTER* c, __3DCOORD* target) {
 
 void MeleeAttack(CHARACTER* c) {
   if (!c) return;
-  CWeaponHandler* h = GetWeaponHandler(c, 5, 0);
+  CWeaponHandler* h = GetWeaponHandler(c, WEAPON_KIND_BLADE, 0);
   if (!h || h->IsReady(0) != 1) return;
   if (NET_bInitialized)
-    NET_FireWeapon(h, 40);
+    NET_FireByte(h, 40);
   else
     h->Fire(40);
 }

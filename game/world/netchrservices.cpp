@@ -207,7 +207,7 @@ bool IsNetCharacterOverheated(CHARACTER* c) { return IsCharacterOverheated(c); }
 int FireNetWeaponHandler(CWeaponHandler* h, int kind, const BYTE* data, int length) {
   if (!h) return -1;
   int size = NET_FireDataSize(kind);
-  if (size == -2 || (size >= 0 && length != size)) return -1;
+  if (size == FIRE_DATA_UNKNOWN || (size >= 0 && length != size)) return -1;
   __3DCOORD a, b;
   int r = 0;
   switch (kind) {

@@ -34,6 +34,9 @@ constexpr int ROBOT_JUMP = 4096;
 constexpr int ROBOT_AIM = 8192;
 constexpr int ROBOT_SET_PITCH = 0x4000;
 constexpr int ROBOT_SET_HEADING = 0x8000;
+// IsReady only: whether the robot may use a weapon or an item now (it can
+// act and its motion may be interrupted).
+constexpr int ROBOT_WEAPON_READY = 0x10000;
 constexpr int ROBOT_SELECT_WEAPON = 0x40000;
 constexpr int ROBOT_QUERY_GAUGE = 0x80000;
 constexpr int ROBOT_DESTROYED = 0x1000000;

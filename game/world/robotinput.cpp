@@ -38,7 +38,7 @@ DWORD CCH_Robot::InputHandler() {
 
   int before = c->weaponIndex;
   for (int i = 0; i < 6; ++i)
-    if ((Key[kNumberKeys[i]] & 0x80) && IsReady(ROBOT_SELECT_WEAPON, i)) Action(ROBOT_SELECT_WEAPON, i);
+    if ((Key[kNumberKeys[i]] & KEY_HELD) && IsReady(ROBOT_SELECT_WEAPON, i)) Action(ROBOT_SELECT_WEAPON, i);
   DWORD key = dwCurrentFrameKey, previous = dwPreviousFrameKey;
   if ((key & CMD_CHANGE_WEAPON) && !(previous & CMD_CHANGE_WEAPON)) {
     int next = c->weaponIndex < 0 ? 0 : (c->weaponIndex + 1) % 2;

@@ -54,7 +54,8 @@ class CC_Character : public CNetUnreliable {
 
   // Sets the pending fire (replacing one not yet sent).
   void SetFire(BYTE fire, const void* data, int length);
-  // The pending fire of each kind's data (see NET_FireWeapon).
+  // The pending fire of each kind's data (see NET_FirePoint and the other
+  // requests in netquarn.h).
   void FireGun(BYTE fire, const float* point);
   void FireMissile(BYTE fire, int count, const BYTE* targets);
   void FireBlade(BYTE fire, BYTE value);

@@ -1,6 +1,5 @@
 #include "net/game/firedispatch.h"
 
-#include <cstdarg>
 #include <cstring>
 
 #include "net/game/ccmanager.h"
@@ -17,15 +16,13 @@
 namespace {
 
 // The list a kind is kept in: 1 the character's equipment list (the blade
-// and 48-63), 0 its gun list.
+// and the special equipment), 0 its gun list.
 int GetWeaponType(int kind) {
   return kind == WEAPON_KIND_BLADE || (kind >= WEAPON_KIND_MD_FIELD && kind <= WEAPON_KIND_LIGHTNING) ? 1 : 0;
 }
 
 // Kinds whose port lives one round: the bullets and the instant weapons.
-bool IsShortKind(int kind) {
-  return NET_IsBulletKind(kind) || kind == 4 || kind == 5 || kind == 57 || kind == 61 || kind == 62;
-}
+bool IsShortKind(int kind) { return NET_IsBulletKind(kind) || NET_IsInstantKind(kind); }
 
 // Walks the character's handlers of the kind in lookup order; stops when
 // visit returns true and gives that handler's index.
@@ -153,37 +150,42 @@ int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int le
 
 }  // namespace
 
-#define QUARN_FIRE_KIND(name, kind)                                                         \
+// Every kind a fire record may name with its fire function: one list for
+// the functions and the table that looks them up.
+#define QUARN_FIRE_KINDS(X)                        \
+  X(FireGun, WEAPON_KIND_GUN)                      \
+  X(FireMissile, WEAPON_KIND_MISSILE)              \
+  X(FireLaser, WEAPON_KIND_LASER)                  \
+  X(FireBlade, WEAPON_KIND_BLADE)                  \
+  X(FireFlame, WEAPON_KIND_FLAME)                  \
+  X(FireGrenade, WEAPON_KIND_GRENADE)              \
+  X(FireHoldLaser, WEAPON_KIND_HOLD_LASER)         \
+  X(FireRocket, WEAPON_KIND_ROCKET)                \
+  X(FireShotObject, WEAPON_KIND_SHOT_OBJECT)       \
+  X(FireMachineGun, WEAPON_KIND_MACHINE_GUN)       \
+  X(FireBoundingObj, WEAPON_KIND_BOUNDING_OBJ)     \
+  X(FireHeavyGun, WEAPON_KIND_HEAVY_GUN)           \
+  X(FireMDField, WEAPON_KIND_MD_FIELD)             \
+  X(FireRepairStation, WEAPON_KIND_REPAIR_STATION) \
+  X(FireTimeBomb, WEAPON_KIND_TIME_BOMB)           \
+  X(FireBarricade, WEAPON_KIND_BARRICADE)          \
+  X(FireMine, WEAPON_KIND_MINE)                    \
+  X(FireCooler, WEAPON_KIND_COOLER)                \
+  X(FireStealth, WEAPON_KIND_STEALTH)              \
+  X(FireEMP, WEAPON_KIND_EMP)                      \
+  X(FireTeleport, WEAPON_KIND_TELEPORT)            \
+  X(FireKamikaze, WEAPON_KIND_KAMIKAZE)            \
+  X(FireBooster, WEAPON_KIND_BOOSTER)              \
+  X(FireWeb, WEAPON_KIND_WEB)                      \
+  X(FireExtension, WEAPON_KIND_EXTENSION)          \
+  X(FireCharge, WEAPON_KIND_CHARGE)                \
+  X(FireLightning, WEAPON_KIND_LIGHTNING)
+
+#define QUARN_FIRE_KIND(name, kind)                                                          \
   int name(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port) { \
-    return FireKind(character, kind, index, data, length, port);                            \
+    return FireKind(character, kind, index, data, length, port);                             \
   }
-QUARN_FIRE_KIND(FireGun, WEAPON_KIND_GUN)
-QUARN_FIRE_KIND(FireMissile, WEAPON_KIND_MISSILE)
-QUARN_FIRE_KIND(FireLaser, WEAPON_KIND_LASER)
-QUARN_FIRE_KIND(FireBlade, WEAPON_KIND_BLADE)
-QUARN_FIRE_KIND(FireFlame, WEAPON_KIND_FLAME)
-QUARN_FIRE_KIND(FireGrenade, WEAPON_KIND_GRENADE)
-QUARN_FIRE_KIND(FireHoldLaser, WEAPON_KIND_HOLD_LASER)
-QUARN_FIRE_KIND(FireRocket, WEAPON_KIND_ROCKET)
-QUARN_FIRE_KIND(FireShotObject, WEAPON_KIND_SHOT_OBJECT)
-QUARN_FIRE_KIND(FireMachineGun, WEAPON_KIND_MACHINE_GUN)
-QUARN_FIRE_KIND(FireBoundingObj, WEAPON_KIND_BOUNDING_OBJ)
-QUARN_FIRE_KIND(FireHeavyGun, WEAPON_KIND_HEAVY_GUN)
-QUARN_FIRE_KIND(FireMDField, WEAPON_KIND_MD_FIELD)
-QUARN_FIRE_KIND(FireRepairStation, WEAPON_KIND_REPAIR_STATION)
-QUARN_FIRE_KIND(FireTimeBomb, WEAPON_KIND_TIME_BOMB)
-QUARN_FIRE_KIND(FireBarricade, WEAPON_KIND_BARRICADE)
-QUARN_FIRE_KIND(FireMine, WEAPON_KIND_MINE)
-QUARN_FIRE_KIND(FireCooler, WEAPON_KIND_COOLER)
-QUARN_FIRE_KIND(FireStealth, WEAPON_KIND_STEALTH)
-QUARN_FIRE_KIND(FireEMP, WEAPON_KIND_EMP)
-QUARN_FIRE_KIND(FireTeleport, WEAPON_KIND_TELEPORT)
-QUARN_FIRE_KIND(FireKamikaze, WEAPON_KIND_KAMIKAZE)
-QUARN_FIRE_KIND(FireBooster, WEAPON_KIND_BOOSTER)
-QUARN_FIRE_KIND(FireWeb, WEAPON_KIND_WEB)
-QUARN_FIRE_KIND(FireExtension, WEAPON_KIND_EXTENSION)
-QUARN_FIRE_KIND(FireCharge, WEAPON_KIND_CHARGE)
-QUARN_FIRE_KIND(FireLightning, WEAPON_KIND_LIGHTNING)
+QUARN_FIRE_KINDS(QUARN_FIRE_KIND)
 #undef QUARN_FIRE_KIND
 
 namespace {
@@ -196,15 +198,10 @@ struct SKindFire {
 };
 
 // The fire function of each kind a fire record may name.
-constexpr SKindFire kKindFires[] = {
-    {1, ::FireGun},         {2, ::FireMissile},        {4, ::FireLaser},        {5, ::FireBlade},
-    {6, ::FireFlame},       {8, ::FireGrenade},        {9, ::FireHoldLaser},    {10, ::FireRocket},
-    {11, ::FireShotObject}, {17, ::FireMachineGun},    {18, ::FireBoundingObj}, {19, ::FireHeavyGun},
-    {48, ::FireMDField},    {49, ::FireRepairStation}, {50, ::FireTimeBomb},    {51, ::FireBarricade},
-    {52, ::FireMine},       {53, ::FireCooler},        {55, ::FireStealth},     {56, ::FireEMP},
-    {57, ::FireTeleport},   {58, ::FireKamikaze},      {59, ::FireBooster},     {60, ::FireWeb},
-    {61, ::FireExtension},  {62, ::FireCharge},        {63, ::FireLightning},
-};
+#define QUARN_KIND_FIRE(name, kind) {kind, ::name},
+constexpr SKindFire kKindFires[] = {QUARN_FIRE_KINDS(QUARN_KIND_FIRE)};
+#undef QUARN_KIND_FIRE
+#undef QUARN_FIRE_KINDS
 
 FireFn FireOfKind(int kind) {
   for (const SKindFire& k : kKindFires)
@@ -272,74 +269,94 @@ int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire) {
 
 // -------------------------------------------------------------- the request
 
-int NET_FireWeapon(CWeaponHandler* handler, ...) {
+namespace {
+
+// The port of the handler's owner, a character of this process, with the
+// fire byte (index x 64 + kind) of the handler; null when the owner has no
+// port here, the handler is the fifth or later of its kind, or its kind
+// does not carry data of the type asked for.
+CC_Character* PendingFirePort(CWeaponHandler* handler, EFireData type, BYTE* fire) {
   CHARACTER* owner = GetNetWeaponOwner(handler);
-  if (!owner || !client_manager) return -1;
+  if (!owner || !client_manager) return nullptr;
   CC_Character* port = nullptr;
   for (int slot = 0; slot < 8 && !port; ++slot)
     if (CC_Character* p = Client_GetClientChr(slot))
       if (p->m_created && p->m_pCharacter == owner && client_manager->GetClient(slot)) port = p;
-  if (!port) return -1;
+  if (!port) return nullptr;
   int kind = GetNetWeaponKind(handler);
   int index = GetWeaponIndex(owner, handler);
   // The fire byte has two bits for the index.
-  if (index < 0 || index > 3 || !NET_IsFireKind(kind)) return -1;
-  BYTE fire = static_cast<BYTE>(index * 64 + kind);
-  va_list args;
-  va_start(args, handler);
-  int result = 1;
-  switch (kind) {
-    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
-    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
-    case WEAPON_KIND_HEAVY_GUN:
-      port->FireGun(fire, va_arg(args, const float*));
+  if (index < 0 || index > 3 || NET_FireDataSize(kind) != type) return nullptr;
+  *fire = static_cast<BYTE>(index * 64 + kind);
+  return port;
+}
+
+const float* Floats(const __3DCOORD* point) { return reinterpret_cast<const float*>(point); }
+
+}  // namespace
+
+int NET_FirePoint(CWeaponHandler* handler, const __3DCOORD* point) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_POINT, &fire);
+  if (!port) return -1;
+  if ((fire & 63) == WEAPON_KIND_WEB)
+    port->FireWeb(fire, Floats(point));
+  else
+    port->FireGun(fire, Floats(point));
+  return 1;
+}
+
+int NET_FireMissiles(CWeaponHandler* handler, int count, const unsigned char* targets) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_MISSILES, &fire);
+  if (!port || count < 1 || count > SFireRecord::MAX_MISSILES || !targets) return -1;
+  port->FireMissile(fire, count, targets);
+  return 1;
+}
+
+int NET_FireByte(CWeaponHandler* handler, unsigned char value) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_BYTE, &fire);
+  if (!port) return -1;
+  if ((fire & 63) == WEAPON_KIND_TIME_BOMB)
+    port->FireTimeBomb(fire, value);
+  else
+    port->FireBlade(fire, value);
+  return 1;
+}
+
+int NET_FireTwoPoints(CWeaponHandler* handler, const __3DCOORD* start, const __3DCOORD* direction) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_TWO_POINTS, &fire);
+  if (!port) return -1;
+  port->FireRepairStation(fire, Floats(start), Floats(direction));
+  return 1;
+}
+
+int NET_FireByteAndPoint(CWeaponHandler* handler, unsigned char value, const __3DCOORD* point) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_BYTE_AND_POINT, &fire);
+  if (!port) return -1;
+  switch (fire & 63) {
+    case WEAPON_KIND_EMP:
+      port->FireEMP(fire, value, Floats(point));
       break;
-    case WEAPON_KIND_MISSILE: {
-      int count = va_arg(args, int);
-      const BYTE* targets = va_arg(args, const BYTE*);
-      if (count < 1 || count > SFireRecord::MAX_MISSILES || !targets)
-        result = -1;
-      else
-        port->FireMissile(fire, count, targets);
+    case WEAPON_KIND_TELEPORT:
+      port->FireTeleport(fire, value, Floats(point));
       break;
-    }
-    case WEAPON_KIND_BLADE:
-      port->FireBlade(fire, static_cast<BYTE>(va_arg(args, int)));
-      break;
-    case WEAPON_KIND_REPAIR_STATION: {
-      const float* const* record = va_arg(args, const float* const*);
-      port->FireRepairStation(fire, record ? record[0] : nullptr, record ? record[1] : nullptr);
-      break;
-    }
-    case WEAPON_KIND_TIME_BOMB:
-      port->FireTimeBomb(fire, static_cast<BYTE>(va_arg(args, int)));
-      break;
-    case WEAPON_KIND_EMP: {
-      BYTE used = static_cast<BYTE>(va_arg(args, int));
-      port->FireEMP(fire, used, va_arg(args, const float*));
-      break;
-    }
-    case WEAPON_KIND_TELEPORT: {
-      BYTE type = static_cast<BYTE>(va_arg(args, int));
-      port->FireTeleport(fire, type, va_arg(args, const float*));
-      break;
-    }
-    case WEAPON_KIND_WEB: {
-      const float* const* record = va_arg(args, const float* const*);
-      port->FireWeb(fire, record ? *record : nullptr);
-      break;
-    }
-    case WEAPON_KIND_CHARGE: {
-      BYTE value = static_cast<BYTE>(va_arg(args, int));
-      port->FireCharge(fire, value, va_arg(args, const float*));
-      break;
-    }
-    default:  // the kinds without data
-      port->FireMine(fire);
+    default:
+      port->FireCharge(fire, value, Floats(point));
       break;
   }
-  va_end(args);
-  return result;
+  return 1;
+}
+
+int NET_FireNoData(CWeaponHandler* handler) {
+  BYTE fire;
+  CC_Character* port = PendingFirePort(handler, FIRE_DATA_NONE, &fire);
+  if (!port) return -1;
+  port->FireMine(fire);
+  return 1;
 }
 
 // ------------------------------------------------- pending fire by kind

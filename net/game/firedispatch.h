@@ -14,8 +14,8 @@ class CS_Character;
 class CWeaponHandler;
 
 // The n-th (from 0) handler of that kind among the character's weapons:
-// its kind's list first (the equipment list for the blade and kinds 48-63,
-// else the gun list), then the other; null when there is none.
+// its kind's list first (the equipment list for the blade and the special
+// equipment, else the gun list), then the other; null when there is none.
 CWeaponHandler* GetWeaponHandler(CHARACTER* character, int kind, int n);
 // The handler's index among the character's handlers of its kind, in the
 // same order; -1 when the character does not carry it.
@@ -31,7 +31,7 @@ int NET_FireByRecord(CHARACTER* character, BYTE fire, const BYTE* data, int leng
 // kind; -1 for a kind that is not a bullet.
 int NET_FireBullet(CHARACTER* character, const SBullet& bullet);
 
-// The fire of each weapon kind (the kind's number after each): fires the
+// The fire of each weapon kind (WEAPON_KIND_* by its name): fires the
 // character's weapon of that kind that is index-th (from 0) among its
 // weapons of the kind, with the kind's data (firerecord.h gives the sizes).
 // On the server a character whose heat gauge is overheated is refused,
@@ -40,39 +40,39 @@ int NET_FireBullet(CHARACTER* character, const SBullet& bullet);
 // object or the effect of the shot are bound to its sub-objects in order, oldest first;
 // sub-objects the handler made nothing for stay unbound. 1 fired; -1 refused, no such
 // weapon, the data does not fit the kind, or the weapon did not fire.
-int FireGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);            // 1
-int FireMissile(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 2
-int FireLaser(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);          // 4
-int FireBlade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);          // 5
-int FireFlame(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);          // 6
-int FireGrenade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 8
-int FireHoldLaser(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 9
-int FireRocket(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);         // 10
-int FireShotObject(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);     // 11
-int FireMachineGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);     // 17
-int FireBoundingObj(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);    // 18
-int FireHeavyGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 19
-int FireMDField(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 48
-int FireRepairStation(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);  // 49
-int FireTimeBomb(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 50
-int FireBarricade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 51
-int FireMine(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);           // 52
-int FireCooler(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);         // 53
-int FireStealth(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 55
-int FireEMP(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);            // 56
-int FireTeleport(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 57
-int FireKamikaze(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);       // 58
-int FireBooster(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);        // 59
-int FireWeb(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);            // 60
-int FireExtension(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 61
-int FireCharge(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);         // 62
-int FireLightning(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);      // 63
+int FireGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireMissile(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireLaser(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireBlade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireFlame(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireGrenade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireHoldLaser(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireRocket(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireShotObject(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireMachineGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireBoundingObj(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireHeavyGun(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireMDField(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireRepairStation(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireTimeBomb(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireBarricade(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireMine(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireCooler(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireStealth(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireEMP(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireTeleport(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireKamikaze(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireBooster(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireWeb(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireExtension(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireCharge(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
+int FireLightning(CHARACTER* character, int index, const BYTE* data, int length, CA_Weapon* port = nullptr);
 
 // Server: executes a fire record of the slot's client on the port's
 // character and records it in a weapon port of the slot. -1 for a record of
 // an unknown kind; 0 when the slot's ports are exhausted (the player is
 // dropped) or the fire was refused; 1 done.
 int ParseWeapon(CS_Character* port, int slot, const SFireRecord& fire);
-// Sends the use of a weapon of a character of this process to the server
-// instead of using it here (see netquarn.h).
-int NET_FireWeapon(CWeaponHandler* handler, ...);
+// The requests that send the use of a weapon of a character of this
+// process to the server instead of using it here, one for each type of fire
+// data (NET_FirePoint, NET_FireMissiles, ...), are declared in netquarn.h.

@@ -9,25 +9,30 @@ int NET_FireDataSize(int kind) {
     case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
     case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
     case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB:
-      return 12;  // a position or direction
+      return FIRE_DATA_POINT;
     case WEAPON_KIND_MISSILE:
-      return -1;  // a count and that many targets
+      return FIRE_DATA_MISSILES;
     case WEAPON_KIND_BLADE: case WEAPON_KIND_TIME_BOMB:
-      return 1;
+      return FIRE_DATA_BYTE;
     case WEAPON_KIND_FLAME: case WEAPON_KIND_GRENADE: case WEAPON_KIND_MD_FIELD: case WEAPON_KIND_BARRICADE:
     case WEAPON_KIND_MINE: case WEAPON_KIND_COOLER: case WEAPON_KIND_STEALTH: case WEAPON_KIND_KAMIKAZE:
     case WEAPON_KIND_BOOSTER: case WEAPON_KIND_EXTENSION: case WEAPON_KIND_LIGHTNING:
-      return 0;
+      return FIRE_DATA_NONE;
     case WEAPON_KIND_REPAIR_STATION:
-      return 24;  // two positions
+      return FIRE_DATA_TWO_POINTS;
     case WEAPON_KIND_EMP: case WEAPON_KIND_TELEPORT: case WEAPON_KIND_CHARGE:
-      return 13;  // a byte and a position
+      return FIRE_DATA_BYTE_AND_POINT;
     default:
-      return -2;
+      return FIRE_DATA_UNKNOWN;
   }
 }
 
-bool NET_IsFireKind(int kind) { return NET_FireDataSize(kind) != -2; }
+bool NET_IsFireKind(int kind) { return NET_FireDataSize(kind) != FIRE_DATA_UNKNOWN; }
+
+bool NET_IsInstantKind(int kind) {
+  return kind == WEAPON_KIND_LASER || kind == WEAPON_KIND_BLADE || kind == WEAPON_KIND_TELEPORT ||
+         kind == WEAPON_KIND_EXTENSION || kind == WEAPON_KIND_CHARGE;
+}
 
 int SFireRecord::Write(CNetBuf* buf) const {
   int data = byFire == NONE ? 0 : nLength;
@@ -58,8 +63,8 @@ int SFireRecord::Read(CNetBuf* buf) {
   if (data) buf->Read(bytes, data);
   int kind = fire & 63;
   int size = NET_FireDataSize(kind);
-  if (size == -2) return -1;
-  if (size == -1) {
+  if (size == FIRE_DATA_UNKNOWN) return -1;
+  if (size == FIRE_DATA_MISSILES) {
     if (data < 1 || bytes[0] > MAX_MISSILES || data != 1 + bytes[0]) return -1;
   } else if (data != size) {
     return -1;

@@ -36,8 +36,24 @@ struct SFireRecord {
   int Read(CNetBuf* buf);
 };
 
+// The data a fire carries, by kind, named by its size in bytes (a missile
+// salvo's size depends on its count).
+enum EFireData : int {
+  FIRE_DATA_UNKNOWN = -2,        // no such fire kind
+  FIRE_DATA_MISSILES = -1,       // a count and that many target slots
+  FIRE_DATA_NONE = 0,            // nothing
+  FIRE_DATA_BYTE = 1,            // a motion or a count of presses
+  FIRE_DATA_POINT = 12,          // a position or direction
+  FIRE_DATA_BYTE_AND_POINT = 13, // a value and a position or direction
+  FIRE_DATA_TWO_POINTS = 24,     // two positions
+};
+
 // The weapon kinds a fire record may name.
 bool NET_IsFireKind(int kind);
-// The bytes of data a fire of the kind carries; for missiles (whose size
-// depends on the count) -1; for an unknown kind -2.
+// The kinds resolved in the frame they fire (laser, blade, teleport,
+// extension, charge): their weapon port lives one round, and a copy that
+// replays one lets its port go at once.
+bool NET_IsInstantKind(int kind);
+// The bytes of data a fire of the kind carries (its EFireData): for missiles
+// (whose size depends on the count) -1; for an unknown kind -2.
 int NET_FireDataSize(int kind);

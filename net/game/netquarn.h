@@ -114,13 +114,26 @@ int NET_Effect_KnockBack(CHARACTER* character, __3DCOORD* push, unsigned char fr
 
 // ---- Weapons of the network game (see firedispatch.h) ----
 class CWeaponHandler;
-// Sends the use of a weapon of a character of this process to the host
-// instead of using it here: the weapon's fire byte and the kind's argument
-// (a point or direction; a count and target slots; one byte; a byte and a
-// point; two points) go into the character's fire record. 1; -1 for an
-// unknown kind, a weapon index past 3, or a handler of no character of
-// this process.
-int NET_FireWeapon(CWeaponHandler* handler, ...);
+// Each sends the use of a weapon of a character of this process to the
+// host instead of using it here: the weapon's fire byte and the data its
+// kind carries (firerecord.h) go into the character's fire record. 1; -1
+// when the handler's kind does not carry that data, for a weapon index past
+// 3, or for a handler of no character of this process.
+// A point or direction: the aimed kinds (gun, laser, hold laser, rocket,
+// scatter gun, machine gun, bouncing shot, heavy gun) and the web.
+int NET_FirePoint(CWeaponHandler* handler, const __3DCOORD* point);
+// The missile launcher: count (1 to 8) target slots, one per tube.
+int NET_FireMissiles(CWeaponHandler* handler, int count, const unsigned char* targets);
+// One byte: the blade (its motion) and the time bomb (its presses).
+int NET_FireByte(CWeaponHandler* handler, unsigned char value);
+// The repair station: the pole's start and its direction.
+int NET_FireTwoPoints(CWeaponHandler* handler, const __3DCOORD* start, const __3DCOORD* direction);
+// A byte and a point: the EMP (charges used, direction), the teleport
+// (type, position) and the charge (value, position).
+int NET_FireByteAndPoint(CWeaponHandler* handler, unsigned char value, const __3DCOORD* point);
+// The kinds that carry no data (flame, grenade, mine, barricade and the
+// items used by their key alone).
+int NET_FireNoData(CWeaponHandler* handler);
 // The n-th (from 0) handler of that kind among the character's weapons;
 // null when there is none.
 CWeaponHandler* GetWeaponHandler(CHARACTER* character, int kind, int n);

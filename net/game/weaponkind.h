@@ -4,6 +4,9 @@
 // code all name the kinds by this one list.
 #pragma once
 
+// Mounted like any weapon, fires nothing.
+constexpr int WEAPON_KIND_NONE = 0;
+
 // The weapons (a robot's gun list; the blade is kept with the equipment).
 constexpr int WEAPON_KIND_GUN = 1;
 constexpr int WEAPON_KIND_MISSILE = 2;

@@ -7,6 +7,7 @@
 
 #include "platform/system/types.h"
 #include "net/transport/netdata.h"
+#include "net/game/weaponkind.h"
 
 // Sub-object flag bits.
 constexpr BYTE WPN_POS_SHORT = 0x01;  // 3 shorts, value x 10
@@ -31,8 +32,11 @@ struct CHARACTER;
 // keeps its port for its latency instead.
 inline bool NET_IsTrackedKind(int kind) {
   switch (kind) {
-    case 2: case 8: case 10:
-    case 48: case 49: case 50: case 51: case 52: case 53: case 55: case 56: case 58: case 59: case 60: case 63:
+    case WEAPON_KIND_MISSILE: case WEAPON_KIND_GRENADE: case WEAPON_KIND_ROCKET:
+    case WEAPON_KIND_MD_FIELD: case WEAPON_KIND_REPAIR_STATION: case WEAPON_KIND_TIME_BOMB:
+    case WEAPON_KIND_BARRICADE: case WEAPON_KIND_MINE: case WEAPON_KIND_COOLER: case WEAPON_KIND_STEALTH:
+    case WEAPON_KIND_EMP: case WEAPON_KIND_KAMIKAZE: case WEAPON_KIND_BOOSTER: case WEAPON_KIND_WEB:
+    case WEAPON_KIND_LIGHTNING:
       return true;
     default:
       return false;

@@ -18,10 +18,6 @@
 
 namespace {
 
-bool IsInstantKind(int kind) {
-  return kind == 4 || kind == 5 || kind == 57 || kind == 61 || kind == 62;
-}
-
 void PutFloats(float* dst, const BYTE* src) { std::memcpy(dst, src, 12); }
 void GetFloats(BYTE* dst, const float* src) { std::memcpy(dst, src, 12); }
 
@@ -94,7 +90,7 @@ void NET_PutFireData(CA_Weapon* w, const SFireRecord& fire) {
 int NET_GetFireData(const CA_Weapon* w, BYTE* data, int size) {
   int kind = w->m_byFire & 63;
   int need = NET_FireDataSize(kind);
-  if (need == -1) need = 1 + w->m_byCount;
+  if (need == FIRE_DATA_MISSILES) need = 1 + w->m_byCount;
   if (need < 0 || need > size || w->m_byCount < 1) return -1;
   const SWeaponSub& s = w->m_aSubs[0];
   switch (kind) {
@@ -157,8 +153,8 @@ void CS_Weapon::Follow(CHARACTER* character) {
       GetNetWeaponShotState(h, s.pObject, &shot);
       if (shot.bPlaced) {
         std::memcpy(s.afPosition, shot.afPosition, sizeof s.afPosition);
-        float scale = kind == 8 ? 0.1f : 1.0f;
-        if (kind == 8 || kind == 10)
+        float scale = kind == WEAPON_KIND_GRENADE ? 0.1f : 1.0f;
+        if (kind == WEAPON_KIND_GRENADE || kind == WEAPON_KIND_ROCKET)
           for (int k = 0; k < 3; ++k) s.afVelocity[k] = shot.afVelocity[k] * scale;
       }
       if (shot.bEnded) {
@@ -244,9 +240,9 @@ void FollowServer(CC_Weapon* w, CHARACTER* c, int kind, int count) {
     // objects carry no velocity (a repair station's velocity field keeps
     // its throw's direction).
     float velocity[3];
-    float scale = kind == 8 ? 10.0f : 1.0f;
+    float scale = kind == WEAPON_KIND_GRENADE ? 10.0f : 1.0f;
     for (int k = 0; k < 3; ++k) velocity[k] = s.afVelocity[k] * scale;
-    PlaceNetWeaponShot(h, s.pObject, s.afPosition, kind == 8 || kind == 10 ? velocity : nullptr);
+    PlaceNetWeaponShot(h, s.pObject, s.afPosition, kind == WEAPON_KIND_GRENADE || kind == WEAPON_KIND_ROCKET ? velocity : nullptr);
   }
 }
 
@@ -271,13 +267,13 @@ int CC_Weapon::Update(bool interpolating) {
     client_manager->ReleasePort(this);
     return 1;
   }
-  if (kind == 9) return UpdateHeldLaser(c, count);
+  if (kind == WEAPON_KIND_HOLD_LASER) return UpdateHeldLaser(c, count);
   if (m_byNotReplayed) {
     BYTE data[SFireRecord::MAX_DATA];
     int n = NET_GetFireData(this, data, sizeof data);
     if (n >= 0 && NET_FireByRecord(c, m_byFire, data, n, this) > 0) m_byNotReplayed = 0;
   }
-  if (IsInstantKind(kind)) {
+  if (NET_IsInstantKind(kind)) {
     client_manager->ReleasePort(this);
     return 1;
   }
@@ -286,7 +282,7 @@ int CC_Weapon::Update(bool interpolating) {
   // sub-object.
   int ended = 0;
   for (int i = 0; i < count; ++i) ended += (m_aSubs[i].byFlags & WPN_FINISHED) ? 1 : 0;
-  if (count > 0 && (kind == 2 ? ended == count : ended > 0)) {
+  if (count > 0 && (kind == WEAPON_KIND_MISSILE ? ended == count : ended > 0)) {
     Unbind(this);
     client_manager->ReleasePort(this);
   }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <string>
@@ -474,7 +475,7 @@ TEST_F(NetBind, TheHostsOwnShotIsARequestThatTheServerExecutes) {
   Join(&peer);
   __3DCOORD point = {1.0f, 2.0f, 3.0f};
   // Not used locally on the key press: it becomes the fire record.
-  ASSERT_EQ(NET_FireWeapon(hostGun, &point), 1);
+  ASSERT_EQ(NET_FirePoint(hostGun, &point), 1);
   EXPECT_TRUE(hostGun->shots.empty());
   EXPECT_EQ(Client_GetClientChr(0)->m_Fire.byFire, 1);
   ASSERT_TRUE(RunUntil([&] { return !hostGun->shots.empty(); }, &peer));
@@ -483,7 +484,32 @@ TEST_F(NetBind, TheHostsOwnShotIsARequestThatTheServerExecutes) {
   // A handler of no character of this process, or of an unknown kind, is
   // refused.
   CCountingGun stray(nullptr);
-  EXPECT_EQ(NET_FireWeapon(&stray, &point), -1);
+  EXPECT_EQ(NET_FirePoint(&stray, &point), -1);
+}
+
+TEST_F(NetBind, AFireRequestOfDataItsKindDoesNotCarryIsRefusedAndLeavesNoRecord) {
+  SPeer peer(port);
+  Join(&peer);
+  const __3DCOORD point = {1.0f, 2.0f, 3.0f};
+  const unsigned char targets[1] = {0};
+  // The gun carries a point: every other request is refused before it
+  // touches the record.
+  EXPECT_EQ(NET_FireNoData(hostGun), -1);
+  EXPECT_EQ(NET_FireByte(hostGun, 7), -1);
+  EXPECT_EQ(NET_FireMissiles(hostGun, 1, targets), -1);
+  EXPECT_EQ(NET_FireTwoPoints(hostGun, &point, &point), -1);
+  EXPECT_EQ(NET_FireByteAndPoint(hostGun, 7, &point), -1);
+  const SFireRecord& fire = Client_GetClientChr(0)->m_Fire;
+  EXPECT_FALSE(fire.Pending());
+  // Its own request writes the fire byte and the 12 bytes of the point.
+  ASSERT_EQ(NET_FirePoint(hostGun, &point), 1);
+  EXPECT_EQ(fire.byFire, WEAPON_KIND_GUN);
+  ASSERT_EQ(fire.nLength, 12);
+  float sent[3];
+  std::memcpy(sent, fire.abyData, sizeof sent);
+  EXPECT_EQ(sent[0], 1.0f);
+  EXPECT_EQ(sent[1], 2.0f);
+  EXPECT_EQ(sent[2], 3.0f);
 }
 
 TEST_F(NetBind, AWeaponPortFromTheServerIsReplayedOnceOnTheCopyOfTheFiringRobot) {
