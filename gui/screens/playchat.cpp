@@ -126,6 +126,15 @@ bool CPlayChatDialog::OnDraw() {
   return CGUI_SkinDialog::OnDraw();
 }
 
+bool CPlayChatDialog::OnUpdate() {
+  // The match opens on the score table, drawn over this overlay: a chat
+  // input opened there (Enter, the key a new player tries first) took the
+  // keys, hidden under the table, so nothing else seemed to answer.
+  const bool chatting = bChatInputMode != 0;
+  if (IsForeground() != chatting) SetForeground(chatting);
+  return CGUI_SkinDialog::OnUpdate();
+}
+
 void CPlayChatDialog::AddPlayChatLine(unsigned long argb, const char* text, const char* sender) {
   AddWrappedListLine(text, sender, argb, pChatList, true);
   if (pChatList) {

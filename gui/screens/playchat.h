@@ -28,6 +28,9 @@ class CPlayChatDialog : public CGUI_SkinDialog {
   // The quiet-time roll: after 5000 ms without a line, one blank line per
   // whole second; emptied once more seconds than visible lines have passed.
   bool OnDraw() override;
+  // While the chat input is open the overlay stands in front of the other
+  // dialogs, so the line being typed is seen over a score table.
+  bool OnUpdate() override;
 
   // Wrapped into the list ("sender : text" when sender is not null), sound
   // 60010; the message box shown when no network game runs.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Engine/timing/frameclock.h"
 #include "gui/framework/dialog.h"
@@ -129,11 +130,40 @@ void CPlayTabDialog::UpdateTable(CGUI_Dialog* dialog) {
   }
 }
 
+std::string CPlayTabDialog::Standings() {
+  SNetRankData data{};
+  if (!NET_GR_client || !NET_GR_client->GetRankData(&data)) return "";
+  const int count = data.count < 0 ? 0 : (data.count > 8 ? 8 : data.count);
+  auto field = [](const char* text, std::size_t size) { return std::string(text, strnlen(text, size)) + '\n'; };
+  std::string shown = std::to_string(count) + '\n';
+  shown += field(data.column1Title, sizeof data.column1Title) + field(data.column2Title, sizeof data.column2Title);
+  for (int n = 0; n < count; ++n) {
+    const SNetRankDataItem& r = data.rows[n];
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "%d %d %d %d %d %d %d %d %d %d %d\n", r.id, r.isLocal, r.team, r.grade,
+                  r.leftOption, r.rightOption, r.column1Shown, r.column2Shown, data.column1Shown,
+                  data.column2Shown, NET_GR_client->GetRank(r.id));
+    shown += numbers + field(r.name, sizeof r.name) + field(r.icon, sizeof r.icon) +
+             field(r.column1, sizeof r.column1) + field(r.column2, sizeof r.column2);
+  }
+  return shown;
+}
+
 bool CPlayTabDialog::OnCreate() {
   if (!CGUI_SkinDialog::OnCreate()) return false;
+  m_strShown = Standings();
   UpdateTable(this);
   GUI_PlaySound(60020);
   return true;
+}
+
+bool CPlayTabDialog::OnUpdate() {
+  std::string now = Standings();
+  if (now != m_strShown) {
+    m_strShown = std::move(now);
+    UpdateTable(this);
+  }
+  return CGUI_SkinDialog::OnUpdate();
 }
 
 void CMultiPlayGameOverDialog::AddWinner(const char* name) {

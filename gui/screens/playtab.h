@@ -5,6 +5,8 @@
 // winner (cycling through several, every two seconds) or the winning team.
 #pragma once
 
+#include <string>
+
 #include "gui/framework/skinbitmap.h"
 #include "gui/framework/skindialog.h"
 #include "gui/framework/skinstatic.h"
@@ -15,9 +17,18 @@ class CGUI_Dialog;
 class CPlayTabDialog : public CGUI_SkinDialog {
  public:
   bool OnCreate() override;
+  // The table follows the standings while it is open: a player waiting
+  // under it to enter the arena sees the kills as they are counted.
+  bool OnUpdate() override;
   // Fills the score controls of the dialog from the network game's rank
   // record: rows 1..count in record order, the rest emptied.
   static void UpdateTable(CGUI_Dialog* dialog);
+
+ private:
+  // The standings as laid out: every shown field of the mode's record and
+  // each row's rank, as text.
+  static std::string Standings();
+  std::string m_strShown;
 };
 
 class CMultiPlayGameOverDialog : public CGUI_SkinDialog {

@@ -137,6 +137,43 @@ TEST_F(SoundOutputTest, PlacedEffectsAreHeardWhereTheyLieOnTheTopView) {
   }
 }
 
+// The speakers stand in front of the listener, so a sound ahead on the top
+// view is heard louder than the same sound as far behind, straight ahead
+// and a little to the left alike; taken as height, ahead and behind would
+// be over and under the listener and sound the same.
+TEST_F(SoundOutputTest, ASoundAheadIsLouderThanTheSameSoundBehind) {
+  AddFile("data/sound/beep.wav", Tone(0.4, 440, 22050));
+  Start(Header() + Line(1, "data/sound/beep.wav", 1));
+  auto heard = [&](long x, long y, double* left, double* right) {
+    if (!pSoundManager) InitSound();  // a new device: a new output file
+    ASSERT_NE(pSoundManager, nullptr);
+    pSoundManager->PlaySoundA(PlayId(1), x, y);
+    ASSERT_TRUE(WaitFor([&] { return !pSoundManager->IsPlaying(PlayId(1)); }, 10));
+    ReleaseSound();
+    Mixed m;
+    ASSERT_TRUE(ReadOutput(&m));
+    *left = Energy(m.left, 0, m.left.size());
+    *right = Energy(m.right, 0, m.right.size());
+    ASSERT_GT(*left + *right, 0.0) << "silent output";
+  };
+  for (long x : {0L, -1L}) {
+    SCOPED_TRACE(x == 0 ? "straight ahead and behind" : "a little left, ahead and behind");
+    double aheadL = 0, aheadR = 0, behindL = 0, behindR = 0;
+    heard(x, 3, &aheadL, &aheadR);
+    heard(x, -3, &behindL, &behindR);
+    EXPECT_GT(aheadL + aheadR, 1.5 * (behindL + behindR))
+        << "ahead " << aheadL << "/" << aheadR << ", behind " << behindL << "/" << behindR;
+    // Both stay on their side: balanced straight on, louder left when left.
+    if (x == 0) {
+      EXPECT_NEAR(aheadL / aheadR, 1.0, 0.2);
+      EXPECT_NEAR(behindL / behindR, 1.0, 0.2);
+    } else {
+      EXPECT_GT(aheadL, 1.2 * aheadR);
+      EXPECT_GT(behindL, 1.2 * behindR);
+    }
+  }
+}
+
 TEST_F(SoundOutputTest, MusicStreamsWithoutGapsAcrossRefillsAndStops) {
   // 4.5 s of a non-looping tone: longer than the 3-second ring.
   AddFile("data/sound/bgm/tune.wav", Tone(4.5, 330, 22050, 2));

@@ -9,7 +9,9 @@
 // HUD's radar shows), Q drops a time bomb (the HUD's left item counts one
 // charge down), and the one-minute limit brings the game-over table.
 // Escape, LEAVE GAME and YES end the game and bring the main menu back.
-// Screenshots of each step.
+// A second match shows the opening score table as a new player meets it:
+// the chat line Enter opens is seen over it, the own spawn closes it, and
+// Tab shows it while held. Screenshots of each step.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -114,16 +116,37 @@ class Skirmish {
         quarntest::Patience(60));
   }
 
+  // MAIN MENU -> MULTI PLAY -> SKIRMISH: the CREATE GAME screen.
+  bool OpenCreateGame() {
+    if (!StartToMainMenu()) return false;
+    EXPECT_GT(ClickToNextScreen(kMultiPlay).width, 0) << game.Log();
+    xscreen::Image create = ClickToNextScreen(kSkirmish);
+    EXPECT_GT(create.width, 0) << game.Log();
+    return create.width > 0;
+  }
+
+  // CREATE: the game room, where a computer player takes the second place
+  // and is held ready by the server.
+  bool CreateRoomWithComputerPlayer() {
+    xscreen::Image room = ClickToNextScreen(kCreate);
+    EXPECT_GT(room.width, 0) << game.Log();
+    if (room.width == 0) return false;
+    Click(kSecondSlot);
+    EXPECT_TRUE(game.WaitForFile("log.txt", "COM1", quarntest::Patience(60))) << game.Log();
+    // START refuses until the server holds the computer player ready.
+    xscreen::Image ready = gamewindow::WaitForScreen(
+        x, game, [](const xscreen::Image& i) { return gamewindow::RoomReadyMarkLit(i, 2); }, quarntest::Patience(60));
+    EXPECT_GT(ready.width, 0) << "the computer player is not ready\n" << game.Log();
+    return ready.width > 0;
+  }
+
   xscreen::Server x;
   gameprocess::Game game;
 };
 
 TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToTheMenus) {
   Skirmish s;
-  ASSERT_TRUE(s.StartToMainMenu()) << s.game.Log();
-  ASSERT_GT(s.ClickToNextScreen(kMultiPlay).width, 0) << s.game.Log();
-  xscreen::Image create = s.ClickToNextScreen(kSkirmish);
-  ASSERT_GT(create.width, 0) << s.game.Log();
+  ASSERT_TRUE(s.OpenCreateGame());
 
   // A one-minute deathmatch: the time limit's down button steps 10 to 1.
   for (int i = 0; i < 9; ++i) {
@@ -136,20 +159,7 @@ TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToT
   }
   gamewindow::Save(s.x.Capture(), "skirmish_create.png");
 
-  xscreen::Image room = s.ClickToNextScreen(kCreate);
-  ASSERT_GT(room.width, 0) << s.game.Log();
-
-  // A computer player in the second place.
-  s.Click(kSecondSlot);
-  ASSERT_TRUE(s.game.WaitForFile("log.txt", "COM1", quarntest::Patience(60))) << s.game.Log();
-  // START refuses until the server holds the computer player ready.
-  ASSERT_GT(gamewindow::WaitForScreen(
-                s.x, s.game, [](const xscreen::Image& i) { return gamewindow::RoomReadyMarkLit(i, 2); },
-                quarntest::Patience(60))
-                .width,
-            0)
-      << "the computer player is not ready\n"
-      << s.game.Log();
+  ASSERT_TRUE(s.CreateRoomWithComputerPlayer());
 
   // The first record on the left, the second on the right: resting on a box
   // opens its arrows, an arrow takes the choice.
@@ -231,6 +241,91 @@ TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToT
   ASSERT_GT(left.question.width, 0) << "no question\n" << s.game.Log();
   ASSERT_GT(left.menu.width, 0) << "not back in the menus\n" << s.game.Log();
   gamewindow::Save(left.menu, "skirmish_back.png");
+  EXPECT_TRUE(s.game.Running()) << s.game.Terminal();
+}
+
+}  // namespace
+
+namespace {
+
+// Near-white letters in the chat input's strip, right of "SAY :", where
+// the score table's panel lies.
+int ChatLetters(const xscreen::Image& s) {
+  int n = 0;
+  for (int y = static_cast<int>(0.700 * kH); y < static_cast<int>(0.760 * kH); ++y)
+    for (int x = static_cast<int>(0.10 * kW); x < static_cast<int>(0.62 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      n += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200;
+    }
+  return n;
+}
+
+// The score table and the arena, as a new player meets them: the match
+// opens on the table; Enter, the first key such a player tries, opens the
+// chat line, which is seen over the table with what is typed into it, and
+// Enter again sends it; then Space brings the robot in and the player's own
+// spawn closes the table (the HUD comes). While playing, the score key (Tab)
+// shows the table in place of the HUD for as long as it is held.
+TEST(SkirmishWindow, TheOwnSpawnClosesTheScoreTableAndTabShowsItWhileHeld) {
+  Skirmish s;
+  ASSERT_TRUE(s.OpenCreateGame());
+  ASSERT_TRUE(s.CreateRoomWithComputerPlayer());
+  s.Click(kStart);
+  xscreen::Image match = gamewindow::WaitForScreen(s.x, s.game, ScoreTableShown, quarntest::Patience(180));
+  ASSERT_GT(match.width, 0) << "no score table\n" << s.game.Log();
+
+  // Once the game takes keys there (its prompt shows), Enter opens the
+  // chat line: its mark "SAY :" left of the table.
+  xscreen::Image prompted = gamewindow::WaitForScreen(
+      s.x, s.game, [](const xscreen::Image& p) { return PromptPixels(p) > 40; }, quarntest::Patience(60));
+  ASSERT_GT(prompted.width, 0) << "no prompt to spawn\n" << s.game.Log();
+  const int before = ChatLetters(prompted);
+  auto chatMark = [](const xscreen::Image& i) { return gamewindow::CountIn(i, 0.015, 0.705, 0.075, 0.75, gamewindow::IsAmber) > 15; };
+  // A tap: Enter toggles the chat line, so no key repeat may reach it.
+  s.x.KeyDown(XK_Return, true);
+  s.x.KeyDown(XK_Return, false);
+  xscreen::Image open = gamewindow::WaitForScreen(s.x, s.game, chatMark, quarntest::Patience(30));
+  if (open.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(open.width, 0) << "Enter opened no chat line\n" << s.game.Log();
+  gamewindow::Type(s.x, "hello");
+  xscreen::Image typing = gamewindow::WaitForScreen(
+      s.x, s.game, [&](const xscreen::Image& i) { return ScoreTableShown(i) && ChatLetters(i) > before + 20; },
+      quarntest::Patience(30));
+  if (typing.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(typing.width, 0) << "the chat line is not seen over the score table\n" << s.game.Log();
+  gamewindow::Save(typing, "skirmish_chat_over_table.png");
+  // Enter again sends the line and closes the chat: its mark goes.
+  s.x.KeyDown(XK_Return, true);
+  s.x.KeyDown(XK_Return, false);
+  xscreen::Image closed = gamewindow::WaitForScreen(
+      s.x, s.game, [&](const xscreen::Image& i) { return !chatMark(i) && ChatLetters(i) <= before + 5; },
+      quarntest::Patience(30));
+  ASSERT_GT(closed.width, 0) << "the chat line stayed open";
+
+  xscreen::Image arena = gamewindow::PressSpaceUntilInArena(s.x, s.game);
+  ASSERT_GT(arena.width, 0) << "the table stayed up\n" << s.game.Log();
+  xscreen::Image hud = gamewindow::WaitForScreen(s.x, s.game, HudShown, quarntest::Patience(60));
+  if (hud.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(hud.width, 0) << "no HUD after the spawn\n" << s.game.Log();
+  gamewindow::Save(hud, "skirmish_spawned.png");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    s.x.KeyDown(XK_Tab, true);
+    xscreen::Image held = gamewindow::WaitForScreen(
+        s.x, s.game, [](const xscreen::Image& i) { return ScoreTableShown(i) && !HudShown(i); },
+        quarntest::Patience(30));
+    if (held.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+    s.x.KeyDown(XK_Tab, false);
+    ASSERT_GT(held.width, 0) << "Tab held: no score table in place of the HUD\n" << s.game.Log();
+    if (round == 0) gamewindow::Save(held, "skirmish_tab_held.png");
+    xscreen::Image released = gamewindow::WaitForScreen(
+        s.x, s.game, [](const xscreen::Image& i) { return !ScoreTableShown(i) && HudShown(i); },
+        quarntest::Patience(30));
+    if (released.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+    ASSERT_GT(released.width, 0) << "Tab released: the table stayed\n" << s.game.Log();
+    if (round == 0) gamewindow::Save(released, "skirmish_tab_released.png");
+  }
   EXPECT_TRUE(s.game.Running()) << s.game.Terminal();
 }
 

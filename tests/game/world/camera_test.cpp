@@ -13,11 +13,13 @@
 #include "game/input/input.h"
 #include "game/world/camera.h"
 #include "game/world/character.h"
+#include "game/world/charcache.h"
 #include "game/effect/effectpools.h"
 #include "game/effect/eventhandlers.h"
 #include "game/effect/eventscript.h"
 #include "game/effect/scriptlist.h"
 #include "game/world/worldglobals.h"
+#include "net/game/gameservices.h"
 #include "tests/game/world/worldfixture.h"
 
 namespace {
@@ -149,4 +151,55 @@ TEST(Camera, AFollowCameraClosesAFifthOfTheGapOrSnaps) {
   EXPECT_FLOAT_EQ(Camera.x, 0) << "within 1 unit it snaps";
   EXPECT_FLOAT_EQ(Camera.z, -2);
   dwClipFlag = clip;
+}
+
+// A network match opens on the arena's respawn camera flight when the arena
+// names one and the camera body can fly it: the player leaves its robot and
+// the view follows the body along the flight, frame by frame (the generated
+// camera's motion 17 lifts its root 0.5 in each of two frames, then lets it
+// down again). Without a flight the view is the fixed look from above the
+// arena's centre.
+TEST(Camera, TheMatchStartViewFollowsTheArenasRespawnFlight) {
+  worldtest::MakeAngleTables();
+  worldtest::DataArchive data;
+  ASSERT_TRUE(data.Ok());
+  ClearScripts();
+  LoadCameraCharacter();
+  ASSERT_GT(CameraCharacter.motionCount, 17);
+  CHARACTER* robot = NewCharacter();
+  PlayerList.AddTail(robot);
+
+  pControlCharacter = robot;
+  SetCameraToWorld(10.0f, 20.0f, 30.0f, 5760, 6000, 0);
+  CameraRespawnMotion = 17;
+  SetNetMatchStartView();
+  EXPECT_EQ(pControlCharacter, nullptr) << "the player still drives its robot";
+  ASSERT_NE(CameraMotionHandler, nullptr);
+  EXPECT_GE(GlobalScriptList.Find(CameraMotionHandler), 0) << "the flight does not run with the frames";
+  float heights[6];
+  for (float& h : heights) {
+    ASSERT_EQ(CameraMotionHandler->Handler(), 1u);
+    EXPECT_FLOAT_EQ(Camera.x, 0.0f);
+    EXPECT_FLOAT_EQ(Camera.z, 0.0f);
+    h = Camera.y;
+  }
+  EXPECT_FLOAT_EQ(heights[0], 0.5f);
+  EXPECT_FLOAT_EQ(heights[1], 1.0f);
+  for (int i = 2; i < 6; ++i) EXPECT_LT(heights[i], heights[i - 1]) << i;
+
+  // An arena without a flight: the fixed view.
+  ClearScripts();
+  pControlCharacter = robot;
+  CameraRespawnMotion = -1;
+  SetNetMatchStartView();
+  EXPECT_EQ(pControlCharacter, nullptr);
+  EXPECT_FLOAT_EQ(Camera.x, 0.0f);
+  EXPECT_FLOAT_EQ(Camera.y, 250.0f);
+  EXPECT_FLOAT_EQ(Camera.z, -200.0f);
+  EXPECT_EQ(ViewT, GetV3DDegree(-30));
+
+  ClearScripts();
+  ReleasePrecacheCharacters();
+  PlayerList.Remove(robot);
+  DeleteCharacter(robot);
 }

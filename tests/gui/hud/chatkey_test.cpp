@@ -3,8 +3,8 @@
 // of its roads (the keyboard device and the window messages the GUI
 // queues), one frame of input runs, and the lines sent to the server are
 // recorded. Which characters a line holds when the chat key closes or opens
-// the chat input in the frame they were typed, and what an Escape of that
-// frame does.
+// the chat input in the frame they were typed, what an Escape of that frame
+// does, and that the open input is seen over the match's score table.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -158,6 +158,38 @@ TEST_F(ChatKey, AnEscapeInTheFrameThatClosesChatOpensNoPauseMenu) {
   Frame(std::string(1, kEsc));
   EXPECT_TRUE(GUI_IsDialogCreated("MULTIPLAYESC"));
   EXPECT_EQ(Sent().size(), 1u);
+}
+
+// The match opens on the score table, which is drawn over the chat overlay:
+// the chat input that Enter opens there, and the line typed into it, stand
+// in front of the table until the chat closes again.
+TEST_F(ChatKey, TheOpenChatLineIsSeenOverTheScoreTable) {
+  ASSERT_TRUE(GUI_CreateDialog("PLAYTAB"));
+  // Near-white letters of the typed line in the input's strip, right of
+  // "SAY :" where the table's panel lies.
+  auto letters = [](const plat::Image& img) {
+    int n = 0;
+    for (int y = img.height * 700 / 1000; y < img.height * 760 / 1000; ++y)
+      for (int x = img.width * 100 / 1000; x < img.width * 620 / 1000; ++x) {
+        std::uint32_t p = img.At(x, y);
+        n += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200;
+      }
+    return n;
+  };
+  GUI_Update();
+  const int before = letters(DrawFrame());
+  Frame(std::string(1, kEnter));
+  Frame("hello");
+  GUI_Update();
+  ASSERT_EQ(Typed(), "hello");
+  const plat::Image typing = DrawFrame();
+  EXPECT_TRUE(SaveScreenshot(typing, "chat_over_score_table.png"));
+  EXPECT_GT(letters(typing), before + 20) << "the typed line is hidden under the table";
+  Frame(std::string(1, kEnter));
+  GUI_Update();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"hello"});
+  EXPECT_FALSE(chat->IsForeground()) << "the closed chat stays over the table";
+  GUI_DestroyDialog("PLAYTAB");
 }
 
 }  // namespace

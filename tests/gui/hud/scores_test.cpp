@@ -1,7 +1,7 @@
 // The score table and the game-over overlay on the game's own UI script,
 // fed by a stand-in game mode's rank record; the pause menus and their
 // confirmations on the real dialog stack; screenshots of the table, the
-// game over and the pause menu.
+// game over and the pause menu. The open table follows the standings.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -131,6 +131,22 @@ TEST_F(Scores, TheTableShowsTheRecordsRowsAndEmptiesTheRest) {
   }
   plat::Image img = DrawFrame();
   EXPECT_TRUE(SaveScreenshot(img, "hud_score_table.png"));
+}
+
+// The table follows the standings while it is open (a player waiting under
+// it to enter sees the kills as they are counted), without opening again.
+TEST_F(Scores, TheOpenTableFollowsTheStandings) {
+  ASSERT_TRUE(GUI_CreateDialog("PLAYTAB"));
+  EXPECT_EQ(Caption("PLAYTAB", "IDC_STATIC_PLAYTABFRAG3"), "1");
+  Sounds().clear();
+  // CPU1 destroys ACE: one more frag for CPU1, one more death for ACE.
+  std::snprintf(rule.record.rows[2].column1, sizeof rule.record.rows[2].column1, "%s", "2");
+  std::snprintf(rule.record.rows[0].column2, sizeof rule.record.rows[0].column2, "%s", "2");
+  rule.ranks[0] = 2;
+  GUI_Update();
+  EXPECT_EQ(Caption("PLAYTAB", "IDC_STATIC_PLAYTABFRAG3"), "2");
+  EXPECT_EQ(Caption("PLAYTAB", "IDC_STATIC_PLAYTABRANK3"), "2");
+  EXPECT_EQ(Sounds(), std::vector<int>{}) << "the table opened again";
 }
 
 // A record claiming more rows than it has is laid out as eight.

@@ -1,6 +1,7 @@
 // "SERVERMENU" fed by real announcements on the loopback, the map chooser's
 // tags and paging, and "CREATEMENU": its default room name, the game type
-// rotation with its overlays, what CREATE writes, and a start that fails.
+// rotation with its overlays, what CREATE writes, and a start that fails;
+// the boxes a join shows while it tries and when a host refuses it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -24,13 +25,18 @@
 #include "gui/screens/createmenu.h"
 #include "gui/screens/mapchooser.h"
 #include "gui/screens/servermenu.h"
+#include "net/game/ccmanager.h"
+#include "net/game/gameservices.h"
 #include "net/game/lan/gamelist.h"
 #include "net/game/netquarn.h"
 #include "net/game/netsettings.h"
 #include "net/game/netsettings_access.h"
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
+#include "net/transport/nettime.h"
+#include "platform/system/clock.h"
 #include "tests/gui/screens/screenfixture.h"
+#include "tests/net/game/core/testpeer.h"
 #include "tests/patience.h"
 
 namespace screens_test {
@@ -220,6 +226,103 @@ TEST_F(LanScreens, JoiningKeepsTheStartedGamesDrivers) {
   GUI_NextDialog("MAINMENU");  // the list closes, as when the room opens
   EXPECT_EQ(GetSystemNetDriverCount(), drivers);
   NET_Release();
+}
+
+// The message box a join shows while it waits: its text, the box's lines
+// joined; empty while no box is open.
+std::string MessageBoxText() {
+  CGUI_Window* box = CGUI_Root::FindChild("MBOX_OK");
+  CGUI_Window* list = box ? box->FindChild("IDC_LIST_MESSAGE1") : nullptr;
+  std::string text;
+  for (int i = 0; list && i < Lines(list); ++i) text += Line(list, i);
+  return text;
+}
+
+// One frame of a joining client on the test's clock.
+void JoinFrame(plat::FakeClock* clock) {
+  clock->Advance(100);
+  NET_BeginFrame();
+  Client_Read();
+  Client_Write();
+  NET_EndFrame();
+}
+
+// A join to an address where nobody answers: the box counts each new try
+// with a dot behind "Connecting to Host", and after the sixth time-out the
+// join gives up, closes the box and ends the game.
+TEST_F(LanScreens, AJoinNobodyAnswersCountsItsTriesInTheBox) {
+  plat::FakeClock clock(1000);
+  plat::ScopedClock installed(&clock);
+  CNetTime::Init();
+  CUdp silent;
+  NET_bInitialized = true;
+  NET_bLocalGame = true;
+  NET_profile.Read();
+  NET_var.SetValue("s_port", silent.port);
+  bServerSystem = 0;
+  ASSERT_EQ(Client_Init(const_cast<char*>("127.0.0.1")), 1);
+  std::vector<std::string> shown;
+  for (int step = 0; step < 400 && NET_bInitialized; ++step) {
+    JoinFrame(&clock);
+    std::string text = MessageBoxText();
+    if (text.empty() || (!shown.empty() && shown.back() == text)) continue;
+    shown.push_back(text);
+    if (shown.size() == 4) EXPECT_TRUE(SaveScreenshot(DrawFrame(), "lan_join_tries.png"));
+  }
+  EXPECT_FALSE(NET_bInitialized) << "the join did not give up";
+  EXPECT_EQ(shown, (std::vector<std::string>{"Connecting to Host", "Connecting to Host.", "Connecting to Host..",
+                                             "Connecting to Host...", "Connecting to Host....",
+                                             "Connecting to Host....."}));
+  EXPECT_EQ(MessageBoxText(), "") << "the box stayed after the join gave up";
+  bServerSystem = 1;
+}
+
+// A host of another protocol version answers the log-on with a refusal:
+// the player is told "Version mismatched." and the game ends.
+TEST_F(LanScreens, AHostOfAnotherVersionRefusesTheJoinWithItsReason) {
+  plat::FakeClock clock(1000);
+  plat::ScopedClock installed(&clock);
+  CNetTime::Init();
+  const int hostPort = FreePort(), joinPort = FreePort();
+  NET_bInitialized = true;
+  NET_bLocalGame = true;
+  NET_profile.Read();
+  NET_var.SetValue("s_port", hostPort);
+  NET_var.SetValue("c_port", joinPort);
+  bServerSystem = 0;
+  ASSERT_EQ(Client_Init(const_cast<char*>("127.0.0.1")), 1);
+  EXPECT_EQ(MessageBoxText(), "Connecting to Host");
+
+  // The host: a transport endpoint on the game's port that answers the
+  // joining socket with the refusal a server of version 14 sends.
+  CNetManager host;
+  CNetUDP driver(hostPort);
+  ASSERT_EQ(driver.Init(), 0);
+  host.Init(&driver, NET_PORT_COUNT);
+  sockaddr_in joiner{};
+  joiner.sin_family = NET_FAMILY_INET;
+  ASSERT_EQ(GetAddrFromString(("127.0.0.1:" + std::to_string(joinPort)).c_str(), &joiner), 1);
+  auto* answer = new testpeer::COpenClient;
+  answer->m_send_buf = new CNetBuf(&driver, &joiner);
+  answer->SetOwnPort(new testpeer::CKeptPort);
+  ASSERT_EQ(host.AddClient(answer, 0), 0);
+  const BYTE refusal[] = {NET_INSTANT_REJECT, NET_REJECT_VERSION, 14};
+  ASSERT_GE(answer->WriteInstant(refusal, sizeof refusal), 0);
+  std::string told;
+  for (int step = 0; step < 200 && NET_bInitialized; ++step) {
+    host.BeginFrame();
+    host.Read();
+    host.Write();
+    host.EndFrame();
+    JoinFrame(&clock);
+    if (std::string text = MessageBoxText(); !text.empty()) told = text;
+  }
+  EXPECT_FALSE(NET_bInitialized) << "the refused join goes on";
+  EXPECT_EQ(told, "Version mismatched.");
+  EXPECT_TRUE(SaveScreenshot(DrawFrame(), "lan_join_version_refused.png"));
+  host.Release();
+  driver.Shutdown();
+  bServerSystem = 1;
 }
 
 // The room name starts as "QUARN ARENA" or "<last pilot id>'s ARENA", cut

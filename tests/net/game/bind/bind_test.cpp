@@ -35,6 +35,7 @@
 #include "net/game/weaponport.h"
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
+#include "tests/net/game/core/testpeer.h"
 #include "tests/patience.h"
 #include "game/weapon/shotsupport.h"
 
@@ -211,78 +212,18 @@ class CPeerWeapon : public CA_Weapon {
   std::vector<SRecord> records;
 };
 
-class CPeerConnection : public CNetReliable {
- public:
-  std::vector<std::vector<BYTE>> messages;
-  int ReadingCompleted() override {
-    messages.emplace_back(m_in.data, m_in.data + m_in.m_len);
-    return 1;
-  }
-};
-
-class CPeerClient : public CNetClient {
- public:
-  int Init() override {
-    m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
-    return 1;
-  }
-};
-
 // A remote player: its own manager on a UDP socket of its own.
-struct SPeer {
-  CNetManager manager;
-  CNetUDP driver{0};
-  CPeerClient* client = new CPeerClient;
-  CPeerConnection* connection = new CPeerConnection;
+struct SPeer : testpeer::STestPeer<> {
   CPeerCharacter* own = nullptr;
   CPeerCharacter* host = nullptr;  // the host player's character (slot 0)
   CPeerWeapon* shortWeapon = nullptr;
   CPeerWeapon* longWeapons[NET_LONG_WEAPON_PORTS] = {};
-  int slot = -1;
 
-  explicit SPeer(int serverPort) {
-    EXPECT_EQ(driver.Init(), 0);
-    manager.Init(&driver, NET_PORT_COUNT);
-    sockaddr_in server{};
-    server.sin_family = NET_FAMILY_INET;
-    std::string text = "127.0.0.1:" + std::to_string(serverPort);
-    EXPECT_EQ(GetAddrFromString(text.c_str(), &server), 1);
-    client->m_send_buf = new CNetBuf(&driver, &server);
-    client->SetOwnPort(connection);
-    EXPECT_EQ(manager.AddClient(client, 0), 0);
-    client->m_send_buf->WriteDword(0);
-    client->m_send_buf->WriteString("QuarN");
-    connection->WriteByte(NET_MSG_LOGON);
-    connection->WriteByte(13);
-    connection->WriteString("REMOTE");
-    connection->WriteByte(1);
-  }
-  ~SPeer() {
-    manager.Release();
-    driver.Shutdown();
-  }
-  void Frame() {
-    manager.BeginFrame();
-    manager.Read();
-    manager.Update(true);
-    manager.Update(false);
-    manager.Write();
-    manager.EndFrame();
-  }
+  using STestPeer::STestPeer;
   // Opens the peer's ports once the accept names its slot.
   bool Accepted() {
-    if (slot >= 0) return true;
-    if (connection->messages.empty()) return false;
-    CNetReliable reader;
-    const std::vector<BYTE>& m = connection->messages[0];
-    std::memcpy(reader.m_in.data, m.data(), m.size());
-    reader.m_in.m_len = static_cast<int>(m.size());
-    BYTE id, s;
-    SServerInfo room;
-    room.Clear();
-    if (reader.ReadByte(&id) < 0 || id != NET_MSG_ACCEPT || room.Read(&reader) < 0 || reader.ReadByte(&s) < 0)
-      return false;
-    slot = s;
+    if (messages) return true;
+    if (!ReadAccept()) return false;
     int mine = NET_GetPortID(slot, 0, 0);
     own = new CPeerCharacter;
     manager.SetPort(mine, own);
@@ -307,11 +248,8 @@ struct SPeer {
       manager.GetPort(id)->SetReadingHistory(new CNetDataHistory(60, new CPeerWeapon, id));
       client->m_port_refs[id].m_accept = 1;
     }
-    // The slot's message port is read and dropped.
-    int messages = NET_GetPortID(slot, 1, 0);
-    manager.SetPort(messages, new CPeerConnection);
-    manager.InitPort(messages, -1);
-    client->m_port_refs[messages].m_accept = client->m_port_refs[messages].m_send = 1;
+    // The slot's message port is read and not looked at.
+    OpenMessagePort();
     return true;
   }
 };
@@ -345,14 +283,7 @@ class NetBind : public ::testing::Test {
     NET_GlobalRelease();
   }
 
-  void Frame(SPeer* peer) {
-    NET_BeginFrame();
-    ASSERT_NE(Server_Frame(), -1);
-    Client_Read();
-    Client_Write();
-    peer->Frame();
-    NET_EndFrame();
-  }
+  void Frame(SPeer* peer) { testpeer::HostFrame(peer); }
   bool RunUntil(const std::function<bool()>& done, SPeer* peer, double seconds = 10) {
     auto end = std::chrono::steady_clock::now() +
                std::chrono::milliseconds(static_cast<int>(quarntest::Patience(seconds) * 1000));

@@ -29,6 +29,7 @@
 #include "net/transport/nettime.h"
 #include "platform/system/clock.h"
 #include "tests/net/game/core/hostedgame.h"
+#include "tests/net/game/core/testpeer.h"
 #include "tests/patience.h"
 
 // The chat area, kept by the session tests of this program.
@@ -44,81 +45,14 @@ void StopBGM() { g_Music.emplace_back("stop"); }
 
 namespace {
 
-// A port of the peer that keeps every completed message.
-class CKeptPort : public CNetReliable {
- public:
-  std::vector<std::vector<BYTE>> messages;
-  int ReadingCompleted() override {
-    messages.emplace_back(m_in.data, m_in.data + m_in.m_len);
-    return 1;
-  }
-};
-
-// The peer's connection: its own port open both ways.
-class COpenClient : public CNetClient {
- public:
-  int Init() override {
-    m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
-    return 1;
-  }
-};
-
 // A remote player built from the transport alone: it logs on, and once
 // accepted tells the server its room choices as a real client does.
-struct SChoosingPeer {
-  CNetManager manager;
-  CNetUDP driver{0};
-  CNetClient* client = new COpenClient;
-  CKeptPort* connection = new CKeptPort;
-  CKeptPort* messages = nullptr;
-  int slot = -1;
-
-  explicit SChoosingPeer(int serverPort) {
-    EXPECT_EQ(driver.Init(), 0);
-    manager.Init(&driver, NET_PORT_COUNT);
-    sockaddr_in server{};
-    server.sin_family = NET_FAMILY_INET;
-    EXPECT_EQ(GetAddrFromString(("127.0.0.1:" + std::to_string(serverPort)).c_str(), &server), 1);
-    client->m_send_buf = new CNetBuf(&driver, &server);
-    client->SetOwnPort(connection);
-    EXPECT_EQ(manager.AddClient(client, 0), 0);
-    client->m_send_buf->WriteDword(0);
-    client->m_send_buf->WriteString("QuarN");
-    connection->WriteByte(NET_MSG_LOGON);
-    connection->WriteByte(13);
-    connection->WriteString("REMOTE");
-    connection->WriteByte(1);
-  }
-  ~SChoosingPeer() {
-    manager.Release();
-    driver.Shutdown();
-  }
-  void Frame() {
-    manager.BeginFrame();
-    manager.Read();
-    manager.Update(true);
-    manager.Update(false);
-    manager.Write();
-    manager.EndFrame();
-  }
+struct SChoosingPeer : testpeer::STestPeer<> {
+  using STestPeer::STestPeer;
   bool Accepted() {
-    if (slot >= 0) return true;
-    if (connection->messages.empty()) return false;
-    const std::vector<BYTE>& m = connection->messages[0];
-    if (m.size() < 2 || m[0] != NET_MSG_ACCEPT) return false;
-    CNetReliable reader;
-    std::memcpy(reader.m_in.data, m.data() + 1, m.size() - 1);
-    reader.m_in.m_len = static_cast<int>(m.size() - 1);
-    SServerInfo room;
-    room.Clear();
-    BYTE s;
-    if (room.Read(&reader) < 0 || reader.ReadByte(&s) < 0) return false;
-    slot = s;
-    int port = NET_GetPortID(slot, 1, 0);
-    messages = new CKeptPort;
-    manager.SetPort(port, messages);
-    manager.InitPort(port, -1);
-    client->m_port_refs[port].m_accept = client->m_port_refs[port].m_send = 1;
+    if (messages) return true;
+    if (!ReadAccept()) return false;
+    OpenMessagePort();
     return true;
   }
   // The peer's room choices: robot `character` of the chooser, no options,
@@ -159,14 +93,7 @@ class ClientMatch : public ::testing::Test {
     // The network clock back on the real clock, after a test moved its own.
     CNetTime::Init();
   }
-  void Frame(SChoosingPeer* peer) {
-    NET_BeginFrame();
-    if (server_manager) ASSERT_NE(Server_Frame(), -1);
-    Client_Read();
-    Client_Write();
-    if (peer) peer->Frame();
-    NET_EndFrame();
-  }
+  void Frame(SChoosingPeer* peer) { testpeer::HostFrame(peer); }
   bool RunUntil(const std::function<bool()>& done, SChoosingPeer* peer = nullptr, double seconds = 10) {
     return nettest::RunFramesUntil(done, [&] { Frame(peer); }, seconds);
   }

@@ -35,6 +35,7 @@
 #include "net/transport/nettime.h"
 #include "tests/net/game/core/foreignsender.h"
 #include "tests/net/game/core/hostedgame.h"
+#include "tests/net/game/core/testpeer.h"
 #include "tests/patience.h"
 
 // The chat area of the GUI: what reached the player.
@@ -45,17 +46,8 @@ void GUI_ChatMessage(unsigned long, char* text, char* sender) {
 
 namespace {
 
-// A port of the peer that keeps every completed message.
-class CPeerPort : public CNetReliable {
- public:
-  std::vector<std::vector<BYTE>> messages;
-  int ReadingCompleted() override {
-    messages.emplace_back(m_in.data, m_in.data + m_in.m_len);
-    return 1;
-  }
-};
-
-class CPeerClient : public CNetClient {
+// The peer's connection, recording the instant messages it gets.
+class CPeerClient : public testpeer::COpenClient {
  public:
   std::vector<std::vector<BYTE>> instants;
   DWORD guid = 0;
@@ -69,10 +61,6 @@ class CPeerClient : public CNetClient {
     }
     return 0;
   }
-  int Init() override {
-    m_port_refs[0].m_accept = m_port_refs[0].m_send = 1;
-    return 1;
-  }
   int ReadInstant(CNetBuf* b) override {
     std::vector<BYTE> v;
     BYTE x;
@@ -83,64 +71,17 @@ class CPeerClient : public CNetClient {
 };
 
 // A remote participant: its own manager on a UDP socket of its own.
-struct SPeer {
-  CNetManager manager;
-  CNetUDP driver{0};
-  CPeerClient* client = new CPeerClient;
-  CPeerPort* connection = new CPeerPort;
-  CPeerPort* messages = nullptr;
-  int slot = -1;
-
-  SPeer(int serverPort, DWORD guid, BYTE version, BYTE kind, const char* name) {
-    EXPECT_EQ(driver.Init(), 0);
-    manager.Init(&driver, NET_PORT_COUNT);
-    sockaddr_in server{};
-    server.sin_family = NET_FAMILY_INET;
-    std::string text = "127.0.0.1:" + std::to_string(serverPort);
-    EXPECT_EQ(GetAddrFromString(text.c_str(), &server), 1);
-    client->m_send_buf = new CNetBuf(&driver, &server);
-    client->SetOwnPort(connection);
-    EXPECT_EQ(manager.AddClient(client, 0), 0);
+struct SPeer : testpeer::STestPeer<CPeerClient> {
+  SPeer(int serverPort, DWORD guid, BYTE version, BYTE kind, const char* name)
+      : STestPeer(serverPort, guid, version, kind, name) {
     client->guid = guid;
-    client->m_send_buf->WriteDword(guid);
-    client->m_send_buf->WriteString("QuarN");
-    connection->WriteByte(NET_MSG_LOGON);
-    connection->WriteByte(version);
-    connection->WriteString(name);
-    connection->WriteByte(kind);
-  }
-  ~SPeer() {
-    manager.Release();
-    driver.Shutdown();
-  }
-  void Frame() {
-    manager.BeginFrame();
-    manager.Read();
-    manager.Update(true);
-    manager.Update(false);
-    manager.Write();
-    manager.EndFrame();
   }
   // Opens the slot's message port once the accept names the slot.
   bool Accepted() {
-    if (slot >= 0) return true;
-    if (connection->messages.empty()) return false;
-    CNetReliable reader;
-    const std::vector<BYTE>& m = connection->messages[0];
-    std::memcpy(reader.m_in.data, m.data(), m.size());
-    reader.m_in.m_len = static_cast<int>(m.size());
-    BYTE id, s;
-    SServerInfo room;
-    room.Clear();
-    if (reader.ReadByte(&id) < 0 || id != NET_MSG_ACCEPT || room.Read(&reader) < 0 || reader.ReadByte(&s) < 0)
-      return false;
-    slot = s;
+    if (messages) return true;
+    if (!ReadAccept()) return false;
     client->accepted = true;
-    int port = NET_GetPortID(slot, 1, 0);
-    messages = new CPeerPort;
-    manager.SetPort(port, messages);
-    manager.InitPort(port, -1);
-    client->m_port_refs[port].m_accept = client->m_port_refs[port].m_send = 1;
+    OpenMessagePort();
     // As a real client, it reads its own character port (the server sends
     // it the long-weapons mask).
     int chr = NET_GetPortID(slot, 0, 0);
@@ -177,14 +118,7 @@ class NetSession : public ::testing::Test {
     NET_GlobalRelease();
   }
 
-  void Frame(SPeer* peer) {
-    NET_BeginFrame();
-    ASSERT_NE(Server_Frame(), -1);
-    Client_Read();
-    Client_Write();
-    if (peer) peer->Frame();
-    NET_EndFrame();
-  }
+  void Frame(SPeer* peer) { testpeer::HostFrame(peer); }
   // Runs frames until the condition holds; false at the time-out.
   bool RunUntil(const std::function<bool()>& done, SPeer* peer = nullptr, double seconds = 10) {
     return nettest::RunFramesUntil(done, [&] { Frame(peer); }, seconds);
