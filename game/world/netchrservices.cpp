@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/collision/aabbbsp.h"
 #include "Engine/math/vector.h"
 #include "game/weapon/weaponhandler.h"
 #include "game/world/camera.h"
@@ -34,6 +35,15 @@ bool Finite(const __3DCOORD& v) { return std::isfinite(v.x) && std::isfinite(v.y
 bool ReadPoint(const BYTE* data, __3DCOORD* out) {
   std::memcpy(out, data, sizeof *out);
   return Finite(*out);
+}
+
+// A hidden character is out of the arena: its box leaves the ground's tree,
+// so that it stops no robot, shot or camera where it last stood. The first
+// frame that moves it once it is shown again puts the box back.
+void Hide(CHARACTER* c) {
+  c->shown = 0;
+  if (c->bspNode) DeleteAABBBSPLeaf(c->bspNode, &c->leaf);
+  c->bspNode = nullptr;
 }
 
 }  // namespace
@@ -121,7 +131,7 @@ void InitNetCharacter(CHARACTER* c, int slot, int team, const char* name, int ar
   c->armor = armour;
   c->shield = shield;
   if (c->optionFlags) c->optionFlags->SetFlag(100, 0, 0);
-  c->shown = 0;
+  Hide(c);
 }
 
 int GetNetCharacterOptionFlagUpdate(CHARACTER* c, BYTE* out) {
@@ -161,7 +171,11 @@ void GetNetCharacterType(CHARACTER* c, char* out, int size) {
 bool IsNetCharacterActive(CHARACTER* c) { return c && c->canAct; }
 
 void SetNetCharacterShown(CHARACTER* c, bool shown) {
-  if (c) c->shown = shown ? 1 : 0;
+  if (!c) return;
+  if (shown)
+    c->shown = 1;
+  else
+    Hide(c);
 }
 
 void SetNetCharacterAI(CHARACTER* c, bool on) {

@@ -166,8 +166,12 @@ int CC_Client::Disconnected() {
   if (state == CC_DISCONNECTED) return 0;
   if (IsPlayer()) {
     if (state == CC_CONNECTING) {
+      // The join ends here and the menu that follows has no chat to carry
+      // the line: the reason also stands in a box in place of the
+      // "Connecting to Host" one, as the server's refusals do.
       GUI_CloseCurrentMessageBox();
       ScreenResMsg(9);
+      ResMessageBox(9);
     } else {
       ScreenResMsg(4);
       NET_ReportPoints();

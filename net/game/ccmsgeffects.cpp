@@ -55,7 +55,14 @@ void CC_Message::ApplyChatMode(int slot, bool on) {
 
 void CC_Message::ShowMatchEnding() {
   CHARACTER* own = SlotCharacter(m_nSlot);
-  if (own && IsNetCharacterShown(own)) FollowNetCharacter(own);
+  if (own && IsNetCharacterShown(own)) {
+    FollowNetCharacter(own);
+  } else if (own && pControlCharacter == own) {
+    // A robot out of the arena (destroyed, or not yet spawned) is left as
+    // well: under the game-over table the player drives no robot and aims
+    // no crosshair, whether its robot stands or not.
+    ControlNetCharacter(nullptr);
+  }
   for (int slot = 0; slot < 8; ++slot) {
     CHARACTER* character = client_manager && client_manager->GetClientInfo(slot) ? SlotCharacter(slot) : nullptr;
     if (!character) continue;

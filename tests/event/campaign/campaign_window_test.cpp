@@ -54,19 +54,20 @@ TEST_F(CampaignWindow, AMissionWithoutAPilotIsRefusedAndTheCreditsEndWithEscape)
       << Console() << "\n" << game.Log();
   EXPECT_EQ(game.Log().find("Load arena : "), std::string::npos) << game.Log();
 
-  // The briefing's objective script fades its picture in at the top right
-  // (0.55, 0.15, 0.4 x 0.3 of the screen) until it is stopped.
+  // The briefing's objective script fades its picture in at the lower
+  // right of the briefing's text box (0.31, 0.37, 0.24 x 0.18 of the
+  // screen), clear of the robot preview, until it is stopped.
   xscreen::Image plain = x.Capture();
   Command("s_exe data/script/ms/MIST OF WAR/objective.txt");
   xscreen::Image briefing = WaitForScreen(
-      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 440, 160, 760, 270) > 25000; },
+      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 248, 222, 440, 330) > 14000; },
       quarntest::Patience(60));
   ASSERT_GT(briefing.width, 0) << "no objective picture\n" << Console() << "\n" << game.Log();
   gamewindow::Save(briefing, "campaign_objective_picture.png");
-  EXPECT_LT(Changed(briefing, plain, 0, 300, 400, kScreenH), 500);
+  EXPECT_LT(Changed(briefing, plain, 0, 340, kScreenW, kScreenH), 500);
   Command("s_terminate data/script/ms/MIST OF WAR/objective.txt");
   xscreen::Image gone = WaitForScreen(
-      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 440, 160, 760, 270) < 500; },
+      x, game, [&](const xscreen::Image& s) { return Changed(s, plain, 248, 222, 440, 330) < 500; },
       quarntest::Patience(60));
   ASSERT_GT(gone.width, 0) << "the objective picture stayed\n" << Console();
 

@@ -26,8 +26,9 @@ bool IsReadyGreen(std::uint32_t c) {
   return g > 150 && g > r + 50 && g > b + 50;
 }
 
-// Centres of the pause menu's LEAVE GAME and of YES in its question.
-constexpr double kLeaveGame[2] = {0.500, 0.495}, kLeaveYes[2] = {0.385, 0.545};
+// Centres of the pause menu's LEAVE GAME and EXIT GAME, and of YES in
+// their questions.
+constexpr double kLeaveGame[2] = {0.500, 0.495}, kExitGame[2] = {0.500, 0.585}, kLeaveYes[2] = {0.385, 0.545};
 
 }  // namespace
 
@@ -71,22 +72,37 @@ bool ClickWhenHovered(xscreen::Server& x, gameprocess::Game& game, double fx, do
   return true;
 }
 
-SLeftMatch LeaveMatchToMainMenu(xscreen::Server& x, gameprocess::Game& game) {
+namespace {
+
+// Escape opens the pause menu, the button its question, YES answers it.
+SLeftMatch AnswerPauseMenu(xscreen::Server& x, gameprocess::Game& game, const double button[2]) {
   SLeftMatch left;
   x.KeyDown(XK_Escape, true);
   left.pause = WaitForScreen(x, game, PauseMenuShown, quarntest::Patience(60));
   x.KeyDown(XK_Escape, false);
-  if (left.pause.width == 0 || !ClickWhenHovered(x, game, kLeaveGame[0], kLeaveGame[1])) return left;
+  if (left.pause.width == 0 || !ClickWhenHovered(x, game, button[0], button[1])) return left;
   // The pause menu gives way to the question in the middle.
   left.question = WaitForScreen(
       x, game,
       [&](const xscreen::Image& s) { return !PauseMenuShown(s) && ChangedIn(s, left.pause, 0.25, 0.40, 0.75, 0.46) > 300; },
       quarntest::Patience(60));
-  if (left.question.width == 0 || !ClickWhenHovered(x, game, kLeaveYes[0], kLeaveYes[1])) return left;
+  if (left.question.width == 0 || !ClickWhenHovered(x, game, kLeaveYes[0], kLeaveYes[1])) left.question = {};
+  return left;
+}
+
+}  // namespace
+
+SLeftMatch LeaveMatchToMainMenu(xscreen::Server& x, gameprocess::Game& game) {
+  SLeftMatch left = AnswerPauseMenu(x, game, kLeaveGame);
+  if (left.question.width == 0) return left;
   left.menu = WaitForScreen(
       x, game, [&](const xscreen::Image& s) { return MainMenuShown(s, RECT{0, 0, x.Width(), x.Height()}); },
       quarntest::Patience(60));
   return left;
+}
+
+SLeftMatch ExitGameFromMatch(xscreen::Server& x, gameprocess::Game& game) {
+  return AnswerPauseMenu(x, game, kExitGame);
 }
 
 }  // namespace gamewindow

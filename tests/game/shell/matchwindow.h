@@ -44,5 +44,9 @@ struct SLeftMatch {
 // Escape opens the pause menu, LEAVE GAME its question, YES ends the game:
 // the main menu comes back.
 SLeftMatch LeaveMatchToMainMenu(xscreen::Server& x, gameprocess::Game& game);
+// Escape opens the pause menu, EXIT GAME its question, YES ends the
+// program (no menu follows: `menu` stays empty). The question has width 0
+// when YES was not taken.
+SLeftMatch ExitGameFromMatch(xscreen::Server& x, gameprocess::Game& game);
 
 }  // namespace gamewindow

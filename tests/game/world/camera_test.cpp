@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Engine/collision/sweep.h"
 #include "Engine/handler/eventhandler.h"
 #include "Engine/math/matrixops.h"
 #include "Engine/render/device.h"
@@ -14,6 +17,8 @@
 #include "game/world/camera.h"
 #include "game/world/character.h"
 #include "game/world/charcache.h"
+#include "game/world/charmotion.h"
+#include "net/game/chrservices.h"
 #include "game/effect/effectpools.h"
 #include "game/effect/eventhandlers.h"
 #include "game/effect/eventscript.h"
@@ -202,4 +207,53 @@ TEST(Camera, TheMatchStartViewFollowsTheArenasRespawnFlight) {
   ReleasePrecacheCharacters();
   PlayerList.Remove(robot);
   DeleteCharacter(robot);
+}
+
+// A robot that is not in the arena (loaded but not yet spawned, or taken out
+// of a match) is no obstacle: the camera behind the player's own robot passes
+// where its box stood, as it stops against it while it stands there.
+TEST(Camera, ARobotOutOfTheArenaDoesNotStopTheCamera) {
+  worldtest::DataArchive data;
+  worldtest::ArenaGround ground;
+  ASSERT_TRUE(ground.Ok());
+  worldtest::ScopedCharacter own(1), other(1);
+  ASSERT_TRUE(own.ok && other.ok);
+  DWORD clip = dwClipFlag;
+  dwClipFlag |= 0x100u;
+  InitCameraCP();
+  auto settle = [](CHARACTER* c, __3DCOORD at) {
+    SetCharacterPosition(c, &at);
+    for (int i = 0; i < 60; ++i) {
+      CharacterMotion(c, c->motionMode);
+      SetCharacterPosition(c);
+    }
+  };
+  settle(own.c, ground.StartPoint(1));
+  const float height = own.c->localBox.maxy - own.c->localBox.miny, distance = 10;
+  auto place = [&] {
+    // Blend 1: the target is on the robot at once.
+    SetCameraToCharacterPosition(own.c, 5760, 0, distance, height, 1.0f);
+    const float dx = Camera.x - CameraMoveTarget.x, dy = Camera.y - CameraMoveTarget.y,
+                dz = Camera.z - CameraMoveTarget.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  };
+  const float free = place();
+  ASSERT_GT(free, distance * 0.9f) << "nothing stands behind the robot";
+  // The other robot stands half way between the robot and its camera.
+  const __3DCOORD midway = {(Camera.x + CameraMoveTarget.x) * 0.5f, own.c->position.y + 1.5f,
+                            (Camera.z + CameraMoveTarget.z) * 0.5f};
+  settle(other.c, midway);
+  ASSERT_NE(other.c->bspNode, nullptr);
+  EXPECT_LT(place(), distance * 0.75f) << "a robot in the arena stops the camera";
+
+  SetNetCharacterShown(other.c, false);
+  EXPECT_FLOAT_EQ(place(), free) << "a hidden robot is no obstacle";
+  SetNetCharacterShown(other.c, true);
+  settle(other.c, midway);
+  EXPECT_LT(place(), distance * 0.75f) << "shown again, it stands in the way again";
+
+  // A robot made ready for a network match starts out of the arena.
+  InitNetCharacter(other.c, 1, 0, "OTHER", 100, 100);
+  EXPECT_FLOAT_EQ(place(), free) << "a robot waiting for its spawn is no obstacle";
+  dwClipFlag = clip;
 }

@@ -50,18 +50,6 @@ xscreen::Image ClickToNextScreen(Player& p, const double at[2]) {
   return WaitForChange(p, before, 0.25, 0.04, 0.75, 0.11, 300);
 }
 
-// The orange frame of a message box across the middle of the screen.
-bool BoxShown(const xscreen::Image& s) {
-  int n = 0;
-  for (int y = static_cast<int>(0.300 * kH); y < static_cast<int>(0.312 * kH); ++y)
-    for (int x = static_cast<int>(0.2 * kW); x < static_cast<int>(0.8 * kW); ++x) {
-      std::uint32_t c = s.At(x, y);
-      int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
-      n += red > 200 && green > 120 && green < 210 && blue < 80;
-    }
-  return n > 300;
-}
-
 // The blue frame of the loading screen's gauge (its fill turns from grey
 // to yellow as the scene loads).
 // The game room: the host's own row (row 1) carries its lit ready mark, a

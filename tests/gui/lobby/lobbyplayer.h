@@ -32,6 +32,18 @@ inline int Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The orange frame of a message box across the middle of the screen.
+inline bool BoxShown(const xscreen::Image& s) {
+  int n = 0;
+  for (int y = static_cast<int>(0.300 * kH); y < static_cast<int>(0.312 * kH); ++y)
+    for (int x = static_cast<int>(0.2 * kW); x < static_cast<int>(0.8 * kW); ++x) {
+      std::uint32_t c = s.At(x, y);
+      int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+      n += red > 200 && green > 120 && green < 210 && blue < 80;
+    }
+  return n > 300;
+}
+
 // One player: a game in its own folder and X server, set to the lobby.
 class Player {
  public:

@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -224,6 +225,23 @@ TEST(MissionWindow, TheFirstMissionIsLostWhenItsTimeRunsOut) {
   Briefing b = NewPilotToFirstBriefing(x, game, menu, "loser");
   ASSERT_GT(b.briefing.width, 0);
 
+  // The mission's picture fades in at the lower right of the briefing's
+  // text box, beside the robot preview: the preview's up and down arrows
+  // stay in sight.
+  auto isPicture = [](std::uint32_t c) {  // the picture's blue-grey
+    int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, bl = c & 0xFF;
+    return r > 85 && r - g < 8 && g - r < 8 && bl >= r + 10;
+  };
+  xscreen::Image picture = WaitForScreen(
+      x, game, [&](const xscreen::Image& s) { return CountIn(s, 0.32, 0.38, 0.54, 0.54, isPicture) > 14000; },
+      quarntest::Patience(60));
+  if (picture.width == 0) Save(x.Capture(), "mission_window_briefing_failed.png");
+  ASSERT_GT(picture.width, 0) << "no mission picture in the text box";
+  Save(picture, "mission_window_briefing.png");
+  EXPECT_GT(CountIn(picture, 0.900, 0.170, 0.932, 0.212, IsCream), 20) << "the preview's up arrow is covered";
+  EXPECT_GT(CountIn(picture, 0.900, 0.450, 0.932, 0.492, IsCream), 20) << "the preview's down arrow is covered";
+  EXPECT_LT(CountIn(picture, 0.60, 0.17, 0.89, 0.49, isPicture), 200) << "the picture reaches into the preview";
+
   // START: a second after the mission's start the time is over; the account
   // counts the try and no clear, and the failure screen stands over the
   // scene.
@@ -248,10 +266,13 @@ TEST(MissionWindow, TheFirstMissionIsLostWhenItsTimeRunsOut) {
   xscreen::Image back = WaitForScreen(
       x, game,
       [&](const xscreen::Image& s) {
-        return CountIn(s, 0.28, 0.405, 0.72, 0.455, IsRed) == 0 &&
+        // The failure text is gone (the robot preview's ring, whose edge
+        // can show orange, begins right of the rectangle).
+        return CountIn(s, 0.28, 0.405, 0.62, 0.455, IsRed) == 0 &&
                ChangedIn(s, b.briefing, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) < 20;
       },
       quarntest::Patience(60));
+  if (back.width == 0) Save(x.Capture(), "mission_window_failed_back_missing.png");
   ASSERT_GT(back.width, 0) << "the briefing did not come back\n" << game.Log();
   Save(back, "mission_window_failed_back.png");
 

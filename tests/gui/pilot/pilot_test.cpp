@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/text/v3dtext.h"
 #include "game/equipment/registry.h"
 #include "game/missions/account.h"
 #include "game/missions/mission.h"
@@ -295,6 +296,31 @@ TEST_F(Pilot, ADamagedAccountIsRefusedAndDeletingAsksFirst) {
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"broken"}));
   EXPECT_EQ(GetCurAccount(), nullptr);
   EXPECT_EQ(Caption(Control("SELECTIDMENU", "IDC_STATIC_TOTALMISSIONCLEARTIME")), "");
+}
+
+// Every mission box of the UI script, shown or not: its caption ("00.MIST
+// OF WAR", "06.INFILTRATION", ...) is drawn inside the box, clear of its
+// frame, so the side-by-side branch boxes never run into each other.
+TEST_F(Pilot, EveryMissionCaptionFitsItsBox) {
+  ASSERT_TRUE(CreateAccount("kim"));
+  ASSERT_TRUE(SetAccount("kim"));
+  ASSERT_TRUE(GUI_NextDialog("SELECTMISSIONMENU"));
+  const std::vector<std::string> ids = {
+      "00", "01", "02", "03", "04", "05BOX11", "05BOX12", "05BOX21", "05BOX22", "06BOX11", "06BOX12",
+      "06BOX21", "06BOX22", "07BOX11", "07BOX12", "07BOX21", "07BOX22", "08", "09", "10", "11", "12"};
+  for (const std::string& n : ids) {
+    const std::string id = "IDC_BUTTON_MISSION" + n + (n.size() == 2 ? "BOX" : "");
+    auto* box = dynamic_cast<CGUI_SkinPushButton*>(Control("SELECTMISSIONMENU", id.c_str()));
+    ASSERT_NE(box, nullptr) << id;
+    ASSERT_NE(box->Caption().GetText(), nullptr) << id;
+    float r[4];
+    box->GetRegion(r);
+    int w = 0, h = 0;
+    box->Caption().GetText()->GetTextMetric(&w, &h);
+    EXPECT_GT(w, 0) << id;
+    // Two pixels of frame on each side.
+    EXPECT_LE(w + 4, static_cast<int>(r[2] * 800)) << id << ": " << Caption(box);
+  }
 }
 
 // A new pilot sees the first mission only; its click shows the briefing

@@ -572,6 +572,31 @@ TEST_F(NetSession, ServerMessagesActOnTheClientsCharacters) {
   DestroyAllEventScript();
 }
 
+// A player whose own robot is out of the arena when the match ends
+// (destroyed and gone, or not yet spawned) controls no robot under the
+// game-over table: no robot input, no crosshair, as when its robot stands.
+TEST_F(NetSession, AtTheFinaleAPlayerWhoseRobotIsGoneControlsNoRobot) {
+  ASSERT_TRUE(RunUntil([] {
+    CC_Character* own = Client_GetClientChr(0);
+    return own && own->m_created && NET_GR_client;
+  }));
+  nettest::BindBareRobots();
+  CHARACTER* own = Client_GetClientChr(0)->m_pCharacter;
+  ASSERT_NE(own, nullptr);
+  // The player controlled its robot until the robot was destroyed and left
+  // the arena.
+  pControlCharacter = own;
+  own->shown = 0;
+  bSceneActive = 1;
+  ASSERT_EQ(server_manager->Write_Finale(), 1);
+  ASSERT_TRUE(RunUntil([] { return Client_GetClientMsg(0)->m_bFinale; }));
+  bSceneActive = 0;
+  EXPECT_EQ(pControlCharacter, nullptr);
+  EXPECT_NE(GetFollowedCharacter(), own) << "a robot out of the arena is not followed";
+  pControlCharacter = nullptr;
+  DestroyAllEventScript();
+}
+
 // A remote player who enters play is told which items are there (message
 // 63 with every present item) and where each playing robot stands (a spawn
 // at its position).

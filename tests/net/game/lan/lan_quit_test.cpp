@@ -1,0 +1,131 @@
+// Every way out of a running LAN match ends the program in order with
+// status 0, for the joined player and for the host: the pause menu's EXIT
+// GAME and YES, SIGTERM, SIGINT (Ctrl+C in the terminal) and the window's
+// close request. Two real programs on two machines of one LAN (two network
+// namespaces); each case plays one match: the guest leaves first by one way
+// while the host's game runs on, then the host by another, so that four
+// matches cover every way on both sides.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <ostream>
+#include <string>
+
+#include "tests/game/shell/gameprocess.h"
+#include "tests/game/shell/gamewindow.h"
+#include "tests/game/shell/matchwindow.h"
+#include "tests/net/game/lan/lanplayer.h"
+#include "tests/net/game/lan/netns.h"
+#include "tests/patience.h"
+
+namespace {
+
+using namespace lantest;
+
+enum class Way { kExitGame, kSigterm, kSigint, kCloseWindow };
+
+struct Case {
+  Way guest, host;
+  const char* name;
+};
+
+// The case's name in test listings (not the bytes of its pointer).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// The room's second row: the guest's ready mark.
+constexpr double kSecondRowReady[4] = {0.600, 0.210, 0.635, 0.250};
+
+class LanQuitting : public testing::TestWithParam<Case> {
+ protected:
+  std::string Shot(const char* side, const char* what) const {
+    return std::string("lan_quit_") + GetParam().name + "_" + side + "_" + what + ".png";
+  }
+
+  // The player leaves the match by the way; true once the program is told
+  // (for EXIT GAME: once YES was taken).
+  bool Quit(CPlayer& p, Way way, const char* side) {
+    switch (way) {
+      case Way::kExitGame: {
+        if (gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) return p.Failed(Shot(side, "no_arena"));
+        gamewindow::SLeftMatch left = gamewindow::ExitGameFromMatch(p.x, p.game);
+        if (left.pause.width == 0) return p.Failed(Shot(side, "no_pause_menu"));
+        if (left.question.width == 0) return p.Failed(Shot(side, "no_question"));
+        gamewindow::Save(left.question, Shot(side, "question").c_str());
+        return true;
+      }
+      case Way::kSigterm:
+        p.game.Signal(SIGTERM);
+        return true;
+      case Way::kSigint:
+        p.game.Signal(SIGINT);
+        return true;
+      case Way::kCloseWindow:
+        return p.x.Close("Quarn") || p.Failed(Shot(side, "no_window"));
+    }
+    return false;
+  }
+
+  static void ExpectEndedInOrder(CPlayer& p) {
+    EXPECT_EQ(p.game.WaitExit(quarntest::Patience(gameprocess::kExitSeconds)), 0) << p.Story();
+    gameprocess::ExpectInOrder(p.game.Log(), {"release all game data", "release precache",
+                                              "--- Velko3D system has been released successfully ---"});
+  }
+};
+
+TEST_P(LanQuitting, BothSidesEndInOrderWithStatusZero) {
+  const Case& c = GetParam();
+  CNamespacePair net;
+  if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
+  const std::string host = std::string("lan_quit_") + c.name + "_host", guest = std::string("lan_quit_") + c.name + "_guest";
+  CPlayer a(host.c_str(), "HOSTA"), b(guest.c_str(), "GUEST");
+
+  // A hosts, B joins from its server list and is ready, A starts.
+  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
+  ASSERT_TRUE(a.ToCreateMenu(host)) << a.game.Log();
+  xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
+  ASSERT_GT(room.width, 0) << a.game.Log();
+  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
+  ASSERT_TRUE(b.JoinFirstGame(guest, room)) << "B did not reach the room\nB: " << b.Story() << "\nA: " << a.Story();
+  ASSERT_GT(b.ClickUntil(kRoomStart[0], kRoomStart[1],
+                         [](const xscreen::Image& s) { return ReadyGreen(s, kSecondRowReady) > 15; })
+                .width,
+            0)
+      << b.Story();
+  ASSERT_GT(gamewindow::WaitForScreen(
+                a.x, a.game, [](const xscreen::Image& s) { return ReadyGreen(s, kSecondRowReady) > 15; },
+                quarntest::Patience(60))
+                .width,
+            0)
+      << a.Story();
+  a.x.Click(static_cast<int>(kRoomStart[0] * kW), static_cast<int>(kRoomStart[1] * kH));
+
+  // Both in the match: its opening score table.
+  xscreen::Image matchA = gamewindow::WaitForScreen(a.x, a.game, ScoreTableShown, quarntest::Patience(120));
+  if (matchA.width == 0) a.Failed(Shot("host", "no_match"));
+  ASSERT_GT(matchA.width, 0) << a.Story();
+  xscreen::Image matchB = gamewindow::WaitForScreen(b.x, b.game, ScoreTableShown, quarntest::Patience(120));
+  if (matchB.width == 0) b.Failed(Shot("guest", "no_match"));
+  ASSERT_GT(matchB.width, 0) << b.Story();
+  gamewindow::Save(matchB, Shot("guest", "match").c_str());
+
+  // The guest leaves; the host's match goes on without it.
+  ASSERT_TRUE(Quit(b, c.guest, "guest")) << b.Story();
+  ExpectEndedInOrder(b);
+  EXPECT_TRUE(a.game.Running()) << a.Story();
+  gamewindow::Save(a.x.Capture(), Shot("host", "match").c_str());
+
+  // Then the host, its server and its own player still running.
+  ASSERT_TRUE(Quit(a, c.host, "host")) << a.Story();
+  ExpectEndedInOrder(a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, LanQuitting,
+    testing::Values(Case{Way::kSigterm, Way::kExitGame, "guest_sigterm_host_exitgame"},
+                    Case{Way::kExitGame, Way::kSigterm, "guest_exitgame_host_sigterm"},
+                    Case{Way::kCloseWindow, Way::kSigint, "guest_close_host_sigint"},
+                    Case{Way::kSigint, Way::kCloseWindow, "guest_sigint_host_close"}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
