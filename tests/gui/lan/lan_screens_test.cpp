@@ -249,7 +249,7 @@ void JoinFrame(plat::FakeClock* clock) {
 
 // A join to an address where nobody answers: the box counts each new try
 // with a dot behind "Connecting to Host", and after the sixth time-out the
-// join gives up, closes the box and ends the game.
+// join gives up, ends the game and says so in a box of its own.
 TEST_F(LanScreens, AJoinNobodyAnswersCountsItsTriesInTheBox) {
   plat::FakeClock clock(1000);
   plat::ScopedClock installed(&clock);
@@ -272,8 +272,8 @@ TEST_F(LanScreens, AJoinNobodyAnswersCountsItsTriesInTheBox) {
   EXPECT_FALSE(NET_bInitialized) << "the join did not give up";
   EXPECT_EQ(shown, (std::vector<std::string>{"Connecting to Host", "Connecting to Host.", "Connecting to Host..",
                                              "Connecting to Host...", "Connecting to Host....",
-                                             "Connecting to Host....."}));
-  EXPECT_EQ(MessageBoxText(), "") << "the box stayed after the join gave up";
+                                             "Connecting to Host.....", "Cannot connect to Host."}));
+  EXPECT_EQ(MessageBoxText(), "Cannot connect to Host.") << "the player is not told the join gave up";
   bServerSystem = 1;
 }
 
