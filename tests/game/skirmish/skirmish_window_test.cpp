@@ -138,6 +138,13 @@ TEST(SkirmishWindow, TheChosenEquipmentIsCarriedIntoTheMatchAndLeavingReturnsToT
 
   xscreen::Image room = s.ClickToNextScreen(kCreate);
   ASSERT_GT(room.width, 0) << s.game.Log();
+  // The room holds the player in its first row, marked ready. (A message
+  // box, as when the game's port is taken, dims the title as well.)
+  room = gamewindow::WaitForScreen(
+      s.x, s.game, [](const xscreen::Image& i) { return gamewindow::RoomReadyMarkLit(i, 1); },
+      quarntest::Patience(60));
+  if (room.width == 0) gamewindow::Save(s.x.Capture(), "skirmish_failed.png");
+  ASSERT_GT(room.width, 0) << "no game room with the player in it\n" << s.game.Log();
 
   // A computer player in the second place.
   s.Click(kSecondSlot);
