@@ -169,7 +169,9 @@ stop_spinners
 python3 - "$logs" "$ran" "${all_tests[@]}" <<'EOF'
 import re, sys
 logs, rounds, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-line = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (\S+) \.*\s*(\*\*\*)?(\S+)")
+# A name may hold spaces (a parameterised case's "# GetParam() = ...");
+# dots fill the gap to the status.
+line = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (.*?) \.+\s*(\*\*\*)?(\S+)")
 runs = {n: 0 for n in names}
 fails = {n: 0 for n in names}
 skips = {n: 0 for n in names}
