@@ -3,16 +3,22 @@
 # tree again and again on a few cores with busy loops beside them, and prints
 # how often each test failed:
 #
-#   tests/tools/stress.sh [-n rounds] [-c cores] [-b busy loops] [-j jobs]
-#                         [-R regex] [-E regex] [-o log folder] <build folder>
+#   tests/tools/stress.sh [-n rounds] [-c cores | -P processors] [-b busy loops]
+#                         [-j jobs] [-R regex] [-E regex] [-o log folder] [-t]
+#                         <build folder>
 #
 #   -n  rounds: each test runs this many times (10)
 #   -c  the tests and the busy loops are held to the first <cores> processors
 #       with taskset (2)
+#   -P  the processors to hold them to instead, as a taskset list ("2-3",
+#       "4,6"): two runs on separate processors can go on side by side
+#       (give each its own -o when they share a build folder)
 #   -b  processes that only spin, beside the tests on the same processors (2)
 #   -j  tests ctest runs at once (the number of cores)
 #   -R, -E  only the tests whose names match, or do not match, the regex
 #   -o  where each round's ctest output is kept (<build>/stress)
+#   -t  run nothing: print the table of the rounds already finished in the
+#       log folder (of a run that is still going, too)
 #
 # To end early, make the file <log folder>/stop: no further round starts,
 # and the table covers the rounds that ran.
@@ -28,17 +34,19 @@
 # The exit status is 1 when any test failed in any round.
 set -uo pipefail
 
-rounds=10 cores=2 busy=2 jobs= include= exclude= logs=
-usage() { sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
-while getopts "n:c:b:j:R:E:o:h" opt; do
+rounds=10 cores=2 busy=2 jobs= include= exclude= logs= cpus= table_only=
+usage() { sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+while getopts "n:c:P:b:j:R:E:o:th" opt; do
   case $opt in
     n) rounds=$OPTARG ;;
     c) cores=$OPTARG ;;
+    P) cpus=$OPTARG ;;
     b) busy=$OPTARG ;;
     j) jobs=$OPTARG ;;
     R) include=$OPTARG ;;
     E) exclude=$OPTARG ;;
     o) logs=$OPTARG ;;
+    t) table_only=1 ;;
     *) usage ;;
   esac
 done
@@ -50,12 +58,31 @@ for n in "$rounds" "$cores" "$busy"; do
   [[ $n =~ ^[0-9]+$ ]] || usage
 done
 [ "$cores" -ge 1 ] && [ "$rounds" -ge 1 ] || usage
+if [ -n "$cpus" ]; then
+  # A list of processor numbers and ranges; the cores are as many as it names.
+  [[ $cpus =~ ^[0-9]+(-[0-9]+)?(,[0-9]+(-[0-9]+)?)*$ ]] || usage
+  cores=$(python3 -c '
+import sys
+n = set()
+for part in sys.argv[1].split(","):
+    a, _, b = part.partition("-")
+    n.update(range(int(a), int(b or a) + 1))
+print(len(n))
+' "$cpus")
+  [ "$cores" -ge 1 ] || usage
+  taskset -c "$cpus" true || { echo "stress.sh: processors $cpus cannot be used here" >&2; exit 2; }
+else
+  cpus="0-$((cores - 1))"
+fi
 jobs=${jobs:-$cores}
 logs=${logs:-$build/stress}
-mkdir -p "$logs"
-rm -f "$logs/stop" "$logs"/round-*.log
 lock=${QUARN_LAN_LOCK:-/tmp/quarn-lan.lock}
-cpus="0-$((cores - 1))"
+# The last line of a round's log once the round is over.
+finished="stress: round finished"
+if [ -z "$table_only" ]; then
+  mkdir -p "$logs"
+  rm -f "$logs/stop" "$logs"/round-*.log
+fi
 
 # The busy loops: plain shells that spin on the same processors as the
 # tests, stopped (by their own process ids) when the script ends.
@@ -67,6 +94,7 @@ stop_spinners() {
 }
 trap 'stop_spinners; exit 130' INT TERM
 trap stop_spinners EXIT
+[ -n "$table_only" ] && busy=0
 for ((i = 0; i < busy; ++i)); do
   taskset -c "$cpus" sh -c 'while :; do :; done' &
   spinners+=($!)
@@ -100,9 +128,18 @@ print("^(" + "|".join(re.escape(n) for n in sys.argv[1:]) + ")$")
 lan_regex=
 [ ${#lan_tests[@]} -gt 0 ] && lan_regex=$(exact_regex "${lan_tests[@]}")
 
-echo "stress: ${#all_tests[@]} tests (${#lan_tests[@]} LAN), $rounds rounds, $cores cores, $busy busy loops, $jobs at once"
-echo "stress: each round's output in $logs/round-<n>.log"
-ran=0
+if [ -n "$table_only" ]; then
+  ran=0
+  while [ "$ran" -lt "$rounds" ] && grep -qxF "$finished" "$logs/round-$((ran + 1)).log" 2>/dev/null; do
+    ran=$((ran + 1))
+  done
+  rounds=0
+  echo "stress: $ran finished rounds in $logs"
+else
+  ran=0
+  echo "stress: ${#all_tests[@]} tests (${#lan_tests[@]} LAN), $rounds rounds, $cores cores (processors $cpus), $busy busy loops, $jobs at once"
+  echo "stress: each round's output in $logs/round-<n>.log"
+fi
 for ((round = 1; round <= rounds; ++round)); do
   [ -e "$logs/stop" ] && break
   log=$logs/round-$round.log
@@ -120,6 +157,7 @@ for ((round = 1; round <= rounds; ++round)); do
   else
     (cd "$build" && taskset -c "$cpus" ctest "${args[@]}") >>"$log" 2>&1
   fi
+  echo "$finished" >>"$log"
   failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$log" | head -1)
   echo "stress: round $round/$rounds took $(($(date +%s) - start)) s, $failed not passed"
   ran=$round
@@ -131,7 +169,9 @@ stop_spinners
 python3 - "$logs" "$ran" "${all_tests[@]}" <<'EOF'
 import re, sys
 logs, rounds, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-line = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (\S+) \.*\s*(\*\*\*)?(\S+)")
+# A name may hold spaces (a parameterised case's "# GetParam() = ...");
+# dots fill the gap to the status.
+line = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (.*?) \.+\s*(\*\*\*)?(\S+)")
 runs = {n: 0 for n in names}
 fails = {n: 0 for n in names}
 skips = {n: 0 for n in names}

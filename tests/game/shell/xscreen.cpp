@@ -257,6 +257,12 @@ bool Server::WaitForFrames(int frames, bool pointer) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(m_display, game, &a)) return true;
   const long whole = static_cast<long>(a.width) * a.height;
+  // The window's end is told as an event: a program that ends, or starts
+  // again in its place, destroys it, and asking for the window now and then
+  // misses that once a new program's window has the same id (the server
+  // gives a new client the ids of the one that left).
+  const long mask = a.your_event_mask;
+  XSelectInput(m_display, game, mask | StructureNotifyMask);
   // Made now, after the input step reached the server: everything it
   // reports was drawn after the step.
   Damage damage = XDamageCreate(m_display, game, XDamageReportRawRectangles);
@@ -272,8 +278,9 @@ bool Server::WaitForFrames(int frames, bool pointer) {
   // rectangles would be the server's own pointer or a box over the window.
   long drawn = 0;
   int counted = 0;
+  bool destroyed = false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kFrameSeconds);
-  while (counted < frames && std::chrono::steady_clock::now() < end) {
+  while (counted < frames && !destroyed && std::chrono::steady_clock::now() < end) {
     if (!XPending(m_display)) {
       pollfd p{ConnectionNumber(m_display), POLLIN, 0};
       ::poll(&p, 1, 200);
@@ -283,6 +290,7 @@ bool Server::WaitForFrames(int frames, bool pointer) {
     }
     XEvent e;
     XNextEvent(m_display, &e);
+    if (e.type == DestroyNotify && e.xdestroywindow.window == game) destroyed = true;
     if (e.type != m_damageEvent + XDamageNotify) continue;
     const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
     drawn += static_cast<long>(d.area.width) * d.area.height;
@@ -292,8 +300,16 @@ bool Server::WaitForFrames(int frames, bool pointer) {
     }
   }
   XDamageDestroy(m_display, damage);
+  if (!destroyed) XSelectInput(m_display, game, mask);
   XSync(m_display, False);
   drop();
+  XEvent e;
+  while (XCheckWindowEvent(m_display, game, StructureNotifyMask, &e)) {
+  }
+  if (destroyed) {
+    std::fprintf(stderr, "the game's window closed after an input step (%d of %d frames drawn)\n", counted, frames);
+    return false;
+  }
   if (counted < frames)
     std::fprintf(stderr,
                  "the game's window drew %d of %d frames within %.0f s after an input step (it stopped drawing or "

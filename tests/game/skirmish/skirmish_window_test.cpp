@@ -131,6 +131,14 @@ class Skirmish {
     xscreen::Image room = ClickToNextScreen(kCreate);
     EXPECT_GT(room.width, 0) << game.Log();
     if (room.width == 0) return false;
+    // The room holds the player in its first row, marked ready. (A message
+    // box, as when the game's port is taken, dims the title as well.)
+    room = gamewindow::WaitForScreen(
+        x, game, [](const xscreen::Image& i) { return gamewindow::RoomReadyMarkLit(i, 1); }, quarntest::Patience(60));
+    if (room.width == 0) gamewindow::Save(x.Capture(), "skirmish_failed.png");
+    EXPECT_GT(room.width, 0) << "no game room with the player in it\n" << game.Log();
+    if (room.width == 0) return false;
+    // A computer player in the second place.
     Click(kSecondSlot);
     EXPECT_TRUE(game.WaitForFile("log.txt", "COM1", quarntest::Patience(60))) << game.Log();
     // START refuses until the server holds the computer player ready.

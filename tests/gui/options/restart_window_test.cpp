@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -85,18 +86,24 @@ TEST(GraphicsRestart, TheRestartTakesThePlaceOfTheProgram) {
             0)
       << "no question\n" << game.Log();
   Save(x.Capture(), "restart_question.png");
+  // The log's first line holds the time its program started.
+  auto firstLine = [](const std::string& log) { return log.substr(0, log.find('\n')); };
+  const std::string started = firstLine(game.Log());
   gamewindow::ClickAt(x, 0.38, 0.635);
-  ASSERT_TRUE(game.WaitForLog("--- Velko3D system has been released successfully ---")) << game.Log();
-  // The new program rewrites the log from its start on, in the same process.
-  bool restarted = false;
+  // The program releases the system and ends; the new program rewrites the
+  // log from its start on, in the same process. (The release line is seen
+  // unless the new program's log came before the next look.)
+  bool released = false, restarted = false;
   for (int i = 0; i < 6000 && !restarted && game.Running(); ++i) {
     std::string log = game.Log();
+    released = released || log.find("--- Velko3D system has been released successfully ---") != std::string::npos;
     restarted = log.find("Initializing game data") != std::string::npos &&
-                log.find("released successfully") == std::string::npos;
+                log.find("released successfully") == std::string::npos && firstLine(log) != started;
     if (!restarted) usleep(20000);
   }
   ASSERT_TRUE(restarted) << "the program ended (status " << game.exitStatus << ") instead of starting again\n"
                          << game.Log() << game.Terminal();
+  if (!released) std::printf("the new program's log replaced the old one before its release line was read\n");
   ASSERT_TRUE(game.WaitForLog("Movie : movie\\wemba.mpg (")) << game.Log();
   ASSERT_TRUE(x.WaitForWindow("Quarn", gameprocess::kStartSeconds));
   ASSERT_TRUE(x.Close("Quarn"));
