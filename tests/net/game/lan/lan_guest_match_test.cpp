@@ -1,7 +1,8 @@
 // A last-man-standing match on two LAN machines as the joined player sees
-// it. A hosts with two lives each, a five-minute time limit and robots of
-// 30 armour and no shield (so that the match sees deaths soon), turns
-// three rows of its room into computer players, B joins; A's player stays
+// it. A hosts with two lives each, a six-minute time limit and robots of
+// 30 armour and no shield (so that the match sees deaths soon), turns five
+// rows of its room into computer players (enough of them stay in to put B
+// out), B joins; A's player stays
 // at the opening score table, B's player spawns and stands on open floor,
 // where the host's computer players find it. On B's screen: the computer
 // players' names float over their robots; B's armour number falls as the
@@ -80,6 +81,19 @@ int PromptPixels(const xscreen::Image& s) {
   return gamewindow::CountIn(s, kPrompt[0], kPrompt[1], kPrompt[2], kPrompt[3], IsBright);
 }
 
+// B's player goes down to open floor, where the computer players reach
+// it, and the console closes again; the arena then, or a picture of width
+// 0.
+xscreen::Image PutOnFloor(CPlayer& b) {
+  if (!OpenConsole(b)) return {};
+  gamewindow::Type(b.x, "setposition -5 1.5 10");
+  b.x.Key(XK_Return);
+  b.x.Key(XK_Escape);
+  return gamewindow::WaitForScreen(
+      b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s); },
+      quarntest::Patience(30));
+}
+
 // How often B's player is reported destroyed in A's log, by another robot
 // or by its own weapon (B's program does not report its own player's
 // deaths).
@@ -108,7 +122,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   CNamespacePair net;
   if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
   CPlayer a("lan_lms_host", "HOSTA"), b("lan_lms_guest", "GUEST", true);
-  HostJoinAndStart(net, a, b, "lan_lms", 3, [&] {
+  HostJoinAndStart(net, a, b, "lan_lms", 5, [&] {
     // DEATH MATCH, TEAM DEATH MATCH, LASTMAN STANDING.
     for (int click = 0; click < 2; ++click) {
       xscreen::Image before = a.x.Capture();
@@ -122,22 +136,15 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
           << "the game type did not change";
     }
     ASSERT_TRUE(TypeIntoEdit(a, kFragEdit, "2")) << "the life limit did not change";
-    ASSERT_TRUE(TypeIntoEdit(a, kTimeEdit, "5")) << "the time limit did not change";
+    ASSERT_TRUE(TypeIntoEdit(a, kTimeEdit, "6")) << "the time limit did not change";
     ASSERT_TRUE(TypeIntoEdit(a, kArmourEdit, "30")) << "the armour did not change";
     ASSERT_TRUE(TypeIntoEdit(a, kShieldEdit, "0")) << "the shield did not change";
   });
   if (HasFatalFailure()) return;
+  // B was told who was there before it.
+  EXPECT_NE(b.game.Log().find("chat : Player  HOSTA is already in the game."), std::string::npos) << b.game.Log();
   ASSERT_TRUE(b.Spawn("lan_lms_guest")) << b.Story();
-
-  // B's player goes down to open floor, where the computer players reach
-  // it, and the console closes again.
-  ASSERT_TRUE(OpenConsole(b)) << b.Story();
-  gamewindow::Type(b.x, "setposition -5 1.5 10");
-  b.x.Key(XK_Return);
-  b.x.Key(XK_Escape);
-  xscreen::Image full = gamewindow::WaitForScreen(
-      b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s); },
-      quarntest::Patience(30));
+  xscreen::Image full = PutOnFloor(b);
   ASSERT_GT(full.width, 0) << b.Story();
   gamewindow::Save(full, "lan_lms_guest_full_armour.png");
 
@@ -173,6 +180,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
     gamewindow::Save(back, "lan_lms_guest_respawned_without_key.png");
   else
     ASSERT_TRUE(b.Spawn("lan_lms_guest_respawn_by_key")) << b.Story();
+  ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
 
   // The second death puts B out. Its prompt offers to follow another
   // player; a key follows one, and the prompt names it.
