@@ -16,7 +16,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,10 +77,19 @@ struct SLabelWatch {
     last = label;
   }
 };
-// Bright text on the prompt line.
-bool IsBright(std::uint32_t c) { return (c >> 16 & 0xFF) > 170 && (c >> 8 & 0xFF) > 170; }
+// The prompt's light text (grey while it fades in) over the dark arena.
+bool IsBright(std::uint32_t c) { return (c >> 16 & 0xFF) > 110 && (c >> 8 & 0xFF) > 110 && (c & 0xFF) > 110; }
 int PromptPixels(const xscreen::Image& s) {
   return gamewindow::CountIn(s, kPrompt[0], kPrompt[1], kPrompt[2], kPrompt[3], IsBright);
+}
+// How wide the prompt's text is (pixels from its first to its last light
+// column): another text, whatever its fading.
+int PromptWidth(const xscreen::Image& s) {
+  int first = kW, last = -1;
+  for (int y = static_cast<int>(kPrompt[1] * kH); y < static_cast<int>(kPrompt[3] * kH); ++y)
+    for (int x = static_cast<int>(kPrompt[0] * kW); x < static_cast<int>(kPrompt[2] * kW); ++x)
+      if (IsBright(s.At(x, y))) first = std::min(first, x), last = std::max(last, x);
+  return last < first ? 0 : last - first;
 }
 
 // B's player goes down to open floor, where the computer players reach
@@ -183,7 +194,8 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
 
   // The second death puts B out. Its prompt offers to follow another
-  // player; a key follows one, and the prompt names it.
+  // player; a key follows one, and the prompt names it ("Following COM3
+  // ...", a shorter line).
   ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a) >= 2; }, 240, a, b, watch))
       << "B's player was not destroyed again\n"
       << a.game.Log();
@@ -199,7 +211,8 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
     following = gamewindow::WaitForScreen(
         b.x, b.game,
         [&](const xscreen::Image& s) {
-          return PromptPixels(s) > 40 && Changed(s, offered, kPrompt[0], kPrompt[1], kPrompt[2], kPrompt[3]) > 40;
+          int width = PromptWidth(s);
+          return width > 20 && std::abs(width - PromptWidth(offered)) > 30;
         },
         quarntest::Patience(5));
     b.x.KeyDown(XK_space, false);
