@@ -77,19 +77,31 @@ struct SLabelWatch {
     last = label;
   }
 };
-// The prompt's light text (grey while it fades in) over the dark arena.
-bool IsBright(std::uint32_t c) { return (c >> 16 & 0xFF) > 110 && (c >> 8 & 0xFF) > 110 && (c & 0xFF) > 110; }
-int PromptPixels(const xscreen::Image& s) {
-  return gamewindow::CountIn(s, kPrompt[0], kPrompt[1], kPrompt[2], kPrompt[3], IsBright);
+// The prompt's text: the score table darkens the arena behind it, and the
+// prompt is drawn a little lighter, in strokes lighter than what lies two
+// pixels above and below them or left and right of them.
+int Light(const xscreen::Image& s, int x, int y) {
+  std::uint32_t c = s.At(x, y);
+  return static_cast<int>((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3;
 }
-// How wide the prompt's text is (pixels from its first to its last light
-// column): another text, whatever its fading.
-int PromptWidth(const xscreen::Image& s) {
+bool IsPromptStroke(const xscreen::Image& s, int x, int y) {
+  int v = Light(s, x, y);
+  return (v - Light(s, x, y - 2) > 12 && v - Light(s, x, y + 2) > 12) ||
+         (v - Light(s, x - 2, y) > 12 && v - Light(s, x + 2, y) > 12);
+}
+// The prompt's stroke pixels, and how wide its text is (from its first to
+// its last stroke column): another text, whatever its fading.
+struct SPrompt {
+  int pixels = 0, width = 0;
+};
+SPrompt Prompt(const xscreen::Image& s) {
+  SPrompt p;
   int first = kW, last = -1;
   for (int y = static_cast<int>(kPrompt[1] * kH); y < static_cast<int>(kPrompt[3] * kH); ++y)
     for (int x = static_cast<int>(kPrompt[0] * kW); x < static_cast<int>(kPrompt[2] * kW); ++x)
-      if (IsBright(s.At(x, y))) first = std::min(first, x), last = std::max(last, x);
-  return last < first ? 0 : last - first;
+      if (IsPromptStroke(s, x, y)) ++p.pixels, first = std::min(first, x), last = std::max(last, x);
+  p.width = last < first ? 0 : last - first;
+  return p;
 }
 
 // B's player goes down to open floor, where the computer players reach
@@ -200,7 +212,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
       << "B's player was not destroyed again\n"
       << a.game.Log();
   xscreen::Image offered = gamewindow::WaitForScreen(
-      b.x, b.game, [](const xscreen::Image& s) { return ScoreTableShown(s) && PromptPixels(s) > 40; },
+      b.x, b.game, [](const xscreen::Image& s) { return ScoreTableShown(s) && Prompt(s).pixels > 40; },
       quarntest::Patience(30));
   if (offered.width == 0) b.Failed("lan_lms_guest_no_follow_prompt.png");
   ASSERT_GT(offered.width, 0) << b.Story();
@@ -211,8 +223,8 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
     following = gamewindow::WaitForScreen(
         b.x, b.game,
         [&](const xscreen::Image& s) {
-          int width = PromptWidth(s);
-          return width > 20 && std::abs(width - PromptWidth(offered)) > 30;
+          SPrompt now = Prompt(s);
+          return now.pixels > 40 && std::abs(now.width - Prompt(offered).width) > 30;
         },
         quarntest::Patience(5));
     b.x.KeyDown(XK_space, false);
