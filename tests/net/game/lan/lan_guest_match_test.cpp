@@ -1,6 +1,7 @@
 // A last-man-standing match on two LAN machines as the joined player sees
 // it. A hosts with two lives each, a six-minute time limit and robots of
-// 30 armour and no shield (so that the match sees deaths soon), turns five
+// 60 armour and no shield (so that the match sees deaths soon, and a hit
+// robot lives long enough for its armour number to be seen), turns five
 // rows of its room into computer players (enough of them stay in to put B
 // out), B joins; A's player stays
 // at the opening score table, B's player spawns and stands on open floor,
@@ -160,7 +161,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
     }
     ASSERT_TRUE(TypeIntoEdit(a, kFragEdit, "2")) << "the life limit did not change";
     ASSERT_TRUE(TypeIntoEdit(a, kTimeEdit, "6")) << "the time limit did not change";
-    ASSERT_TRUE(TypeIntoEdit(a, kArmourEdit, "30")) << "the armour did not change";
+    ASSERT_TRUE(TypeIntoEdit(a, kArmourEdit, "60")) << "the armour did not change";
     ASSERT_TRUE(TypeIntoEdit(a, kShieldEdit, "0")) << "the shield did not change";
   });
   if (HasFatalFailure()) return;
