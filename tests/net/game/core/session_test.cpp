@@ -284,6 +284,48 @@ TEST_F(NetSession, AdmissionRefusesWrongVersionsRemoteComputerPlayersAndStaleGam
   ASSERT_TRUE(RunUntil([&] { return current.Accepted(); }, &current));
 }
 
+// A banned address is turned away whatever its port, a room whose slots
+// are all taken answers "full", and a closed room that has started answers
+// "already started"; none of them keeps a place on the server.
+TEST_F(NetSession, AdmissionTurnsAwayABannedAddressAFullRoomAndAStartedClosedRoom) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  auto players = [] {
+    int n = 0;
+    for (int s = 0; s < 8; ++s) n += server_manager->GetPlayer(s) != nullptr;
+    return n;
+  };
+  {
+    SPeer banned(port, server_guid, 13, 1, "BANNED");
+    ASSERT_TRUE(RunUntil([&] { return banned.Accepted(); }, &banned));
+    ASSERT_EQ(server_manager->BanClient(banned.slot), 1);
+  }
+  ASSERT_TRUE(RunUntil([&] { return players() == 1; }));
+  {
+    SPeer again(port, server_guid, 13, 1, "AGAIN");
+    ASSERT_TRUE(RunUntil([&] { return !again.client->instants.empty(); }, &again));
+    EXPECT_EQ(again.client->instants[0], (std::vector<BYTE>{NET_INSTANT_BANNED}));
+    EXPECT_EQ(players(), 1);
+  }
+  server_manager->m_BanList.clear();
+
+  for (int s = 1; s < 8; ++s) Server_AddBot(s);
+  ASSERT_TRUE(RunUntil([&] { return players() == 8; }));
+  {
+    SPeer ninth(port, server_guid, 13, 1, "NINTH");
+    ASSERT_TRUE(RunUntil([&] { return !ninth.client->instants.empty(); }, &ninth));
+    EXPECT_EQ(ninth.client->instants[0], (std::vector<BYTE>{NET_INSTANT_REJECT, NET_REJECT_FULL}));
+  }
+  for (int s = 2; s < 8; ++s) Server_RemoveBot(s);
+  ASSERT_TRUE(RunUntil([&] { return players() == 2 && ServerState(1) == CS_READY; }));
+
+  server_manager->m_ServerInfo.byOpen = 0;
+  ASSERT_EQ(server_manager->Write_Start(), 1);
+  SPeer late(port, server_guid, 13, 1, "LATE");
+  ASSERT_TRUE(RunUntil([&] { return !late.client->instants.empty(); }, &late));
+  EXPECT_EQ(late.client->instants[0], (std::vector<BYTE>{NET_INSTANT_REJECT, NET_REJECT_STARTED}));
+  EXPECT_EQ(players(), 2);
+}
+
 // A message the server cannot read is not applied, and nobody is dropped
 // for it: anybody can send a datagram in a player's name. The sender's next
 // message is read as usual.

@@ -27,6 +27,7 @@
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
+#include "tests/net/game/lan/lanmatch.h"
 #include "tests/net/game/lan/lanplayer.h"
 #include "tests/net/game/lan/netns.h"
 #include "tests/patience.h"
@@ -52,79 +53,9 @@ std::vector<std::map<int, Place>> Listed(const std::string& log) {
   return answers;
 }
 
-// The kill reports in a program's log ("chat : V was destroyed by  K."),
-// as (victim, killer) in their order. A program reports every kill but
-// that of its own player.
-std::vector<std::pair<std::string, std::string>> Kills(const std::string& log) {
-  static const std::regex line(R"(chat : (\S+) was destroyed by +(\S+)\.)");
-  std::vector<std::pair<std::string, std::string>> kills;
-  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) kills.emplace_back((*i)[1], (*i)[2]);
-  return kills;
-}
-
 // Waits until `text` is in the program's log.
 bool WaitForLogLine(CPlayer& p, const std::string& text, double seconds) {
   return p.game.WaitForLog(text, quarntest::Patience(seconds));
-}
-
-// A hosts a death match whose limits `limits` sets on the create menu, turns
-// `computers` rows (from row 3) into computer players, B joins and is
-// ready, A starts and both are in the match. Screenshots are named after
-// `name`.
-void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const std::string& name, int computers,
-                      const std::function<void()>& limits) {
-  const std::string host = name + "_host", guest = name + "_guest";
-  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
-  ASSERT_TRUE(a.ToCreateMenu(host)) << a.game.Log();
-  limits();
-  if (::testing::Test::HasFatalFailure()) return;
-  gamewindow::Save(a.x.Capture(), (host + "_createmenu_limits.png").c_str());
-  xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
-  ASSERT_GT(room.width, 0) << a.game.Log();
-
-  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
-  ASSERT_TRUE(b.JoinFirstGame(guest, room)) << "B: " << b.Story() << "\nA: " << a.Story();
-  double ready[4];
-  RowReady(2, ready);
-  auto lit = [&](const xscreen::Image& s) { return ReadyGreen(s, ready) > 15; };
-  ASSERT_GT(b.ClickUntil(kRoomStart[0], kRoomStart[1], lit).width, 0) << "B's ready mark did not light\n" << b.Story();
-  ASSERT_GT(gamewindow::WaitForScreen(a.x, a.game, lit, quarntest::Patience(60)).width, 0)
-      << "A did not see B ready\n"
-      << a.Story();
-  // Each computer player's ready mark lights on both screens.
-  for (int row = 3; row < 3 + computers; ++row) {
-    RowReady(row, ready);
-    ASSERT_GT(a.ClickUntil(0.0575, RowButtonY(row), lit).width, 0) << "no computer player in row " << row << "\n"
-                                                                   << a.Story();
-    ASSERT_GT(gamewindow::WaitForScreen(b.x, b.game, lit, quarntest::Patience(60)).width, 0)
-        << "B did not see the computer player of row " << row << "\n"
-        << b.Story();
-  }
-  gamewindow::Save(b.x.Capture(), (guest + "_room_computers.png").c_str());
-
-  // START: both leave the room and load the match.
-  xscreen::Image roomA = a.x.Capture(), roomB = b.x.Capture();
-  a.x.Click(static_cast<int>(kRoomStart[0] * kW), static_cast<int>(kRoomStart[1] * kH));
-  for (CPlayer* p : {&a, &b}) {
-    const xscreen::Image& before = p == &a ? roomA : roomB;
-    ASSERT_GT(gamewindow::WaitForScreen(
-                  p->x, p->game,
-                  [&](const xscreen::Image& s) { return Changed(s, before, 0.0, 0.0, 1.0, 0.12) > 3000; },
-                  quarntest::Patience(60))
-                  .width,
-              0)
-        << (p == &a ? "A" : "B") << " stayed in the room\n"
-        << p->Story();
-  }
-  // The players stay at the match's opening score table and leave the
-  // arena to the computer players, which spawn by themselves.
-  for (CPlayer* p : {&a, &b}) {
-    const std::string side = p == &a ? host : guest;
-    xscreen::Image table = gamewindow::WaitForScreen(p->x, p->game, ScoreTableShown, quarntest::Patience(120));
-    if (table.width == 0) p->Failed(side + "_match_table_missing.png");
-    ASSERT_GT(table.width, 0) << side << ": no match\n" << p->Story();
-    gamewindow::Save(table, (side + "_match_start.png").c_str());
-  }
 }
 
 // Asks "chrlist" in B's console and waits for a new answer with at least
@@ -193,17 +124,8 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   // host's records put them.
   ASSERT_TRUE(b.Spawn("lan_walk_guest")) << b.Story();
 
-  // B opens its console; the key is held again when the console does not
-  // show (a frame missed the key). Only then is anything typed: keys typed
-  // into the arena would drive the robot, and Return would open the chat
-  // line, which takes every key after it.
-  bool console = false;
-  const auto opening = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
-  while (!console && std::chrono::steady_clock::now() < opening && b.game.Running()) {
-    b.x.KeyDown(XK_grave, true);
-    console = gamewindow::WaitForScreen(b.x, b.game, gamewindow::ConsoleShown, quarntest::Patience(5)).width > 0;
-    b.x.KeyDown(XK_grave, false);
-  }
+  // B opens its console.
+  bool console = OpenConsole(b);
   if (!console) gamewindow::Save(b.x.Capture(), "lan_walk_guest_no_console.png");
   ASSERT_TRUE(console) << b.Story();
   // It lists the five robots as it knows them; a robot it has not heard of

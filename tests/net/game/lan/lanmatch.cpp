@@ -1,0 +1,104 @@
+#include "tests/net/game/lan/lanmatch.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "tests/game/shell/gamewindow.h"
+#include "tests/patience.h"
+
+namespace lantest {
+
+void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const std::string& name, int computers,
+                      const std::function<void()>& settings) {
+  const std::string host = name + "_host", guest = name + "_guest";
+  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
+  ASSERT_TRUE(a.ToCreateMenu(host)) << a.game.Log();
+  settings();
+  if (::testing::Test::HasFatalFailure()) return;
+  gamewindow::Save(a.x.Capture(), (host + "_createmenu_limits.png").c_str());
+  xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
+  ASSERT_GT(room.width, 0) << a.game.Log();
+
+  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
+  ASSERT_TRUE(b.JoinFirstGame(guest, room)) << "B: " << b.Story() << "\nA: " << a.Story();
+  double ready[4];
+  RowReady(2, ready);
+  auto lit = [&](const xscreen::Image& s) { return ReadyGreen(s, ready) > 15; };
+  ASSERT_GT(b.ClickUntil(kRoomStart[0], kRoomStart[1], lit).width, 0) << "B's ready mark did not light\n" << b.Story();
+  ASSERT_GT(gamewindow::WaitForScreen(a.x, a.game, lit, quarntest::Patience(60)).width, 0)
+      << "A did not see B ready\n"
+      << a.Story();
+  // Each computer player's ready mark lights on both screens.
+  for (int row = 3; row < 3 + computers; ++row) {
+    RowReady(row, ready);
+    ASSERT_GT(a.ClickUntil(0.0575, RowButtonY(row), lit).width, 0) << "no computer player in row " << row << "\n"
+                                                                   << a.Story();
+    ASSERT_GT(gamewindow::WaitForScreen(b.x, b.game, lit, quarntest::Patience(60)).width, 0)
+        << "B did not see the computer player of row " << row << "\n"
+        << b.Story();
+  }
+  gamewindow::Save(b.x.Capture(), (guest + "_room_computers.png").c_str());
+
+  // START: both leave the room and load the match.
+  xscreen::Image roomA = a.x.Capture(), roomB = b.x.Capture();
+  a.x.Click(static_cast<int>(kRoomStart[0] * kW), static_cast<int>(kRoomStart[1] * kH));
+  for (CPlayer* p : {&a, &b}) {
+    const xscreen::Image& before = p == &a ? roomA : roomB;
+    ASSERT_GT(gamewindow::WaitForScreen(
+                  p->x, p->game,
+                  [&](const xscreen::Image& s) { return Changed(s, before, 0.0, 0.0, 1.0, 0.12) > 3000; },
+                  quarntest::Patience(60))
+                  .width,
+              0)
+        << (p == &a ? "A" : "B") << " stayed in the room\n"
+        << p->Story();
+  }
+  // The players stay at the match's opening score table and leave the
+  // arena to the computer players, which spawn by themselves.
+  for (CPlayer* p : {&a, &b}) {
+    const std::string side = p == &a ? host : guest;
+    xscreen::Image table = gamewindow::WaitForScreen(p->x, p->game, ScoreTableShown, quarntest::Patience(120));
+    if (table.width == 0) p->Failed(side + "_match_table_missing.png");
+    ASSERT_GT(table.width, 0) << side << ": no match\n" << p->Story();
+    gamewindow::Save(table, (side + "_match_start.png").c_str());
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> Kills(const std::string& log) {
+  static const std::regex line(R"(chat : (\S+) was destroyed by +(\S+)\.)");
+  std::vector<std::pair<std::string, std::string>> kills;
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) kills.emplace_back((*i)[1], (*i)[2]);
+  return kills;
+}
+
+bool OpenConsole(CPlayer& p) {
+  // Nothing is typed before the console shows: keys typed into the arena
+  // would drive the robot, and Return would open the chat line, which
+  // takes every key after it.
+  bool console = false;
+  const auto opening = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
+  while (!console && std::chrono::steady_clock::now() < opening && p.game.Running()) {
+    p.x.KeyDown(XK_grave, true);
+    console = gamewindow::WaitForScreen(p.x, p.game, gamewindow::ConsoleShown, quarntest::Patience(5)).width > 0;
+    p.x.KeyDown(XK_grave, false);
+  }
+  return console;
+}
+
+bool TypeIntoEdit(CPlayer& p, const double edit[4], const std::string& value) {
+  xscreen::Image before = p.x.Capture();
+  p.x.Click(static_cast<int>((edit[0] + edit[2]) * 0.5 * kW), static_cast<int>((edit[1] + edit[3]) * 0.5 * kH));
+  p.x.Key(XK_End);
+  for (int i = 0; i < 4; ++i) p.x.Key(XK_BackSpace);
+  gamewindow::Type(p.x, value);
+  return gamewindow::WaitForScreen(
+             p.x, p.game,
+             [&](const xscreen::Image& s) { return Changed(s, before, edit[0], edit[1], edit[2], edit[3]) > 5; },
+             quarntest::Patience(30))
+             .width > 0;
+}
+
+}  // namespace lantest
