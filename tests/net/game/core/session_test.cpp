@@ -315,15 +315,14 @@ TEST_F(NetSession, AdmissionTurnsAwayABannedAddressAFullRoomAndAStartedClosedRoo
     ASSERT_TRUE(RunUntil([&] { return !ninth.client->instants.empty(); }, &ninth));
     EXPECT_EQ(ninth.client->instants[0], (std::vector<BYTE>{NET_INSTANT_REJECT, NET_REJECT_FULL}));
   }
-  for (int s = 2; s < 8; ++s) Server_RemoveBot(s);
-  ASSERT_TRUE(RunUntil([&] { return players() == 2 && ServerState(1) == CS_READY; }));
-
+  // The full room closes and starts: a newcomer is now told it started,
+  // which is checked before the free places.
   server_manager->m_ServerInfo.byOpen = 0;
   ASSERT_EQ(server_manager->Write_Start(), 1);
   SPeer late(port, server_guid, 13, 1, "LATE");
   ASSERT_TRUE(RunUntil([&] { return !late.client->instants.empty(); }, &late));
   EXPECT_EQ(late.client->instants[0], (std::vector<BYTE>{NET_INSTANT_REJECT, NET_REJECT_STARTED}));
-  EXPECT_EQ(players(), 2);
+  EXPECT_EQ(players(), 8);
 }
 
 // A message the server cannot read is not applied, and nobody is dropped
