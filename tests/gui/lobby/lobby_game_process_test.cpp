@@ -76,22 +76,6 @@ bool LoadingShown(const xscreen::Image& s) {
   return n > 600;
 }
 
-// A UDP port of the loopback free now, for the game server: the game's
-// fixed port may be held by another program of this machine.
-int FreeUdpPort() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-    port = ntohs(a.sin_port);
-  if (fd >= 0) close(fd);
-  return port;
-}
-
 std::string Logs(Player& p) { return p.game.Log() + p.game.Terminal() + p.NetLog(); }
 
 TEST(LobbyGameProcess, ARoomCreatedInTheLobbyIsJoinedPlayedAndReported) {

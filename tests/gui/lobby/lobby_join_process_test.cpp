@@ -132,21 +132,6 @@ TEST(LobbyJoinProcess, TheProgramJoinsARoomFromTheJoinScreen) {
   EXPECT_EQ(lobby.Errors(), "");
 }
 
-// A UDP port of the loopback that nothing holds now.
-int UnusedUdpPort() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-    port = ntohs(a.sin_port);
-  if (fd >= 0) close(fd);
-  return port;
-}
-
 // A room whose host does not answer (nothing listens on the game port of
 // its address): ENTER is accepted by the lobby, the connection to the host
 // is refused, and the program is back in the lobby screen with a message
@@ -156,7 +141,7 @@ TEST(LobbyJoinProcess, ARoomWhoseHostCannotBeReachedIsExplained) {
   lobbytest::LobbyServer lobby({"--account", "two:pw2", "--room", "Gone:127.0.0.1"});
   ASSERT_GT(lobby.Port(), 0) << lobby.Output();
   Player two("lobby_join_unreachable", lobby);
-  const int port = UnusedUdpPort();
+  const int port = FreeUdpPort();
   ASSERT_GT(port, 0);
   two.settings += "[SERVER]\r\ns_port=" + std::to_string(port) + "\r\n";
   LogIn(two, lobby, "two", "pw2");

@@ -6,7 +6,11 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -25,6 +29,22 @@ namespace fs = std::filesystem;
 constexpr int kW = 800, kH = 600;
 
 using gamewindow::Changed;
+
+// A UDP port of the loopback that nothing holds now (the game's fixed port
+// may be held by another program of this machine).
+inline int FreeUdpPort() {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0) close(fd);
+  return port;
+}
 
 inline int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;

@@ -35,6 +35,7 @@
 #include "net/game/weaponport.h"
 #include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
+#include "tests/net/game/core/hostedgame.h"
 #include "tests/net/game/core/testpeer.h"
 #include "tests/patience.h"
 #include "game/weapon/shotsupport.h"
@@ -264,18 +265,9 @@ class NetBind : public ::testing::Test {
 
   void SetUp() override {
     NET_GlobalInit();
-    CNetUDP probe(0);
-    ASSERT_EQ(probe.Init(), 0);
-    std::string text = probe.GetAddr();
-    port = std::stoi(text.substr(text.rfind(':') + 1));
-    probe.Shutdown();
-    NET_bInitialized = true;
-    NET_bLocalGame = true;
-    NET_profile.Read();
-    NET_var.SetValue("s_port", port);
-    bServerSystem = 1;
-    ASSERT_EQ(Server_Init(), 1);
-    ASSERT_EQ(Client_Init(nullptr), 1);
+    port = nettest::FreeUdpPort();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(nettest::HostLocalGame(port));
   }
   void TearDown() override {
     NET_Release();

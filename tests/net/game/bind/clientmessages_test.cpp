@@ -32,6 +32,7 @@
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/ruleservices.h"
 #include "net/transport/netdriver.h"
+#include "tests/net/game/core/hostedgame.h"
 #include "tests/patience.h"
 
 namespace {
@@ -54,18 +55,9 @@ class NetClientMessages : public ::testing::Test {
  protected:
   void SetUp() override {
     NET_GlobalInit();
-    CNetUDP probe(0);
-    ASSERT_EQ(probe.Init(), 0);
-    std::string text = probe.GetAddr();
-    int port = std::stoi(text.substr(text.rfind(':') + 1));
-    probe.Shutdown();
-    NET_bInitialized = true;
-    NET_bLocalGame = true;
-    NET_profile.Read();
-    NET_var.SetValue("s_port", port);
-    bServerSystem = 1;
-    ASSERT_EQ(Server_Init(), 1);
-    ASSERT_EQ(Client_Init(nullptr), 1);
+    const int port = nettest::FreeUdpPort();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(nettest::HostLocalGame(port));
     ASSERT_TRUE(RunUntil([] { return NET_GR_client && Client_GetClientChr(0) && Client_GetClientChr(0)->m_created; }));
   }
   void TearDown() override {
