@@ -200,8 +200,11 @@ FrameOutcome Compare(const IDirect3DDevice7* d, const DrawList& list, const Memo
                 static_cast<std::size_t>(g.vertexCount) * g.layout.stride == o.vertices.size() &&
                 SameLayout(g.layout, o.layout) && std::memcmp(&g.state, &o.state, sizeof g.state) == 0;
     for (int s = 0; s < 8 && same; ++s) same = StampOf(g.state.textures[s]) == o.stamps[s];
-    same = same && std::memcmp(g.vertices.data(), o.vertices.data(), o.vertices.size()) == 0 &&
-           std::memcmp(g.indices.data(), o.indices.data(), o.indices.size() * sizeof(GLuint)) == 0;
+    // An empty list may have no storage at all: memcmp must not see its
+    // null pointer, even for a length of 0.
+    same = same && (o.vertices.empty() || std::memcmp(g.vertices.data(), o.vertices.data(), o.vertices.size()) == 0) &&
+           (o.indices.empty() ||
+            std::memcmp(g.indices.data(), o.indices.data(), o.indices.size() * sizeof(GLuint)) == 0);
     if (same) continue;
     RECT now;
     if (!o.bounded || !BoundsOf(g, t->width, t->height, &now)) return FrameOutcome::kWhole;
