@@ -205,8 +205,7 @@ TEST(Camera, TheMatchStartViewFollowsTheArenasRespawnFlight) {
 
   ClearScripts();
   ReleasePrecacheCharacters();
-  PlayerList.Remove(robot);
-  DeleteCharacter(robot);
+  DeleteCharacter(robot);  // takes it off the list and frees it
 }
 
 // A robot that is not in the arena (loaded but not yet spawned, or taken out
