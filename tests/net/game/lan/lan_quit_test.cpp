@@ -15,6 +15,7 @@
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/matchwindow.h"
+#include "tests/net/game/lan/lanmatch.h"
 #include "tests/net/game/lan/lanplayer.h"
 #include "tests/net/game/lan/netns.h"
 #include "tests/patience.h"
@@ -80,34 +81,10 @@ TEST_P(LanQuitting, BothSidesEndInOrderWithStatusZero) {
   const std::string host = std::string("lan_quit_") + c.name + "_host", guest = std::string("lan_quit_") + c.name + "_guest";
   CPlayer a(host.c_str(), "HOSTA"), b(guest.c_str(), "GUEST");
 
-  // A hosts, B joins from its server list and is ready, A starts.
-  ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
-  ASSERT_TRUE(a.ToCreateMenu(host)) << a.game.Log();
-  xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
-  ASSERT_GT(room.width, 0) << a.game.Log();
-  ASSERT_TRUE(b.StartToMainMenu(net, 1)) << b.Story();
-  ASSERT_TRUE(b.JoinFirstGame(guest, room)) << "B did not reach the room\nB: " << b.Story() << "\nA: " << a.Story();
-  ASSERT_GT(b.ClickUntil(kRoomStart[0], kRoomStart[1],
-                         [](const xscreen::Image& s) { return ReadyGreen(s, kSecondRowReady) > 15; })
-                .width,
-            0)
-      << b.Story();
-  ASSERT_GT(gamewindow::WaitForScreen(
-                a.x, a.game, [](const xscreen::Image& s) { return ReadyGreen(s, kSecondRowReady) > 15; },
-                quarntest::Patience(60))
-                .width,
-            0)
-      << a.Story();
-  a.x.Click(static_cast<int>(kRoomStart[0] * kW), static_cast<int>(kRoomStart[1] * kH));
-
-  // Both in the match: its opening score table.
-  xscreen::Image matchA = gamewindow::WaitForScreen(a.x, a.game, ScoreTableShown, quarntest::Patience(120));
-  if (matchA.width == 0) a.Failed(Shot("host", "no_match"));
-  ASSERT_GT(matchA.width, 0) << a.Story();
-  xscreen::Image matchB = gamewindow::WaitForScreen(b.x, b.game, ScoreTableShown, quarntest::Patience(120));
-  if (matchB.width == 0) b.Failed(Shot("guest", "no_match"));
-  ASSERT_GT(matchB.width, 0) << b.Story();
-  gamewindow::Save(matchB, Shot("guest", "match").c_str());
+  // A hosts, B joins from its server list and is ready, A starts; both
+  // are at the match's opening score table.
+  lantest::HostJoinAndStart(net, a, b, std::string("lan_quit_") + c.name, 0, [] {});
+  if (HasFatalFailure()) return;
 
   // The guest leaves; the host's match goes on without it.
   ASSERT_TRUE(Quit(b, c.guest, "guest")) << b.Story();
