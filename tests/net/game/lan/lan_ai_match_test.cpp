@@ -4,11 +4,11 @@
 // player under its AI line. With B's player spawned (A's waits at the
 // match's opening score table), B's script console's "chrlist" shows the
 // computer players walk the arena, and B's log reports them destroying
-// each other. With a frag limit of 2 and both players waiting at the
-// opening table, the computer players fight until one has two frags:
-// both programs log the end message ("Game Over") and show the game-over
-// table with the winner over it, both report the same kills, and both
-// tables rank the same players with the same frags.
+// each other. With a frag limit of 1, A's player waiting at the opening
+// table and B's put where the computer players reach it, the match ends
+// at the first kill: both programs log the end message ("Game Over") and
+// show the game-over table with the winner over it, both report the same
+// kills, and both tables rank the same players with the same frags.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -71,6 +71,30 @@ std::map<int, Place> Where(CPlayer& p, std::size_t count) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return {};
+}
+
+// B's player goes down to the floor, a start point of the Canyon and open
+// floor in the Foundry, with B's console open. It may have started on a
+// terrace or a platform, and a computer player below one follows the
+// waypoint that the ground's tree gives the triangle under it, which can
+// stand on the terrace above: it then walks into the terrace's face (the
+// generated arenas carry few waypoints), and a match once ended with no
+// robot destroyed. A shot's knock-back can carry the robot away again
+// before the list shows it there (the computer players already fire at
+// it): it is then put down once more. True once the list shows it there.
+bool PutOnTheFloor(CPlayer& b) {
+  auto onFloor = [](const std::map<int, Place>& robots) {
+    for (const auto& [i, p] : robots)
+      if (std::hypot(p.x + 5.0f, p.z - 10.0f) < 1.0f && p.y < 3.0f) return true;
+    return false;
+  };
+  std::map<int, Place> moved;
+  for (int put = 0; put < 3 && !onFloor(moved) && b.game.Running(); ++put) {
+    gamewindow::Type(b.x, "setposition -5 1.5 10");
+    b.x.Key(XK_Return);
+    for (int ask = 0; ask < 3 && !onFloor(moved) && b.game.Running(); ++ask) moved = Where(b, 5);
+  }
+  return onFloor(moved);
 }
 
 // Pixels of the bright text of the game-over table's rank, name and frag
@@ -156,27 +180,7 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   }
   gamewindow::Save(b.x.Capture(), "lan_walk_guest_console.png");
   EXPECT_TRUE(walked()) << b.NetLog();
-  // B's player goes down to the floor, a start point of the Canyon and open
-  // floor in the Foundry. It may have started on a terrace or a platform,
-  // and a computer player below one follows the waypoint that the ground's
-  // tree gives the triangle under it, which can stand on the terrace above:
-  // it then walks into the terrace's face (the generated arenas carry few
-  // waypoints), and a match once ended with no robot destroyed.
-  // A shot's knock-back can carry the robot away again before the list
-  // shows it there (the computer players already fire at it): it is then
-  // put down once more.
-  auto onFloor = [](const std::map<int, Place>& robots) {
-    for (const auto& [i, p] : robots)
-      if (std::hypot(p.x + 5.0f, p.z - 10.0f) < 1.0f && p.y < 3.0f) return true;
-    return false;
-  };
-  std::map<int, Place> moved;
-  for (int put = 0; put < 3 && !onFloor(moved) && b.game.Running(); ++put) {
-    gamewindow::Type(b.x, "setposition -5 1.5 10");
-    b.x.Key(XK_Return);
-    for (int ask = 0; ask < 3 && !onFloor(moved) && b.game.Running(); ++ask) moved = Where(b, 5);
-  }
-  EXPECT_TRUE(onFloor(moved)) << b.NetLog();
+  EXPECT_TRUE(PutOnTheFloor(b)) << b.NetLog();
   b.x.Key(XK_Escape);  // closes the console
 
   // They fight: a robot destroyed by a computer player. Each program
@@ -210,17 +214,19 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
 TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRanking) {
   CNamespacePair net;
   if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
-  CPlayer a("lan_ai_host", "HOSTA"), b("lan_ai_guest", "GUEST");
-  // The frag limit typed into its edit: 10 becomes 2 (the match's length
-  // is the computer players' luck: at 3 it took one to two and a half
-  // minutes); the time limit stays at ten minutes.
+  CPlayer a("lan_ai_host", "HOSTA"), b("lan_ai_guest", "GUEST", true);
+  // The frag limit typed into its edit: 10 becomes 1; the time limit
+  // stays at ten minutes. Left to themselves the computer players took
+  // from under a minute to over seven to destroy each other twice (their
+  // luck and the terraces of the arena): B's player, put on open floor
+  // where they reach it, is the match's sure first kill.
   HostJoinAndStart(net, a, b, "lan_ai", 3, [&] {
     xscreen::Image before = a.x.Capture();
     a.x.Click(static_cast<int>((kFragEdit[0] + kFragEdit[2]) * 0.5 * kW),
               static_cast<int>((kFragEdit[1] + kFragEdit[3]) * 0.5 * kH));
     a.x.Key(XK_End);
     for (int i = 0; i < 4; ++i) a.x.Key(XK_BackSpace);
-    a.x.Key(XK_2);
+    a.x.Key(XK_1);
     ASSERT_GT(gamewindow::WaitForScreen(
                   a.x, a.game,
                   [&](const xscreen::Image& s) {
@@ -232,6 +238,12 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
         << "the frag limit's edit did not change";
   });
   if (HasFatalFailure()) return;
+  ASSERT_TRUE(b.Spawn("lan_ai_guest")) << b.Story();
+  bool console = OpenConsole(b);
+  if (!console) gamewindow::Save(b.x.Capture(), "lan_ai_guest_no_console.png");
+  ASSERT_TRUE(console) << b.Story();
+  EXPECT_TRUE(PutOnTheFloor(b)) << b.NetLog();
+  b.x.Key(XK_Escape);  // closes the console
 
   // The game-over table on both. The match takes minutes: its end is
   // waited for in A's log, which costs the machine far less than looking at
@@ -245,15 +257,22 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
   ASSERT_GT(overB.width, 0) << "no game-over table on B\n" << b.Story();
   ASSERT_TRUE(WaitForLogLine(b, "chat : Game Over", 60)) << b.game.Log();
 
-  // Every kill, as both logs report it: the same list, and one killer has
-  // the two frags of the limit.
+  // Every kill, as both logs report it: each program reports every kill
+  // but its own player's, so the two lists agree once both players' deaths
+  // are left out; with them, one computer player has the frag of the limit.
+  auto others = [](std::vector<std::pair<std::string, std::string>> kills) {
+    std::erase_if(kills, [](const auto& k) { return k.first == "HOSTA" || k.first == "GUEST"; });
+    return kills;
+  };
   const auto kills = Kills(a.game.Log());
-  EXPECT_EQ(kills, Kills(b.game.Log()));
+  EXPECT_EQ(others(kills), others(Kills(b.game.Log())));
   std::map<std::string, int> frags;
   for (auto& [victim, killer] : kills) frags[killer] += victim == killer ? -1 : 1;
+  for (auto& [victim, killer] : Kills(b.game.Log()))
+    if (victim == "HOSTA") frags[killer] += 1;
   std::string winner;
   for (auto& [name, n] : frags)
-    if (n >= 2) winner = name;
+    if (n >= 1) winner = name;
   EXPECT_EQ(winner.rfind("COM", 0), 0u) << a.game.Log() << "\nB:\n" << b.game.Log();
 
   // The table and the winner's name over it fill in over some frames (a
