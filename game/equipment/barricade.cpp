@@ -30,7 +30,7 @@ constexpr DWORD kBarricadeBits = 0x1105;
 
 COPT_Option* NewBarricade(_WEAPON* weapon) { return new (std::nothrow) COPT_Barricade(weapon); }
 
-COPT_Barricade::COPT_Barricade(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+COPT_Barricade::COPT_Barricade(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
 
 COPT_Barricade::~COPT_Barricade() {
   for (auto& b : m_Records) {
@@ -61,9 +61,7 @@ int COPT_Barricade::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
   m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
   if (!m_pMuzzle) return 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  RestHud();
   m_nParam7 = params->GetInt();
   m_nSoundVanish = params->GetInt();
   m_nSoundSet = params->GetInt();
@@ -216,18 +214,8 @@ int COPT_Barricade::Update() {
   return 1;
 }
 
-int COPT_Barricade::AddCount(int n) {
-  int reserve = m_Stock.AddCount(n);
-  RefreshText();
-  return reserve;
-}
-
 int COPT_Barricade::Reset() {
-  m_dwLastFire = 0;
-  m_Stock.Reset();
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  ResetStock();
   for (SBarricade* b : m_Live) {
     TakeDown(b);
     if (b->package && b->package->objects) ObjectDisappear(b->package->objects);

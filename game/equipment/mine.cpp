@@ -26,7 +26,7 @@
 
 COPT_Option* NewMine(_WEAPON* weapon) { return new (std::nothrow) COPT_Mine(weapon); }
 
-COPT_Mine::COPT_Mine(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+COPT_Mine::COPT_Mine(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
 
 COPT_Mine::~COPT_Mine() {
   for (auto& m : m_Mines) Clear(m.get());
@@ -62,9 +62,7 @@ int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
   m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
   if (!m_pMuzzle) return 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  RestHud();
   m_nSoundLanding = params->GetInt();
   m_nSoundExplosion = params->GetInt();
   m_nSoundDrop = params->GetInt();
@@ -226,20 +224,10 @@ int COPT_Mine::Update() {
   return 1;
 }
 
-int COPT_Mine::AddCount(int n) {
-  int reserve = m_Stock.AddCount(n);
-  RefreshText();
-  return reserve;
-}
-
 int COPT_Mine::Reset() {
-  m_dwLastFire = 0;
-  m_Stock.Reset();
+  ResetStock();
   for (auto& m : m_Mines) Clear(m.get());
   m_Mines.clear();
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   return COPT_Option::Reset();
 }
 

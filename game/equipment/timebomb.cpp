@@ -25,7 +25,7 @@
 
 COPT_Option* NewTimeBomb(_WEAPON* weapon) { return new (std::nothrow) COPT_TimeBomb(weapon); }
 
-COPT_TimeBomb::COPT_TimeBomb(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+COPT_TimeBomb::COPT_TimeBomb(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
 
 COPT_TimeBomb::~COPT_TimeBomb() {
   while (!m_Bombs.empty()) {
@@ -63,9 +63,7 @@ int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
   if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
   m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
   if (!m_pMuzzle) return 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  RestHud();
   m_nSoundExplosion = params->GetInt();
   m_nSoundLanding = params->GetInt();
   m_nSoundTick = params->GetInt();
@@ -75,8 +73,6 @@ int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
   m_pPool = capacity > 0 ? new CObjectList(GetOptionPAKPath(model), &OptionTexture, capacity) : nullptr;
   return 1;
 }
-
-void COPT_TimeBomb::RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
 
 int COPT_TimeBomb::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
@@ -230,19 +226,9 @@ int COPT_TimeBomb::Update() {
   return 1;
 }
 
-int COPT_TimeBomb::AddCount(int n) {
-  int reserve = m_Stock.AddCount(n);
-  RefreshText();
-  return reserve;
-}
-
 int COPT_TimeBomb::Reset() {
   m_nPresses = 0;
-  m_Stock.Reset();
-  m_dwLastFire = 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  ResetStock();
   return COPT_Option::Reset();
 }
 

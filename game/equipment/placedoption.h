@@ -1,0 +1,39 @@
+// The common part of the equipment kinds that fire charges from a stock and
+// place what they fire in the world (mine, time bomb, barricade): the stock
+// itself, its "load/reserve" HUD text, topping it up, and putting the stock
+// and the HUD back at rest.
+#pragma once
+#include "game/equipment/optcharges.h"
+#include "game/equipment/option.h"
+
+class COPT_PlacedOption : public COPT_Option {
+ public:
+  int GetMaxCount() override { return m_Stock.Capacity(); }
+  int AddCount(int n) override {
+    int reserve = m_Stock.AddCount(n);
+    RefreshText();
+    return reserve;
+  }
+  const COPT_ChargeStock& Stock() const { return m_Stock; }
+
+ protected:
+  using COPT_Option::COPT_Option;
+
+  void RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
+  // The HUD at rest: the stock's text, nothing filling, ready colours.
+  void RestHud() {
+    RefreshText();
+    m_Hud.fFill = 0;
+    m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  }
+  // The stock back as it was loaded and no fire pending; charges still out
+  // belong to the past. The HUD at rest.
+  void ResetStock() {
+    m_dwLastFire = 0;
+    m_Stock.Reset();
+    RestHud();
+  }
+
+  COPT_ChargeStock m_Stock;
+  DWORD m_dwLastFire = 0;
+};
