@@ -13,8 +13,6 @@
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
 #include "game/equipment/placedshots.h"
-#include "game/input/input.h"
-#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/robot.h"
@@ -94,21 +92,6 @@ int COPT_Barricade::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
   if (!m_pController || !m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return m_Free.empty() ? 0 : 1;
-}
-
-int COPT_Barricade::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
-}
-
-DWORD COPT_Barricade::InputHandler() {
-  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireNoData(this);
-    else
-      Fire(0);
-  }
-  return 1;
 }
 
 int COPT_Barricade::Fire(...) { return Throw(); }

@@ -38,10 +38,8 @@ class COPT_Barricade : public COPT_PlacedOption {
   ~COPT_Barricade() override;
 
   DWORD Handler() override;
-  DWORD InputHandler() override;
   int Fire(...) override;  // Fire (0)
   int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   int Update() override;
   int Select() override { return 1; }
   int Reset() override;

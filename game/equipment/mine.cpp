@@ -15,8 +15,6 @@
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
 #include "game/equipment/placedshots.h"
-#include "game/input/input.h"
-#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/ground.h"
@@ -74,21 +72,6 @@ int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
 int COPT_Mine::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
   return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
-}
-
-int COPT_Mine::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
-}
-
-DWORD COPT_Mine::InputHandler() {
-  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireNoData(this);
-    else
-      Fire(0);
-  }
-  return 1;
 }
 
 int COPT_Mine::Fire(...) { return DropMine(); }

@@ -38,10 +38,8 @@ class COPT_Mine : public COPT_PlacedOption {
   ~COPT_Mine() override;
 
   DWORD Handler() override;
-  DWORD InputHandler() override;
   int Fire(...) override;  // Fire (0)
   int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   int Update() override;
   int Reset() override;
   int LoadParam(COPT_ParamList* params, unsigned long side) override;

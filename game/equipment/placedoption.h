@@ -1,7 +1,7 @@
 // The common part of the equipment kinds that fire charges from a stock and
 // place what they fire in the world (mine, time bomb, barricade): the stock
 // itself, its "load/reserve" HUD text, topping it up, and putting the stock
-// and the HUD back at rest.
+// and the HUD back at rest, and firing on a fresh press.
 #pragma once
 #include "game/equipment/optcharges.h"
 #include "game/equipment/option.h"
@@ -14,6 +14,11 @@ class COPT_PlacedOption : public COPT_Option {
     RefreshText();
     return reserve;
   }
+  // Fires without data on the frame the fire key goes down (through the
+  // network when it is up).
+  DWORD InputHandler() override;
+  // Ready, a charge left to fire, and not disabled.
+  int QueryFire(int, ...) override;
   const COPT_ChargeStock& Stock() const { return m_Stock; }
 
  protected:

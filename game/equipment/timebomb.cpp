@@ -79,11 +79,6 @@ int COPT_TimeBomb::IsReady(int, ...) {
   return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
 }
 
-int COPT_TimeBomb::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
-}
-
 int COPT_TimeBomb::Select() {
   m_nPresses = 0;
   return 1;

@@ -39,7 +39,6 @@ class COPT_TimeBomb : public COPT_PlacedOption {
   // Fire (int presses): drops a bomb with a fuse of presses x 3 + 50 frames.
   int Fire(...) override;
   int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   int Update() override;
   int Select() override;
   int Reset() override;
