@@ -51,15 +51,7 @@ int COPT_Barricade::LoadParam(COPT_ParamList* params, unsigned long side) {
   char model[128], pole[128];
   params->GetString(model, sizeof model);
   params->GetString(pole, sizeof pole);
-  if (capacity < 0 || capacity > OPT_MAX_CHARGES || load < 0 || load > capacity) {
-    TolvLog.WriteLog("BARRICADE: capacity %d and load %d out of range\r\n", capacity, load);
-    return 0;
-  }
-  m_Stock.Init(capacity, load);
-  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
-  m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
-  if (!m_pMuzzle) return 0;
-  RestHud();
+  if (!LoadStockAndPole("BARRICADE", capacity, load, pole, side)) return 0;
   m_nParam7 = params->GetInt();
   m_nSoundVanish = params->GetInt();
   m_nSoundSet = params->GetInt();

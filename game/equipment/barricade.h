@@ -65,7 +65,6 @@ class COPT_Barricade : public COPT_PlacedOption {
   int m_nParam7 = 0;
   int m_nSoundVanish = 0, m_nSoundSet = 0, m_nSoundThrow = 0, m_nSoundLoop = 0;
   DWORD m_dwLoopLength = 0;
-  POINT_DUMMY* m_pMuzzle = nullptr;
   CResourceCache<PAK_OBJECTS>::Entry* m_pModelEntry = nullptr;
   std::vector<std::unique_ptr<SBarricade>> m_Records;
   std::vector<SBarricade*> m_Free;

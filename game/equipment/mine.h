@@ -66,6 +66,5 @@ class COPT_Mine : public COPT_PlacedOption {
   int m_nInterval = 0;      // frames
   int m_nSoundLanding = 0, m_nSoundExplosion = 0, m_nSoundDrop = 0;
   CObjectList* m_pPool = nullptr;
-  POINT_DUMMY* m_pMuzzle = nullptr;
   std::vector<std::unique_ptr<SMine>> m_Mines;
 };

@@ -31,6 +31,11 @@ class COPT_PlacedOption : public COPT_Option {
     m_Hud.fFill = 0;
     m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   }
+  // Loads what the three kinds share: a stock of capacity charges with load
+  // of them ready, the pole model and its muzzle, and the HUD at rest.
+  // False, leaving the item unusable, on numbers out of range (logged under
+  // the kind's name) or a pole without a muzzle.
+  bool LoadStockAndPole(const char* kind, int capacity, int load, const char* pole, unsigned long side);
   // The stock back as it was loaded and no fire pending; charges still out
   // belong to the past. The HUD at rest.
   void ResetStock() {
@@ -41,4 +46,5 @@ class COPT_PlacedOption : public COPT_Option {
 
   COPT_ChargeStock m_Stock;
   DWORD m_dwLastFire = 0;
+  POINT_DUMMY* m_pMuzzle = nullptr;  // on the pole; where what is fired starts
 };

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "Engine/cache/objectresource.h"
-#include "Engine/log/tolvlog.h"
 #include "Engine/collision/objecttree.h"
 #include "Engine/object/object.h"
 #include "Engine/texture/texture.h"
@@ -55,15 +54,7 @@ int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
   char model[128], pole[128];
   params->GetString(model, sizeof model);
   params->GetString(pole, sizeof pole);
-  if (capacity < 0 || capacity > OPT_MAX_CHARGES || load < 0 || load > capacity) {
-    TolvLog.WriteLog("TIME BOMB: capacity %d and load %d out of range\r\n", capacity, load);
-    return 0;
-  }
-  m_Stock.Init(capacity, load);
-  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
-  m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
-  if (!m_pMuzzle) return 0;
-  RestHud();
+  if (!LoadStockAndPole("TIME BOMB", capacity, load, pole, side)) return 0;
   m_nSoundExplosion = params->GetInt();
   m_nSoundLanding = params->GetInt();
   m_nSoundTick = params->GetInt();

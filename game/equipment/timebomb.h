@@ -70,7 +70,6 @@ class COPT_TimeBomb : public COPT_PlacedOption {
   int m_nSoundExplosion = 0, m_nSoundLanding = 0, m_nSoundTick = 0, m_nSoundDrop = 0;
   DWORD m_dwTickLength = 0;  // ms between fuse ticks
   CObjectList* m_pPool = nullptr;
-  POINT_DUMMY* m_pMuzzle = nullptr;
   int m_nPresses = 0;
   bool m_bHolding = false;
   std::vector<std::unique_ptr<SBomb>> m_Bombs;
