@@ -178,8 +178,7 @@ int COPT_Barricade::Update() {
         }
         m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(i));
         m_Free.push_back(b);
-        m_Stock.Ended(b->generation);
-        RefreshText();
+        ChargeEnded(b->generation);
         continue;
       default:
         break;

@@ -187,9 +187,8 @@ int COPT_Mine::Update() {
       case FINISHED:
         TolvLog.WriteLog("  Releasing Mine - %d\r\n", m->node ? static_cast<int>(m->node->count) : 0);
         Clear(m);
-        m_Stock.Ended(m->generation);
+        ChargeEnded(m->generation);
         m_Mines.erase(m_Mines.begin() + static_cast<std::ptrdiff_t>(i));
-        RefreshText();
         continue;
       default:
         break;

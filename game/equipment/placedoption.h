@@ -36,6 +36,12 @@ class COPT_PlacedOption : public COPT_Option {
   // False, leaving the item unusable, on numbers out of range (logged under
   // the kind's name) or a pole without a muzzle.
   bool LoadStockAndPole(const char* kind, int capacity, int load, const char* pole, unsigned long side);
+  // A charge fired in that generation has ended: the stock and its text
+  // count it back.
+  void ChargeEnded(unsigned generation) {
+    m_Stock.Ended(generation);
+    RefreshText();
+  }
   // The stock back as it was loaded and no fire pending; charges still out
   // belong to the past. The HUD at rest.
   void ResetStock() {

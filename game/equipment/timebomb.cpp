@@ -162,7 +162,7 @@ void COPT_TimeBomb::EndBomb(SBomb* b) {
     m_pPool->ReturnObject(b->group, b->groupCount);
   }
   b->group = nullptr;
-  m_Stock.Ended(b->generation);
+  ChargeEnded(b->generation);
 }
 
 int COPT_TimeBomb::Update() {
@@ -202,7 +202,6 @@ int COPT_TimeBomb::Update() {
       case FINISHED:
         EndBomb(b);
         m_Bombs.erase(m_Bombs.begin() + static_cast<std::ptrdiff_t>(i));
-        RefreshText();
         continue;
       default:
         break;
