@@ -13,8 +13,6 @@
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
 #include "game/equipment/placedshots.h"
-#include "game/input/input.h"
-#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/robot.h"
@@ -30,7 +28,7 @@ constexpr DWORD kBarricadeBits = 0x1105;
 
 COPT_Option* NewBarricade(_WEAPON* weapon) { return new (std::nothrow) COPT_Barricade(weapon); }
 
-COPT_Barricade::COPT_Barricade(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+COPT_Barricade::COPT_Barricade(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
 
 COPT_Barricade::~COPT_Barricade() {
   for (auto& b : m_Records) {
@@ -53,17 +51,7 @@ int COPT_Barricade::LoadParam(COPT_ParamList* params, unsigned long side) {
   char model[128], pole[128];
   params->GetString(model, sizeof model);
   params->GetString(pole, sizeof pole);
-  if (capacity < 0 || capacity > OPT_MAX_CHARGES || load < 0 || load > capacity) {
-    TolvLog.WriteLog("BARRICADE: capacity %d and load %d out of range\r\n", capacity, load);
-    return 0;
-  }
-  m_Stock.Init(capacity, load);
-  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
-  m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
-  if (!m_pMuzzle) return 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  if (!LoadStockAndPole("BARRICADE", capacity, load, pole, side)) return 0;
   m_nParam7 = params->GetInt();
   m_nSoundVanish = params->GetInt();
   m_nSoundSet = params->GetInt();
@@ -96,21 +84,6 @@ int COPT_Barricade::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
   if (!m_pController || !m_pController->IsReady(ROBOT_WEAPON_READY)) return 0;
   return m_Free.empty() ? 0 : 1;
-}
-
-int COPT_Barricade::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
-}
-
-DWORD COPT_Barricade::InputHandler() {
-  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireNoData(this);
-    else
-      Fire(0);
-  }
-  return 1;
 }
 
 int COPT_Barricade::Fire(...) { return Throw(); }
@@ -205,8 +178,7 @@ int COPT_Barricade::Update() {
         }
         m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(i));
         m_Free.push_back(b);
-        m_Stock.Ended(b->generation);
-        RefreshText();
+        ChargeEnded(b->generation);
         continue;
       default:
         break;
@@ -216,18 +188,8 @@ int COPT_Barricade::Update() {
   return 1;
 }
 
-int COPT_Barricade::AddCount(int n) {
-  int reserve = m_Stock.AddCount(n);
-  RefreshText();
-  return reserve;
-}
-
 int COPT_Barricade::Reset() {
-  m_dwLastFire = 0;
-  m_Stock.Reset();
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  ResetStock();
   for (SBarricade* b : m_Live) {
     TakeDown(b);
     if (b->package && b->package->objects) ObjectDisappear(b->package->objects);

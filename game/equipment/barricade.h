@@ -7,12 +7,11 @@
 #include "Engine/anim2d/anim2d.h"
 #include "Engine/cache/objectresource.h"
 #include "Engine/collision/aabbbsp.h"
-#include "game/equipment/optcharges.h"
-#include "game/equipment/option.h"
+#include "game/equipment/placedoption.h"
 
 class CToss;
 
-class COPT_Barricade : public COPT_Option {
+class COPT_Barricade : public COPT_PlacedOption {
  public:
   static constexpr int kId = 51;
   enum { FLYING = 0, LANDED = 1, STANDING = 2, VANISH = 3, VANISHING = 4 };
@@ -39,16 +38,12 @@ class COPT_Barricade : public COPT_Option {
   ~COPT_Barricade() override;
 
   DWORD Handler() override;
-  DWORD InputHandler() override;
   int Fire(...) override;  // Fire (0)
   int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   int Update() override;
   int Select() override { return 1; }
   int Reset() override;
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
-  int GetMaxCount() override { return m_Stock.Capacity(); }
-  int AddCount(int n) override;
   // The thrown barricades as the network follows them (see
   // CWeaponHandler): one ends when it starts to vanish; one ended from
   // outside vanishes in its next frame; only a flying one can be moved.
@@ -58,23 +53,18 @@ class COPT_Barricade : public COPT_Option {
   void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int Throw();
-  const COPT_ChargeStock& Stock() const { return m_Stock; }
   const std::vector<SBarricade*>& Live() const { return m_Live; }
   int FreeCount() const { return static_cast<int>(m_Free.size()); }
 
  private:
-  void RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
   void TakeDown(SBarricade* b);
   SBarricade* Held(void* shot) const;
 
-  COPT_ChargeStock m_Stock;
   int m_nLifetime = 0;  // frames
   int m_nInterval = 0;  // frames
   int m_nParam7 = 0;
   int m_nSoundVanish = 0, m_nSoundSet = 0, m_nSoundThrow = 0, m_nSoundLoop = 0;
   DWORD m_dwLoopLength = 0;
-  POINT_DUMMY* m_pMuzzle = nullptr;
-  DWORD m_dwLastFire = 0;
   CResourceCache<PAK_OBJECTS>::Entry* m_pModelEntry = nullptr;
   std::vector<std::unique_ptr<SBarricade>> m_Records;
   std::vector<SBarricade*> m_Free;

@@ -15,8 +15,6 @@
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
 #include "game/equipment/placedshots.h"
-#include "game/input/input.h"
-#include "net/game/netquarn.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/ground.h"
@@ -26,7 +24,7 @@
 
 COPT_Option* NewMine(_WEAPON* weapon) { return new (std::nothrow) COPT_Mine(weapon); }
 
-COPT_Mine::COPT_Mine(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+COPT_Mine::COPT_Mine(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
 
 COPT_Mine::~COPT_Mine() {
   for (auto& m : m_Mines) Clear(m.get());
@@ -54,17 +52,7 @@ int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
   char model[128], pole[128];
   params->GetString(model, sizeof model);
   params->GetString(pole, sizeof pole);
-  if (capacity < 0 || capacity > OPT_MAX_CHARGES || load < 0 || load > capacity) {
-    TolvLog.WriteLog("MINE: capacity %d and load %d out of range\r\n", capacity, load);
-    return 0;
-  }
-  m_Stock.Init(capacity, load);
-  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
-  m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
-  if (!m_pMuzzle) return 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  if (!LoadStockAndPole("MINE", capacity, load, pole, side)) return 0;
   m_nSoundLanding = params->GetInt();
   m_nSoundExplosion = params->GetInt();
   m_nSoundDrop = params->GetInt();
@@ -76,21 +64,6 @@ int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
 int COPT_Mine::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
   return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
-}
-
-int COPT_Mine::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
-}
-
-DWORD COPT_Mine::InputHandler() {
-  if (dwCurrentFrameKey != dwPreviousFrameKey && (dwCurrentFrameKey & m_dwFireKey) && QueryFire(0)) {
-    if (NET_bInitialized)
-      NET_FireNoData(this);
-    else
-      Fire(0);
-  }
-  return 1;
 }
 
 int COPT_Mine::Fire(...) { return DropMine(); }
@@ -214,9 +187,8 @@ int COPT_Mine::Update() {
       case FINISHED:
         TolvLog.WriteLog("  Releasing Mine - %d\r\n", m->node ? static_cast<int>(m->node->count) : 0);
         Clear(m);
-        m_Stock.Ended(m->generation);
+        ChargeEnded(m->generation);
         m_Mines.erase(m_Mines.begin() + static_cast<std::ptrdiff_t>(i));
-        RefreshText();
         continue;
       default:
         break;
@@ -226,20 +198,10 @@ int COPT_Mine::Update() {
   return 1;
 }
 
-int COPT_Mine::AddCount(int n) {
-  int reserve = m_Stock.AddCount(n);
-  RefreshText();
-  return reserve;
-}
-
 int COPT_Mine::Reset() {
-  m_dwLastFire = 0;
-  m_Stock.Reset();
+  ResetStock();
   for (auto& m : m_Mines) Clear(m.get());
   m_Mines.clear();
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
   return COPT_Option::Reset();
 }
 

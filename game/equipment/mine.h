@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "Engine/collision/aabbbsp.h"
-#include "game/equipment/optcharges.h"
-#include "game/equipment/option.h"
+#include "game/equipment/placedoption.h"
 
 class CObjectList;
 class CToss;
 
-class COPT_Mine : public COPT_Option {
+class COPT_Mine : public COPT_PlacedOption {
  public:
   static constexpr int kId = 52;
   enum { FALLING = 0, LANDED = 1, ARMED = 2, TRIGGERED = 3, EXPLODE = 4, FINISHED = 5 };
@@ -39,15 +38,11 @@ class COPT_Mine : public COPT_Option {
   ~COPT_Mine() override;
 
   DWORD Handler() override;
-  DWORD InputHandler() override;
   int Fire(...) override;  // Fire (0)
   int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   int Update() override;
   int Reset() override;
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
-  int GetMaxCount() override { return m_Stock.Capacity(); }
-  int AddCount(int n) override;
   // The dropped mines as the network follows them (see CWeaponHandler): a
   // mine ends when it explodes; one ended from outside explodes in its
   // next frame where it is; only a falling mine can be moved.
@@ -57,16 +52,13 @@ class COPT_Mine : public COPT_Option {
   void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int DropMine();
-  const COPT_ChargeStock& Stock() const { return m_Stock; }
   const std::vector<std::unique_ptr<SMine>>& Mines() const { return m_Mines; }
 
  private:
-  void RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
   void Clear(SMine* mine);
   bool EnemyNear(SMine* mine);
   SMine* Held(void* shot) const;
 
-  COPT_ChargeStock m_Stock;
   int m_nDamage = 0;
   float m_fRadius = 0;
   int m_nTriggerDelay = 0;  // frames
@@ -74,7 +66,5 @@ class COPT_Mine : public COPT_Option {
   int m_nInterval = 0;      // frames
   int m_nSoundLanding = 0, m_nSoundExplosion = 0, m_nSoundDrop = 0;
   CObjectList* m_pPool = nullptr;
-  POINT_DUMMY* m_pMuzzle = nullptr;
-  DWORD m_dwLastFire = 0;
   std::vector<std::unique_ptr<SMine>> m_Mines;
 };

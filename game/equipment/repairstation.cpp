@@ -45,7 +45,7 @@ class CRepairHitEffect : public CES_MatrixEffect {
 COPT_Option* NewRepairStation(_WEAPON* weapon) { return new (std::nothrow) COPT_RepairStation(weapon); }
 
 COPT_RepairStation::COPT_RepairStation(_WEAPON* weapon)
-    : COPT_Option(weapon, kId), m_Crosshairs(weapon), m_pPath(std::make_unique<CToss>()) {}
+    : COPT_ThrownOption(weapon, kId), m_Crosshairs(weapon), m_pPath(std::make_unique<CToss>()) {}
 
 COPT_RepairStation::~COPT_RepairStation() {
   for (CEventHandler* e : m_HitEffects) {
@@ -103,17 +103,6 @@ int COPT_RepairStation::LoadParam(COPT_ParamList* params, unsigned long side) {
   return m_pMuzzle ? 1 : 0;
 }
 
-int COPT_RepairStation::AddCount(int n) {
-  if (n != 0) {
-    m_nCount += n;
-  } else {
-    m_nUsed = 0;
-    m_nCount = 0;
-  }
-  SetHudText("%d", Available());
-  return m_nCount;
-}
-
 int COPT_RepairStation::IsReady(int, ...) {
   // One device at a time: a station still out refuses, or a second throw
   // would lose the one standing.
@@ -168,14 +157,7 @@ int COPT_RepairStation::Throw(const __3DCOORD& start, const __3DCOORD& direction
 }
 
 void COPT_RepairStation::UpdateHud() {
-  if (!m_bEnabled) {
-    int elapsed = 0;
-    DWORD time = GetDisableTime(&elapsed);
-    m_Hud.dwIconColor = OPT_COLOR_DISABLED;
-    m_Hud.fFill = time ? 1.0f - static_cast<float>(elapsed) / static_cast<float>(time) : 0.0f;
-    return;
-  }
-  m_Hud.dwIconColor = OPT_COLOR_SECOND;
+  if (ShowDisabledHud()) return;
   float fill;
   if (m_nState != IDLE)
     fill = m_nStationDuration > 0 ? static_cast<float>(dwV3DCurrentFrameTick - m_dwStationStart) /

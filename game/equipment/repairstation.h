@@ -9,13 +9,13 @@
 #include "Engine/anim2d/anim2d.h"
 #include "game/effect/crosshairs.h"
 #include "game/equipment/optcharges.h"
-#include "game/equipment/option.h"
+#include "game/equipment/thrownoption.h"
 
 class CObjectList;
 class CToss;
 class CEventHandler;
 
-class COPT_RepairStation : public COPT_Option {
+class COPT_RepairStation : public COPT_ThrownOption {
  public:
   static constexpr int kId = 49;
   enum { IDLE = 0, FLYING = 1, DIRECT_HIT = 2, SET = 3, WORKING = 4, ENDS = 5, BACK = 7 };
@@ -32,8 +32,6 @@ class COPT_RepairStation : public COPT_Option {
   int Update() override;
   int Reset() override;
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
-  int GetMaxCount() override { return m_nCapacity; }
-  int AddCount(int n) override;
   // The thrown device as the network follows it (see CWeaponHandler): one
   // at a time, held from the throw until it is back; it ends on the robot
   // it hit, or when its station ends. One ended from outside on a robot
@@ -45,7 +43,6 @@ class COPT_RepairStation : public COPT_Option {
   void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int Throw(const __3DCOORD& start, const __3DCOORD& direction);
-  int Available() const { return m_nCapacity + m_nCount - m_nUsed; }
   int State() const { return m_nState; }
   CHARACTER* Target() const { return m_pTarget; }
   OBJECT_PACKAGE* Station() const { return m_pStation; }
@@ -58,8 +55,6 @@ class COPT_RepairStation : public COPT_Option {
   void ReturnStation();
 
   CCrosshairs m_Crosshairs;
-  int m_nCapacity = 0;
-  int m_nUsed = 0;
   int m_nRecovery = 0;  // ms
   float m_fDirectArmour = 0;
   float m_fArmourPerSecond = 0;

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "Engine/cache/objectresource.h"
-#include "Engine/log/tolvlog.h"
 #include "Engine/collision/objecttree.h"
 #include "Engine/object/object.h"
 #include "Engine/texture/texture.h"
@@ -25,7 +24,7 @@
 
 COPT_Option* NewTimeBomb(_WEAPON* weapon) { return new (std::nothrow) COPT_TimeBomb(weapon); }
 
-COPT_TimeBomb::COPT_TimeBomb(_WEAPON* weapon) : COPT_Option(weapon, kId) {}
+COPT_TimeBomb::COPT_TimeBomb(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
 
 COPT_TimeBomb::~COPT_TimeBomb() {
   while (!m_Bombs.empty()) {
@@ -55,17 +54,7 @@ int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
   char model[128], pole[128];
   params->GetString(model, sizeof model);
   params->GetString(pole, sizeof pole);
-  if (capacity < 0 || capacity > OPT_MAX_CHARGES || load < 0 || load > capacity) {
-    TolvLog.WriteLog("TIME BOMB: capacity %d and load %d out of range\r\n", capacity, load);
-    return 0;
-  }
-  m_Stock.Init(capacity, load);
-  if (!LoadPoleObject(pole, static_cast<int>(side))) return 0;
-  m_pMuzzle = FindPoleDummy(m_pPoleModel, "muzzle");
-  if (!m_pMuzzle) return 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  if (!LoadStockAndPole("TIME BOMB", capacity, load, pole, side)) return 0;
   m_nSoundExplosion = params->GetInt();
   m_nSoundLanding = params->GetInt();
   m_nSoundTick = params->GetInt();
@@ -76,16 +65,9 @@ int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
   return 1;
 }
 
-void COPT_TimeBomb::RefreshText() { m_Stock.FormatText(m_Hud.szText, sizeof m_Hud.szText); }
-
 int COPT_TimeBomb::IsReady(int, ...) {
   if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
   return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
-}
-
-int COPT_TimeBomb::QueryFire(int, ...) {
-  if (!IsReady(0)) return 0;
-  return m_Stock.CanFire() && m_bEnabled ? 1 : 0;
 }
 
 int COPT_TimeBomb::Select() {
@@ -180,7 +162,7 @@ void COPT_TimeBomb::EndBomb(SBomb* b) {
     m_pPool->ReturnObject(b->group, b->groupCount);
   }
   b->group = nullptr;
-  m_Stock.Ended(b->generation);
+  ChargeEnded(b->generation);
 }
 
 int COPT_TimeBomb::Update() {
@@ -220,7 +202,6 @@ int COPT_TimeBomb::Update() {
       case FINISHED:
         EndBomb(b);
         m_Bombs.erase(m_Bombs.begin() + static_cast<std::ptrdiff_t>(i));
-        RefreshText();
         continue;
       default:
         break;
@@ -230,19 +211,9 @@ int COPT_TimeBomb::Update() {
   return 1;
 }
 
-int COPT_TimeBomb::AddCount(int n) {
-  int reserve = m_Stock.AddCount(n);
-  RefreshText();
-  return reserve;
-}
-
 int COPT_TimeBomb::Reset() {
   m_nPresses = 0;
-  m_Stock.Reset();
-  m_dwLastFire = 0;
-  RefreshText();
-  m_Hud.fFill = 0;
-  m_Hud.dwIconColor = m_Hud.dwTextColor = OPT_COLOR_READY;
+  ResetStock();
   return COPT_Option::Reset();
 }
 

@@ -5,13 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/equipment/optcharges.h"
-#include "game/equipment/option.h"
+#include "game/equipment/placedoption.h"
 
 class CObjectList;
 class CToss;
 
-class COPT_TimeBomb : public COPT_Option {
+class COPT_TimeBomb : public COPT_PlacedOption {
  public:
   static constexpr int kId = 50;
   enum { FALLING = 0, ARMED = 1, LANDED = 2, EXPLODE = 3, FINISHED = 4 };
@@ -40,13 +39,10 @@ class COPT_TimeBomb : public COPT_Option {
   // Fire (int presses): drops a bomb with a fuse of presses x 3 + 50 frames.
   int Fire(...) override;
   int IsReady(int, ...) override;
-  int QueryFire(int, ...) override;
   int Update() override;
   int Select() override;
   int Reset() override;
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
-  int GetMaxCount() override { return m_Stock.Capacity(); }
-  int AddCount(int n) override;
   // The dropped bombs as the network follows them (see CWeaponHandler): a
   // bomb ends when it explodes; one ended from outside explodes in its next
   // frame where it is; only a falling bomb can be moved.
@@ -56,17 +52,14 @@ class COPT_TimeBomb : public COPT_Option {
   void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int DropBomb(int presses);
-  const COPT_ChargeStock& Stock() const { return m_Stock; }
   const std::vector<std::unique_ptr<SBomb>>& Bombs() const { return m_Bombs; }
   int Presses() const { return m_nPresses; }
 
  private:
   void UpdateHud();
-  void RefreshText();
   void EndBomb(SBomb* bomb);
   SBomb* Held(void* shot) const;
 
-  COPT_ChargeStock m_Stock;
   int m_nDamage = 0;
   float m_fRadius = 0;
   int m_nPressLimit = 1;
@@ -77,8 +70,6 @@ class COPT_TimeBomb : public COPT_Option {
   int m_nSoundExplosion = 0, m_nSoundLanding = 0, m_nSoundTick = 0, m_nSoundDrop = 0;
   DWORD m_dwTickLength = 0;  // ms between fuse ticks
   CObjectList* m_pPool = nullptr;
-  POINT_DUMMY* m_pMuzzle = nullptr;
-  DWORD m_dwLastFire = 0;
   int m_nPresses = 0;
   bool m_bHolding = false;
   std::vector<std::unique_ptr<SBomb>> m_Bombs;

@@ -36,7 +36,7 @@ constexpr unsigned long kStrandDecalFade = 10;
 
 COPT_Option* NewWeb(_WEAPON* weapon) { return new (std::nothrow) COPT_Web(weapon); }
 
-COPT_Web::COPT_Web(_WEAPON* weapon) : COPT_Option(weapon, kId) {
+COPT_Web::COPT_Web(_WEAPON* weapon) : COPT_ThrownOption(weapon, kId) {
   // Each strand's block is made once: an object whose handler reacts to
   // touches, and its leaf, added to the ground BSP while the strand sticks.
   for (SStrand& s : m_Strands) {
@@ -104,17 +104,6 @@ int COPT_Web::LoadParam(COPT_ParamList* params, unsigned long side) {
   return 1;
 }
 
-int COPT_Web::AddCount(int n) {
-  if (n != 0) {
-    m_nCount += n;
-  } else {
-    m_nUsed = 0;
-    m_nCount = 0;
-  }
-  SetHudText("%d", Available());
-  return m_nCount;
-}
-
 int COPT_Web::IsReady(int, ...) {
   DWORD wait = static_cast<DWORD>(m_nDuration) + static_cast<DWORD>(m_nRecovery);
   if (!(dwV3DCurrentFrameTick - m_dwFireTime > wait)) return 0;
@@ -165,14 +154,7 @@ int COPT_Web::Throw() {
 }
 
 void COPT_Web::UpdateHud() {
-  if (!m_bEnabled) {
-    int elapsed = 0;
-    DWORD time = GetDisableTime(&elapsed);
-    m_Hud.dwIconColor = OPT_COLOR_DISABLED;
-    m_Hud.fFill = time ? 1.0f - static_cast<float>(elapsed) / static_cast<float>(time) : 0.0f;
-    return;
-  }
-  m_Hud.dwIconColor = OPT_COLOR_SECOND;
+  if (ShowDisabledHud()) return;
   float elapsed = static_cast<float>(dwV3DCurrentFrameTick - m_dwFireTime);
   float duration = static_cast<float>(m_nDuration), recovery = static_cast<float>(m_nRecovery);
   if (m_nState != IDLE) {

@@ -10,11 +10,11 @@
 #include "Engine/collision/aabbbsp.h"
 #include "Engine/math/boundbox.h"
 #include "game/equipment/optcharges.h"
-#include "game/equipment/option.h"
+#include "game/equipment/thrownoption.h"
 
 class CToss;
 
-class COPT_Web : public COPT_Option {
+class COPT_Web : public COPT_ThrownOption {
  public:
   static constexpr int kId = 60;
   static constexpr int kStrands = 10;
@@ -44,8 +44,6 @@ class COPT_Web : public COPT_Option {
   int Update() override;
   int Reset() override;
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
-  int GetMaxCount() override { return m_nCapacity; }
-  int AddCount(int n) override;
   // The thrown web as the network follows it (see CWeaponHandler): one at
   // a time, held from the throw until its strands are gone; it ends when
   // its time is over. One ended from outside takes its strands away in its
@@ -56,7 +54,6 @@ class COPT_Web : public COPT_Option {
   void PlaceShot(void* shot, const __3DCOORD* position, const __3DCOORD* velocity) override;
 
   int Throw();
-  int Available() const { return m_nCapacity + m_nCount - m_nUsed; }
   int State() const { return m_nState; }
   const SStrand& Strand(int i) const { return m_Strands[i]; }
   OBJECT_PACKAGE* WebPackage() const { return m_pWeb; }
@@ -69,8 +66,6 @@ class COPT_Web : public COPT_Option {
   void RemoveLeaves();
   void UpdateHud();
 
-  int m_nCapacity = 0;
-  int m_nUsed = 0;
   int m_nDuration = 0;  // ms from the throw
   int m_nRecovery = 0;  // ms
   int m_nStrandAnim = 0;
