@@ -17,7 +17,6 @@
 #include "game/world/optionflag.h"
 #include "game/world/robot.h"
 #include "game/world/startpoints.h"
-#include "net/game/firerecord.h"
 #include "net/game/netrecords.h"
 
 namespace {
@@ -30,12 +29,6 @@ CCH_Robot* Robot(CHARACTER* c) {
 constexpr int kConcurrentMachineGunKind = 17;
 
 bool Finite(const __3DCOORD& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// A point or direction of a fire record; false when it is not a number.
-bool ReadPoint(const BYTE* data, __3DCOORD* out) {
-  std::memcpy(out, data, sizeof *out);
-  return Finite(*out);
-}
 
 // A hidden character is out of the arena: its box leaves the ground's tree,
 // so that it stops no robot, shot or camera where it last stood. The first
@@ -218,51 +211,36 @@ CWeaponHandler* GetNetCharacterHandler(CHARACTER* c, int list, int i) {
 
 bool IsNetCharacterOverheated(CHARACTER* c) { return IsCharacterOverheated(c); }
 
-int FireNetWeaponHandler(CWeaponHandler* h, int kind, const BYTE* data, int length) {
+// The one place each form of arguments goes into a handler's fire action.
+namespace {
+__3DCOORD Point(const float* p) { return {p[0], p[1], p[2]}; }
+int Fired(int r) { return r > 0 ? 1 : -1; }
+}  // namespace
+
+int FireNetWeaponHandler(CWeaponHandler* h, const SFireAt& fire) {
   if (!h) return -1;
-  int size = NET_FireDataSize(kind);
-  if (size == FIRE_DATA_UNKNOWN || (size >= 0 && length != size)) return -1;
-  __3DCOORD a, b;
-  int r = 0;
-  switch (kind) {
-    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
-    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
-    case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB:
-      if (!ReadPoint(data, &a)) return -1;
-      r = h->Fire(&a);
-      break;
-    case WEAPON_KIND_MISSILE: {
-      // A count and that many target slots (checked by the record's reader).
-      if (length < 1 || data[0] != length - 1) return -1;
-      BYTE targets[SFireRecord::MAX_MISSILES];
-      std::memcpy(targets, data + 1, data[0]);
-      r = h->Fire(static_cast<int>(data[0]), targets);
-      break;
-    }
-    case WEAPON_KIND_BLADE: case WEAPON_KIND_TIME_BOMB:
-      r = h->Fire(static_cast<int>(data[0]));
-      break;
-    case WEAPON_KIND_FLAME: case WEAPON_KIND_GRENADE:
-      r = h->Fire();
-      break;
-    case WEAPON_KIND_REPAIR_STATION: {
-      if (!ReadPoint(data, &a) || !ReadPoint(data + 12, &b)) return -1;
-      r = h->Fire(&a, &b);
-      break;
-    }
-    case WEAPON_KIND_EMP:
-      if (!ReadPoint(data + 1, &a)) return -1;
-      r = h->Fire(&a);
-      break;
-    case WEAPON_KIND_TELEPORT: case WEAPON_KIND_CHARGE:
-      if (!ReadPoint(data + 1, &a)) return -1;
-      r = h->Fire(static_cast<int>(data[0]), &a);
-      break;
-    default:  // the kinds without data
-      r = h->Fire(0);
-      break;
-  }
-  return r > 0 ? 1 : -1;
+  __3DCOORD at = Point(fire.afPoint);
+  return Fired(h->Fire(&at));
+}
+
+int FireNetWeaponHandler(CWeaponHandler* h, const SFireSalvo& fire) {
+  return h ? Fired(h->Fire(fire.nCount, fire.abyTargets)) : -1;
+}
+
+int FireNetWeaponHandler(CWeaponHandler* h, const SFireValue& fire) { return h ? Fired(h->Fire(fire.nValue)) : -1; }
+
+int FireNetWeaponHandler(CWeaponHandler* h, const SFireBare&) { return h ? Fired(h->Fire()) : -1; }
+
+int FireNetWeaponHandler(CWeaponHandler* h, const SFireFromTo& fire) {
+  if (!h) return -1;
+  __3DCOORD start = Point(fire.afStart), direction = Point(fire.afDirection);
+  return Fired(h->Fire(&start, &direction));
+}
+
+int FireNetWeaponHandler(CWeaponHandler* h, const SFireValueAt& fire) {
+  if (!h) return -1;
+  __3DCOORD at = Point(fire.afPoint);
+  return Fired(h->Fire(fire.nValue, &at));
 }
 
 void* GetNetWeaponShot(CWeaponHandler* h, int back) { return h ? h->GetShot(back) : nullptr; }

@@ -5,6 +5,7 @@
 // cannot see the character's layout, so the program exports these.
 #pragma once
 
+#include "net/game/firedata.h"
 #include "platform/system/types.h"
 
 struct CHARACTER;
@@ -73,10 +74,15 @@ CHARACTER* GetNetWeaponOwner(CWeaponHandler* handler);
 // 1 the equipment list); null past the end.
 CWeaponHandler* GetNetCharacterHandler(CHARACTER* character, int list, int i);
 bool IsNetCharacterOverheated(CHARACTER* character);
-// Calls the handler's fire action with the arguments the kind takes, made
-// from the fire record's data (see firerecord.h for the sizes): 1 when it
-// fired, -1 when the handler refused or the data does not fit the kind.
-int FireNetWeaponHandler(CWeaponHandler* handler, int kind, const BYTE* data, int length);
+// Calls the handler's fire action with the arguments of the record, one
+// entry point for each form of arguments (firedata.h): 1 when it fired, -1
+// when there is no handler or it refused.
+int FireNetWeaponHandler(CWeaponHandler* handler, const SFireAt& fire);
+int FireNetWeaponHandler(CWeaponHandler* handler, const SFireSalvo& fire);
+int FireNetWeaponHandler(CWeaponHandler* handler, const SFireValue& fire);
+int FireNetWeaponHandler(CWeaponHandler* handler, const SFireBare& fire);
+int FireNetWeaponHandler(CWeaponHandler* handler, const SFireFromTo& fire);
+int FireNetWeaponHandler(CWeaponHandler* handler, const SFireValueAt& fire);
 
 // ---- Projectiles ----
 // A projectile a weapon handler made (missile, grenade, rocket), an object

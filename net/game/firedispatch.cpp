@@ -1,5 +1,6 @@
 #include "net/game/firedispatch.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "net/game/ccmanager.h"
@@ -132,6 +133,54 @@ void BindShots(CA_Weapon* port, CWeaponHandler* h, void* before, int want) {
   for (int i = 0; i < CA_Weapon::MAX_SUBS; ++i) port->m_aSubs[i].pObject = i < n ? made[n - 1 - i] : nullptr;
 }
 
+// A point or direction of a fire record; false when it is not a number.
+bool ReadPoint(const BYTE* data, float* out) {
+  std::memcpy(out, data, 12);
+  return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+}
+
+// Reads the kind's arguments from its record's data and fires the handler
+// with them: -1 when the data does not fit the kind or the handler refused.
+int FireWithData(CWeaponHandler* h, int kind, const BYTE* data, int length) {
+  int size = NET_FireDataSize(kind);
+  if (size == FIRE_DATA_UNKNOWN || (size >= 0 && length != size)) return -1;
+  switch (kind) {
+    case WEAPON_KIND_GUN: case WEAPON_KIND_LASER: case WEAPON_KIND_HOLD_LASER: case WEAPON_KIND_ROCKET:
+    case WEAPON_KIND_SHOT_OBJECT: case WEAPON_KIND_MACHINE_GUN: case WEAPON_KIND_BOUNDING_OBJ:
+    case WEAPON_KIND_HEAVY_GUN: case WEAPON_KIND_WEB: {
+      SFireAt fire;
+      return ReadPoint(data, fire.afPoint) ? FireNetWeaponHandler(h, fire) : -1;
+    }
+    case WEAPON_KIND_MISSILE: {
+      // A count and that many target slots.
+      if (length < 1 || data[0] != length - 1 || data[0] > SFireRecord::MAX_MISSILES) return -1;
+      SFireSalvo fire = {data[0], {}};
+      std::memcpy(fire.abyTargets, data + 1, data[0]);
+      return FireNetWeaponHandler(h, fire);
+    }
+    case WEAPON_KIND_BLADE: case WEAPON_KIND_TIME_BOMB:
+      return FireNetWeaponHandler(h, SFireValue{data[0]});
+    case WEAPON_KIND_FLAME: case WEAPON_KIND_GRENADE:
+      return FireNetWeaponHandler(h, SFireBare{});
+    case WEAPON_KIND_REPAIR_STATION: {
+      SFireFromTo fire;
+      return ReadPoint(data, fire.afStart) && ReadPoint(data + 12, fire.afDirection) ? FireNetWeaponHandler(h, fire)
+                                                                                      : -1;
+    }
+    case WEAPON_KIND_EMP: {
+      // The used count the client sent stays with the record.
+      SFireAt fire;
+      return ReadPoint(data + 1, fire.afPoint) ? FireNetWeaponHandler(h, fire) : -1;
+    }
+    case WEAPON_KIND_TELEPORT: case WEAPON_KIND_CHARGE: {
+      SFireValueAt fire = {data[0], {}};
+      return ReadPoint(data + 1, fire.afPoint) ? FireNetWeaponHandler(h, fire) : -1;
+    }
+    default:  // the kinds without data
+      return FireNetWeaponHandler(h, SFireValue{0});
+  }
+}
+
 // The fire every kind shares: the handler, the server's heat test (which
 // the flame and the blade skip), then the handler's fire action; for the
 // kinds a port follows, the projectiles it made are bound to the port.
@@ -143,7 +192,7 @@ int FireKind(CHARACTER* character, int kind, int index, const BYTE* data, int le
     return -1;
   bool bind = port && NET_IsTrackedKind(kind);
   void* before = bind ? GetNetWeaponShot(h, 0) : nullptr;
-  int r = FireNetWeaponHandler(h, kind, data, length);
+  int r = FireWithData(h, kind, data, length);
   if (r > 0 && bind) BindShots(port, h, before, kind == WEAPON_KIND_MISSILE ? data[0] : 1);
   return r;
 }

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Engine/math/vector.h"
@@ -805,6 +807,103 @@ TEST(FireDispatch, TheServerRefusesAnOverheatedRobotAllButFlameAndBlade) {
   EXPECT_EQ(gun->fired, 2);
   bServerSystem = saved;
   DeleteCharacter(c);
+}
+
+// A weapon of any kind that reads its fire arguments as the handlers of
+// that kind do and keeps them as text.
+class CArgumentWeapon : public CWeaponHandler {
+ public:
+  CArgumentWeapon(_WEAPON* w, int kind) : CWeaponHandler(w, kind) {}
+  DWORD Handler() override { return 1; }
+  DWORD InputHandler() override { return 1; }
+  int Fire(...) override {
+    va_list args;
+    WEAPON_VA_START(args);
+    auto point = [&] {
+      const __3DCOORD* p = va_arg(args, const __3DCOORD*);
+      return std::to_string(p->x) + "," + std::to_string(p->y) + "," + std::to_string(p->z);
+    };
+    switch (GetType()) {
+      case 1: case 56: case 60:
+        got = point();
+        break;
+      case 2: {
+        int count = va_arg(args, int);
+        const unsigned char* slots = va_arg(args, const unsigned char*);
+        got = std::to_string(count) + ":" + std::string(slots, slots + count);
+        break;
+      }
+      case 5: case 50: case 52:
+        got = std::to_string(va_arg(args, int));
+        break;
+      case 49:
+        got = point();
+        got += "/" + point();
+        break;
+      case 57: case 62:
+        got = std::to_string(va_arg(args, int));
+        got += "@" + point();
+        break;
+      default:
+        got = "none";
+    }
+    va_end(args);
+    return 1;
+  }
+  std::string got;
+};
+
+TEST(FireDispatch, EachKindsHandlerGetsTheArgumentsItsRecordCarries) {
+  const float a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
+  auto bytes = [](std::initializer_list<std::pair<const void*, int>> parts) {
+    std::vector<BYTE> out;
+    for (auto [p, n] : parts) out.insert(out.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
+    return out;
+  };
+  const BYTE seven = 7, two = 2, salvo[] = {3, 'x', 'y', 'z'};
+  const std::string at = "1.000000,2.000000,3.000000", to = "4.000000,5.000000,6.000000";
+  struct SCase {
+    int kind;
+    std::vector<BYTE> data;
+    std::string expected;  // empty: refused
+  };
+  const SCase cases[] = {
+      {1, bytes({{a, 12}}), at},
+      {60, bytes({{a, 12}}), at},
+      {2, bytes({{salvo, 4}}), "3:xyz"},
+      {5, bytes({{&seven, 1}}), "7"},
+      {50, bytes({{&seven, 1}}), "7"},
+      {52, {}, "0"},
+      {6, {}, "none"},
+      {49, bytes({{a, 12}, {b, 12}}), at + "/" + to},
+      {56, bytes({{&seven, 1}, {a, 12}}), at},
+      {57, bytes({{&two, 1}, {a, 12}}), "2@" + at},
+      {62, bytes({{&seven, 1}, {b, 12}}), "7@" + to},
+  };
+  int saved = bServerSystem;
+  bServerSystem = 0;
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.kind);
+    CHARACTER* c = NewCharacter();
+    PlayerList.AddTail(c);
+    auto* w = new _WEAPON();
+    w->owner = c;
+    auto* h = new CArgumentWeapon(w, k.kind);
+    w->handler = h;
+    (k.kind == 5 || k.kind >= 48 ? c->activeWeapons : c->weapons).AddTail(w);
+    EXPECT_EQ(NET_FireByRecord(c, static_cast<BYTE>(k.kind), k.data.data(), static_cast<int>(k.data.size())), 1);
+    EXPECT_EQ(h->got, k.expected);
+    DeleteCharacter(c);
+  }
+  // A salvo of more missiles than a record holds is refused, not copied.
+  CHARACTER* c = NewCharacter();
+  PlayerList.AddTail(c);
+  CKindWeapon* launcher = Arm(c, 2);
+  BYTE big[1 + 2 * SFireRecord::MAX_MISSILES] = {2 * SFireRecord::MAX_MISSILES};
+  EXPECT_EQ(NET_FireByRecord(c, 2, big, sizeof big), -1);
+  EXPECT_EQ(launcher->fired, 0);
+  DeleteCharacter(c);
+  bServerSystem = saved;
 }
 
 }  // namespace
