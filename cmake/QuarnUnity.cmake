@@ -42,6 +42,7 @@ quarn_unity_skip(quarn_core
   game/console/rendercommands.cpp      # ReadColour
   game/equipment/barricade.cpp         # OPT_VA_START: optcharges.h against optuse.h,
   game/equipment/mine.cpp              #   which the other equipment files include
+  game/equipment/droppedoption.cpp
   game/equipment/optcharges.cpp
   game/equipment/placedoption.cpp
   game/equipment/repairstation.cpp

@@ -2,35 +2,25 @@
 
 #include <new>
 
-#include "Engine/cache/objectresource.h"
 #include "Engine/collision/collision.h"
-#include "Engine/collision/objecttree.h"
 #include "Engine/log/tolvlog.h"
 #include "Engine/object/object.h"
-#include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
-#include "game/effect/effectpools.h"
-#include "game/effect/eventscript.h"
 #include "game/effect/toss.h"
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparamlist.h"
 #include "game/equipment/placedshots.h"
 #include "game/world/character.h"
-#include "game/world/charload.h"
-#include "game/world/ground.h"
 #include "game/world/queries.h"
-#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 COPT_Option* NewMine(_WEAPON* weapon) { return new (std::nothrow) COPT_Mine(weapon); }
 
-COPT_Mine::COPT_Mine(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
+COPT_Mine::COPT_Mine(_WEAPON* weapon) : COPT_DroppedOption(weapon, kId) {}
 
 COPT_Mine::~COPT_Mine() {
   for (auto& m : m_Mines) Clear(m.get());
   m_Mines.clear();
-  delete m_pPool;
-  DetachOptionObject(m_pCharacter);
 }
 
 int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
@@ -56,42 +46,22 @@ int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
   m_nSoundLanding = params->GetInt();
   m_nSoundExplosion = params->GetInt();
   m_nSoundDrop = params->GetInt();
-  delete m_pPool;
-  m_pPool = capacity > 0 ? new CObjectList(GetOptionPAKPath(model), &OptionTexture, capacity) : nullptr;
+  LoadPool(model, capacity);
   return 1;
-}
-
-int COPT_Mine::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
 }
 
 int COPT_Mine::Fire(...) { return DropMine(); }
 
 int COPT_Mine::DropMine() {
-  if (!IsReady(0) || !m_pPool || !m_pMuzzle || m_pPool->GetAvailableCount() == 0) return 0;
   auto mine = std::make_unique<SMine>();
-  mine->group = m_pPool->GetObjectA(&mine->groupCount);
-  if (!mine->group || mine->groupCount == 0) return 0;
+  if (!Drop(mine.get(), m_nSoundDrop)) return 0;
   mine->time = dwV3DCurrentFrameTick;
-  __3DCOORD muzzle = PoleDummyPosition(m_pPoleModel, m_pMuzzle);
-  const __3DCOORD still = {0, 0, 0};
-  mine->path = std::make_unique<CToss>();
-  mine->path->Initialize(&muzzle, &still, &ExternalForce, 0.5f, m_pCharacter ? &m_pCharacter->leaf : nullptr);
-  PlayOptionSound(m_nSoundDrop, muzzle);
-  OBJECT_PACKAGE* p = mine->group;
-  p->world = m_pPoleModel->world;
-  p->world._41 = muzzle.x, p->world._42 = muzzle.y, p->world._43 = muzzle.z;
-  if (p->objects) ObjectAppear(p->objects);
   mine->leaf.leafKind = BSP_LEAF_BOX;
   mine->leaf.nodeKind = BSP_NODE_FILE;
   mine->leaf.typeBits = OPT_TOUCH_LEAF_BITS;
   mine->leaf.mask2 = 0xFFFF;
-  mine->leaf.owner = p->objects;
-  mine->generation = m_Stock.Fired();
+  mine->leaf.owner = mine->group->objects;
   m_Mines.push_back(std::move(mine));
-  m_dwLastFire = dwV3DCurrentFrameTick;
-  RefreshText();
   return 1;
 }
 
@@ -140,13 +110,7 @@ DWORD COPT_Mine::Handler() {
 void COPT_Mine::Clear(SMine* m) {
   if (m->node) DeleteAABBBSPLeaf(m->node, &m->leaf);
   m->node = nullptr;
-  if (m->inTree && m->group) RemoveObjectFromTree(m->group, 0);
-  m->inTree = false;
-  if (m->group && m_pPool) {
-    if (m->group->objects) ObjectDisappear(m->group->objects);
-    m_pPool->ReturnObject(m->group, m->groupCount);
-  }
-  m->group = nullptr;
+  PutBack(m);
 }
 
 int COPT_Mine::Update() {
@@ -161,14 +125,10 @@ int COPT_Mine::Update() {
     const __3DCOORD pos = m->path->Position();
     switch (m->state) {
       case FALLING:
-        p->world._41 = pos.x, p->world._42 = pos.y, p->world._43 = pos.z;
-        QueuePackage(p);
+        ShowFalling(m, pos);
         break;
       case LANDED:
-        MakeStandMatrix(m->normal, pos, &p->world);
-        QueuePackage(p);
-        PlayOptionSound(m_nSoundLanding, pos);
-        if (m_pCharacter) m_pCharacter->eventHandlers.AddTail(new CES_MatrixEffect(pLandShockList, &p->world, 3, nullptr));
+        ShowLanded(m, pos, m_nSoundLanding);
         m->position = pos;
         m->leaf.box = p->box;
         m->leaf.box.minx += pos.x, m->leaf.box.maxx += pos.x;
@@ -176,7 +136,6 @@ int COPT_Mine::Update() {
         m->leaf.box.minz += pos.z, m->leaf.box.maxz += pos.z;
         m->node = GetEnclosingAABBBSP(pGroundBSP, &m->leaf.box);
         if (m->node) AddAABBBSPLeaf(m->node, &m->leaf);
-        if (aGObject) m->inTree = AddObjectToTree(aGObject, p, &p->world) != 0;
         m->state = ARMED;
         break;
       case EXPLODE:

@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "Engine/collision/aabbbsp.h"
-#include "game/equipment/placedoption.h"
+#include "game/equipment/droppedoption.h"
 
-class CObjectList;
-class CToss;
-
-class COPT_Mine : public COPT_PlacedOption {
+class COPT_Mine : public COPT_DroppedOption {
  public:
   static constexpr int kId = 52;
   enum { FALLING = 0, LANDED = 1, ARMED = 2, TRIGGERED = 3, EXPLODE = 4, FINISHED = 5 };
@@ -19,19 +16,11 @@ class COPT_Mine : public COPT_PlacedOption {
   // dropped.
   static constexpr int kScanFrames = 5;
 
-  struct SMine {
-    int drawn = 1;
-    int state = FALLING;
-    OBJECT_PACKAGE* group = nullptr;  // lent by the pool; its first package is the mine
-    unsigned long groupCount = 0;
+  struct SMine : SDropped {
     _AABB_BSP* node = nullptr;  // the ground BSP node holding its leaf
     DWORD time = 0;             // fire time, then trigger time
-    __3DCOORD normal = {0, 1, 0};
     __3DCOORD position = {0, 0, 0};
-    std::unique_ptr<CToss> path;
     _AABB_BSP leaf = {};
-    unsigned generation = 0;
-    bool inTree = false;
   };
 
   explicit COPT_Mine(_WEAPON* weapon);
@@ -39,7 +28,6 @@ class COPT_Mine : public COPT_PlacedOption {
 
   DWORD Handler() override;
   int Fire(...) override;  // Fire (0)
-  int IsReady(int, ...) override;
   int Update() override;
   int Reset() override;
   int LoadParam(COPT_ParamList* params, unsigned long side) override;
@@ -63,8 +51,6 @@ class COPT_Mine : public COPT_PlacedOption {
   float m_fRadius = 0;
   int m_nTriggerDelay = 0;  // frames
   int m_nLifetime = 0;      // frames
-  int m_nInterval = 0;      // frames
   int m_nSoundLanding = 0, m_nSoundExplosion = 0, m_nSoundDrop = 0;
-  CObjectList* m_pPool = nullptr;
   std::vector<std::unique_ptr<SMine>> m_Mines;
 };

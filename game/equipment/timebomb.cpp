@@ -2,13 +2,7 @@
 
 #include <new>
 
-#include "Engine/cache/objectresource.h"
-#include "Engine/collision/objecttree.h"
-#include "Engine/object/object.h"
-#include "Engine/texture/texture.h"
 #include "Engine/timing/frameclock.h"
-#include "game/effect/effectpools.h"
-#include "game/effect/eventscript.h"
 #include "game/effect/groundspot.h"
 #include "game/effect/toss.h"
 #include "game/equipment/optkinds.h"
@@ -17,24 +11,17 @@
 #include "game/input/input.h"
 #include "net/game/netquarn.h"
 #include "game/world/character.h"
-#include "game/world/charload.h"
-#include "game/world/ground.h"
-#include "game/world/robot.h"
 #include "game/world/worldglobals.h"
 
 COPT_Option* NewTimeBomb(_WEAPON* weapon) { return new (std::nothrow) COPT_TimeBomb(weapon); }
 
-COPT_TimeBomb::COPT_TimeBomb(_WEAPON* weapon) : COPT_PlacedOption(weapon, kId) {}
+COPT_TimeBomb::COPT_TimeBomb(_WEAPON* weapon) : COPT_DroppedOption(weapon, kId) {}
 
 COPT_TimeBomb::~COPT_TimeBomb() {
   while (!m_Bombs.empty()) {
-    SBomb* b = m_Bombs.back().get();
-    if (b->inTree && b->group) RemoveObjectFromTree(b->group, 0);
-    if (m_pPool && b->group) m_pPool->ReturnObject(b->group, b->groupCount);
+    PutBack(m_Bombs.back().get());
     m_Bombs.pop_back();
   }
-  delete m_pPool;
-  DetachOptionObject(m_pCharacter);
 }
 
 int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
@@ -60,14 +47,8 @@ int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
   m_nSoundTick = params->GetInt();
   m_nSoundDrop = params->GetInt();
   m_dwTickLength = OptionSoundLength(m_nSoundTick);
-  delete m_pPool;
-  m_pPool = capacity > 0 ? new CObjectList(GetOptionPAKPath(model), &OptionTexture, capacity) : nullptr;
+  LoadPool(model, capacity);
   return 1;
-}
-
-int COPT_TimeBomb::IsReady(int, ...) {
-  if (GetFrameGap(m_dwLastFire, dwV3DCurrentFrameTick) < m_nInterval) return 0;
-  return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
 }
 
 int COPT_TimeBomb::Select() {
@@ -101,25 +82,11 @@ int COPT_TimeBomb::Fire(...) {
 }
 
 int COPT_TimeBomb::DropBomb(int presses) {
-  if (!IsReady(0) || !m_pPool || !m_pMuzzle || m_pPool->GetAvailableCount() == 0) return 0;
   auto bomb = std::make_unique<SBomb>();
-  bomb->group = m_pPool->GetObjectA(&bomb->groupCount);
-  if (!bomb->group || bomb->groupCount == 0) return 0;
+  if (!Drop(bomb.get(), m_nSoundDrop)) return 0;
   bomb->fireTime = dwV3DCurrentFrameTick;
   bomb->fuse = presses * 3 + 50;
-  __3DCOORD muzzle = PoleDummyPosition(m_pPoleModel, m_pMuzzle);
-  const __3DCOORD still = {0, 0, 0};
-  bomb->path = std::make_unique<CToss>();
-  bomb->path->Initialize(&muzzle, &still, &ExternalForce, 0.5f, m_pCharacter ? &m_pCharacter->leaf : nullptr);
-  PlayOptionSound(m_nSoundDrop, muzzle);
-  OBJECT_PACKAGE* p = bomb->group;
-  p->world = m_pPoleModel->world;
-  p->world._41 = muzzle.x, p->world._42 = muzzle.y, p->world._43 = muzzle.z;
-  if (p->objects) ObjectAppear(p->objects);
-  bomb->generation = m_Stock.Fired();
   m_Bombs.push_back(std::move(bomb));
-  m_dwLastFire = dwV3DCurrentFrameTick;
-  RefreshText();
   return 1;
 }
 
@@ -155,13 +122,7 @@ void COPT_TimeBomb::UpdateHud() {
 }
 
 void COPT_TimeBomb::EndBomb(SBomb* b) {
-  if (b->inTree && b->group) RemoveObjectFromTree(b->group, 0);
-  b->inTree = false;
-  if (b->group) {
-    if (b->group->objects) ObjectDisappear(b->group->objects);
-    m_pPool->ReturnObject(b->group, b->groupCount);
-  }
-  b->group = nullptr;
+  PutBack(b);
   ChargeEnded(b->generation);
 }
 
@@ -171,23 +132,16 @@ int COPT_TimeBomb::Update() {
   UpdateHud();
   for (std::size_t i = 0; i < m_Bombs.size();) {
     SBomb* b = m_Bombs[i].get();
-    OBJECT_PACKAGE* p = b->group;
     const __3DCOORD pos = b->path->Position();
     switch (b->state) {
       case FALLING:
-        p->world._41 = pos.x, p->world._42 = pos.y, p->world._43 = pos.z;
-        QueuePackage(p);
+        ShowFalling(b, pos);
         break;
-      case LANDED: {
-        MakeStandMatrix(b->normal, pos, &p->world);
-        QueuePackage(p);
-        PlayOptionSound(m_nSoundLanding, pos);
+      case LANDED:
+        ShowLanded(b, pos, m_nSoundLanding);
         b->lastTick = 0;
-        if (m_pCharacter) m_pCharacter->eventHandlers.AddTail(new CES_MatrixEffect(pLandShockList, &p->world, 3, nullptr));
-        if (aGObject) b->inTree = AddObjectToTree(aGObject, p, &p->world) != 0;
         b->state = ARMED;
         break;
-      }
       case EXPLODE:
         OptionExplosion(m_pCharacter, pos, m_nDamage, m_fRadius, m_nSoundExplosion);
         if (pGroundSpot) {

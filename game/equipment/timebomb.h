@@ -5,29 +5,18 @@
 #include <memory>
 #include <vector>
 
-#include "game/equipment/placedoption.h"
+#include "game/equipment/droppedoption.h"
 
-class CObjectList;
-class CToss;
-
-class COPT_TimeBomb : public COPT_PlacedOption {
+class COPT_TimeBomb : public COPT_DroppedOption {
  public:
   static constexpr int kId = 50;
   enum { FALLING = 0, ARMED = 1, LANDED = 2, EXPLODE = 3, FINISHED = 4 };
 
   // A bomb in the arena, in firing order.
-  struct SBomb {
-    int drawn = 1;
-    int state = FALLING;
-    OBJECT_PACKAGE* group = nullptr;  // lent by the pool; its first package is the bomb
-    unsigned long groupCount = 0;
+  struct SBomb : SDropped {
     DWORD fireTime = 0;
     int fuse = 0;  // frames
-    __3DCOORD normal = {0, 1, 0};
-    std::unique_ptr<CToss> path;
     DWORD lastTick = 0;
-    unsigned generation = 0;
-    bool inTree = false;
   };
 
   explicit COPT_TimeBomb(_WEAPON* weapon);
@@ -38,7 +27,6 @@ class COPT_TimeBomb : public COPT_PlacedOption {
   int EnableInput(bool) override { return 0; }
   // Fire (int presses): drops a bomb with a fuse of presses x 3 + 50 frames.
   int Fire(...) override;
-  int IsReady(int, ...) override;
   int Update() override;
   int Select() override;
   int Reset() override;
@@ -63,13 +51,11 @@ class COPT_TimeBomb : public COPT_PlacedOption {
   int m_nDamage = 0;
   float m_fRadius = 0;
   int m_nPressLimit = 1;
-  int m_nInterval = 0;  // frames
   int m_nDecalAnim = 0;
   float m_fDecalSize = 0;
   int m_nDecalHold = 0, m_nDecalFade = 0;
   int m_nSoundExplosion = 0, m_nSoundLanding = 0, m_nSoundTick = 0, m_nSoundDrop = 0;
   DWORD m_dwTickLength = 0;  // ms between fuse ticks
-  CObjectList* m_pPool = nullptr;
   int m_nPresses = 0;
   bool m_bHolding = false;
   std::vector<std::unique_ptr<SBomb>> m_Bombs;
