@@ -48,7 +48,6 @@ quarn_unity_skip(quarn_core
   game/equipment/repairstation.cpp
   game/equipment/timebomb.cpp
   game/equipment/web.cpp
-  game/equipment/optparser.cpp         # CopyText
   game/equipment/registry.cpp          # ReplaceText
   game/settings/optionitem.cpp         # Side
   game/weapon/machinegun.cpp           # kHoleAnimation

@@ -2,15 +2,7 @@
 
 #include <cstring>
 
-namespace {
-char* CopyText(const char* text) {
-  std::size_t n = text ? std::strlen(text) : 0;
-  char* copy = new char[n + 1];
-  if (n) std::memcpy(copy, text, n);
-  copy[n] = 0;
-  return copy;
-}
-}  // namespace
+#include "platform/system/text.h"
 
 COPT_Token* COPT_Token::NewInteger(int value) {
   COPT_Token* t = new COPT_Token();
@@ -29,7 +21,8 @@ COPT_Token* COPT_Token::NewFloat(float value) {
 COPT_Token* COPT_Token::NewText(const char* text) {
   COPT_Token* t = new COPT_Token();
   t->m_nKind = TEXT;
-  t->m_pszText = CopyText(text);
+  // A text token holds an empty text for none.
+  t->m_pszText = plat::CopyText(text ? text : "");
   return t;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Engine/log/tolvlog.h"
+#include "platform/system/text.h"
 #include "strov/option_tables.h"
 
 namespace {
@@ -56,14 +57,6 @@ int TokenSymbol(int kind) {
   return kind >= 0 && kind < strov_option::kTokenCount ? symbols[static_cast<std::size_t>(kind)] : -1;
 }
 
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  std::size_t n = std::strlen(text);
-  char* copy = new char[n + 1];
-  std::memcpy(copy, text, n + 1);
-  return copy;
-}
-
 void GrammarError() { TolvLog.WriteLog("Error in Grammer "); }
 
 // OPTION_NAME .. OPTION_LARGEICON: a copy of the string child's text.
@@ -71,7 +64,7 @@ char* EvalString(const COPT_ParseNode* node, int production) {
   if (!node || node->nProduction != production || node->children.size() != 2) return nullptr;
   const COPT_ParseNode* leaf = node->children[1];
   if (!leaf || !leaf->pValue || !leaf->pValue->AsText()) return nullptr;
-  return CopyText(leaf->pValue->AsText());
+  return plat::CopyText(leaf->pValue->AsText());
 }
 
 // OPTION_PARAM: the list of its PARAM_LIST child, walked along the right

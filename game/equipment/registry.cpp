@@ -10,22 +10,15 @@
 #include "game/equipment/optkinds.h"
 #include "game/equipment/optparser.h"
 #include "game/startup/archives.h"
+#include "platform/system/text.h"
 
 COPT_Registry* pOptionRegistry = nullptr;
 
 namespace {
 
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  std::size_t n = std::strlen(text);
-  char* copy = new char[n + 1];
-  std::memcpy(copy, text, n + 1);
-  return copy;
-}
-
 void ReplaceText(char** field, const char* text) {
   delete[] *field;
-  *field = CopyText(text);
+  *field = plat::CopyText(text);
 }
 
 // The kinds in the order they are registered, with their ids.

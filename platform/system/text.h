@@ -1,5 +1,7 @@
-// Small text helpers for names the game compares without regard to ASCII case.
+// Small text helpers: names the game compares without regard to ASCII case,
+// and copies of texts kept in fields the owner frees with delete[].
 #pragma once
+#include <cstring>
 #include <string_view>
 
 namespace plat {
@@ -11,6 +13,16 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
+}
+
+// A copy of the text, its terminating zero included, that the caller frees
+// with delete[]; null for null.
+inline char* CopyText(const char* text) {
+  if (!text) return nullptr;
+  std::size_t n = std::strlen(text);
+  char* copy = new char[n + 1];
+  std::memcpy(copy, text, n + 1);
+  return copy;
 }
 
 }  // namespace plat
