@@ -6,6 +6,7 @@
 
 #include "net/game/ccmanager.h"
 #include "net/game/ccmessage.h"
+#include "net/game/commandbits.h"
 #include "net/game/chrport.h"
 #include "net/game/chrservices.h"
 #include "net/game/gameservices.h"
@@ -17,8 +18,6 @@
 #include "net/game/rules/ruleservices.h"
 
 namespace {
-constexpr DWORD SCORE_KEY = 1u << 20;
-
 CHARACTER* SlotCharacter(int slot) {
   return slot >= 0 && slot < 8 ? Client_GetCharacter(NET_GetPortID(slot, 0, 0)) : nullptr;
 }
@@ -87,7 +86,7 @@ void CC_Message::FollowNextPlayer() {
 }
 
 void CC_Message::UpdateScoreKey() {
-  bool held = (dwCurrentFrameKey & SCORE_KEY) != 0;
+  bool held = (dwCurrentFrameKey & CMD_SHOW_SCORE) != 0;
   if (held == m_bScoreShown) return;
   const char* score = NET_GR_client ? NET_GR_client->GetScoreDlgName() : nullptr;
   if (!score) return;
