@@ -9,6 +9,7 @@
 #include "game/effect/eventscript.h"
 #include "game/effect/toss.h"
 #include "game/equipment/optkinds.h"
+#include "game/equipment/optparamlist.h"
 #include "game/world/character.h"
 #include "game/world/charload.h"
 #include "game/world/ground.h"
@@ -25,9 +26,15 @@ int COPT_DroppedOption::IsReady(int, ...) {
   return m_pController && m_pController->IsReady(ROBOT_WEAPON_READY) ? 1 : 0;
 }
 
-void COPT_DroppedOption::LoadPool(const char* model, int capacity) {
+bool COPT_DroppedOption::LoadChargesAndPole(COPT_ParamList* params, const char* kind, int capacity, int load,
+                                            unsigned long side) {
+  char model[128], pole[128];
+  params->GetString(model, sizeof model);
+  params->GetString(pole, sizeof pole);
+  if (!LoadStockAndPole(kind, capacity, load, pole, side)) return false;
   delete m_pPool;
   m_pPool = capacity > 0 ? new CObjectList(GetOptionPAKPath(model), &OptionTexture, capacity) : nullptr;
+  return true;
 }
 
 bool COPT_DroppedOption::Drop(SDropped* c, int dropSound) {

@@ -35,8 +35,12 @@ class COPT_DroppedOption : public COPT_PlacedOption {
  protected:
   using COPT_PlacedOption::COPT_PlacedOption;
 
-  // A pool of capacity copies of the model (none for capacity 0).
-  void LoadPool(const char* model, int capacity);
+  // Reads the charge's model and the pole's names from the parameters (the
+  // next two texts), then loads the stock and the pole (LoadStockAndPole,
+  // logged under the kind's name) and a pool of capacity copies of the
+  // model (none for capacity 0). False, with no pool made, when the stock or
+  // the pole does not load.
+  bool LoadChargesAndPole(COPT_ParamList* params, const char* kind, int capacity, int load, unsigned long side);
   // Starts the charge falling from the muzzle with a model from the pool,
   // playing the drop sound, and counts it as fired. False, with nothing
   // drawn from the pool, when the item is not ready, has no pool or muzzle,

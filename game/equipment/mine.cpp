@@ -39,14 +39,10 @@ int COPT_Mine::LoadParam(COPT_ParamList* params, unsigned long side) {
   params->GetFloat();
   params->GetInt();
   params->GetInt();
-  char model[128], pole[128];
-  params->GetString(model, sizeof model);
-  params->GetString(pole, sizeof pole);
-  if (!LoadStockAndPole("MINE", capacity, load, pole, side)) return 0;
+  if (!LoadChargesAndPole(params, "MINE", capacity, load, side)) return 0;
   m_nSoundLanding = params->GetInt();
   m_nSoundExplosion = params->GetInt();
   m_nSoundDrop = params->GetInt();
-  LoadPool(model, capacity);
   return 1;
 }
 

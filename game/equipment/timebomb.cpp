@@ -38,16 +38,12 @@ int COPT_TimeBomb::LoadParam(COPT_ParamList* params, unsigned long side) {
   m_fDecalSize = params->GetFloat();
   m_nDecalHold = params->GetInt();
   m_nDecalFade = params->GetInt();
-  char model[128], pole[128];
-  params->GetString(model, sizeof model);
-  params->GetString(pole, sizeof pole);
-  if (!LoadStockAndPole("TIME BOMB", capacity, load, pole, side)) return 0;
+  if (!LoadChargesAndPole(params, "TIME BOMB", capacity, load, side)) return 0;
   m_nSoundExplosion = params->GetInt();
   m_nSoundLanding = params->GetInt();
   m_nSoundTick = params->GetInt();
   m_nSoundDrop = params->GetInt();
   m_dwTickLength = OptionSoundLength(m_nSoundTick);
-  LoadPool(model, capacity);
   return 1;
 }
 
