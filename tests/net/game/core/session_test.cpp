@@ -669,18 +669,33 @@ TEST_F(NetSession, APlayerEnteringPlaySeesThePresentItemsAndWhereTheRobotsStand)
       [&] { return ServerState(0) == CS_READY && ServerState(1) == CS_READY && ServerState(slot) == CS_READY; }, &peer));
   server_manager->ItemSpawned(3);
   server_manager->ItemSpawned(7);
+  // The robots are there before the match starts, as the loaders make them,
+  // so that the computer player's spawn places its robot.
+  ASSERT_TRUE(RunUntil([] {
+    nettest::BindBareRobots();
+    return Server_GetCharacter(1) != nullptr;
+  }, &peer));
   ASSERT_EQ(server_manager->Write_Start(), 1);
-  // The computer player plays (the host's player waits for a key).
-  ASSERT_TRUE(RunUntil([&] { return ServerState(1) == CS_PLAYING; }, &peer));
-  nettest::BindBareRobots();
-  ASSERT_TRUE(RunUntil([] { return Server_GetCharacter(1) != nullptr; }, &peer));
-  Server_GetCharacter(1)->position = {12.0f, 0.0f, -4.0f};
-  peer.messages->WriteByte(NET_CMSG_PREPARE_PLAYING);
   auto got = [&](const std::vector<BYTE>& wanted) {
     for (const auto& m : peer.messages->messages)
       if (std::search(m.begin(), m.end(), wanted.begin(), wanted.end()) != m.end()) return true;
     return false;
   };
+  // The computer player plays (the host's player waits for a key): its
+  // spawn reaches every player (the peer too), and once the host has taken
+  // it its robot stands where the spawn put it. Only then does the robot
+  // go elsewhere; placed before, the spawn would move it back.
+  const float spawnedAt[3] = {0.0f, 200.0f, 0.0f};  // no start points here
+  std::vector<BYTE> firstSpawn = {NET_SMSG_SPAWN, 1, 0xFF, 0xFF};
+  firstSpawn.insert(firstSpawn.end(), reinterpret_cast<const BYTE*>(spawnedAt),
+                    reinterpret_cast<const BYTE*>(spawnedAt) + 12);
+  ASSERT_TRUE(RunUntil([&] {
+    const CHARACTER* c = Server_GetCharacter(1);
+    return ServerState(1) == CS_PLAYING && got(firstSpawn) && c && c->position.x == spawnedAt[0] &&
+           c->position.y == spawnedAt[1] && c->position.z == spawnedAt[2];
+  }, &peer)) << "state " << ServerState(1) << ", spawn seen " << got(firstSpawn);
+  Server_GetCharacter(1)->position = {12.0f, 0.0f, -4.0f};
+  peer.messages->WriteByte(NET_CMSG_PREPARE_PLAYING);
   std::vector<BYTE> items = {NET_SMSG_ITEM_SPAWNED, 2, 3, 7};
   std::vector<BYTE> spawn = {NET_SMSG_SPAWN, 1, 0xFF, 0xFF};
   const float at[3] = {12.0f, 0.0f, -4.0f};
