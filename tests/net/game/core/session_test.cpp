@@ -143,6 +143,44 @@ TEST_F(NetSession, TheHostAndAComputerPlayerAreAdmittedOverTheLoopbackAndGetRead
 
 // A start the server sends out of turn (the client is loading or playing
 // already) is refused whole and queues no second load of the arena.
+// The transport's clock, held by the test: each frame moves it on by the
+// milliseconds the test gives.
+int g_nHeldTime = 0;
+int HeldTime() { return g_nHeldTime; }
+
+// A frame of the host that takes longer than the log-on time-out (a busy
+// machine, a slow drawing) right after a computer player was added: the
+// server had no frame in which to answer the log-on, so the player is not
+// lost; it is admitted in the frames that follow.
+TEST_F(NetSession, AComputerPlayerAddedJustBeforeALongFrameIsStillAdmitted) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  CNetTime::TimerProc realClock = CNetTime::m_timer_proc;
+  g_nHeldTime = CNetTime::GetTime();
+  CNetTime::m_timer_proc = &HeldTime;
+  auto frames = [&](int n, int ms) {
+    for (int i = 0; i < n; ++i) {
+      g_nHeldTime += ms;
+      Frame(nullptr);
+    }
+  };
+  Server_AddBot(2);
+  ASSERT_NE(client_manager->GetClient(2), nullptr);
+  // The log-on goes out (the client writes at most c_fps times a second)
+  // and the next frame begins long after.
+  CC_Client* bot = client_manager->GetClient(2);
+  for (int i = 0; i < 20 && bot->m_reliable_idle; ++i) frames(1, 20);
+  ASSERT_FALSE(bot->m_reliable_idle) << "the log-on was not sent";
+  frames(1, 3500);
+  frames(100, 16);
+  CNetTime::m_timer_proc = realClock;
+  CNetTime::Update();
+  ASSERT_NE(client_manager->GetClient(2), nullptr) << "the computer player was dropped";
+  EXPECT_EQ(ServerState(2), CS_READY);
+  EXPECT_EQ(server_manager->GetMenuState(2), MENU_COMPUTER);
+  ASSERT_NE(client_manager->GetClientInfo(2), nullptr);
+  EXPECT_STREQ(client_manager->GetClientInfo(2)->szName, "COM2");
+}
+
 TEST_F(NetSession, AStartOutOfTurnIsRefusedAndQueuesNoLoad) {
   ASSERT_TRUE(RunUntil([] { return my_client->m_State.GetCurrentID() == CC_READY; }));
   ASSERT_EQ(server_manager->Write_Start(), 1);
