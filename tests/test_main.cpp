@@ -58,11 +58,18 @@ void EnterOwnFolder(char** argv) {
 }
 
 #ifdef QUARN_TEST_PORT_LOCK
+// Set while this program holds the lock: a test program that it starts in
+// turn (a test run again in a child, which it waits for) runs under its lock
+// and must not wait for it.
+constexpr const char* kPortLockHeld = "QUARN_TEST_PORT_LOCK_HELD";
+
 // Takes the lock file for the rest of the process's life, waiting while
 // another test run holds it. The descriptor is closed on exec, so the game
 // programs a test starts do not hold it after the test program ends. A lock
 // file that cannot be opened is reported and the tests run without it.
 void HoldPortLock() {
+  if (std::getenv(kPortLockHeld)) return;
+  ::setenv(kPortLockHeld, "1", 1);
   const char* path = QUARN_TEST_PORT_LOCK;
   // Read-only, as flock(1) opens it: a file left by another user can still
   // be locked.
