@@ -194,7 +194,14 @@ function(quarn_gtest name)
   if(TARGET quarn_test_pch)
     target_precompile_headers(${name} REUSE_FROM quarn_test_pch)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} quarn_test_main GTest::gtest Threads::Threads)
+  # A program whose tests bind the game's fixed port takes the machine's lock
+  # file for it itself (tests/test_main.cpp).
+  if("game_port" IN_LIST T_LOCKS)
+    set(main quarn_test_main_port_lock)
+  else()
+    set(main quarn_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # ctest starts it in its own folder (tests/run_in_folder.sh), so that it
   # need not start itself again there (tests/test_main.cpp).
@@ -204,13 +211,10 @@ function(quarn_gtest name)
   if(T_LOCKS)
     list(APPEND extra RESOURCE_LOCK "${T_LOCKS}")
   endif()
-  # The game's fixed port is the machine's, not this run's: its tests also
-  # take a lock file that every test run on the machine takes for it
-  # (tests/run_in_folder.sh), so that a run in another build tree does not
-  # find the port taken.
-  if("game_port" IN_LIST T_LOCKS)
-    list(APPEND extra ENVIRONMENT "QUARN_TEST_LOCK=/tmp/quarn-game-port.lock")
-  endif()
+  # The game's fixed port is the machine's, not this run's: its programs also
+  # hold a lock file that every test run on the machine takes for it
+  # (QUARN_TEST_PORT_LOCK, below), so that a run in another build tree, or a
+  # program started by hand, does not find the port taken.
   if(T_COST)
     list(APPEND extra COST ${T_COST})
   endif()
@@ -338,3 +342,10 @@ target_link_libraries(quarn_test_main PUBLIC GTest::gtest)
 target_compile_definitions(quarn_test_main PRIVATE
   QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUARN_BIN_DIR="${QUARN_BIN_DIR}"
   QUARN_TEST_RUN_DIR="${CMAKE_BINARY_DIR}/tests/run")
+# The same for the programs whose tests bind the game's fixed UDP port: they
+# hold this lock file while their tests run.
+add_library(quarn_test_main_port_lock STATIC ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+target_link_libraries(quarn_test_main_port_lock PUBLIC GTest::gtest)
+target_compile_definitions(quarn_test_main_port_lock PRIVATE
+  QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUARN_BIN_DIR="${QUARN_BIN_DIR}"
+  QUARN_TEST_RUN_DIR="${CMAKE_BINARY_DIR}/tests/run" QUARN_TEST_PORT_LOCK="/tmp/quarn-game-port.lock")

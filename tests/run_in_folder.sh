@@ -17,15 +17,7 @@ esac
 folder="$parent/${program##*/}-$$"
 [ -e "$folder" ] && rm -rf "$folder"
 mkdir -p "$folder" && cd "$folder" || exit 1
-# A test that binds one of the game's fixed UDP ports on this machine's
-# loopback names a lock file in QUARN_TEST_LOCK (quarn_gtest's LOCKS
-# game_port): ctest keeps such tests of one run apart, and the lock keeps
-# them apart from those of other test runs on the machine (other build
-# trees, other checkouts), which would otherwise find the port taken. The
-# lock is held by flock alone (-o), not by the game processes the test
-# starts.
-lock=${QUARN_TEST_LOCK:-}
-if [ -n "$lock" ] && [ -d "$(dirname "$lock")" ] && command -v flock >/dev/null 2>&1; then
-  QUARN_TEST_FOLDER=$folder TEST_TMPDIR=$folder exec flock -o "$lock" "$program" "$@"
-fi
+# A program whose tests bind one of the game's fixed UDP ports holds the
+# machine's lock file for it itself (tests/test_main.cpp), so that it is
+# held however the program was started.
 QUARN_TEST_FOLDER=$folder TEST_TMPDIR=$folder exec "$program" "$@"

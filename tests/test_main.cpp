@@ -11,12 +11,28 @@
 // the folder and moves into it first, so that they start only once.
 // ::testing::TempDir() is that folder too. The folder is removed when every
 // test passed and kept for reading when one failed.
+//
+// A program whose tests bind one of the game's fixed UDP ports on this
+// machine's loopback is built with QUARN_TEST_PORT_LOCK, the lock file every
+// test run on the machine takes for that port (quarn_gtest's LOCKS
+// game_port). It holds the lock itself while its tests run, however it was
+// started: by ctest, by the stress script or by hand, from this build tree or
+// another, so that no two of them find the port taken.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#ifdef QUARN_TEST_PORT_LOCK
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#endif
 
 namespace {
 
@@ -41,6 +57,40 @@ void EnterOwnFolder(char** argv) {
   ::unsetenv(kFolderVariable);
 }
 
+#ifdef QUARN_TEST_PORT_LOCK
+// Set while this program holds the lock: a test program that it starts in
+// turn (a test run again in a child, which it waits for) runs under its lock
+// and must not wait for it.
+constexpr const char* kPortLockHeld = "QUARN_TEST_PORT_LOCK_HELD";
+
+// Takes the lock file for the rest of the process's life, waiting while
+// another test run holds it. The descriptor is closed on exec, so the game
+// programs a test starts do not hold it after the test program ends. A lock
+// file that cannot be opened is reported and the tests run without it.
+void HoldPortLock() {
+  if (std::getenv(kPortLockHeld)) return;
+  ::setenv(kPortLockHeld, "1", 1);
+  const char* path = QUARN_TEST_PORT_LOCK;
+  // Read-only, as flock(1) opens it: a file left by another user can still
+  // be locked.
+  int fd = ::open(path, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    std::fprintf(stderr, "cannot open the port lock %s (%s): running without it\n", path, std::strerror(errno));
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+  std::fprintf(stderr, "waiting for %s: another test run uses the game's port\n", path);
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      std::fprintf(stderr, "cannot take the port lock %s (%s): running without it\n", path, std::strerror(errno));
+      ::close(fd);
+      return;
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +102,10 @@ int main(int argc, char** argv) {
   ::setenv("QUARN_SOURCE_DIR", QUARN_SOURCE_DIR, 0);
   ::setenv("QUARN_BIN_DIR", QUARN_BIN_DIR, 0);
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef QUARN_TEST_PORT_LOCK
+  // Listing the tests (ctest's discovery of them) binds no port.
+  if (!GTEST_FLAG_GET(list_tests)) HoldPortLock();
+#endif
   int result = RUN_ALL_TESTS();
   // A run whose tests were all skipped (their machinery could not be made
   // here) ends with the status ctest counts as skipped (SKIP_RETURN_CODE in

@@ -152,11 +152,16 @@ int CC_Client::Connect() {
 
 int CC_Client::TimeOut() {
   if (m_State.GetCurrentID() != CC_CONNECTING) return 0;
+  // A computer player tries again as the player does: its log-on goes to
+  // the server of this same process, and a time-out here only means that
+  // one frame of the host took longer than the time-out (a busy machine),
+  // so that the server had no frame in which to answer. Dropped at once, it
+  // left its room place taken by nobody.
+  if (m_nConnectTries <= NetVarInt("c_max_connection_trying_cnt", 5)) return Connect();
   if (!IsPlayer()) {
     if (m_manager) m_manager->DestroyClient(m_slot);
     return 0;
   }
-  if (m_nConnectTries <= NetVarInt("c_max_connection_trying_cnt", 5)) return Connect();
   return Disconnected();
 }
 

@@ -33,8 +33,6 @@ namespace {
 
 constexpr int kScreenW = 800, kScreenH = 600;
 
-using gamewindow::Changed;
-
 using CHost = nettest::CTestHost;
 
 int RemoteSlot() {
@@ -46,7 +44,7 @@ int RemoteSlot() {
 
 TEST(NetJoinProcess, TheProgramJoinsByAddressHearsTheChatAndIsDroppedWhenItGoes) {
   CHost host;
-  ASSERT_TRUE(host.Started());
+  ASSERT_TRUE(host.Started()) << "the host could not start (is the game's UDP port taken by another program?)";
   ASSERT_TRUE(host.WaitFor([] { return server_manager->IsValidClient(0) && server_manager->IsValidClient(1); }, 30));
 
   xscreen::Server x(kScreenW, kScreenH);
@@ -56,19 +54,12 @@ TEST(NetJoinProcess, TheProgramJoinsByAddressHearsTheChatAndIsDroppedWhenItGoes)
       gamewindow::StartToMainMenu(x, game, "[project tesmar]\r\nDEBUG=1\r\n[NETWORK]\r\nnet_make_logfile=1\r\n");
   ASSERT_GT(menu.width, 0) << game.Log();
 
-  // The script console, and the join.
-  xscreen::Image before = x.Capture();
+  // The script console (held open until its panel shows), and the join.
   x.KeyDown(XK_grave, true);
-  xscreen::Image open = gamewindow::WaitForScreen(
-      x, game, [&](const xscreen::Image& s) { return Changed(s, before, 0, 0, kScreenW, kScreenH / 4) > 2000; },
-      quarntest::Patience(60));
+  xscreen::Image open = gamewindow::WaitForScreen(x, game, gamewindow::ConsoleShown, quarntest::Patience(60));
   x.KeyDown(XK_grave, false);
   ASSERT_GT(open.width, 0) << game.Log();
-  for (char c : std::string("net") ) x.Key(static_cast<unsigned long>(c));
-  x.KeyDown(XK_Shift_L, true);
-  x.Key(XK_underscore);
-  x.KeyDown(XK_Shift_L, false);
-  for (char c : std::string("join 127.0.0.1")) x.Key(static_cast<unsigned long>(static_cast<unsigned char>(c)));
+  gamewindow::Type(x, "net_join 127.0.0.1");
   x.Key(XK_Return);
 
   // The host admits the program as a player in the first open slot.

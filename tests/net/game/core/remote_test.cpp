@@ -74,7 +74,9 @@ class NetRemote : public ::testing::Test {
     NET_EndFrame();
     if (bindRobots) nettest::BindBareRobots();
   }
-  bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
+  // Each wait is for an event: its time-out only matters when the event
+  // never comes, so it leaves room for a loaded machine.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 60) {
     return nettest::RunFramesUntil(done, [this] { Frame(); }, seconds);
   }
   static int ServerState(int slot) { return nettest::ServerState(slot); }
@@ -259,10 +261,13 @@ TEST_F(NetRemote, ForgedDatagramsInEitherEndsNameEndNoSession) {
   Host();
   remote->Go();
   int slot = -1;
+  // Both players ready (the host's own too: the match is started below).
   ASSERT_TRUE(RunUntil([&] {
     slot = remote->Poll().slot;
-    return slot > 0 && ServerState(slot) == CS_READY && remote->Poll().state == CC_READY;
-  }));
+    return slot > 0 && ServerState(slot) == CS_READY && ServerState(0) == CS_READY &&
+           remote->Poll().state == CC_READY;
+  })) << "slot " << slot << " state " << ServerState(slot) << ", host's " << ServerState(0) << ", remote's "
+      << remote->Poll().state;
   const sockaddr_in client = *server_manager->GetPlayer(slot)->m_send_buf->GetAddr();
   const sockaddr_in server = nettest::LoopbackAddr("127.0.0.1", port);
   // Each datagram with its channel byte.

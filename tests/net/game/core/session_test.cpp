@@ -143,6 +143,44 @@ TEST_F(NetSession, TheHostAndAComputerPlayerAreAdmittedOverTheLoopbackAndGetRead
 
 // A start the server sends out of turn (the client is loading or playing
 // already) is refused whole and queues no second load of the arena.
+// The transport's clock, held by the test: each frame moves it on by the
+// milliseconds the test gives.
+int g_nHeldTime = 0;
+int HeldTime() { return g_nHeldTime; }
+
+// A frame of the host that takes longer than the log-on time-out (a busy
+// machine, a slow drawing) right after a computer player was added: the
+// server had no frame in which to answer the log-on, so the player is not
+// lost; it is admitted in the frames that follow.
+TEST_F(NetSession, AComputerPlayerAddedJustBeforeALongFrameIsStillAdmitted) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  CNetTime::TimerProc realClock = CNetTime::m_timer_proc;
+  g_nHeldTime = CNetTime::GetTime();
+  CNetTime::m_timer_proc = &HeldTime;
+  auto frames = [&](int n, int ms) {
+    for (int i = 0; i < n; ++i) {
+      g_nHeldTime += ms;
+      Frame(nullptr);
+    }
+  };
+  Server_AddBot(2);
+  ASSERT_NE(client_manager->GetClient(2), nullptr);
+  // The log-on goes out (the client writes at most c_fps times a second)
+  // and the next frame begins long after.
+  CC_Client* bot = client_manager->GetClient(2);
+  for (int i = 0; i < 20 && bot->m_reliable_idle; ++i) frames(1, 20);
+  ASSERT_FALSE(bot->m_reliable_idle) << "the log-on was not sent";
+  frames(1, 3500);
+  frames(100, 16);
+  CNetTime::m_timer_proc = realClock;
+  CNetTime::Update();
+  ASSERT_NE(client_manager->GetClient(2), nullptr) << "the computer player was dropped";
+  EXPECT_EQ(ServerState(2), CS_READY);
+  EXPECT_EQ(server_manager->GetMenuState(2), MENU_COMPUTER);
+  ASSERT_NE(client_manager->GetClientInfo(2), nullptr);
+  EXPECT_STREQ(client_manager->GetClientInfo(2)->szName, "COM2");
+}
+
 TEST_F(NetSession, AStartOutOfTurnIsRefusedAndQueuesNoLoad) {
   ASSERT_TRUE(RunUntil([] { return my_client->m_State.GetCurrentID() == CC_READY; }));
   ASSERT_EQ(server_manager->Write_Start(), 1);
@@ -669,18 +707,33 @@ TEST_F(NetSession, APlayerEnteringPlaySeesThePresentItemsAndWhereTheRobotsStand)
       [&] { return ServerState(0) == CS_READY && ServerState(1) == CS_READY && ServerState(slot) == CS_READY; }, &peer));
   server_manager->ItemSpawned(3);
   server_manager->ItemSpawned(7);
+  // The robots are there before the match starts, as the loaders make them,
+  // so that the computer player's spawn places its robot.
+  ASSERT_TRUE(RunUntil([] {
+    nettest::BindBareRobots();
+    return Server_GetCharacter(1) != nullptr;
+  }, &peer));
   ASSERT_EQ(server_manager->Write_Start(), 1);
-  // The computer player plays (the host's player waits for a key).
-  ASSERT_TRUE(RunUntil([&] { return ServerState(1) == CS_PLAYING; }, &peer));
-  nettest::BindBareRobots();
-  ASSERT_TRUE(RunUntil([] { return Server_GetCharacter(1) != nullptr; }, &peer));
-  Server_GetCharacter(1)->position = {12.0f, 0.0f, -4.0f};
-  peer.messages->WriteByte(NET_CMSG_PREPARE_PLAYING);
   auto got = [&](const std::vector<BYTE>& wanted) {
     for (const auto& m : peer.messages->messages)
       if (std::search(m.begin(), m.end(), wanted.begin(), wanted.end()) != m.end()) return true;
     return false;
   };
+  // The computer player plays (the host's player waits for a key): its
+  // spawn reaches every player (the peer too), and once the host has taken
+  // it its robot stands where the spawn put it. Only then does the robot
+  // go elsewhere; placed before, the spawn would move it back.
+  const float spawnedAt[3] = {0.0f, 200.0f, 0.0f};  // no start points here
+  std::vector<BYTE> firstSpawn = {NET_SMSG_SPAWN, 1, 0xFF, 0xFF};
+  firstSpawn.insert(firstSpawn.end(), reinterpret_cast<const BYTE*>(spawnedAt),
+                    reinterpret_cast<const BYTE*>(spawnedAt) + 12);
+  ASSERT_TRUE(RunUntil([&] {
+    const CHARACTER* c = Server_GetCharacter(1);
+    return ServerState(1) == CS_PLAYING && got(firstSpawn) && c && c->position.x == spawnedAt[0] &&
+           c->position.y == spawnedAt[1] && c->position.z == spawnedAt[2];
+  }, &peer)) << "state " << ServerState(1) << ", spawn seen " << got(firstSpawn);
+  Server_GetCharacter(1)->position = {12.0f, 0.0f, -4.0f};
+  peer.messages->WriteByte(NET_CMSG_PREPARE_PLAYING);
   std::vector<BYTE> items = {NET_SMSG_ITEM_SPAWNED, 2, 3, 7};
   std::vector<BYTE> spawn = {NET_SMSG_SPAWN, 1, 0xFF, 0xFF};
   const float at[3] = {12.0f, 0.0f, -4.0f};
