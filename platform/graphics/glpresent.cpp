@@ -178,17 +178,19 @@ void WindowScissor(const RECT& r, const RECT& fit, DWORD w, DWORD h, int wh) {
   glScissor(x0, wh - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
 }
 
-// True when the window's pixels have no alpha of their own, so that a copy
-// of the back surface (whose alpha may be anything) shows opaque as the
-// quad with its alpha forced to one does.
-bool WindowOpaque() {
-  if (g_objs.windowAlphaBits < 0) {
+// True when the back surface can be copied onto the window as it stands:
+// the window's pixels have no alpha of their own (the copy then shows
+// opaque, as the quad with its alpha forced to one does), and they are not
+// multisampled (a copy into multisampled pixels is not allowed).
+bool WindowTakesCopy() {
+  if (g_objs.windowTakesCopy < 0) {
     glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLint bits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &bits);
-    g_objs.windowAlphaBits = bits;
+    GLint alphaBits = 0, sampleBuffers = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    g_objs.windowTakesCopy = alphaBits == 0 && sampleBuffers == 0 ? 1 : 0;
   }
-  return g_objs.windowAlphaBits == 0;
+  return g_objs.windowTakesCopy == 1;
 }
 
 // Shows the window's new picture and notes how it was drawn.
@@ -280,7 +282,7 @@ bool Present(IDirectDrawSurface7* back) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (!program && dw == ww && dh == wh && dw == static_cast<int>(w) && dh == static_cast<int>(h) && WindowOpaque()) {
+    if (!program && dw == ww && dh == wh && dw == static_cast<int>(w) && dh == static_cast<int>(h) && WindowTakesCopy()) {
       // The window is the picture's size and shows it unchanged: a copy
       // pixel for pixel, rows turned over (picture rows run from the top,
       // the window's GL rows from the bottom), of the changed parts only
