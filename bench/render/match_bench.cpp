@@ -13,6 +13,9 @@
 //   cpu_ms         CPU time of the main thread (our layer and whatever the
 //                  GL driver does on the calling thread; the driver's own
 //                  rasterising threads are not counted);
+//   process_cpu_ms CPU time of the whole process, the driver's rasterising
+//                  threads included: the work a frame costs, which a busy
+//                  machine changes much less than the wall time;
 //   update_ms      wall time of the game update (actions, characters,
 //                  scripts): our layer alone;
 //   walk_ms        wall time of RenderScene (ground, characters, queued
@@ -87,6 +90,12 @@ constexpr int kSettleFrames = 60;
 double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
@@ -312,6 +321,7 @@ void RunMatch(benchmark::State& state, SceneParts parts) {
   long long framesWithoutEffects = 0;
   int leastDrawn = match.RobotCount();
   const unsigned long long calls = lpD3Ddevice7->drawCallsSent;
+  const double processCpu = ProcessCpuMs();
   for (auto _ : state) {
     const double c0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
@@ -335,6 +345,7 @@ void RunMatch(benchmark::State& state, SceneParts parts) {
     leastDrawn = std::min(leastDrawn, match.Drawn());
   }
   const double n = static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = (ProcessCpuMs() - processCpu) / n;
   std::nth_element(frames.begin(), frames.begin() + static_cast<long>(frames.size() / 2), frames.end());
   state.counters["frame_p50_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
   state.counters["cpu_ms"] = cpu / n;

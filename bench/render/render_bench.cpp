@@ -1,7 +1,13 @@
 // Frames per second of a fixed scene: 1,000 textured, alpha-blended screen
-// quads at 800 x 600 on the headless device, presented every frame.
+// quads at 800 x 600 on the headless device, presented every frame; and the
+// present pass on its own: frames that only clear the back surface (to
+// another colour each frame, so that every frame is presented whole), with
+// the identity gamma ramp (the window gets a copy) and with a brightened
+// ramp (the picture goes through the lookup and is drawn as a quad).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <vector>
 
@@ -65,5 +71,34 @@ void BM_ThousandBlendedQuads(benchmark::State& state) {
   renderbench::CloseHeadlessDevice(window);
 }
 BENCHMARK(BM_ThousandBlendedQuads)->Arg(64)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Argument: the brightness (500 leaves the ramp the identity).
+void BM_PresentClearedFrame(benchmark::State& state) {
+  HWND window = renderbench::OpenHeadlessDevice();
+  if (!window) {
+    state.SkipWithError("no device");
+    return;
+  }
+  SetBrightness(static_cast<int>(state.range(0)));
+  const double cpu = ProcessCpuMs();
+  int frame = 0;
+  for (auto _ : state) {
+    dwBGColor = (++frame & 1) ? 0x204060 : 0x406020;
+    BeginScene();
+    EndScene();
+    glFinish();
+  }
+  state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpu) / static_cast<double>(state.iterations());
+  SetBrightness(500);
+  dwBGColor = 0;
+  renderbench::CloseHeadlessDevice(window);
+}
+BENCHMARK(BM_PresentClearedFrame)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

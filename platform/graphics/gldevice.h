@@ -137,6 +137,11 @@ bool ReadBackSurface(IDirectDrawSurface7* surface, Image& out);
 // picture is there only until the back surface is drawn into again: false
 // then.
 bool ReadBackPresented(Image& out);
+// What the window shows after the last present, read from its back buffer
+// (opaque, top row first, at the window's size): false where a swap may
+// hand out another back buffer (only the software rasterizers keep it), or
+// before the first present on this context.
+bool ReadBackWindow(Image& out);
 // The device alive, if any.
 IDirect3DDevice7* CurrentDevice();
 // What the last present drew: the whole frame, only the part that changed,

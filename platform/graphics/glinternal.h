@@ -94,6 +94,7 @@ struct PresentObjects {
   GLuint windowProgram = 0;
   int keepsBack = -1;      // the swap keeps the window's back buffer: 1, 0, or -1 not known yet
   GLuint blitTexture = 0;  // a recorded copy's pixels while it is drawn
+  int windowTakesCopy = -1;  // the back surface may be copied onto the window: 1, 0, or -1 not known yet
 };
 extern PresentObjects g_objs;
 // The gamma ramp of the present pass; changed flags a new lookup upload.

@@ -178,6 +178,44 @@ void WindowScissor(const RECT& r, const RECT& fit, DWORD w, DWORD h, int wh) {
   glScissor(x0, wh - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
 }
 
+// True when the back surface can be copied onto the window as it stands:
+// the window's pixels have no alpha of their own (the copy then shows
+// opaque, as the quad with its alpha forced to one does), and they are not
+// multisampled (a copy into multisampled pixels is not allowed).
+bool WindowTakesCopy() {
+  if (g_objs.windowTakesCopy < 0) {
+    glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alphaBits = 0, sampleBuffers = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    g_objs.windowTakesCopy = alphaBits == 0 && sampleBuffers == 0 ? 1 : 0;
+  }
+  return g_objs.windowTakesCopy == 1;
+}
+
+// Shows the window's new picture and notes how it was drawn.
+void FinishWindowPresent(IDirectDrawSurface7* back, int ww, int wh, GLuint program) {
+  SDL_GL_SwapWindow(plat::GLContextWindow());
+  g_objs.windowKept = true;
+  g_objs.windowBack = back;
+  g_objs.windowBackUid = back->uid;
+  g_objs.windowW = ww;
+  g_objs.windowH = wh;
+  g_objs.windowRamp = g_rampSerial;
+  g_objs.windowProgram = program;
+}
+
+bool FinishPresent() {
+  glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (g_device) {
+    g_device->dirty = kDirtyAll;
+    // What the frame took to draw decides how the next one's clear is sent.
+    g_device->lastFrameDraws = g_device->drawCallsSent - g_device->frameStartDraws;
+    g_device->frameStartDraws = g_device->drawCallsSent;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Present(IDirectDrawSurface7* back) {
@@ -244,6 +282,26 @@ bool Present(IDirectDrawSurface7* back) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
+    if (!program && dw == ww && dh == wh && dw == static_cast<int>(w) && dh == static_cast<int>(h) && WindowTakesCopy()) {
+      // The window is the picture's size and shows it unchanged: a copy
+      // pixel for pixel, rows turned over (picture rows run from the top,
+      // the window's GL rows from the bottom), of the changed parts only
+      // when the window kept the rest. The driver's own copy needs none of
+      // the quad's texturing state and costs the software rasterizer less.
+      glf.BindFramebuffer(GL_READ_FRAMEBUFFER, back->gl.framebuffer);
+      const LONG pw = static_cast<LONG>(w), ph = static_cast<LONG>(h);
+      for (int k = 0; k < (part ? changed.count : 1); ++k) {
+        RECT r = part ? changed.rects[k] : RECT{0, 0, pw, ph};
+        r.left = std::max<LONG>(r.left, 0), r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min(r.right, pw), r.bottom = std::min(r.bottom, ph);
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        glf.BlitFramebuffer(r.left, r.top, r.right, r.bottom, r.left, wh - r.top, r.right, wh - r.bottom,
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      }
+      glf.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      FinishWindowPresent(back, ww, wh, program);
+      return FinishPresent();
+    }
     // A textured quad rather than a scaled framebuffer blit: the same
     // picture, and the software rasterizer draws it at a fraction of the cost.
     SetPlainQuadState(shown, static_cast<DWORD>(ww), static_cast<DWORD>(wh), false);
@@ -269,23 +327,9 @@ bool Present(IDirectDrawSurface7* back) {
     }
     glDisable(GL_SCISSOR_TEST);
     if (shown == back->gl.texture) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
-    SDL_GL_SwapWindow(plat::GLContextWindow());
-    g_objs.windowKept = true;
-    g_objs.windowBack = back;
-    g_objs.windowBackUid = back->uid;
-    g_objs.windowW = ww;
-    g_objs.windowH = wh;
-    g_objs.windowRamp = g_rampSerial;
-    g_objs.windowProgram = program;
+    FinishWindowPresent(back, ww, wh, program);
   }
-  glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (g_device) {
-    g_device->dirty = kDirtyAll;
-    // What the frame took to draw decides how the next one's clear is sent.
-    g_device->lastFrameDraws = g_device->drawCallsSent - g_device->frameStartDraws;
-    g_device->frameStartDraws = g_device->drawCallsSent;
-  }
-  return true;
+  return FinishPresent();
 }
 
 void SetGammaRamp(const DDGAMMARAMP& ramp) {
@@ -324,6 +368,29 @@ bool ReadBackSurface(IDirectDrawSurface7* s, Image& out) {
 }
 
 FrameDrawn LastFrameDrawn() { return gl::g_lastDrawn; }
+
+bool ReadBackWindow(Image& out) {
+  gl::FinishDraws();
+  if (!HasGLContext() || g_objs.serial != GLContextSerial() || !g_objs.windowKept || !gl::SwapKeepsBackBuffer())
+    return false;
+  int ww = 0, wh = 0;
+  plat::GetWindowDrawableSize(plat::GLContextWindow(), &ww, &wh);
+  if (ww <= 0 || wh <= 0) return false;
+  std::vector<std::uint32_t> rows(static_cast<std::size_t>(ww) * wh);
+  glf.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, ww, wh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+  if (g_device) g_device->dirty |= kDirtyTarget;
+  out.width = ww;
+  out.height = wh;
+  out.pixels.resize(rows.size());
+  // GL's rows run from the bottom.
+  for (int y = 0; y < wh; ++y)
+    for (int x = 0; x < ww; ++x)
+      out.pixels[static_cast<std::size_t>(y) * ww + x] =
+          rows[static_cast<std::size_t>(wh - 1 - y) * ww + x] | 0xFF000000u;
+  return true;
+}
 
 bool ReadBackPresented(Image& out) {
   gl::FinishDraws();

@@ -92,8 +92,10 @@ TEST_F(Reuse, FramesDrawnInPartOrNotAtAllShowWhatWholeFramesShow) {
     ASSERT_NO_FATAL_FAILURE(DrawFrame(s, i));
     const plat::FrameDrawn drawn = plat::LastFrameDrawn();
     seen.insert(drawn);
-    plat::Image kept = Back(), shown;
+    plat::Image kept = Back(), shown, onWindow;
     ASSERT_TRUE(plat::ReadBackPresented(shown));
+    // The window, drawn only where the frame changed, shows it too.
+    const bool windowRead = plat::ReadBackWindow(onWindow);
     // The same frame again, drawn whole.
     plat::gl::DrawWholeFrames(1);
     ASSERT_NO_FATAL_FAILURE(DrawFrame(s, i));
@@ -101,6 +103,7 @@ TEST_F(Reuse, FramesDrawnInPartOrNotAtAllShowWhatWholeFramesShow) {
     plat::Image whole = Back();
     EXPECT_TRUE(SamePicture(kept, whole)) << "frame drawn " << static_cast<int>(drawn);
     EXPECT_TRUE(SamePicture(shown, whole)) << "frame drawn " << static_cast<int>(drawn);
+    if (windowRead) EXPECT_TRUE(SamePicture(onWindow, whole)) << "window, frame drawn " << static_cast<int>(drawn);
   }
   // Both shortcuts were taken: the pulse alone changed (a part), and frames
   // repeated the one before them (nothing drawn).
