@@ -219,7 +219,7 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
   // stays at ten minutes. Left to themselves the computer players took
   // from under a minute to over seven to destroy each other twice (their
   // luck and the terraces of the arena): B's player, put on open floor
-  // where they reach it, is the match's sure first kill.
+  // where they reach it, is the match's likely first kill.
   HostJoinAndStart(net, a, b, "lan_ai", 3, [&] {
     xscreen::Image before = a.x.Capture();
     a.x.Click(static_cast<int>((kFragEdit[0] + kFragEdit[2]) * 0.5 * kW),
@@ -242,7 +242,10 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
   bool console = OpenConsole(b);
   if (!console) gamewindow::Save(b.x.Capture(), "lan_ai_guest_no_console.png");
   ASSERT_TRUE(console) << b.Story();
-  EXPECT_TRUE(PutOnTheFloor(b)) << b.NetLog();
+  // The floor only hastens the end: a knock-back has been seen to fling
+  // B's robot out over the arena's edge before the list showed it there,
+  // and the computer players then end the match among themselves.
+  if (!PutOnTheFloor(b)) std::printf("B's player is not on the floor:\n%s\n", b.NetLog().c_str());
   b.x.Key(XK_Escape);  // closes the console
 
   // The game-over table on both. The match takes minutes: its end is
