@@ -51,13 +51,14 @@ class CPeerClient : public testpeer::COpenClient {
  public:
   std::vector<std::vector<BYTE>> instants;
   DWORD guid = 0;
+  std::string word = "QuarN";  // the connect request's word
   bool accepted = false;
   // As a real client does: a log-on not answered in time goes again, with
   // the connect request ahead of it.
   int TimeOut() override {
     if (!accepted && m_send_buf->m_write_pos == 0) {
       m_send_buf->WriteDword(guid);
-      m_send_buf->WriteString("QuarN");
+      m_send_buf->WriteString(word.c_str());
     }
     return 0;
   }
@@ -162,6 +163,9 @@ TEST_F(NetSession, AStartOutOfTurnIsRefusedAndQueuesNoLoad) {
 // none while net_show_status is 0; the server's, the client's and the
 // loaders' while it is set.
 TEST_F(NetSession, StatusLinesAreWrittenOnlyWhileTheOverlayIsOn) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY && my_client->m_State.GetCurrentID() == CC_READY; }));
+  // The server's port of a slot speaks once it has the slot's robot.
+  nettest::BindBareRobots();
   auto lines = [] {
     std::vector<std::string> out;
     for (int i = 0; i < GetDebugMsgCount(); ++i) out.emplace_back(GetDebugMsgLine(i));
@@ -177,6 +181,10 @@ TEST_F(NetSession, StatusLinesAreWrittenOnlyWhileTheOverlayIsOn) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Server Status"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Client Status"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "NumLoadingThread:0"), shown.end());
+  // Each message port tells its slot's state once a frame, on both sides
+  // (the interpolating pass tells nothing).
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "SERVER0 STATE : READY"), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "CLIENT0 STATE : READY"), 1);
 }
 
 // A one-minute limit ends the match once a minute of play has passed: the
@@ -282,6 +290,49 @@ TEST_F(NetSession, AdmissionRefusesWrongVersionsRemoteComputerPlayersAndStaleGam
   }
   SPeer current(port, server_guid, 13, 1, "CURRENT");
   ASSERT_TRUE(RunUntil([&] { return current.Accepted(); }, &current));
+}
+
+// A connect request must carry the game's word behind the game id: one
+// with another word, a longer one or none gets no answer and no slot.
+TEST_F(NetSession, AConnectRequestWithoutTheGamesWordIsIgnored) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  for (const char* word : {"quarn", "QuarN!", "Quar", ""}) {
+    SCOPED_TRACE(word);
+    SPeer peer(port, server_guid, 13, 1, "WORDLESS");
+    peer.client->word = word;
+    peer.client->m_send_buf->m_write_pos = 0;  // the request the log-on wrote
+    peer.client->m_send_buf->WriteDword(server_guid);
+    peer.client->m_send_buf->WriteString(word);
+    for (int i = 0; i < 50; ++i) Frame(&peer);
+    for (int s = 1; s < 8; ++s) EXPECT_EQ(server_manager->GetPlayer(s), nullptr) << s;
+    EXPECT_TRUE(peer.connection->messages.empty());
+    EXPECT_TRUE(peer.client->instants.empty());
+  }
+  // The word itself admits.
+  SPeer peer(port, server_guid, 13, 1, "WORD");
+  EXPECT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer));
+}
+
+// A computer player whose log-on the server never answers is taken out of
+// the game once the log-on times out; the player stays.
+TEST_F(NetSession, AComputerPlayerNeverAnsweredIsRemovedAtItsTimeOut) {
+  ASSERT_TRUE(RunUntil([] { return my_client->m_State.GetCurrentID() == CC_READY; }));
+  Server_AddBot(3);
+  ASSERT_NE(client_manager->GetClient(3), nullptr);
+  // The server is silent: only the clients run (the player's own
+  // connection, silent for 25 s, would end the game).
+  EXPECT_TRUE(nettest::RunFramesUntil([] { return !client_manager || client_manager->GetClient(3) == nullptr; },
+                                      [] {
+                                        NET_BeginFrame();
+                                        Client_Read();
+                                        Client_Write();
+                                        NET_EndFrame();
+                                      },
+                                      20));
+  ASSERT_NE(client_manager, nullptr) << "the game ended first";
+  EXPECT_FALSE(Client_Shutdown);
+  EXPECT_EQ(client_manager->GetClient(0), my_client);
+  EXPECT_EQ(my_client->m_State.GetCurrentID(), CC_READY);
 }
 
 // A banned address is turned away whatever its port, a room whose slots
