@@ -335,6 +335,49 @@ TEST_F(NetSession, AComputerPlayerNeverAnsweredIsRemovedAtItsTimeOut) {
   EXPECT_EQ(my_client->m_State.GetCurrentID(), CC_READY);
 }
 
+// The host takes six computer players out of a full room at once: the
+// server lets each go at once, as it does one alone, and their slots open.
+TEST_F(NetSession, SixComputerPlayersRemovedAtOnceLeaveTheServerAtOnce) {
+  auto players = [] {
+    int n = 0;
+    for (int s = 0; s < 8; ++s) n += server_manager->GetPlayer(s) != nullptr;
+    return n;
+  };
+  for (int s = 1; s < 8; ++s) Server_AddBot(s);
+  ASSERT_TRUE(RunUntil([&] {
+    for (int s = 0; s < 8; ++s)
+      if (ServerState(s) != CS_READY) return false;
+    return true;
+  }));
+  for (int s = 2; s < 8; ++s) Server_RemoveBot(s);
+  // Well before a silent player's 25 s time-out.
+  const auto removed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntil([&] { return players() == 2; }, nullptr, 20)) << players() << " players";
+  EXPECT_LT(std::chrono::steady_clock::now() - removed, std::chrono::seconds(5));
+  for (int s = 2; s < 8; ++s) EXPECT_EQ(server_manager->GetMenuState(s), MENU_OPEN) << s;
+  EXPECT_EQ(ServerState(1), CS_READY);
+}
+
+// A computer player taken out while it has not yet read the server's
+// accept leaves the server as soon: the server, which admitted it, is told.
+TEST_F(NetSession, AComputerPlayerRemovedBeforeItReadsTheAcceptLeavesTheServerAtOnce) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  // The server writes once a second: the computer player is admitted
+  // well before the accept goes out.
+  NET_var.SetValue("s_fps", 1);
+  Server_AddBot(3);
+  ASSERT_TRUE(RunUntil([] { return ServerState(3) >= CS_ACCEPTED; }));
+  NET_var.SetValue("s_fps", 20);
+  ASSERT_NE(client_manager->GetClient(3), nullptr);
+  ASSERT_EQ(client_manager->GetClient(3)->m_State.GetCurrentID(), CC_CONNECTING);
+  Server_RemoveBot(3);
+  const auto removed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntil([] { return server_manager->GetPlayer(3) == nullptr; }, nullptr, 30));
+  EXPECT_LT(std::chrono::steady_clock::now() - removed, std::chrono::seconds(5));
+  EXPECT_EQ(server_manager->GetMenuState(3), MENU_OPEN);
+  EXPECT_EQ(ServerState(0), CS_READY);
+}
+
 // A banned address is turned away whatever its port, a room whose slots
 // are all taken answers "full", and a closed room that has started answers
 // "already started"; none of them keeps a place on the server.
