@@ -344,18 +344,16 @@ TEST_F(NetSession, SixComputerPlayersRemovedAtOnceLeaveTheServerAtOnce) {
     return n;
   };
   for (int s = 1; s < 8; ++s) Server_AddBot(s);
-  ASSERT_TRUE(RunUntil([&] {
-    for (int s = 0; s < 8; ++s)
-      if (ServerState(s) != CS_READY) return false;
-    return true;
-  }));
+  // Taken out as soon as the server has all eight, whether or not each
+  // has read its accept yet.
+  ASSERT_TRUE(RunUntil([&] { return players() == 8; }));
   for (int s = 2; s < 8; ++s) Server_RemoveBot(s);
   // Well before a silent player's 25 s time-out.
   const auto removed = std::chrono::steady_clock::now();
   ASSERT_TRUE(RunUntil([&] { return players() == 2; }, nullptr, 20)) << players() << " players";
   EXPECT_LT(std::chrono::steady_clock::now() - removed, std::chrono::seconds(5));
   for (int s = 2; s < 8; ++s) EXPECT_EQ(server_manager->GetMenuState(s), MENU_OPEN) << s;
-  EXPECT_EQ(ServerState(1), CS_READY);
+  EXPECT_TRUE(RunUntil([] { return ServerState(1) == CS_READY; }));
 }
 
 // A computer player taken out while it has not yet read the server's
