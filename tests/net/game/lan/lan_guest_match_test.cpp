@@ -57,9 +57,9 @@ bool IsLabelAmber(std::uint32_t c) {
   return r > 200 && g * 100 > r * 62 && g * 100 < r * 85 && b < 70;
 }
 // The labels' pixels on a picture without the HUD (its amber numbers and
-// radar) and without the console (its amber edge).
+// radar), the console (its amber edge) or the score table (its titles).
 int LabelPixels(const xscreen::Image& s) {
-  if (gamewindow::HudShown(s) || gamewindow::ConsoleShown(s)) return 0;
+  if (gamewindow::HudShown(s) || gamewindow::ConsoleShown(s) || ScoreTableShown(s)) return 0;
   return gamewindow::CountIn(s, 0.0, 0.0, 1.0, 1.0, IsLabelAmber);
 }
 
