@@ -42,11 +42,16 @@ std::vector<std::map<int, SPlace>> Listed(const std::string& log);
 // Asks "chrlist" in the open console and waits for a new answer with at
 // least `count` characters; the answer, or an empty map.
 std::map<int, SPlace> Where(CPlayer& p, std::size_t count);
-// The player's robot goes down to open floor (-5, 1.5, 10), where the
-// computer players reach it, through "setposition" in the open console,
-// once more when a knock-back carries it away before the list shows it
-// there. The list that shows it there (`count` characters at least), or an
-// empty map.
+// The player's robot goes down to open floor (-5, 1.5, 10: a start point
+// of the Canyon and open floor in the Foundry), where the computer players
+// reach it, through "setposition" in the open console. It may have started
+// on a terrace or a platform, and a computer player below one follows the
+// waypoint that the ground's tree gives the triangle under it, which can
+// stand on the terrace above: it then walks into the terrace's face (the
+// generated arenas carry few waypoints). A shot's knock-back can carry the
+// robot away again before the list shows it there: it is then put down
+// once more. The list that shows it there (`count` characters at least),
+// or an empty map.
 std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count);
 // The list index of the robot standing on that floor in a list, or -1.
 int OnTheFloor(const std::map<int, SPlace>& robots);
