@@ -187,7 +187,10 @@ int CC_Client::Disconnected() {
 }
 
 int CC_Client::Disconnect() {
-  if (m_State.GetCurrentID() > CC_CONNECTING) {
+  // A connect request may have been admitted before its accept was read:
+  // the server is told then too (it ignores the word from a sender it does
+  // not know), or it keeps the slot until the silent player times out.
+  if (m_State.GetCurrentID() >= CC_CONNECTING) {
     const BYTE leaving[] = {NET_INSTANT_LEAVING, 0};
     for (int i = 0; i < 3; ++i) WriteInstant(leaving, sizeof leaving);
   }

@@ -31,6 +31,7 @@
 #include "net/game/netsettings.h"
 #include "net/game/rules/gamerule.h"
 #include "net/game/rules/ruleservices.h"
+#include "net/transport/netbuf.h"
 #include "net/transport/netdriver.h"
 #include "tests/net/game/core/hostedgame.h"
 #include "tests/patience.h"
@@ -228,6 +229,144 @@ TEST_F(NetClientMessages, AKnockBackOnTheJoinedMachineIsALocalGamesKnockBackOnce
   EXPECT_FLOAT_EQ(own->velocity.x, alone->velocity.x);
   EXPECT_FLOAT_EQ(own->velocity.z, alone->velocity.z);
   EXPECT_FLOAT_EQ(own->verticalSpeed, alone->verticalSpeed);
+}
+
+// The server's status of a playing robot goes out once per acknowledged
+// batch: while one is queued or on its way, or another batch of the
+// connection is, a changed armour writes nothing, and the change follows
+// once the batch is acknowledged. The
+// interpolating pass writes no status at all.
+TEST_F(NetClientMessages, AStatusGoesOutOncePerAcknowledgedBatchAndNotFromTheInterpolatingPass) {
+  joined = true;
+  CHARACTER* own = NewRobot();
+  CHARACTER* hostCopy = NewRobot();
+  Client_GetClientChr(0)->Init(own);
+  CS_Message* port = server_manager->GetMessagePort(0);
+  CS_Player* owner = server_manager->GetPlayer(0);
+  ASSERT_NE(owner, nullptr);
+  port->Init(hostCopy);
+  owner->m_State.Jump(CS_PLAYING);
+  SetNetCharacterGauges(hostCopy, 100, 0);
+  ASSERT_TRUE(RunUntil([&] { return my_client->m_Status.wArmour == 100 && owner->m_reliable_idle; }));
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_TRUE(owner->m_reliable_idle);
+  ASSERT_EQ(port->GetWriteBuf()->m_len, 0);
+
+  // Hit: the interpolating pass leaves it; the other pass writes it.
+  SetNetCharacterGauges(hostCopy, 80, 0);
+  EXPECT_EQ(port->Update(true), 0);
+  EXPECT_EQ(port->m_LastStatus.wArmour, 100);
+  EXPECT_EQ(port->GetWriteBuf()->m_len, 0);
+  ASSERT_EQ(port->Update(false), 1);
+  ASSERT_EQ(port->m_LastStatus.wArmour, 80);
+  // Hit again while that status is queued, then while it is on its way.
+  SetNetCharacterGauges(hostCopy, 70, 0);
+  ASSERT_EQ(port->Update(false), 1);
+  EXPECT_EQ(port->m_LastStatus.wArmour, 80);
+  ASSERT_TRUE(RunUntil([&] { return !owner->m_reliable_idle; }));
+  EXPECT_EQ(port->m_LastStatus.wArmour, 80);
+  ASSERT_EQ(port->GetWriteBuf()->m_len, 0);
+  ASSERT_EQ(port->Update(false), 1);
+  EXPECT_EQ(port->m_LastStatus.wArmour, 80);
+  // Acknowledged: the second hit follows. The joined robot showed both.
+  std::vector<int> shown{my_client->m_Status.wArmour};
+  ASSERT_TRUE(RunUntil([&] {
+    if (my_client->m_Status.wArmour != shown.back()) shown.push_back(my_client->m_Status.wArmour);
+    return shown.back() == 70;
+  }));
+  EXPECT_EQ(shown, (std::vector<int>{80, 70}));
+  EXPECT_EQ(GetNetCharacterArmor(own), 70);
+
+  // A batch of the connection in flight holds the status back even when
+  // this port has nothing queued.
+  ASSERT_TRUE(RunUntil([&] { return owner->m_reliable_idle && port->GetWriteBuf()->m_len == 0; }));
+  SetNetCharacterGauges(hostCopy, 60, 0);
+  owner->m_reliable_idle = 0;
+  ASSERT_EQ(port->Update(false), 1);
+  EXPECT_EQ(port->m_LastStatus.wArmour, 70);
+  owner->m_reliable_idle = 1;
+  ASSERT_EQ(port->Update(false), 1);
+  EXPECT_EQ(port->m_LastStatus.wArmour, 60);
+}
+
+// What the server writes of a robot to each receiver: nothing to a
+// computer player, nor to the host's own player about a computer player
+// (they share the server's world); only the weapons mask to the robot's
+// own client and, while the robot waits for its respawn, to everybody;
+// state and action byte to the others, each write counted for the
+// receiver.
+TEST_F(NetClientMessages, TheServerWritesARobotsStateOnlyToReceiversWithoutIt) {
+  Server_AddBot(3);
+  ASSERT_TRUE(RunUntil([] { return server_manager->GetPlayer(3) && nettest::ServerState(3) == CS_READY; }));
+  CS_Player* host = server_manager->GetPlayer(0);
+  CS_Player* bot = server_manager->GetPlayer(3);
+  ASSERT_EQ(bot->m_peer_kind, 2);
+  // A joined player of slot 5, known to the server only as a receiver and
+  // by its robot's port.
+  CS_Player remote;
+  remote.m_slot = 5;
+  remote.m_peer_kind = 1;
+  remote.m_manager = server_manager;
+  for (int slot : {0, 3, 5}) {
+    CS_Character* chr = Server_GetClientChr(slot);
+    ASSERT_NE(chr, nullptr);
+    chr->m_byFlags = CHR_REC_STATE | CHR_REC_ACTION;
+    chr->m_State = {{1.0f, 2.0f, 3.0f}, 100, 200, 7, 9};
+    chr->m_byAction = 0x21;
+    chr->m_wLongWeapons = 0x0105;
+  }
+  CS_Message* port0 = server_manager->GetMessagePort(0);
+  struct SCase {
+    const char* what;
+    int slot;
+    CS_Player* to;
+    int receiverSlot;
+    bool waiting;
+    int flags;  // -1: nothing written
+  };
+  const SCase cases[] = {
+      {"to a computer player", 0, bot, 3, false, -1},
+      {"to the host about a computer player", 3, host, 0, false, -1},
+      {"to the host about a joined player's robot", 5, host, 0, false, CHR_REC_STATE | CHR_REC_ACTION},
+      {"to the host about its own robot", 0, host, 0, false, 0},
+      {"to a joined player", 0, &remote, 5, false, CHR_REC_STATE | CHR_REC_ACTION},
+      {"to a joined player about a computer player", 3, &remote, 5, false, CHR_REC_STATE | CHR_REC_ACTION},
+      {"to the robot's own client", 0, &remote, 0, false, 0},
+      {"to a joined player while the robot waits", 0, &remote, 5, true, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CS_Character* chr = Server_GetClientChr(c.slot);
+    const int oldSlot = c.to->m_slot;
+    if (c.to == &remote) remote.m_slot = c.receiverSlot;
+    if (c.waiting)
+      port0->m_Status.byMask |= SChrStatus::RESPAWN_PENDING;
+    else
+      port0->m_Status.byMask &= ~SChrStatus::RESPAWN_PENDING;
+    CNetBuf buf(nullptr, nullptr);
+    const int mark = buf.m_write_pos;
+    const int counted = c.to->m_anWriteCount[chr->m_id][chr->m_generation & 1];
+    const int n = chr->Write(&buf, nullptr, 1000, c.to);
+    c.to->m_slot = oldSlot;
+    if (c.flags < 0) {
+      EXPECT_EQ(n, 0);
+      EXPECT_EQ(buf.m_write_pos, mark);
+      EXPECT_EQ(c.to->m_anWriteCount[chr->m_id][chr->m_generation & 1], counted);
+      continue;
+    }
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(buf.m_write_pos - mark, n);
+    const BYTE* bytes = buf.GetData() + 1 + mark;
+    EXPECT_EQ(bytes[0], c.flags);
+    // Flags, the state and the action byte, or the flags alone; then the
+    // mask.
+    if (c.flags == 0) EXPECT_EQ(n, 3);
+    else EXPECT_GT(n, 4);
+    EXPECT_EQ(bytes[n - 2] | bytes[n - 1] << 8, 0x0105);
+    if (c.flags != 0) EXPECT_EQ(bytes[n - 3], 0x21);
+    EXPECT_EQ(c.to->m_anWriteCount[chr->m_id][chr->m_generation & 1], counted + 1);
+  }
+  port0->m_Status.byMask &= ~SChrStatus::RESPAWN_PENDING;
 }
 
 }  // namespace

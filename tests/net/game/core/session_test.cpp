@@ -51,13 +51,14 @@ class CPeerClient : public testpeer::COpenClient {
  public:
   std::vector<std::vector<BYTE>> instants;
   DWORD guid = 0;
+  std::string word = "QuarN";  // the connect request's word
   bool accepted = false;
   // As a real client does: a log-on not answered in time goes again, with
   // the connect request ahead of it.
   int TimeOut() override {
     if (!accepted && m_send_buf->m_write_pos == 0) {
       m_send_buf->WriteDword(guid);
-      m_send_buf->WriteString("QuarN");
+      m_send_buf->WriteString(word.c_str());
     }
     return 0;
   }
@@ -200,6 +201,9 @@ TEST_F(NetSession, AStartOutOfTurnIsRefusedAndQueuesNoLoad) {
 // none while net_show_status is 0; the server's, the client's and the
 // loaders' while it is set.
 TEST_F(NetSession, StatusLinesAreWrittenOnlyWhileTheOverlayIsOn) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY && my_client->m_State.GetCurrentID() == CC_READY; }));
+  // The server's port of a slot speaks once it has the slot's robot.
+  nettest::BindBareRobots();
   auto lines = [] {
     std::vector<std::string> out;
     for (int i = 0; i < GetDebugMsgCount(); ++i) out.emplace_back(GetDebugMsgLine(i));
@@ -215,6 +219,10 @@ TEST_F(NetSession, StatusLinesAreWrittenOnlyWhileTheOverlayIsOn) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Server Status"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Client Status"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "NumLoadingThread:0"), shown.end());
+  // Each message port tells its slot's state once a frame, on both sides
+  // (the interpolating pass tells nothing).
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "SERVER0 STATE : READY"), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "CLIENT0 STATE : READY"), 1);
 }
 
 // A one-minute limit ends the match once a minute of play has passed: the
@@ -320,6 +328,90 @@ TEST_F(NetSession, AdmissionRefusesWrongVersionsRemoteComputerPlayersAndStaleGam
   }
   SPeer current(port, server_guid, 13, 1, "CURRENT");
   ASSERT_TRUE(RunUntil([&] { return current.Accepted(); }, &current));
+}
+
+// A connect request must carry the game's word behind the game id: one
+// with another word, a longer one or none gets no answer and no slot.
+TEST_F(NetSession, AConnectRequestWithoutTheGamesWordIsIgnored) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  for (const char* word : {"quarn", "QuarN!", "Quar", ""}) {
+    SCOPED_TRACE(word);
+    SPeer peer(port, server_guid, 13, 1, "WORDLESS");
+    peer.client->word = word;
+    peer.client->m_send_buf->m_write_pos = 0;  // the request the log-on wrote
+    peer.client->m_send_buf->WriteDword(server_guid);
+    peer.client->m_send_buf->WriteString(word);
+    for (int i = 0; i < 50; ++i) Frame(&peer);
+    for (int s = 1; s < 8; ++s) EXPECT_EQ(server_manager->GetPlayer(s), nullptr) << s;
+    EXPECT_TRUE(peer.connection->messages.empty());
+    EXPECT_TRUE(peer.client->instants.empty());
+  }
+  // The word itself admits.
+  SPeer peer(port, server_guid, 13, 1, "WORD");
+  EXPECT_TRUE(RunUntil([&] { return peer.Accepted(); }, &peer));
+}
+
+// A computer player whose log-on the server never answers is taken out of
+// the game once the log-on times out; the player stays.
+TEST_F(NetSession, AComputerPlayerNeverAnsweredIsRemovedAtItsTimeOut) {
+  ASSERT_TRUE(RunUntil([] { return my_client->m_State.GetCurrentID() == CC_READY; }));
+  Server_AddBot(3);
+  ASSERT_NE(client_manager->GetClient(3), nullptr);
+  // The server is silent: only the clients run (the player's own
+  // connection, silent for 25 s, would end the game).
+  EXPECT_TRUE(nettest::RunFramesUntil([] { return !client_manager || client_manager->GetClient(3) == nullptr; },
+                                      [] {
+                                        NET_BeginFrame();
+                                        Client_Read();
+                                        Client_Write();
+                                        NET_EndFrame();
+                                      },
+                                      20));
+  ASSERT_NE(client_manager, nullptr) << "the game ended first";
+  EXPECT_FALSE(Client_Shutdown);
+  EXPECT_EQ(client_manager->GetClient(0), my_client);
+  EXPECT_EQ(my_client->m_State.GetCurrentID(), CC_READY);
+}
+
+// The host takes six computer players out of a full room at once: the
+// server lets each go at once, as it does one alone, and their slots open.
+TEST_F(NetSession, SixComputerPlayersRemovedAtOnceLeaveTheServerAtOnce) {
+  auto players = [] {
+    int n = 0;
+    for (int s = 0; s < 8; ++s) n += server_manager->GetPlayer(s) != nullptr;
+    return n;
+  };
+  for (int s = 1; s < 8; ++s) Server_AddBot(s);
+  // Taken out as soon as the server has all eight, whether or not each
+  // has read its accept yet.
+  ASSERT_TRUE(RunUntil([&] { return players() == 8; }));
+  for (int s = 2; s < 8; ++s) Server_RemoveBot(s);
+  // Well before a silent player's 25 s time-out.
+  const auto removed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntil([&] { return players() == 2; }, nullptr, 20)) << players() << " players";
+  EXPECT_LT(std::chrono::steady_clock::now() - removed, std::chrono::seconds(5));
+  for (int s = 2; s < 8; ++s) EXPECT_EQ(server_manager->GetMenuState(s), MENU_OPEN) << s;
+  EXPECT_TRUE(RunUntil([] { return ServerState(1) == CS_READY; }));
+}
+
+// A computer player taken out while it has not yet read the server's
+// accept leaves the server as soon: the server, which admitted it, is told.
+TEST_F(NetSession, AComputerPlayerRemovedBeforeItReadsTheAcceptLeavesTheServerAtOnce) {
+  ASSERT_TRUE(RunUntil([] { return ServerState(0) == CS_READY; }));
+  // The server writes once a second: the computer player is admitted
+  // well before the accept goes out.
+  NET_var.SetValue("s_fps", 1);
+  Server_AddBot(3);
+  ASSERT_TRUE(RunUntil([] { return ServerState(3) >= CS_ACCEPTED; }));
+  NET_var.SetValue("s_fps", 20);
+  ASSERT_NE(client_manager->GetClient(3), nullptr);
+  ASSERT_EQ(client_manager->GetClient(3)->m_State.GetCurrentID(), CC_CONNECTING);
+  Server_RemoveBot(3);
+  const auto removed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntil([] { return server_manager->GetPlayer(3) == nullptr; }, nullptr, 30));
+  EXPECT_LT(std::chrono::steady_clock::now() - removed, std::chrono::seconds(5));
+  EXPECT_EQ(server_manager->GetMenuState(3), MENU_OPEN);
+  EXPECT_EQ(ServerState(0), CS_READY);
 }
 
 // A banned address is turned away whatever its port, a room whose slots

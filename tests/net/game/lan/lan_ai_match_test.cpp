@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,65 +35,9 @@ namespace {
 
 using namespace lantest;
 
-struct Place {
-  float x = 0, y = 0, z = 0;
-};
-
-// The places of the characters by list index from every "chrlist" answer
-// in the process log so far.
-std::vector<std::map<int, Place>> Listed(const std::string& log) {
-  static const std::regex line(R"(([0-9]+) : [^:\r\n]* : +(-?[0-9.]+) +(-?[0-9.]+) +(-?[0-9.]+))");
-  std::vector<std::map<int, Place>> answers;
-  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) {
-    int n = std::stoi((*i)[1]);
-    if (n == 0 || answers.empty()) answers.emplace_back();
-    answers.back()[n] = {std::stof((*i)[2]), std::stof((*i)[3]), std::stof((*i)[4])};
-  }
-  return answers;
-}
-
 // Waits until `text` is in the program's log.
 bool WaitForLogLine(CPlayer& p, const std::string& text, double seconds) {
   return p.game.WaitForLog(text, quarntest::Patience(seconds));
-}
-
-// Asks "chrlist" in B's console and waits for a new answer with at least
-// `count` characters; the answer, or an empty map.
-std::map<int, Place> Where(CPlayer& p, std::size_t count) {
-  std::size_t before = Listed(p.NetLog()).size();
-  gamewindow::Type(p.x, "chrlist");
-  p.x.Key(XK_Return);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(20));
-  while (std::chrono::steady_clock::now() < until && p.game.Running()) {
-    auto answers = Listed(p.NetLog());
-    if (answers.size() > before && answers.back().size() >= count) return answers.back();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return {};
-}
-
-// B's player goes down to the floor, a start point of the Canyon and open
-// floor in the Foundry, with B's console open. It may have started on a
-// terrace or a platform, and a computer player below one follows the
-// waypoint that the ground's tree gives the triangle under it, which can
-// stand on the terrace above: it then walks into the terrace's face (the
-// generated arenas carry few waypoints), and a match once ended with no
-// robot destroyed. A shot's knock-back can carry the robot away again
-// before the list shows it there (the computer players already fire at
-// it): it is then put down once more. True once the list shows it there.
-bool PutOnTheFloor(CPlayer& b) {
-  auto onFloor = [](const std::map<int, Place>& robots) {
-    for (const auto& [i, p] : robots)
-      if (std::hypot(p.x + 5.0f, p.z - 10.0f) < 1.0f && p.y < 3.0f) return true;
-    return false;
-  };
-  std::map<int, Place> moved;
-  for (int put = 0; put < 3 && !onFloor(moved) && b.game.Running(); ++put) {
-    gamewindow::Type(b.x, "setposition -5 1.5 10");
-    b.x.Key(XK_Return);
-    for (int ask = 0; ask < 3 && !onFloor(moved) && b.game.Running(); ++ask) moved = Where(b, 5);
-  }
-  return onFloor(moved);
 }
 
 // Pixels of the bright text of the game-over table's rank, name and frag
@@ -154,7 +97,7 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   ASSERT_TRUE(console) << b.Story();
   // It lists the five robots as it knows them; a robot it has not heard of
   // yet leaves the list short, and the list is asked for again.
-  std::map<int, Place> last;
+  std::map<int, SPlace> last;
   for (int ask = 0; ask < 3 && last.empty() && b.game.Running(); ++ask) last = Where(b, 5);
   if (last.size() != 5u) gamewindow::Save(b.x.Capture(), "lan_walk_guest_no_list.png");
   ASSERT_EQ(last.size(), 5u) << b.Story();
@@ -169,8 +112,8 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   };
   const auto walking = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
   while (!walked() && std::chrono::steady_clock::now() < walking && b.game.Running()) {
-    std::map<int, Place> now = Where(b, 5);
-    auto placed = [](const Place& p) { return p.x != 0.0f || p.y != 0.0f || p.z != 0.0f; };
+    std::map<int, SPlace> now = Where(b, 5);
+    auto placed = [](const SPlace& p) { return p.x != 0.0f || p.y != 0.0f || p.z != 0.0f; };
     for (auto& [i, p] : now) {
       if (!last.count(i) || !placed(p) || !placed(last[i])) continue;
       float step = std::hypot(p.x - last[i].x, p.z - last[i].z);
@@ -180,7 +123,7 @@ TEST(LanAIMatch, TheHostsComputerPlayersWalkAndFightAsTheJoinedProgramSeesThem) 
   }
   gamewindow::Save(b.x.Capture(), "lan_walk_guest_console.png");
   EXPECT_TRUE(walked()) << b.NetLog();
-  EXPECT_TRUE(PutOnTheFloor(b)) << b.NetLog();
+  EXPECT_FALSE(PutOnTheFloor(b, 5).empty()) << b.NetLog();
   b.x.Key(XK_Escape);  // closes the console
 
   // They fight: a robot destroyed by a computer player. Each program
@@ -245,7 +188,7 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
   // The floor only hastens the end: a knock-back has been seen to fling
   // B's robot out over the arena's edge before the list showed it there,
   // and the computer players then end the match among themselves.
-  if (!PutOnTheFloor(b)) std::printf("B's player is not on the floor:\n%s\n", b.NetLog().c_str());
+  if (PutOnTheFloor(b, 5).empty()) std::printf("B's player is not on the floor:\n%s\n", b.NetLog().c_str());
   b.x.Key(XK_Escape);  // closes the console
 
   // The game-over table on both. The match takes minutes: its end is

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <regex>
+#include <thread>
 
 #include "tests/game/shell/gamewindow.h"
 #include "tests/patience.h"
@@ -86,6 +88,46 @@ bool OpenConsole(CPlayer& p) {
     p.x.KeyDown(XK_grave, false);
   }
   return console;
+}
+
+std::vector<std::map<int, SPlace>> Listed(const std::string& log) {
+  static const std::regex line(R"(([0-9]+) : [^:\r\n]* : +(-?[0-9.]+) +(-?[0-9.]+) +(-?[0-9.]+))");
+  std::vector<std::map<int, SPlace>> answers;
+  for (std::sregex_iterator i(log.begin(), log.end(), line), end; i != end; ++i) {
+    int n = std::stoi((*i)[1]);
+    if (n == 0 || answers.empty()) answers.emplace_back();
+    answers.back()[n] = {std::stof((*i)[2]), std::stof((*i)[3]), std::stof((*i)[4])};
+  }
+  return answers;
+}
+
+std::map<int, SPlace> Where(CPlayer& p, std::size_t count) {
+  std::size_t before = Listed(p.NetLog()).size();
+  gamewindow::Type(p.x, "chrlist");
+  p.x.Key(XK_Return);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(20));
+  while (std::chrono::steady_clock::now() < until && p.game.Running()) {
+    auto answers = Listed(p.NetLog());
+    if (answers.size() > before && answers.back().size() >= count) return answers.back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return {};
+}
+
+int OnTheFloor(const std::map<int, SPlace>& robots) {
+  for (const auto& [i, p] : robots)
+    if (std::hypot(p.x + 5.0f, p.z - 10.0f) < 1.0f && p.y < 3.0f) return i;
+  return -1;
+}
+
+std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count) {
+  std::map<int, SPlace> moved;
+  for (int put = 0; put < 3 && OnTheFloor(moved) < 0 && p.game.Running(); ++put) {
+    gamewindow::Type(p.x, "setposition -5 1.5 10");
+    p.x.Key(XK_Return);
+    for (int ask = 0; ask < 3 && OnTheFloor(moved) < 0 && p.game.Running(); ++ask) moved = Where(p, count);
+  }
+  return OnTheFloor(moved) < 0 ? std::map<int, SPlace>{} : moved;
 }
 
 bool TypeIntoEdit(CPlayer& p, const double edit[4], const std::string& value) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,30 @@ std::vector<std::pair<std::string, std::string>> Kills(const std::string& log);
 // Opens the script console of a program in the arena (the key is held
 // again when a frame missed it); false when it does not show.
 bool OpenConsole(CPlayer& p);
+
+// A robot's place as the script console's "chrlist" lists it.
+struct SPlace {
+  float x = 0, y = 0, z = 0;
+};
+// The places of the characters by list index from every "chrlist" answer
+// in a log, oldest answer first.
+std::vector<std::map<int, SPlace>> Listed(const std::string& log);
+// Asks "chrlist" in the open console and waits for a new answer with at
+// least `count` characters; the answer, or an empty map.
+std::map<int, SPlace> Where(CPlayer& p, std::size_t count);
+// The player's robot goes down to open floor (-5, 1.5, 10: a start point
+// of the Canyon and open floor in the Foundry), where the computer players
+// reach it, through "setposition" in the open console. It may have started
+// on a terrace or a platform, and a computer player below one follows the
+// waypoint that the ground's tree gives the triangle under it, which can
+// stand on the terrace above: it then walks into the terrace's face (the
+// generated arenas carry few waypoints). A shot's knock-back can carry the
+// robot away again before the list shows it there: it is then put down
+// once more. The list that shows it there (`count` characters at least),
+// or an empty map.
+std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count);
+// The list index of the robot standing on that floor in a list, or -1.
+int OnTheFloor(const std::map<int, SPlace>& robots);
 
 // Clicks the edit at the rectangle (fractions), clears it and types
 // `value`; false when the edit does not change on the screen.
