@@ -73,8 +73,8 @@ std::map<int, Place> Where(CPlayer& p, std::size_t count) {
   return {};
 }
 
-// B's player goes down to the floor, a start point of the Canyon and open
-// floor in the Foundry, with B's console open. It may have started on a
+// B's player goes down to the floor, open floor in the Canyon and in the
+// Foundry, with B's console open. It may have started on a
 // terrace or a platform, and a computer player below one follows the
 // waypoint that the ground's tree gives the triangle under it, which can
 // stand on the terrace above: it then walks into the terrace's face (the
