@@ -202,8 +202,12 @@ Arena BuildCanyonArena() {
   Waypoint(a, 10, 16, 1.5f, -11);  // foot of the stairs
   Waypoint(a, 11, 16, 1.5f, -4);
   Waypoint(a, 12, 40, 1.5f, 0);
-  const float starts[8][3] = {{-45, 1.5f, 0},    {45, 1.5f, 0},     {-20, 6.5f, 22}, {20, 6.5f, 22},
-                              {-20, 6.5f, -22}, {20, 6.5f, -22}, {-5, 1.5f, 10},  {-5, 1.5f, -8}};
+  // A robot spawns facing -z with its follow camera some nine units behind
+  // and above it: the start points leave it that room. The north terrace's
+  // stand off its back wall, the trench's clear of the bridge's edge and
+  // the terrace's face (under the bridge a camera stopped inside the robot).
+  const float starts[8][3] = {{-45, 1.5f, 0},    {45, 1.5f, 0},     {-20, 6.5f, 17}, {20, 6.5f, 17},
+                              {-20, 6.5f, -22}, {20, 6.5f, -22}, {-8, 1.5f, 5},   {-8, 1.5f, -8}};
   StartPoints(a, starts, 8);
   ItemWaypoint(a, 13, "item_armor1", 8, 1.5f, -4);
   ItemWaypoint(a, 14, "item_energy1", 40, 6.5f, 20);

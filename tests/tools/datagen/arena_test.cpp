@@ -312,3 +312,38 @@ TEST(Arenas, RandomWalksStayInTheOpen) {
     EXPECT_GT(farthest, 5.0f);  // they did get about
   }
 }
+
+// The follow camera has room behind a robot at every start point of the
+// Canyon, the arena of network matches (the Foundry's points by its north
+// wall are kept: the campaign's scene and its pictures stand on them). A robot
+// spawns facing -z (the start points carry no direction), and the camera
+// sweeps its box of ±1 from the top of the robot to its place behind and
+// above it (the tallest demo robot: 2.9 high, the camera 9.9 back at 30
+// degrees); a wall or a bridge at its back would stop it inside the robot
+// or lift it over a wall, where the player sees the robot from inside or
+// not at all.
+TEST(Arenas, TheFollowCameraHasRoomBehindARobotAtEveryStartPointOfTheCanyon) {
+  constexpr float kHeight = 2.9f, kDistance = 9.9f;
+  const float up = kDistance * 0.5f, back = kDistance * std::sqrt(3.0f) * 0.5f;
+  {
+    const Arena a = BuildCanyonArena();
+    ArenaTree tree(a);
+    for (const ArenaDummy& d : a.dummies) {
+      if (d.name.rfind("start point", 0) != 0) continue;
+      SCOPED_TRACE(d.name);
+      const float x = d.pos[0], y = d.pos[1] - 1.5f + kHeight, z = d.pos[2];
+      SCollisionParam cp;
+      cp.root = pGroundBSP;
+      cp.mask = 0x100;
+      cp.kind = 0;
+      cp.mode = 0;
+      cp.inputFlags = cp.outputFlags = SCP_IO_RESPONSE;
+      cp.box = {x - 1, x + 1, y - 1, y + 1, z - 1, z + 1};
+      cp.velocity = {0, up, back};
+      DetectCollision(&cp);
+      const float dx = cp.result.minx + 1 - x, dy = cp.result.miny + 1 - y, dz = cp.result.minz + 1 - z;
+      EXPECT_GT(std::sqrt(dx * dx + dy * dy + dz * dz), 0.9f * kDistance) << "camera at " << dx << ", " << dy << ", "
+                                                                            << dz << " from the robot's top";
+    }
+  }
+}

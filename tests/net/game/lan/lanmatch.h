@@ -42,7 +42,7 @@ std::vector<std::map<int, SPlace>> Listed(const std::string& log);
 // Asks "chrlist" in the open console and waits for a new answer with at
 // least `count` characters; the answer, or an empty map.
 std::map<int, SPlace> Where(CPlayer& p, std::size_t count);
-// The player's robot goes down to open floor (-5, 1.5, 10: a start point
+// The player's robot goes down to open floor (-5, 1.5, 10: open floor by the bridge
 // of the Canyon and open floor in the Foundry), where the computer players
 // reach it, through "setposition" in the open console. It may have started
 // on a terrace or a platform, and a computer player below one follows the
