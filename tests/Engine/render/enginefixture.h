@@ -14,13 +14,15 @@ namespace enginetest {
 // Opens a hidden w x h window and starts the engine on it windowed, at 32
 // bits per pixel, with brightness and contrast left neutral. Callers check
 // for a fatal failure (ASSERT_NO_FATAL_FAILURE) before going on.
-inline void Start(HWND& window, WORD w, WORD h) {
+// The window may be made at another size than the picture (`windowW` x
+// `windowH`; 0 keeps the picture's).
+inline void Start(HWND& window, WORD w, WORD h, int windowW = 0, int windowH = 0) {
   SCREEN_X = SCREEN_X_OLD = w;
   SCREEN_Y = SCREEN_Y_OLD = h;
   COLOR = COLOR_OLD = 32;
   bV3DFullScreen = 0;
   Brightness = Contrast = 500;
-  window = plat::CreateGameWindow("test", SCREEN_X, SCREEN_Y, false);
+  window = plat::CreateGameWindow("test", windowW ? windowW : SCREEN_X, windowH ? windowH : SCREEN_Y, false);
   ASSERT_NE(window, nullptr);
   // The engine makes its own angle tables; ones an earlier test of the same
   // program made without it would be lost.

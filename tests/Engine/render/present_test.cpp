@@ -19,18 +19,7 @@ class Present : public ::testing::Test {
  protected:
   void Open(int w, int h) {
     Close();
-    SCREEN_X = SCREEN_X_OLD = 64;
-    SCREEN_Y = SCREEN_Y_OLD = 48;
-    COLOR = COLOR_OLD = 32;
-    bV3DFullScreen = 0;
-    Brightness = Contrast = 500;
-    window = plat::CreateGameWindow("test", w, h, false);
-    ASSERT_NE(window, nullptr);
-    delete[] sin_ptr;
-    delete[] cos_ptr;
-    delete[] asin_ptr;
-    sin_ptr = cos_ptr = asin_ptr = nullptr;
-    ASSERT_EQ(InitVelko3D(window, nullptr, "velko3d.ini"), 1);
+    enginetest::Start(window, 64, 48, w, h);
   }
   void Close() {
     if (window) enginetest::Stop(window);
