@@ -438,17 +438,26 @@ TEST(ArenaWindow, TheFreeCameraShowsTheArenaFromAbove) {
       [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH / 2 - 8) >= above * 98 / 100; });
   ASSERT_GT(high.width, 0) << "the camera did not rise\n" << s.game.Log();
 
-  // Straight down: the arena fills the picture, and it stays still once the
-  // tilt has reached its limit.
+  // Straight down: the view turns while PITCHDOWN is held and stays still
+  // once the tilt has reached its limit.
   s.x.KeyDown(XK_KP_2, true);
-  xscreen::Image down = WaitForScreen(
+  xscreen::Image turning = WaitForScreen(
       s.x, s.game,
-      [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH) < kScreenW * kScreenH / 100; },
+      [&](const xscreen::Image& p) { return Changed(p, high, 0, 0, kScreenW, kScreenH) > kStillPixels; },
       quarntest::Patience(60));
-  bool limit = down.width > 0 && WaitForStillScene(s);
+  bool limit = turning.width > 0 && WaitForStillScene(s);
   s.x.KeyDown(XK_KP_2, false);
-  ASSERT_GT(down.width, 0) << "the view did not turn down\n" << s.game.Log();
+  ASSERT_GT(turning.width, 0) << "the view did not turn\n" << s.game.Log();
   ASSERT_TRUE(limit);
+  // The arena fills the picture. A tap's rise is the camera's speed over
+  // the frame's time, so on a slow frame the last one can carry it higher
+  // than the walls need, and the view down then shows the void beyond the
+  // nearest wall: forward, along the downward view, brings it down again.
+  xscreen::Image down = StepUntil(
+      s, [&](bool press) { s.x.KeyDown(XK_w, press); },
+      [&](const xscreen::Image& p) { return Near(p, background, 0, 0, kScreenW, kScreenH) < kScreenW * kScreenH / 100; });
+  if (down.width == 0) gamewindow::Save(s.x.Capture(), "arena_window_not_down.png");
+  ASSERT_GT(down.width, 0) << "the view did not turn down onto the arena\n" << s.game.Log();
 
   // Backward along a downward view is up, until the robot is in the picture.
   xscreen::Image seen = StepUntil(
