@@ -452,6 +452,12 @@ CStrovResult CStrovParser::Parse() {
     }
     return CStrovResult(this, nullptr, GetRunId(), message.GetData());
   }
+  return FinishAtEnd();
+}
+
+// The end of the input: the end symbol is pushed, and an accepted run gives
+// its root node.
+CStrovResult CStrovParser::FinishAtEnd() {
   Push(static_cast<int>(m_dwEndSymbol), "", 0, 0, 0);
   if (IsAccepted()) {
     STROV_VALUE root = 0;
@@ -521,14 +527,7 @@ CStrovResult CStrovParser::ParseSpans() {
     }
     return CStrovResult(this, nullptr, GetRunId(), message.GetData());
   }
-  Push(static_cast<int>(m_dwEndSymbol), "", 0, 0, 0);
-  if (IsAccepted()) {
-    STROV_VALUE root = 0;
-    m_NodeStack.Pop(&root);
-    return CStrovResult(this, reinterpret_cast<CStrovNode*>(root), GetRunId(), "OK");
-  }
-  m_NodeStack.Clear();
-  return CStrovResult(this, nullptr, GetRunId(), "error : Unexpected end-of-file");
+  return FinishAtEnd();
 }
 
 STROV_VALUE CStrovParser::EvaluateResult(const CStrovResult& result) {

@@ -228,6 +228,8 @@ class CStrovParser {
   // once per token id.
   CStrovResult ParseSpans();
   int SymbolOfSpan(const SStrovSpanToken& token);
+  // Pushes the end symbol and gives the run's result.
+  CStrovResult FinishAtEnd();
   const char* KeepText(const char* text, DWORD length);
   // Set while ParseSpans pushes a token: its text is the parser's own copy,
   // which the token's node points to.
