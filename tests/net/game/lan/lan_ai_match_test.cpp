@@ -193,15 +193,24 @@ TEST(LanAIMatch, ThreeComputerPlayersPlayToTheFragLimitAndBothSidesShowOneRankin
     }
   });
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(b.Spawn("lan_ai_guest")) << b.Story();
-  bool console = OpenConsole(b);
-  if (!console) gamewindow::Save(b.x.Capture(), "lan_ai_guest_no_console.png");
-  ASSERT_TRUE(console) << b.Story();
-  // The floor only hastens the end: a knock-back has been seen to fling
-  // B's robot out over the arena's edge before the list showed it there,
-  // and the computer players then end the match among themselves.
-  if (PutOnTheFloor(b, 5).empty()) std::printf("B's player is not on the floor:\n%s\n", b.NetLog().c_str());
-  b.x.Key(XK_Escape);  // closes the console
+  // With a frag limit of 1 the computer players can end the match before
+  // B's player is in the arena (a slow start under the sanitizers): the
+  // spawn and the floor only hasten the end, so they may be missed then.
+  auto over = [&] { return a.game.Log().find("chat : Game Over") != std::string::npos; };
+  if (!b.Spawn("lan_ai_guest")) {
+    ASSERT_TRUE(over()) << "B's player did not come into the arena\n" << b.Story();
+    std::printf("the match ended before B's player came into the arena\n");
+  } else if (!OpenConsole(b)) {
+    gamewindow::Save(b.x.Capture(), "lan_ai_guest_no_console.png");
+    ASSERT_TRUE(over()) << "B's console did not open\n" << b.Story();
+    std::printf("the match ended before B's console opened\n");
+  } else {
+    // The floor only hastens the end: a knock-back has been seen to fling
+    // B's robot out over the arena's edge before the list showed it there,
+    // and the computer players then end the match among themselves.
+    if (PutOnTheFloor(b, 5).empty()) std::printf("B's player is not on the floor:\n%s\n", b.NetLog().c_str());
+    b.x.Key(XK_Escape);  // closes the console
+  }
 
   // The game-over table on both. The match takes minutes: its end is
   // waited for in A's log, which costs the machine far less than looking at
