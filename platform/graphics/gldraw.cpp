@@ -234,15 +234,32 @@ void plat::gldev::SendClear(IDirect3DDevice7* d, DWORD count, const D3DRECT* rec
     glDepthMask(GL_TRUE);
     mask |= GL_DEPTH_BUFFER_BIT;
   }
-  if ((flags & D3DCLEAR_STENCIL) && target->zbuffer && (target->zbuffer->format.dwFlags & DDPF_STENCILBUFFER)) {
-    glClearStencil(static_cast<GLint>(stencil));
-    glStencilMask(0xFF);
-    mask |= GL_STENCIL_BUFFER_BIT;
-  }
-  if (!mask) return;
   // Clears stay inside the viewport.
   LONG vx0 = static_cast<LONG>(vp.dwX), vy0 = static_cast<LONG>(vp.dwY);
   LONG vx1 = vx0 + static_cast<LONG>(vp.dwWidth), vy1 = vy0 + static_cast<LONG>(vp.dwHeight);
+  if (target->zbuffer && (target->zbuffer->format.dwFlags & DDPF_STENCILBUFFER) &&
+      target->zbuffer->format.dwZBufferBitDepth > 16) {
+    SurfaceGL& z = target->zbuffer->gl;
+    if (flags & D3DCLEAR_STENCIL) {
+      const bool whole = (count == 0 || !rects) && vx0 <= 0 && vy0 <= 0 && vx1 >= static_cast<LONG>(target->width) &&
+                         vy1 >= static_cast<LONG>(target->height) && !(d->recorded && d->recorded->limited);
+      if (whole)
+        z.stencilUniform = true, z.stencilValue = stencil;
+      else if (stencil != z.stencilValue)
+        z.stencilUniform = false;
+    }
+    // Depth and stencil share their pixels: a clear of the depth alone
+    // must keep each pixel's stencil, which costs the software rasterizer
+    // a read of every pixel besides the write. Draws never test or write
+    // the stencil, only clears do: while it holds one value everywhere,
+    // clearing it to that value along with the depth changes nothing.
+    if ((flags & D3DCLEAR_STENCIL) || ((mask & GL_DEPTH_BUFFER_BIT) && z.stencilUniform)) {
+      glClearStencil(static_cast<GLint>((flags & D3DCLEAR_STENCIL) ? stencil : z.stencilValue));
+      glStencilMask(0xFF);
+      mask |= GL_STENCIL_BUFFER_BIT;
+    }
+  }
+  if (!mask) return;
   auto clearRect = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
     x0 = std::max(x0, vx0), y0 = std::max(y0, vy0), x1 = std::min(x1, vx1), y1 = std::min(y1, vy1);
     if (x1 <= x0 || y1 <= y0) return;

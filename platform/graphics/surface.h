@@ -35,6 +35,11 @@ struct SurfaceGL {
   bool partial = false;
   RECT changed{0, 0, 0, 0};
   unsigned writes = 0;    // times bound for drawing or written from memory
+  // Of a z-buffer with stencil: the value its stencil holds everywhere, as
+  // far as it is known to be one value (a new buffer's contents are
+  // undefined: any value will do).
+  bool stencilUniform = true;
+  DWORD stencilValue = 0;
 };
 
 // Channel value of a pixel under a mask, widened to 8 bits.
