@@ -89,14 +89,23 @@ bool BindTarget(IDirectDrawSurface7* t) {
     } else {
       glGenTextures(1, &g.texture);
       glBindTexture(GL_TEXTURE_2D, g.texture);
-      // Eight bits a channel, given in blue-first order: the driver keeps
-      // the pixels in the order they are given, which is the window's own,
-      // so the present's 1:1 copy onto the window is a plain copy of rows
-      // instead of a textured draw of every pixel through the software
-      // rasterizer (about 3 ms of CPU a frame at 800 x 600); read-backs in
-      // that order are copies too.
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(t->width), static_cast<GLsizei>(t->height), 0,
-                   GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+      // RGBA without a size, given as blue-first bytes: the driver may then
+      // keep the pixels in that order, the window's own, and the present's
+      // 1:1 copy onto the window is a plain copy of rows instead of a
+      // textured draw of every pixel through the software rasterizer (Mesa
+      // picks the order only for a format without a size: a sized RGBA8 is
+      // kept red first and its copy costs about 2 ms of CPU a frame at
+      // 800 x 600). Read-backs in that order are copies too. A driver that
+      // gives the unsized format less than eight bits a channel gets RGBA8.
+      const GLsizei tw = static_cast<GLsizei>(t->width), th = static_cast<GLsizei>(t->height);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+      GLint bits[4] = {};
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_SIZE, &bits[0]);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_GREEN_SIZE, &bits[1]);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_BLUE_SIZE, &bits[2]);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &bits[3]);
+      if (bits[0] != 8 || bits[1] != 8 || bits[2] != 8 || bits[3] != 8)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
       if (!t->memory.empty() && !g.gpuOwned) {
         std::vector<BYTE> rgba;
