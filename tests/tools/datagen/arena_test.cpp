@@ -352,10 +352,11 @@ TEST(Arenas, TheFollowCameraHasRoomBehindARobotAtEveryStartPointOfTheCanyon) {
 // 1.5 (the scatter gun's pellets; the other weapons and the jump pad lift by
 // 0.9 to 1.3) and drives it sideways until it lands; gravity takes 0.1 a
 // frame, so it rises some 12 units. Thrown so from every open place on a
-// floor in eight directions, at a walking and at a flying speed, and moved
-// as the character move does it (the horizontal sweep, then the vertical
-// one), a robot's box comes down inside the outer walls: none is carried
-// over their top, to fall without end outside the arena.
+// floor (the tops of pillars and terraces too, where a knock-back can put
+// it) in eight directions, at a walking and at a flying speed, and moved as
+// the character move does it (the horizontal sweep, then the vertical one),
+// a robot's box comes down inside the outer walls: none is carried over
+// their top to fall outside the arena.
 TEST(Arenas, AKnockBackNeverCarriesARobotOverTheOuterWalls) {
   struct Inside {
     float x, z;  // the walls' inner faces at +-x and +-z
