@@ -348,10 +348,11 @@ TEST(Arenas, TheFollowCameraHasRoomBehindARobotAtEveryStartPointOfTheCanyon) {
   }
 }
 
-// A knock-back lifts a robot off its floor with a vertical speed of up to
-// 1.5 (the scatter gun's pellets; the other weapons and the jump pad lift by
-// 0.9 to 1.3) and drives it sideways until it lands; gravity takes 0.1 a
-// frame, so it rises some 12 units. Thrown so from every open place on a
+// A knock-back lifts a robot off its floor with a vertical speed of 0.9 to
+// 1.5 (1.5: the scatter gun's pellets; a blast adds the upward part of its
+// push to its 1.0, which only a blast below the robot makes large) and
+// drives it sideways until it lands; gravity takes 0.1 a frame, so it rises
+// up to some 12 units. Thrown so from every open place on a
 // floor (the tops of pillars and terraces too, where a knock-back can put
 // it) in eight directions, at a walking and at a flying speed, and moved as
 // the character move does it (the horizontal sweep, then the vertical one),
