@@ -89,11 +89,12 @@ Arena BuildFoundryArena() {
   Materials(a);
   ArenaBuilder b(a);
   b.Floor(-40, 40, -40, 40, 0, 8, kFloor);
-  // Outer walls, 2 thick and 8 high.
-  b.Block({-40, 0, 38}, {40, 8, 40}, kWall, false);
-  b.Block({-40, 0, -40}, {40, 8, -38}, kWall, false);
-  b.Block({-40, 0, -38}, {-38, 8, 38}, kWall, false);
-  b.Block({38, 0, -38}, {40, 8, 38}, kWall, false);
+  // Outer walls, 2 thick and 22 high: a knock-back lifts a robot some 12
+  // units, from the pillars' tops to 20, and the walls stand above that.
+  b.Block({-40, 0, 38}, {40, 22, 40}, kWall, false);
+  b.Block({-40, 0, -40}, {40, 22, -38}, kWall, false);
+  b.Block({-40, 0, -38}, {-38, 22, 38}, kWall, false);
+  b.Block({38, 0, -38}, {40, 22, 38}, kWall, false);
   // East platform with stairs of ten 0.3 steps between two side walls.
   b.Block({20, 0, -10}, {38, 3, 10}, kMetal, false);
   b.StairsX(10, 1, -3, 3, 0, 0.3f, 10, kMetal);
@@ -169,10 +170,12 @@ Arena BuildCanyonArena() {
   Materials(a);
   ArenaBuilder b(a);
   b.Floor(-50, 50, -30, 30, 0, 10, kFloor);
-  b.Block({-50, 0, 28}, {50, 10, 30}, kWall, false);
-  b.Block({-50, 0, -30}, {50, 10, -28}, kWall, false);
-  b.Block({-50, 0, -28}, {-48, 10, 28}, kWall, false);
-  b.Block({48, 0, -28}, {50, 10, 28}, kWall, false);
+  // Outer walls 25 high: a knock-back lifts a robot some 12 units, from
+  // the pillars' tops to 22, and the walls stand above that.
+  b.Block({-50, 0, 28}, {50, 25, 30}, kWall, false);
+  b.Block({-50, 0, -30}, {50, 25, -28}, kWall, false);
+  b.Block({-50, 0, -28}, {-48, 25, 28}, kWall, false);
+  b.Block({48, 0, -28}, {50, 25, 28}, kWall, false);
   // The terraces.
   b.Block({-48, 0, 15}, {48, 5, 28}, kWall, false);
   b.Block({-48, 0, -28}, {48, 5, -15}, kWall, false);

@@ -347,3 +347,75 @@ TEST(Arenas, TheFollowCameraHasRoomBehindARobotAtEveryStartPointOfTheCanyon) {
     }
   }
 }
+
+// A knock-back lifts a robot off its floor with a vertical speed of 0.9 to
+// 1.5 (1.5: the scatter gun's pellets; a blast adds the upward part of its
+// push to its 1.0, which only a blast below the robot makes large) and
+// drives it sideways until it lands; gravity takes 0.1 a frame, so it rises
+// up to some 12 units. Thrown so from every open place on a
+// floor (the tops of pillars and terraces too, where a knock-back can put
+// it) in eight directions, at a walking and at a flying speed, and moved as
+// the character move does it (the horizontal sweep, then the vertical one),
+// a robot's box comes down inside the outer walls: none is carried over
+// their top to fall outside the arena.
+TEST(Arenas, AKnockBackNeverCarriesARobotOverTheOuterWalls) {
+  struct Inside {
+    float x, z;  // the walls' inner faces at +-x and +-z
+  };
+  const std::pair<Arena, Inside> arenas[] = {{BuildFoundryArena(), {38, 38}}, {BuildCanyonArena(), {48, 28}}};
+  for (const auto& [a, inside] : arenas) {
+    SCOPED_TRACE(a.file);
+    ArenaTree tree(a);
+    float top = 0;
+    for (const ArenaTriangle& t : a.triangles)
+      for (int i = 0; i < 3; ++i) top = std::max(top, t.v[i * 3 + 1]);
+    int throws = 0, escapes = 0;
+    for (float x = -inside.x + 1; x < inside.x; x += 3)
+      for (float z = -inside.z + 1; z < inside.z; z += 3) {
+        __3DCOORD p = {x, top + 20, z}, down = {0, -1, 0};
+        float t = 0;
+        _AABB_BSP* floor = GetCollideLineAABBBSP(pGroundBSP, &p, &down, top + 40, &t, nullptr, COLLISION_MASK_SIGHT);
+        if (!floor || floor->face->ny < 0.99f) continue;
+        const float y = p.y - t + 0.02f;
+        _BOUNDBOX start = {x - 0.5f, x + 0.5f, y, y + 1.9f, z - 0.5f, z + 0.5f};
+        _AABB_COLLISION out[64];
+        if (GetCollisionList(out, pGroundBSP, &start, nullptr, 64) != 0) continue;  // not open floor
+        for (int dir = 0; dir < 8; ++dir)
+          for (float speed : {0.5f, 3.0f}) {
+            const float angle = dir * 0.785398f;
+            const __3DCOORD push = {std::cos(angle) * speed, 0, std::sin(angle) * speed};
+            _BOUNDBOX box = start;
+            float vertical = 1.5f;
+            SCollisionParam cp;
+            cp.root = pGroundBSP;
+            cp.mask = 1;
+            DWORD flags = 0;
+            cp.resultFlags = &flags;
+            for (int frame = 0; frame < 300 && box.miny > -50; ++frame) {
+              flags = 0;
+              cp.mode = 0;
+              cp.kind = 2;
+              cp.box = box;
+              cp.velocity = push;
+              DetectCollision(&cp);
+              cp.box = cp.result;
+              cp.kind = 1;
+              cp.velocity = {0, vertical, 0};
+              DetectCollision(&cp);
+              box = cp.result;
+              if (flags & SCP_RESULT_GROUND) break;
+              vertical -= 0.1f;
+            }
+            ++throws;
+            const bool in = box.minx > -inside.x - 0.05f && box.maxx < inside.x + 0.05f &&
+                            box.minz > -inside.z - 0.05f && box.maxz < inside.z + 0.05f && box.miny > -0.05f;
+            if (!in && escapes++ < 5)
+              ADD_FAILURE() << "thrown from " << x << ", " << y << ", " << z << " towards " << push.x << ", "
+                            << push.z << ": ends at " << box.minx + 0.5f << ", " << box.miny << ", "
+                            << box.minz + 0.5f;
+          }
+      }
+    EXPECT_EQ(escapes, 0) << "of " << throws << " throws";
+    EXPECT_GT(throws, 1000);
+  }
+}
