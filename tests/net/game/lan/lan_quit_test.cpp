@@ -4,7 +4,9 @@
 // close request. Two real programs on two machines of one LAN (two network
 // namespaces); each case plays one match: the guest leaves first by one way
 // while the host's game runs on, then the host by another, so that four
-// matches cover every way on both sides.
+// matches cover every way on both sides. The first match also shows a
+// pick-up as the joined machine sees it before anyone leaves (lanpickup.h):
+// an item taken on the host leaves B's picture and comes back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
