@@ -20,7 +20,9 @@
 namespace {
 
 constexpr int kAppearSound = 20010;
-constexpr int kLeafKindObject = 8;
+// The type bit that a moving robot's sweep looks for (shots and thrown
+// things look for others and pass).
+constexpr DWORD kTouchedByRobots = 0x1;
 
 }  // namespace
 
@@ -29,10 +31,16 @@ COH_Item::COH_Item(OBJECT* object, DWORD kind, DWORD colour)
   SetCallback(&COH_Item::OnTouch, this);
   // Items start gone; the loader (or the server's message) shows them.
   m_nState = 3;
-  m_Leaf.leafKind = kLeafKindObject;
-  m_Leaf.nodeKind = kLeafKindObject;
+  // A box leaf of a ground object: a robot moving into it is swept against
+  // its box and the object's handlers hear of the touch. With no bit of the
+  // second mask the sweep then drops it and goes on: an item is taken in
+  // passing, never a wall (not even one that a robot at full armour, or a
+  // joined machine waiting for the host's word, would stand against).
+  m_Leaf.leafKind = BSP_LEAF_BOX;
+  m_Leaf.nodeKind = BSP_NODE_FILE;
+  m_Leaf.typeBits = kTouchedByRobots;
   m_Leaf.owner = object;
-  m_Leaf.mask2 = 0xFFFF;
+  m_Leaf.mask2 = 0;
 }
 
 COH_Item::~COH_Item() { Disappear(); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/collision/sweep.h"
 #include "Engine/object/object.h"
 #include "Engine/object/pakfile.h"
 #include "Engine/texture/texture.h"
@@ -365,14 +366,14 @@ TEST_F(Items, EachKindHasItsOwnClassAndPickCondition) {
 // Whether the ground BSP holds a leaf of the object.
 bool InGround(_AABB_BSP* node, const OBJECT* object) {
   if (!node) return false;
-  if (node->owner == object && node->leafKind == 8) return true;
+  if (node->owner == object && node->leafKind == BSP_LEAF_BOX && node->nodeKind == BSP_NODE_FILE) return true;
   for (DWORD i = 0; i < node->count; ++i)
     if (node->children && InGround(node->children[i], object)) return true;
   return false;
 }
 int ObjectLeaves(_AABB_BSP* node) {
   if (!node) return 0;
-  int n = node->leafKind == 8 ? 1 : 0;
+  int n = node->leafKind == BSP_LEAF_BOX && node->nodeKind == BSP_NODE_FILE ? 1 : 0;
   for (DWORD i = 0; i < node->count; ++i)
     if (node->children) n += ObjectLeaves(node->children[i]);
   return n;
@@ -394,6 +395,30 @@ TEST_F(Items, ShownItemsAreInTheGroundAndPickedOnesAreNot) {
   ReleaseObjectPackage(&package, 0);
   InitObjectPackage(&package);
   EXPECT_EQ(ObjectLeaves(pGroundBSP), before);
+}
+
+// A robot's move into a shown item, as the world moves it each frame: the
+// sweep finds the item's leaf, its handler takes the item for the robot,
+// and the robot goes on through where it stood (an item is no wall).
+TEST_F(Items, ARobotMovingThroughAnItemTakesItAndPassesOn) {
+  worldtest::ArenaGround ground;
+  ASSERT_TRUE(ground.Ok());
+  robot.c()->armor = 10;
+  COH_Item* item = Load("armor.pak");
+  ASSERT_NE(item, nullptr);
+  SCollisionParam cp;
+  cp.kind = 2;
+  cp.inputFlags = cp.outputFlags = SCP_IO_RESPONSE;
+  cp.box = {-3.0f, -2.0f, 0.05f, 2.05f, -0.5f, 0.5f};  // on the open floor, beside the item
+  cp.velocity = {4.0f, 0.0f, 0.0f};
+  cp.root = pGroundBSP;
+  cp.user = robot.c();
+  cp.mask = 1;
+  ASSERT_EQ(DetectCollision(&cp), 1);
+  EXPECT_EQ(item->m_nState, 3) << "the robot did not take the item";
+  EXPECT_EQ(robot.c()->armor, 100);
+  EXPECT_FALSE(InGround(pGroundBSP, package.objects));
+  EXPECT_GT(cp.result.minx, 0.8f) << "the item stopped the robot at " << cp.result.maxx;
 }
 
 TEST_F(Items, WebSlowsOnceUntilItWearsOff) {

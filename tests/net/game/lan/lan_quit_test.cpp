@@ -4,7 +4,9 @@
 // close request. Two real programs on two machines of one LAN (two network
 // namespaces); each case plays one match: the guest leaves first by one way
 // while the host's game runs on, then the host by another, so that four
-// matches cover every way on both sides.
+// matches cover every way on both sides. The first match also shows a
+// pick-up as the joined machine sees it before anyone leaves (lanpickup.h):
+// an item taken on the host leaves B's picture and comes back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +18,7 @@
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/matchwindow.h"
 #include "tests/net/game/lan/lanmatch.h"
+#include "tests/net/game/lan/lanpickup.h"
 #include "tests/net/game/lan/lanplayer.h"
 #include "tests/net/game/lan/netns.h"
 #include "tests/patience.h"
@@ -29,6 +32,9 @@ enum class Way { kExitGame, kSigterm, kSigint, kCloseWindow };
 struct Case {
   Way guest, host;
   const char* name;
+  // Before anyone leaves, both players spawn and one takes an item that
+  // the other sees go and come back (one match of the four does it).
+  bool pickUp = false;
 };
 
 // The case's name in test listings (not the bytes of its pointer).
@@ -79,12 +85,16 @@ TEST_P(LanQuitting, BothSidesEndInOrderWithStatusZero) {
   CNamespacePair net;
   if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
   const std::string host = std::string("lan_quit_") + c.name + "_host", guest = std::string("lan_quit_") + c.name + "_guest";
-  CPlayer a(host.c_str(), "HOSTA"), b(guest.c_str(), "GUEST");
+  CPlayer a(host.c_str(), "HOSTA", c.pickUp), b(guest.c_str(), "GUEST", c.pickUp);
 
   // A hosts, B joins from its server list and is ready, A starts; both
   // are at the match's opening score table.
   lantest::HostJoinAndStart(net, a, b, std::string("lan_quit_") + c.name, 0, [] {});
   if (HasFatalFailure()) return;
+  if (c.pickUp) {
+    PickUpSeenByTheGuest(a, b, std::string("lan_quit_") + c.name);
+    if (HasFatalFailure()) return;
+  }
 
   // The guest leaves; the host's match goes on without it.
   ASSERT_TRUE(Quit(b, c.guest, "guest")) << b.Story();
@@ -99,7 +109,7 @@ TEST_P(LanQuitting, BothSidesEndInOrderWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, LanQuitting,
-    testing::Values(Case{Way::kSigterm, Way::kExitGame, "guest_sigterm_host_exitgame"},
+    testing::Values(Case{Way::kSigterm, Way::kExitGame, "guest_sigterm_host_exitgame", true},
                     Case{Way::kExitGame, Way::kSigterm, "guest_exitgame_host_sigterm"},
                     Case{Way::kCloseWindow, Way::kSigint, "guest_close_host_sigint"},
                     Case{Way::kSigint, Way::kCloseWindow, "guest_sigint_host_close"}),
