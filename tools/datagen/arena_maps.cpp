@@ -10,6 +10,7 @@
 
 #include "tools/datagen/arena.h"
 #include "tools/datagen/arena_shapes.h"
+#include "tools/datagen/arena_waypoints.h"
 
 namespace {
 
@@ -88,7 +89,16 @@ Arena BuildFoundryArena() {
   a.viewDistance = 1000;
   Materials(a);
   ArenaBuilder b(a);
-  b.Floor(-40, 40, -40, 40, 0, 8, kFloor);
+  // The floor in cells of 8, the one at the stairs' foot north of the
+  // flight cut at x = 10 where the stairs' wall begins, so that no floor
+  // triangle reaches round the wall's end: a computer player sees the
+  // waypoint of the triangle it stands on from anywhere on it.
+  b.Floor(-40, 8, -40, 40, 0, 8, kFloor);
+  b.Floor(16, 40, -40, 40, 0, 8, kFloor);
+  b.Floor(8, 16, -40, 0, 0, 8, kFloor);
+  b.Floor(8, 16, 8, 40, 0, 8, kFloor);
+  b.Floor(8, 10, 0, 8, 0, 8, kFloor);
+  b.Floor(10, 16, 0, 8, 0, 8, kFloor);
   // Outer walls, 2 thick and 22 high: a knock-back lifts a robot some 12
   // units, from the pillars' tops to 20, and the walls stand above that.
   b.Block({-40, 0, 38}, {40, 22, 40}, kWall, false);
@@ -159,6 +169,7 @@ Arena BuildFoundryArena() {
   Join(a, 2, 15, "a");
   Join(a, 11, 16, "s");
   Join(a, 14, 16, "s");
+  AddFloorWaypoints(a);
   return a;
 }
 
@@ -222,6 +233,7 @@ Arena BuildCanyonArena() {
   Join(a, 1, 13, "a");
   Join(a, 11, 13, "a");
   Join(a, 5, 14, "s");
+  AddFloorWaypoints(a);
   return a;
 }
 

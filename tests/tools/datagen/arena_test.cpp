@@ -20,14 +20,19 @@ namespace {
 struct ArenaTree {
   DWORD count = 0;
   _AABB_BSP* nodes = nullptr;
-  explicit ArenaTree(const Arena& a) {
+  // With its fixtures at rest, or only the fixed geometry.
+  explicit ArenaTree(const Arena& a, bool fixtures = false) {
     std::vector<BspTriangle> tris;
-    for (const ArenaTriangle& t : a.triangles) {
+    auto add = [&](const ArenaTriangle& t) {
       BspTriangle b;
       std::copy(t.v, t.v + 9, b.v);
       b.typeBits = kArenaSolidBits;
       tris.push_back(b);
-    }
+    };
+    for (const ArenaTriangle& t : a.triangles) add(t);
+    if (fixtures)
+      for (const ArenaFixture& f : a.fixtures)
+        for (const ArenaTriangle& t : f.triangles) add(t);
     std::string chunk = BuildBspChunk(tris);
     EXPECT_EQ(LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &count, &nodes), 1);
     pGroundBSP = nodes;
@@ -64,9 +69,11 @@ _BOUNDBOX Walk(_BOUNDBOX box, __3DCOORD step, int moves) {
 TEST(Arenas, PlacesStandFreeOnFloors) {
   for (const Arena& a : BuildArenas()) {
     SCOPED_TRACE(a.file);
-    ArenaTree tree(a);
+    ArenaTree tree(a, true);  // waypoints stand on the jump pad and the lift too
     ASSERT_NE(tree.nodes, nullptr);
-    EXPECT_EQ(tree.count, a.triangles.size() * 2 - 1);
+    std::size_t triangles = a.triangles.size();
+    for (const ArenaFixture& f : a.fixtures) triangles += f.triangles.size();
+    EXPECT_EQ(tree.count, triangles * 2 - 1);
     int starts = 0, items = 0;
     for (const ArenaDummy& d : a.dummies) {
       SCOPED_TRACE(d.name);
@@ -417,5 +424,124 @@ TEST(Arenas, AKnockBackNeverCarriesARobotOverTheOuterWalls) {
       }
     EXPECT_EQ(escapes, 0) << "of " << throws << " throws";
     EXPECT_GT(throws, 1000);
+  }
+}
+
+// A computer player plans its route from the waypoint of the ground leaf
+// below it: at every open place of a floor of either arena (under the
+// bridges too) that waypoint stands in its sight, so that it can walk
+// there in a straight line. Sampled as the game loads the ground: the
+// generated file's tree of sections and fixtures read back, its waypoints
+// assigned to the leaves.
+TEST_F(GeneratedGround, EveryOpenFloorPlaceSeesItsWaypoint) {
+  std::vector<GeneratedFile> files;
+  GenerateArenas(files);
+  Folder("geom/");
+  Folder("geom/ground/");
+  struct Case {
+    Arena arena;
+    float x, z;  // the outer walls' inner faces at +-x and +-z
+  };
+  const Case cases[] = {{BuildFoundryArena(), 38, 38}, {BuildCanyonArena(), 48, 28}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arena.file);
+    const GeneratedFile* ground = nullptr;
+    for (const GeneratedFile& f : files)
+      if (f.path == "data/geom/ground/" + c.arena.file) ground = &f;
+    ASSERT_NE(ground, nullptr);
+    Put("geom/ground/" + c.arena.file, ground->bytes);
+    CChunk file(("geom/ground/" + c.arena.file).c_str(), 0);
+    ASSERT_EQ(file.IsValid(), 0);
+    OBJECT_PACKAGE* packages = nullptr;
+    unsigned long count = 0;
+    _AABB_BSP* tree = nullptr;
+    {
+      CPAKFile pak(&file);
+      ASSERT_TRUE(pak.IsPAKValid());
+      pak.LoadLODObjectTree(&packages, &count, nullptr, &tree);
+    }
+    ASSERT_NE(tree, nullptr);
+    pGroundBSP = tree;
+    std::uint32_t size = 0;
+    std::memcpy(&size, ground->bytes.data(), 4);
+    file.SetFilePointer(4 + size, 0);
+    InitPDummyGraph();
+    while (CChunk* ch = file.FindChunk(CHUNK_GROUND_POINT_DUMMY)) {
+      if (POINT_DUMMY* d = NewPointDummyFromChunk(ch)) GroundPointDummyList.AddTail(d);
+      delete ch;
+    }
+    int links = 0;
+    while (CChunk* ch = file.FindChunk(CHUNK_GROUND_PDUMMY_LINK)) {
+      auto* l = new PDUMMY_LINK;
+      if (LoadPDummyLink(ch, l) && AddPDummyLink(l))
+        ++links;
+      else
+        delete l;
+      delete ch;
+    }
+    EXPECT_EQ(links, int(c.arena.links.size()));  // no waypoint has more links than it can hold
+    InitPDummyArray();
+    InitPDummyBSP();
+    // The game's route search reaches every waypoint from the root, its
+    // open list never running full.
+    int waypoints = 0;
+    for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) {
+      if ((n->value->flags & ~PDUMMY_VISIT_MARK) != 1 || n->value == GetRootPDummy()) continue;
+      ++waypoints;
+      PDUMMY_PATH* path = FindShortestPath(GetRootPDummy(), n->value);
+      EXPECT_NE(path, nullptr) << "no route to " << n->value->name;
+      if (path) ReleasePDummyPathObj(path);
+    }
+    EXPECT_GT(waypoints, 10);
+
+    float top = 0;
+    for (const ArenaTriangle& t : c.arena.triangles)
+      for (int i = 0; i < 3; ++i) top = std::max(top, t.v[i * 3 + 1]);
+    int places = 0, blind = 0;
+    for (float x = -c.x + 0.7f; x < c.x; x += 2)
+      for (float z = -c.z + 0.7f; z < c.z; z += 2) {
+        // Every floor down this column: a deck and the floor below it.
+        float from = top + 20;
+        for (int layer = 0; layer < 4 && from > 0; ++layer) {
+          __3DCOORD p = {x, from, z}, down = {0, -1, 0};
+          float t = 0;
+          _AABB_BSP* floor = GetCollideLineAABBBSP(pGroundBSP, &p, &down, from + 10, &t, nullptr, COLLISION_MASK_SIGHT);
+          if (!floor) break;
+          const float y = from - t;
+          from = y - 0.3f;
+          if (floor->face->ny < 0.7f) continue;
+          _BOUNDBOX body = {x - 0.5f, x + 0.5f, y + 0.02f, y + 1.92f, z - 0.5f, z + 0.5f};
+          _AABB_COLLISION out[64];
+          if (GetCollisionList(out, pGroundBSP, &body, nullptr, 64) != 0) continue;  // not open floor
+          // Below the first floor only under a deck (a line up meets its
+          // bottom), not inside a block left without a bottom.
+          __3DCOORD under = {x, y + 0.1f, z}, up = {0, 1, 0};
+          float above = 0;
+          if (layer > 0 && !GetCollideLineAABBBSP(pGroundBSP, &under, &up, 100, &above, nullptr, COLLISION_MASK_SIGHT))
+            continue;
+          ++places;
+          __3DCOORD robot = {x, y + 1.5f, z};
+          POINT_DUMMY* wp = FindVisiblePDummy(&robot);
+          const bool seen = wp && !RayCasting(&robot, &wp->position, COLLISION_MASK_SIGHT);
+          if (!seen && blind++ < 8000)
+            ADD_FAILURE() << "at " << x << ", " << y << ", " << z << ": waypoint "
+                          << (wp ? wp->name : "(none)") << " out of sight"
+                          << (wp ? " at " + std::to_string(wp->position.x) + ", " + std::to_string(wp->position.y) +
+                                       ", " + std::to_string(wp->position.z)
+                                 : "");
+        }
+      }
+    EXPECT_EQ(blind, 0) << "of " << places << " places";
+    EXPECT_GT(places, 300);
+
+    ReleasePDummyGraph();
+    for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
+    GroundPointDummyList.RemoveAll();
+    SetRootPDummy(nullptr);
+    pGroundBSP = nullptr;
+    ReleaseBSP(count, tree);
+    delete[] tree;
+    for (unsigned long i = 0; i < count; ++i) ReleaseObjectPackage(&packages[i], 0);
+    delete[] packages;
   }
 }
