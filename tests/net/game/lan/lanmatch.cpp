@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <regex>
 #include <thread>
 
@@ -128,6 +129,130 @@ std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count) {
     for (int ask = 0; ask < 3 && OnTheFloor(moved) < 0 && p.game.Running(); ++ask) moved = Where(p, count);
   }
   return OnTheFloor(moved) < 0 ? std::map<int, SPlace>{} : moved;
+}
+
+namespace {
+
+// The name labels' amber (255, 189, 30) in a mode without team colours;
+// the robots' orange is redder, the bricks bluer.
+bool IsLabelAmber(std::uint32_t c) {
+  const int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+  return red > 200 && green * 100 > red * 62 && green * 100 < red * 85 && blue < 70;
+}
+
+// The picture below the open console (its panel over the top quarter) and
+// above the HUD's panel.
+constexpr double kView[4] = {0.0, 0.26, 1.0, 0.86};
+// Pixels that may differ between two pictures of one view (some 3 % of
+// it): the robots' idle motion, a computer player walking far off, a
+// shot's flash. A camera moved by a few units changes most of the view.
+constexpr int kSameView = 9000;
+
+int ViewChanged(const xscreen::Image& s, const xscreen::Image& before) {
+  return gamewindow::ChangedIn(s, before, kView[0], kView[1], kView[2], kView[3]);
+}
+
+// A line typed into the open console and run.
+void Run(CPlayer& p, const std::string& line) {
+  gamewindow::Type(p.x, line);
+  p.x.Key(XK_Return);
+}
+
+// The label pixels of the view that were not label pixels before, and
+// their centre (fractions).
+struct SLabel {
+  int pixels = 0;
+  double x = 0, y = 0;
+};
+SLabel NewLabel(const xscreen::Image& s, const xscreen::Image& before) {
+  SLabel l;
+  if (s.width != before.width || s.height != before.height) return l;
+  double sx = 0, sy = 0;
+  for (int y = static_cast<int>(kView[1] * s.height); y < static_cast<int>(kView[3] * s.height); ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (IsLabelAmber(s.At(x, y)) && !IsLabelAmber(before.At(x, y))) ++l.pixels, sx += x, sy += y;
+  if (l.pixels > 0) l.x = sx / l.pixels / s.width, l.y = sy / l.pixels / s.height;
+  return l;
+}
+constexpr int kLabelPixels = 20;
+
+}  // namespace
+
+SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
+  SOwnRobot o;
+  if (!OpenConsole(p)) {
+    p.Failed(side + "_own_robot_no_console.png");
+    return o;
+  }
+  // A computer player's fire does not end the robot while it is looked at
+  // (where this machine deals the damage: the host's robot).
+  Run(p, "god 1");
+  // The view as played.
+  p.x.WaitForFrames(5, false);
+  const xscreen::Image played = p.x.Capture();
+  gamewindow::Save(played, (side + "_own_robot.png").c_str());
+
+  // The camera without its collision: where nothing stopped it, the view
+  // stays (a computer player passing through it is waited out).
+  Run(p, "cameraclip 0");
+  p.x.WaitForFrames(5, false);
+  xscreen::Image unclipped = gamewindow::WaitForScreen(
+      p.x, p.game, [&](const xscreen::Image& s) { return ViewChanged(s, played) < kSameView; },
+      quarntest::Patience(10));
+  if (unclipped.width == 0) unclipped = p.x.Capture();
+  o.cameraMoved = ViewChanged(unclipped, played);
+  o.roomBehind = o.cameraMoved < kSameView;
+  gamewindow::Save(unclipped, (side + "_own_robot_unclipped.png").c_str());
+  Run(p, "cameraclip 1");
+
+  // The robot let go: with the console closed (labels are not drawn under
+  // it), its label shows over it; the free camera stays where it was, as
+  // long as no key moves it.
+  Run(p, "setcontrol -1");
+  p.x.Key(XK_Escape);
+  SLabel label;
+  xscreen::Image labelled = gamewindow::WaitForScreen(
+      p.x, p.game,
+      [&](const xscreen::Image& s) {
+        if (ScoreTableShown(s)) return o.destroyed = true;
+        label = NewLabel(s, played);
+        return !gamewindow::ConsoleShown(s) && label.pixels > kLabelPixels;
+      },
+      quarntest::Patience(15));
+  if (labelled.width == 0) labelled = p.x.Capture();
+  gamewindow::Save(labelled, (side + "_own_robot_label.png").c_str());
+  if (!o.destroyed) {
+    o.label = label.pixels;
+    o.labelX = label.x, o.labelY = label.y;
+    // Over a robot standing in the lower middle, seen from behind and
+    // above.
+    o.inLowerMiddle = label.pixels > kLabelPixels && label.x > 0.35 && label.x < 0.65 && label.y > 0.30 &&
+                      label.y < 0.80;
+  }
+
+  // The robot taken back: the HUD shows again (after a respawn when the
+  // robot was destroyed meanwhile).
+  if (OpenConsole(p)) {
+    Run(p, "setcontrol " + std::to_string(own));
+    Run(p, "god 0");
+    p.x.Key(XK_Escape);  // closes the console
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
+  while (!o.back && std::chrono::steady_clock::now() < until && p.game.Running()) {
+    xscreen::Image s = gamewindow::WaitForScreen(
+        p.x, p.game,
+        [](const xscreen::Image& i) {
+          return ScoreTableShown(i) || (gamewindow::HudShown(i) && !gamewindow::ConsoleShown(i));
+        },
+        quarntest::Patience(30));
+    if (s.width == 0) break;
+    if (ScoreTableShown(s))
+      gamewindow::PressSpaceUntilInArena(p.x, p.game);
+    else
+      o.back = true;
+  }
+  if (!o.back) p.Failed(side + "_own_robot_not_back.png");
+  return o;
 }
 
 bool TypeIntoEdit(CPlayer& p, const double edit[4], const std::string& value) {
