@@ -5,9 +5,9 @@
 // minutes and hosts; B's server list shows A's game within the announcement
 // period and B joins it from the list. B presses "O  K", A presses START,
 // both pass the loading scene into the match and, at a key, are spawned in
-// the arena, where each sees its own robot from behind (marked through
-// the script console, it stands in the lower middle of the screen, the
-// follow camera behind and above it); each says a line in the match's chat that the other's chat
+// the arena, where each sees its own robot from behind (looked at through
+// the script console: the follow camera had room behind and above it, and
+// the robot stands in the lower middle of the screen); each says a line in the match's chat that the other's chat
 // shows once, with the sender's name; the time limit ends the match with
 // the game-over table on both screens, and each leaves through the pause
 // menu's LEAVE GAME back to the main menu. Every screen on the way is saved
@@ -216,17 +216,14 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   // Each machine's picture shows its own robot from behind, at the start
   // point it spawned on: the follow camera had room behind and above it
   // there (its collision stopped it neither inside the robot nor over a
-  // wall), and the robot, let go, shows its label in the lower middle. The
+  // wall), and the robot stands in the lower middle of the picture. The
   // robots are listed in their slots' order: A's first, then B's.
   for (auto [p, side, own] : {std::tuple{&a, "lan_host", 0}, std::tuple{&b, "lan_guest", 1}}) {
     const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own);
     EXPECT_TRUE(seen.roomBehind) << side << ": the camera's collision moved it; " << seen.cameraMoved
                                  << " pixels of the view differ";
-    if (seen.destroyed)
-      std::printf("%s's robot was destroyed while it was let go: its label was not looked for\n", side);
-    else
-      EXPECT_TRUE(seen.inLowerMiddle) << side << ": the robot's label, " << seen.label << " pixels, stands at "
-                                      << seen.labelX << ", " << seen.labelY;
+    EXPECT_TRUE(seen.inLowerMiddle) << side << ": the robot covered " << seen.lowerMiddle
+                                    << " pixels of the lower middle and " << seen.view << " of the view";
     ASSERT_TRUE(seen.back) << side << " did not take its robot back\n" << p->NetLog();
   }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <regex>
 #include <thread>
 
@@ -133,16 +134,11 @@ std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count) {
 
 namespace {
 
-// The name labels' amber (255, 189, 30) in a mode without team colours;
-// the robots' orange is redder, the bricks bluer.
-bool IsLabelAmber(std::uint32_t c) {
-  const int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
-  return red > 200 && green * 100 > red * 62 && green * 100 < red * 85 && blue < 70;
-}
-
 // The picture below the open console (its panel over the top quarter) and
-// above the HUD's panel.
+// above the HUD's panel, and its lower middle, where a robot seen from
+// behind and above stands.
 constexpr double kView[4] = {0.0, 0.26, 1.0, 0.86};
+constexpr double kLowerMiddle[4] = {0.25, 0.50, 0.75, 0.86};
 // Pixels that may differ between two pictures of one view (some 3 % of
 // it): the robots' idle motion, a computer player walking far off, a
 // shot's flash. A camera moved by a few units changes most of the view.
@@ -158,24 +154,6 @@ void Run(CPlayer& p, const std::string& line) {
   p.x.Key(XK_Return);
 }
 
-// The label pixels of the view that were not label pixels before, and
-// their centre (fractions).
-struct SLabel {
-  int pixels = 0;
-  double x = 0, y = 0;
-};
-SLabel NewLabel(const xscreen::Image& s, const xscreen::Image& before) {
-  SLabel l;
-  if (s.width != before.width || s.height != before.height) return l;
-  double sx = 0, sy = 0;
-  for (int y = static_cast<int>(kView[1] * s.height); y < static_cast<int>(kView[3] * s.height); ++y)
-    for (int x = 0; x < s.width; ++x)
-      if (IsLabelAmber(s.At(x, y)) && !IsLabelAmber(before.At(x, y))) ++l.pixels, sx += x, sy += y;
-  if (l.pixels > 0) l.x = sx / l.pixels / s.width, l.y = sy / l.pixels / s.height;
-  return l;
-}
-constexpr int kLabelPixels = 20;
-
 }  // namespace
 
 SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
@@ -187,6 +165,12 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
   // A computer player's fire does not end the robot while it is looked at
   // (where this machine deals the damage: the host's robot).
   Run(p, "god 1");
+  const std::map<int, SPlace> robots = Where(p, static_cast<std::size_t>(own) + 1);
+  if (!robots.count(own)) {
+    p.Failed(side + "_own_robot_not_listed.png");
+    return o;
+  }
+  const SPlace at = robots.at(own);
   // The view as played.
   p.x.WaitForFrames(5, false);
   const xscreen::Image played = p.x.Capture();
@@ -204,54 +188,37 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
   o.roomBehind = o.cameraMoved < kSameView;
   gamewindow::Save(unclipped, (side + "_own_robot_unclipped.png").c_str());
   Run(p, "cameraclip 1");
+  p.x.WaitForFrames(5, false);
 
-  // The robot let go: with the console closed (labels are not drawn under
-  // it), its label shows over it; the free camera stays where it was, as
-  // long as no key moves it.
-  Run(p, "setcontrol -1");
-  p.x.Key(XK_Escape);
-  SLabel label;
-  xscreen::Image labelled = gamewindow::WaitForScreen(
-      p.x, p.game,
-      [&](const xscreen::Image& s) {
-        if (ScoreTableShown(s)) return o.destroyed = true;
-        label = NewLabel(s, played);
-        return !gamewindow::ConsoleShown(s) && label.pixels > kLabelPixels;
-      },
-      quarntest::Patience(15));
-  if (labelled.width == 0) labelled = p.x.Capture();
-  gamewindow::Save(labelled, (side + "_own_robot_label.png").c_str());
-  if (!o.destroyed) {
-    o.label = label.pixels;
-    o.labelX = label.x, o.labelY = label.y;
-    // Over a robot standing in the lower middle, seen from behind and
-    // above.
-    o.inLowerMiddle = label.pixels > kLabelPixels && label.x > 0.35 && label.x < 0.65 && label.y > 0.30 &&
-                      label.y < 0.80;
-  }
+  // One line, one frame: the robot goes forty units up, out of the
+  // picture, and the camera is let go of it where it is (a free camera
+  // stands still while the console is open).
+  char line[160];
+  std::snprintf(line, sizeof line, "setposition %.2f %.2f %.2f | setcontrol -1", at.x, at.y + 40.0f, at.z);
+  Run(p, line);
+  p.x.WaitForFrames(5, false);
+  const xscreen::Image gone = p.x.Capture();
+  gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
+  o.lowerMiddle = gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
+  o.view = ViewChanged(gone, played);
+  o.inLowerMiddle = o.lowerMiddle >= 1500 && o.lowerMiddle * 10 >= o.view * 6 && o.view * 8 < kW * kH;
 
-  // The robot taken back: the HUD shows again (after a respawn when the
-  // robot was destroyed meanwhile).
-  if (OpenConsole(p)) {
-    Run(p, "setcontrol " + std::to_string(own));
-    Run(p, "god 0");
-    p.x.Key(XK_Escape);  // closes the console
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
-  while (!o.back && std::chrono::steady_clock::now() < until && p.game.Running()) {
-    xscreen::Image s = gamewindow::WaitForScreen(
-        p.x, p.game,
-        [](const xscreen::Image& i) {
-          return ScoreTableShown(i) || (gamewindow::HudShown(i) && !gamewindow::ConsoleShown(i));
-        },
-        quarntest::Patience(30));
-    if (s.width == 0) break;
-    if (ScoreTableShown(s))
-      gamewindow::PressSpaceUntilInArena(p.x, p.game);
-    else
-      o.back = true;
-  }
+  // The robot put back where it stood and taken back: the view as played.
+  std::snprintf(line, sizeof line, "setcontrol %d | setposition %.2f %.2f %.2f", own, at.x, at.y, at.z);
+  Run(p, line);
+  o.back = gamewindow::WaitForScreen(
+               p.x, p.game, [&](const xscreen::Image& s) { return ViewChanged(s, played) < kSameView; },
+               quarntest::Patience(15))
+               .width > 0;
   if (!o.back) p.Failed(side + "_own_robot_not_back.png");
+  Run(p, "god 0");
+  p.x.Key(XK_Escape);  // closes the console
+  gamewindow::WaitForScreen(
+      p.x, p.game,
+      [](const xscreen::Image& s) {
+        return ScoreTableShown(s) || (gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s));
+      },
+      quarntest::Patience(30));
   return o;
 }
 

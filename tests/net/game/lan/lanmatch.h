@@ -59,31 +59,27 @@ int OnTheFloor(const std::map<int, SPlace>& robots);
 // The player's own robot as its screen shows it, looked at through the
 // script console. (A robot's material colour cannot mark it: the arenas
 // carry no light, so robots are drawn by the ambient light alone, which
-// leaves out the diffuse colour that "setchrcolor" sets.)
+// leaves out the diffuse colour that "setchrcolor" sets. Its name label
+// stands too high over it to be in the follow camera's picture.)
 struct SOwnRobot {
   // The follow camera's picture with its collision on (as played) and off
   // ("cameraclip 0"): the same picture when nothing stopped the camera
   // behind and above the robot; a wall or a bridge at its back stops it
   // inside the robot or lifts it over the wall, and the pictures differ.
-  int cameraMoved = 0;  // pixels that differ between the two
+  int cameraMoved = 0;  // pixels of the view that differ between the two
   bool roomBehind = false;
-  // With the robot let go ("setcontrol -1", the camera staying where it
-  // is) the robot's name label appears over it, as over every robot not
-  // the player's own: where the new label stands on the picture.
-  int label = 0;  // its pixels
-  double labelX = 0, labelY = 0;  // its centre (fractions)
+  // The robot lifted out of the picture in the frame the camera is let go
+  // of it, so that the camera stays: the pixels that changed are the
+  // robot's. Seen from behind and above, it stands in the lower middle and
+  // covers a few per cent of the picture.
+  int lowerMiddle = 0, view = 0;  // its pixels there and in the whole view
   bool inLowerMiddle = false;
-  // The robot was destroyed while let go (its label then is not looked
-  // for).
-  bool destroyed = false;
-  // The robot taken back ("setcontrol n"): the HUD shows again.
+  // The robot put back and taken back ("setcontrol n"): the view as played.
   bool back = false;
 };
 // Looks at the player's own robot (list index `own`) with its console
-// open: the picture with the camera's collision on and off, the robot's
-// label once let go, and the robot taken back; the console closes again.
-// The robot is invincible ("god 1") while it is looked at.
-// The pictures are saved as <side>_own_robot*.png.
+// open, and closes the console again; the robot is invincible ("god 1")
+// meanwhile. The pictures are saved as <side>_own_robot*.png.
 SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own);
 
 // Clicks the edit at the rectangle (fractions), clears it and types
