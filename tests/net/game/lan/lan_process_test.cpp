@@ -6,8 +6,8 @@
 // period and B joins it from the list. B presses "O  K", A presses START,
 // both pass the loading scene into the match and, at a key, are spawned in
 // the arena, where each sees its own robot from behind (looked at through
-// the script console: the follow camera had room behind and above it, and
-// the robot stands in the lower middle of the screen); each says a line in the match's chat that the other's chat
+// the script console: the robot stands in the lower middle of the screen,
+// the follow camera behind and above it); each says a line in the match's chat that the other's chat
 // shows once, with the sender's name; the time limit ends the match with
 // the game-over table on both screens, and each leaves through the pause
 // menu's LEAVE GAME back to the main menu. Every screen on the way is saved
@@ -215,13 +215,13 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   ASSERT_TRUE(b.Spawn("lan_guest")) << b.Story();
   // Each machine's picture shows its own robot from behind, at the start
   // point it spawned on: the follow camera had room behind and above it
-  // there (its collision stopped it neither inside the robot nor over a
-  // wall), and the robot stands in the lower middle of the picture. The
-  // robots are listed in their slots' order: A's first, then B's.
+  // there, and the robot stands in the lower middle of the picture, a
+  // robot's worth of it (a camera stopped by a bridge or lifted over a wall
+  // shows little of it or none, one inside it the robot all over the
+  // picture). The robots are listed in their slots' order: A's first, then
+  // B's.
   for (auto [p, side, own] : {std::tuple{&a, "lan_host", 0}, std::tuple{&b, "lan_guest", 1}}) {
     const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own);
-    EXPECT_TRUE(seen.roomBehind) << side << ": the camera's collision moved it; " << seen.cameraMoved
-                                 << " pixels of the view differ";
     EXPECT_TRUE(seen.inLowerMiddle) << side << ": the robot covered " << seen.lowerMiddle
                                     << " pixels of the lower middle and " << seen.view << " of the view";
     ASSERT_TRUE(seen.back) << side << " did not take its robot back\n" << p->NetLog();

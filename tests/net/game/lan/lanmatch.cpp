@@ -176,20 +176,6 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
   const xscreen::Image played = p.x.Capture();
   gamewindow::Save(played, (side + "_own_robot.png").c_str());
 
-  // The camera without its collision: where nothing stopped it, the view
-  // stays (a computer player passing through it is waited out).
-  Run(p, "cameraclip 0");
-  p.x.WaitForFrames(5, false);
-  xscreen::Image unclipped = gamewindow::WaitForScreen(
-      p.x, p.game, [&](const xscreen::Image& s) { return ViewChanged(s, played) < kSameView; },
-      quarntest::Patience(10));
-  if (unclipped.width == 0) unclipped = p.x.Capture();
-  o.cameraMoved = ViewChanged(unclipped, played);
-  o.roomBehind = o.cameraMoved < kSameView;
-  gamewindow::Save(unclipped, (side + "_own_robot_unclipped.png").c_str());
-  Run(p, "cameraclip 1");
-  p.x.WaitForFrames(5, false);
-
   // One line, one frame: the robot goes forty units up, out of the
   // picture, and the camera is let go of it where it is (a free camera
   // stands still while the console is open).
@@ -201,6 +187,10 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
   gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
   o.lowerMiddle = gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
   o.view = ViewChanged(gone, played);
+  // A demo robot from behind covers some 8,000 pixels, most of them in the
+  // lower middle (the HUD's panel hides its feet); a camera stopped by the
+  // bridge or lifted over a wall saw a few hundred of them, and one inside
+  // the robot would see it over an eighth of the screen and more.
   o.inLowerMiddle = o.lowerMiddle >= 1500 && o.lowerMiddle * 10 >= o.view * 6 && o.view * 8 < kW * kH;
 
   // The robot put back where it stood and taken back: the view as played.

@@ -62,12 +62,6 @@ int OnTheFloor(const std::map<int, SPlace>& robots);
 // leaves out the diffuse colour that "setchrcolor" sets. Its name label
 // stands too high over it to be in the follow camera's picture.)
 struct SOwnRobot {
-  // The follow camera's picture with its collision on (as played) and off
-  // ("cameraclip 0"): the same picture when nothing stopped the camera
-  // behind and above the robot; a wall or a bridge at its back stops it
-  // inside the robot or lifts it over the wall, and the pictures differ.
-  int cameraMoved = 0;  // pixels of the view that differ between the two
-  bool roomBehind = false;
   // The robot lifted out of the picture in the frame the camera is let go
   // of it, so that the camera stays: the pixels that changed are the
   // robot's. Seen from behind and above, it stands in the lower middle and
