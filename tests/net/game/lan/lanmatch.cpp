@@ -190,8 +190,10 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
   // A demo robot from behind covers some 8,000 pixels, most of them in the
   // lower middle (the HUD's panel hides its feet); a camera stopped by the
   // bridge or lifted over a wall saw a few hundred of them, and one inside
-  // the robot would see it over an eighth of the screen and more.
-  o.inLowerMiddle = o.lowerMiddle >= 1500 && o.lowerMiddle * 10 >= o.view * 6 && o.view * 8 < kW * kH;
+  // the robot would see it over an eighth of the screen and more. (The
+  // lifted robot has been seen still at the picture's top edge on a loaded
+  // machine: the pixels outside the lower middle only bound the whole.)
+  o.inLowerMiddle = o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
 
   // The robot put back where it stood and taken back: the view as played.
   std::snprintf(line, sizeof line, "setcontrol %d | setposition %.2f %.2f %.2f", own, at.x, at.y, at.z);
