@@ -5,7 +5,9 @@
 // minutes and hosts; B's server list shows A's game within the announcement
 // period and B joins it from the list. B presses "O  K", A presses START,
 // both pass the loading scene into the match and, at a key, are spawned in
-// the arena; each says a line in the match's chat that the other's chat
+// the arena, where each sees its own robot from behind (looked at through
+// the script console: the robot stands in the lower middle of the screen,
+// the follow camera behind and above it); each says a line in the match's chat that the other's chat
 // shows once, with the sender's name; the time limit ends the match with
 // the game-over table on both screens, and each leaves through the pause
 // menu's LEAVE GAME back to the main menu. Every screen on the way is saved
@@ -20,11 +22,13 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/game/shell/gameprocess.h"
 #include "tests/game/shell/gamewindow.h"
 #include "tests/game/shell/xscreen.h"
+#include "tests/net/game/lan/lanmatch.h"
 #include "tests/net/game/lan/lanplayer.h"
 #include "tests/net/game/lan/netns.h"
 #include "tests/patience.h"
@@ -143,7 +147,8 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
 
   // One after the other, each straight from its main menu (an idle main
   // menu would go back to the intro movie).
-  CPlayer a("lan_host", "HOSTA"), b("lan_guest", "GUEST");
+  // Both with the script console, which marks each player's own robot.
+  CPlayer a("lan_host", "HOSTA", true), b("lan_guest", "GUEST", true);
   ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
   ASSERT_TRUE(a.ToCreateMenu("lan_host")) << a.game.Log();
   // The time limit from 10 down to 2 minutes, one click at a time: each
@@ -208,6 +213,19 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   // arena and its HUD (the player's own robot arrived).
   ASSERT_TRUE(a.Spawn("lan_host")) << a.Story();
   ASSERT_TRUE(b.Spawn("lan_guest")) << b.Story();
+  // Each machine's picture shows its own robot from behind, at the start
+  // point it spawned on: the follow camera had room behind and above it
+  // there, and the robot stands in the lower middle of the picture, a
+  // robot's worth of it (a camera stopped by a bridge or lifted over a wall
+  // shows little of it or none, one inside it the robot all over the
+  // picture). The robots are listed in their slots' order: A's first, then
+  // B's.
+  for (auto [p, side, own] : {std::tuple{&a, "lan_host", 0}, std::tuple{&b, "lan_guest", 1}}) {
+    const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own);
+    EXPECT_TRUE(seen.inLowerMiddle) << side << ": the robot covered " << seen.lowerMiddle
+                                    << " pixels of the lower middle and " << seen.view << " of the view";
+    ASSERT_TRUE(seen.back) << side << " did not take its robot back\n" << p->NetLog();
+  }
 
   // A says a line: B's log has it with A's name and B's chat list shows it;
   // then B answers and A's log has the answer with B's name. Each line

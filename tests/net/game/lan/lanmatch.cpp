@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <regex>
 #include <thread>
 
@@ -128,6 +130,88 @@ std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count) {
     for (int ask = 0; ask < 3 && OnTheFloor(moved) < 0 && p.game.Running(); ++ask) moved = Where(p, count);
   }
   return OnTheFloor(moved) < 0 ? std::map<int, SPlace>{} : moved;
+}
+
+namespace {
+
+// The picture below the open console (its panel over the top quarter) and
+// above the HUD's panel, and its lower middle, where a robot seen from
+// behind and above stands.
+constexpr double kView[4] = {0.0, 0.26, 1.0, 0.86};
+constexpr double kLowerMiddle[4] = {0.25, 0.50, 0.75, 0.86};
+// Pixels that may differ between two pictures of one view (some 3 % of
+// it): the robots' idle motion, a computer player walking far off, a
+// shot's flash. A camera moved by a few units changes most of the view.
+constexpr int kSameView = 9000;
+
+int ViewChanged(const xscreen::Image& s, const xscreen::Image& before) {
+  return gamewindow::ChangedIn(s, before, kView[0], kView[1], kView[2], kView[3]);
+}
+
+// A line typed into the open console and run.
+void Run(CPlayer& p, const std::string& line) {
+  gamewindow::Type(p.x, line);
+  p.x.Key(XK_Return);
+}
+
+}  // namespace
+
+SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
+  SOwnRobot o;
+  if (!OpenConsole(p)) {
+    p.Failed(side + "_own_robot_no_console.png");
+    return o;
+  }
+  // A computer player's fire does not end the robot while it is looked at
+  // (where this machine deals the damage: the host's robot).
+  Run(p, "god 1");
+  const std::map<int, SPlace> robots = Where(p, static_cast<std::size_t>(own) + 1);
+  if (!robots.count(own)) {
+    p.Failed(side + "_own_robot_not_listed.png");
+    return o;
+  }
+  const SPlace at = robots.at(own);
+  // The view as played.
+  p.x.WaitForFrames(5, false);
+  const xscreen::Image played = p.x.Capture();
+  gamewindow::Save(played, (side + "_own_robot.png").c_str());
+
+  // One line, one frame: the robot goes forty units up, out of the
+  // picture, and the camera is let go of it where it is (a free camera
+  // stands still while the console is open).
+  char line[160];
+  std::snprintf(line, sizeof line, "setposition %.2f %.2f %.2f | setcontrol -1", at.x, at.y + 40.0f, at.z);
+  Run(p, line);
+  p.x.WaitForFrames(5, false);
+  const xscreen::Image gone = p.x.Capture();
+  gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
+  o.lowerMiddle = gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
+  o.view = ViewChanged(gone, played);
+  // A demo robot from behind covers some 8,000 pixels, most of them in the
+  // lower middle (the HUD's panel hides its feet); a camera stopped by the
+  // bridge or lifted over a wall saw a few hundred of them, and one inside
+  // the robot would see it over an eighth of the screen and more. (The
+  // lifted robot has been seen still at the picture's top edge on a loaded
+  // machine: the pixels outside the lower middle only bound the whole.)
+  o.inLowerMiddle = o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
+
+  // The robot put back where it stood and taken back: the view as played.
+  std::snprintf(line, sizeof line, "setcontrol %d | setposition %.2f %.2f %.2f", own, at.x, at.y, at.z);
+  Run(p, line);
+  o.back = gamewindow::WaitForScreen(
+               p.x, p.game, [&](const xscreen::Image& s) { return ViewChanged(s, played) < kSameView; },
+               quarntest::Patience(15))
+               .width > 0;
+  if (!o.back) p.Failed(side + "_own_robot_not_back.png");
+  Run(p, "god 0");
+  p.x.Key(XK_Escape);  // closes the console
+  gamewindow::WaitForScreen(
+      p.x, p.game,
+      [](const xscreen::Image& s) {
+        return ScoreTableShown(s) || (gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s));
+      },
+      quarntest::Patience(30));
+  return o;
 }
 
 bool TypeIntoEdit(CPlayer& p, const double edit[4], const std::string& value) {

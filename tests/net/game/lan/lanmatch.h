@@ -56,6 +56,26 @@ std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count);
 // The list index of the robot standing on that floor in a list, or -1.
 int OnTheFloor(const std::map<int, SPlace>& robots);
 
+// The player's own robot as its screen shows it, looked at through the
+// script console. (A robot's material colour cannot mark it: the arenas
+// carry no light, so robots are drawn by the ambient light alone, which
+// leaves out the diffuse colour that "setchrcolor" sets. Its name label
+// stands too high over it to be in the follow camera's picture.)
+struct SOwnRobot {
+  // The robot lifted out of the picture in the frame the camera is let go
+  // of it, so that the camera stays: the pixels that changed are the
+  // robot's. Seen from behind and above, it stands in the lower middle and
+  // covers a few per cent of the picture.
+  int lowerMiddle = 0, view = 0;  // its pixels there and in the whole view
+  bool inLowerMiddle = false;
+  // The robot put back and taken back ("setcontrol n"): the view as played.
+  bool back = false;
+};
+// Looks at the player's own robot (list index `own`) with its console
+// open, and closes the console again; the robot is invincible ("god 1")
+// meanwhile. The pictures are saved as <side>_own_robot*.png.
+SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own);
+
 // Clicks the edit at the rectangle (fractions), clears it and types
 // `value`; false when the edit does not change on the screen.
 bool TypeIntoEdit(CPlayer& p, const double edit[4], const std::string& value);
