@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 // terrace behind B's camera, out of B's picture.
 constexpr SPlace kItem = {0.0f, 6.5f, 0.0f};
 constexpr SPlace kDrop = {0.0f, 9.0f, 0.0f};
-constexpr SPlace kView = {-2.0f, 6.5f, 6.0f};
+constexpr SPlace kItemView = {-2.0f, 6.5f, 6.0f};
 constexpr SPlace kAway = {20.0f, 6.5f, 20.0f};
 constexpr std::size_t kRobots = 2;
 
@@ -87,7 +87,7 @@ void PickUpSeenByTheGuest(CPlayer& a, CPlayer& b, const std::string& name) {
   // is open again (the console takes the keys): the picture under the
   // console then shows the item until something changes it in the arena.
   ASSERT_TRUE(OpenConsole(b)) << b.Story();
-  ASSERT_FALSE(PutAt(b, kView).empty()) << b.NetLog();
+  ASSERT_FALSE(PutAt(b, kItemView).empty()) << b.NetLog();
   b.x.Key(XK_Escape);
   xscreen::Image previous;
   xscreen::Image settled = gamewindow::WaitForScreen(
