@@ -145,3 +145,19 @@ std::string BuildBspChunk(const std::vector<BspTriangle>& triangles) {
   }
   return out;
 }
+
+BspTriangle SolidBspTriangle(const float* v) {
+  BspTriangle b;
+  std::copy(v, v + 9, b.v);
+  b.typeBits = kArenaSolidBits;
+  return b;
+}
+
+std::vector<BspTriangle> ArenaSolidTriangles(const Arena& a, bool fixtures) {
+  std::vector<BspTriangle> tris;
+  for (const ArenaTriangle& t : a.triangles) tris.push_back(SolidBspTriangle(t.v));
+  if (fixtures)
+    for (const ArenaFixture& f : a.fixtures)
+      for (const ArenaTriangle& t : f.triangles) tris.push_back(SolidBspTriangle(t.v));
+  return tris;
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/datagen/arena.h"
+
 struct BspTriangle {
   float v[9];
   std::uint32_t typeBits;
@@ -15,3 +17,10 @@ struct BspTriangle {
 // The chunk content: leaves carry their own three vertices (leaf type 1);
 // an inner node's type bits are the union of its children's.
 std::string BuildBspChunk(const std::vector<BspTriangle>& triangles);
+
+// A triangle (three vertices) that blocks movement, weapons, the camera and
+// sight, as the arenas' walls and floors do.
+BspTriangle SolidBspTriangle(const float* v);
+// The arena's triangles as solid tree triangles, with its fixtures' (at
+// rest) when `fixtures` is set.
+std::vector<BspTriangle> ArenaSolidTriangles(const Arena& a, bool fixtures);

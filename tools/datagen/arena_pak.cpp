@@ -64,12 +64,7 @@ ObjectDesc SectionObject(const Arena& arena, const std::vector<const ArenaTriang
     o.polygons.push_back(poly);
   }
   std::vector<BspTriangle> bsp;
-  for (const ArenaTriangle* t : tris) {
-    BspTriangle b;
-    std::copy(t->v, t->v + 9, b.v);
-    b.typeBits = kArenaSolidBits;
-    bsp.push_back(b);
-  }
+  for (const ArenaTriangle* t : tris) bsp.push_back(SolidBspTriangle(t->v));
   o.bsp = BuildBspChunk(bsp);
   return o;
 }

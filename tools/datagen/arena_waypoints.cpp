@@ -27,17 +27,7 @@ struct Place {
 class Probe {
  public:
   explicit Probe(const Arena& a) {
-    std::vector<BspTriangle> tris;
-    auto add = [&](const ArenaTriangle& t) {
-      BspTriangle b;
-      std::copy(t.v, t.v + 9, b.v);
-      b.typeBits = kArenaSolidBits;
-      tris.push_back(b);
-    };
-    for (const ArenaTriangle& t : a.triangles) add(t);
-    for (const ArenaFixture& f : a.fixtures)
-      for (const ArenaTriangle& t : f.triangles) add(t);
-    std::string chunk = BuildBspChunk(tris);
+    std::string chunk = BuildBspChunk(ArenaSolidTriangles(a, true));
     m_saved = pGroundBSP;
     if (LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &m_count, &m_nodes) == 1)
       pGroundBSP = m_nodes;

@@ -331,12 +331,7 @@ void GroundObject(const char* file, int shape, std::vector<GeneratedFile>& out) 
   ObjectDesc o = m.Build(file);
   // Ground objects block movement and sight like the arena's walls.
   std::vector<BspTriangle> bsp;
-  for (const std::vector<float>& t : m.Triangles()) {
-    BspTriangle b;
-    std::copy(t.begin(), t.end(), b.v);
-    b.typeBits = kArenaSolidBits;
-    bsp.push_back(b);
-  }
+  for (const std::vector<float>& t : m.Triangles()) bsp.push_back(SolidBspTriangle(t.data()));
   o.bsp = BuildBspChunk(bsp);
   out.push_back({"data/geom/ground/" + std::string(file) + ".pak", WritePAKFile({o})});
 }

@@ -90,14 +90,7 @@ class DataArchive {
 class ArenaGround {
  public:
   ArenaGround() : m_Arena(BuildFoundryArena()) {
-    std::vector<BspTriangle> tris;
-    for (const ArenaTriangle& t : m_Arena.triangles) {
-      BspTriangle b;
-      std::copy(t.v, t.v + 9, b.v);
-      b.typeBits = kArenaSolidBits;
-      tris.push_back(b);
-    }
-    std::string chunk = BuildBspChunk(tris);
+    std::string chunk = BuildBspChunk(ArenaSolidTriangles(m_Arena, false));
     m_bOk = LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &m_dwCount, &m_pNodes) == 1;
     pGroundBSP = m_pNodes;
   }

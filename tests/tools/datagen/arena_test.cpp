@@ -22,18 +22,7 @@ struct ArenaTree {
   _AABB_BSP* nodes = nullptr;
   // With its fixtures at rest, or only the fixed geometry.
   explicit ArenaTree(const Arena& a, bool fixtures = false) {
-    std::vector<BspTriangle> tris;
-    auto add = [&](const ArenaTriangle& t) {
-      BspTriangle b;
-      std::copy(t.v, t.v + 9, b.v);
-      b.typeBits = kArenaSolidBits;
-      tris.push_back(b);
-    };
-    for (const ArenaTriangle& t : a.triangles) add(t);
-    if (fixtures)
-      for (const ArenaFixture& f : a.fixtures)
-        for (const ArenaTriangle& t : f.triangles) add(t);
-    std::string chunk = BuildBspChunk(tris);
+    std::string chunk = BuildBspChunk(ArenaSolidTriangles(a, fixtures));
     EXPECT_EQ(LoadAABBBSPFromMemory(chunk.data(), chunk.size(), nullptr, nullptr, &count, &nodes), 1);
     pGroundBSP = nodes;
   }
@@ -188,6 +177,75 @@ TEST(Arenas, GroundFileHoldsTheDummiesAndLinksInOrder) {
 
 namespace {
 using GeneratedGround = filetest::DataArchive;
+
+namespace {
+
+// A generated ground file put into the test's data folder, loaded as the
+// game loads it: its tree of sections and fixtures (each with its BSP) as
+// the ground's BSP, its dummies and links after the package, the waypoints
+// of the tree's leaves. Everything is released on leaving.
+struct LoadedGround {
+  OBJECT_PACKAGE* packages = nullptr;
+  unsigned long count = 0;    // packages in the tree
+  unsigned long objects = 0;  // objects the package file holds
+  _AABB_BSP* tree = nullptr;
+  int links = 0;              // links the graph took
+  bool graph = false;
+  bool ok = false;
+
+  explicit LoadedGround(const std::string& path, const std::string& bytes) {
+    CChunk file(path.c_str(), 0);
+    if (file.IsValid() != 0) return;
+    {
+      CPAKFile pak(&file);
+      if (!pak.IsPAKValid()) return;
+      objects = pak.GetObjectCount();
+      pak.LoadLODObjectTree(&packages, &count, nullptr, &tree);
+    }
+    if (!tree) return;
+    pGroundBSP = tree;
+    std::uint32_t size = 0;
+    if (bytes.size() < 4) return;
+    std::memcpy(&size, bytes.data(), 4);
+    file.SetFilePointer(4 + size, 0);
+    InitPDummyGraph();
+    graph = true;
+    while (CChunk* c = file.FindChunk(CHUNK_GROUND_POINT_DUMMY)) {
+      if (POINT_DUMMY* d = NewPointDummyFromChunk(c)) GroundPointDummyList.AddTail(d);
+      delete c;
+    }
+    while (CChunk* c = file.FindChunk(CHUNK_GROUND_PDUMMY_LINK)) {
+      auto* l = new PDUMMY_LINK;
+      if (LoadPDummyLink(c, l) && AddPDummyLink(l))
+        ++links;
+      else
+        delete l;
+      delete c;
+    }
+    InitPDummyArray();
+    InitPDummyBSP();
+    ok = true;
+  }
+  ~LoadedGround() {
+    if (graph) {
+      ReleasePDummyGraph();
+      for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
+      GroundPointDummyList.RemoveAll();
+      SetRootPDummy(nullptr);
+    }
+    pGroundBSP = nullptr;
+    if (tree) {
+      ReleaseBSP(count, tree);
+      delete[] tree;
+    }
+    for (unsigned long i = 0; i < count; ++i) ReleaseObjectPackage(&packages[i], 0);
+    delete[] packages;
+  }
+  LoadedGround(const LoadedGround&) = delete;
+  LoadedGround& operator=(const LoadedGround&) = delete;
+};
+
+}  // namespace
 }
 
 // The generated ground file read back with the engine's readers: its tree of
@@ -206,19 +264,10 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   Put("geom/ground/foundry.gnd", ground->bytes);
   Arena arena = BuildFoundryArena();
 
-  CChunk file("geom/ground/foundry.gnd", 0);
-  ASSERT_EQ(file.IsValid(), 0);
-  OBJECT_PACKAGE* packages = nullptr;
-  unsigned long count = 0;
-  _AABB_BSP* tree = nullptr;
-  {
-    CPAKFile pak(&file);
-    ASSERT_TRUE(pak.IsPAKValid());
-    ASSERT_EQ(pak.GetObjectCount(), 4 + arena.fixtures.size());
-    pak.LoadLODObjectTree(&packages, &count, nullptr, &tree);
-  }
-  ASSERT_EQ(count, 5u + arena.fixtures.size());  // the root, four sections and the fixtures
-  pGroundBSP = tree;
+  LoadedGround g("geom/ground/foundry.gnd", ground->bytes);
+  ASSERT_TRUE(g.ok);
+  ASSERT_EQ(g.objects, 4 + arena.fixtures.size());
+  ASSERT_EQ(g.count, 5u + arena.fixtures.size());  // the root, four sections and the fixtures
   // Every start point stands over the ground's floor.
   for (const ArenaDummy& d : arena.dummies) {
     if (d.name.rfind("start point", 0) != 0) continue;
@@ -232,28 +281,9 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   }
 
   // The ground chunks follow the package.
-  std::uint32_t size = 0;
-  std::memcpy(&size, ground->bytes.data(), 4);
-  file.SetFilePointer(4 + size, 0);
-  InitPDummyGraph();
-  while (CChunk* c = file.FindChunk(CHUNK_GROUND_POINT_DUMMY)) {
-    if (POINT_DUMMY* d = NewPointDummyFromChunk(c)) GroundPointDummyList.AddTail(d);
-    delete c;
-  }
   EXPECT_EQ(GroundPointDummyList.GetCount(), int(arena.dummies.size()));
   EXPECT_STREQ(GetRootPDummy()->name, "root");
-  int links = 0;
-  while (CChunk* c = file.FindChunk(CHUNK_GROUND_PDUMMY_LINK)) {
-    auto* l = new PDUMMY_LINK;
-    if (LoadPDummyLink(c, l) && AddPDummyLink(l))
-      ++links;
-    else
-      delete l;
-    delete c;
-  }
-  EXPECT_EQ(links, int(arena.links.size()));
-  InitPDummyArray();
-  InitPDummyBSP();
+  EXPECT_EQ(g.links, int(arena.links.size()));
   // The waypoint of a place: the one assigned to the floor below it.
   __3DCOORD nearStairs = {6.5f, 1.5f, 0.5f};
   POINT_DUMMY* here = FindVisiblePDummy(&nearStairs);
@@ -263,15 +293,6 @@ TEST_F(GeneratedGround, ReadsBackWithTheEngineReaders) {
   ASSERT_NE(path, nullptr);
   EXPECT_GE(path->count, 4);  // 4 -> 2 -> 1 -> 8 -> 9
   ReleasePDummyPathObj(path);
-  ReleasePDummyGraph();
-  for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
-  GroundPointDummyList.RemoveAll();
-  SetRootPDummy(nullptr);
-  pGroundBSP = nullptr;
-  ReleaseBSP(count, tree);
-  delete[] tree;
-  for (unsigned long i = 0; i < count; ++i) ReleaseObjectPackage(&packages[i], 0);
-  delete[] packages;
 }
 
 #include <random>
@@ -450,38 +471,9 @@ TEST_F(GeneratedGround, EveryOpenFloorPlaceSeesItsWaypoint) {
       if (f.path == "data/geom/ground/" + c.arena.file) ground = &f;
     ASSERT_NE(ground, nullptr);
     Put("geom/ground/" + c.arena.file, ground->bytes);
-    CChunk file(("geom/ground/" + c.arena.file).c_str(), 0);
-    ASSERT_EQ(file.IsValid(), 0);
-    OBJECT_PACKAGE* packages = nullptr;
-    unsigned long count = 0;
-    _AABB_BSP* tree = nullptr;
-    {
-      CPAKFile pak(&file);
-      ASSERT_TRUE(pak.IsPAKValid());
-      pak.LoadLODObjectTree(&packages, &count, nullptr, &tree);
-    }
-    ASSERT_NE(tree, nullptr);
-    pGroundBSP = tree;
-    std::uint32_t size = 0;
-    std::memcpy(&size, ground->bytes.data(), 4);
-    file.SetFilePointer(4 + size, 0);
-    InitPDummyGraph();
-    while (CChunk* ch = file.FindChunk(CHUNK_GROUND_POINT_DUMMY)) {
-      if (POINT_DUMMY* d = NewPointDummyFromChunk(ch)) GroundPointDummyList.AddTail(d);
-      delete ch;
-    }
-    int links = 0;
-    while (CChunk* ch = file.FindChunk(CHUNK_GROUND_PDUMMY_LINK)) {
-      auto* l = new PDUMMY_LINK;
-      if (LoadPDummyLink(ch, l) && AddPDummyLink(l))
-        ++links;
-      else
-        delete l;
-      delete ch;
-    }
-    EXPECT_EQ(links, int(c.arena.links.size()));  // no waypoint has more links than it can hold
-    InitPDummyArray();
-    InitPDummyBSP();
+    LoadedGround g("geom/ground/" + c.arena.file, ground->bytes);
+    ASSERT_TRUE(g.ok);
+    EXPECT_EQ(g.links, int(c.arena.links.size()));  // no waypoint has more links than it can hold
     // The game's route search reaches every waypoint from the root, its
     // open list never running full.
     int waypoints = 0;
@@ -533,15 +525,5 @@ TEST_F(GeneratedGround, EveryOpenFloorPlaceSeesItsWaypoint) {
       }
     EXPECT_EQ(blind, 0) << "of " << places << " places";
     EXPECT_GT(places, 300);
-
-    ReleasePDummyGraph();
-    for (auto* n = GroundPointDummyList.GetHead(); n; n = n->next) DeletePointDummy(n->value);
-    GroundPointDummyList.RemoveAll();
-    SetRootPDummy(nullptr);
-    pGroundBSP = nullptr;
-    ReleaseBSP(count, tree);
-    delete[] tree;
-    for (unsigned long i = 0; i < count; ++i) ReleaseObjectPackage(&packages[i], 0);
-    delete[] packages;
   }
 }
