@@ -64,8 +64,12 @@ bool IsMagazineYellow(std::uint32_t c) {
   int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
   return r > 90 && g > 80 && std::abs(r - g) < 40 && b * 100 < g * 42;
 }
-// Its pixels in B's picture, left of the radar and above the HUD's gauges.
-int ItemPixels(const xscreen::Image& s) { return gamewindow::CountIn(s, 0.0, 0.15, 0.8, 0.85, IsMagazineYellow); }
+// Its pixels in B's picture, left of the radar and above B's own robot,
+// which the follow camera keeps in the lower middle (from about 0.47 of the
+// height down): a robot can show the same yellow (seen under the
+// sanitizers, a bright yellow glow over B's tank), which must not count as
+// the item.
+int ItemPixels(const xscreen::Image& s) { return gamewindow::CountIn(s, 0.0, 0.15, 0.8, 0.42, IsMagazineYellow); }
 
 // The item message on A's HUD, under the console: "MAGAZINE SUPPLY" in the
 // item's red.
