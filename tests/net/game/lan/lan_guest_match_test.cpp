@@ -155,18 +155,8 @@ xscreen::Image SeeNamesFromAbove(CPlayer& b, int own) {
   return named;
 }
 
-// How often B's player is reported destroyed in A's log, by another robot
-// or by its own weapon (B's program does not report its own player's
-// deaths).
-int GuestDeaths(const CPlayer& a) {
-  const std::string log = a.game.Log();
-  int n = 0;
-  for (const auto& kill : Kills(log)) n += kill.first == "GUEST";
-  for (std::size_t at = log.find("Player  GUEST killed"); at != std::string::npos;
-       at = log.find("Player  GUEST killed", at + 1))
-    ++n;
-  return n;
-}
+// How often B's player has been destroyed, as A's log reports it.
+int GuestDeaths(const CPlayer& a) { return Deaths(a, "GUEST"); }
 
 // Looks at B's armour number on every picture until it is seen moved or
 // B's player has been destroyed `deaths` times (A's log, which grows long,

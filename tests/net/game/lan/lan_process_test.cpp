@@ -220,8 +220,9 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   // shows little of it or none, one inside it the robot all over the
   // picture). The robots are listed in their slots' order: A's first, then
   // B's.
-  for (auto [p, side, own] : {std::tuple{&a, "lan_host", 0}, std::tuple{&b, "lan_guest", 1}}) {
-    const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own);
+  for (auto [p, side, own, other, pilot] :
+       {std::tuple{&a, "lan_host", 0, &b, "HOSTA"}, std::tuple{&b, "lan_guest", 1, &a, "GUEST"}}) {
+    const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own, *other, pilot);
     EXPECT_TRUE(seen.inLowerMiddle) << side << ": the robot covered " << seen.lowerMiddle
                                     << " pixels of the lower middle and " << seen.view << " of the view";
     ASSERT_TRUE(seen.back) << side << " did not take its robot back\n" << p->NetLog();

@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -154,9 +155,9 @@ void Run(CPlayer& p, const std::string& line) {
   p.x.Key(XK_Return);
 }
 
-}  // namespace
-
-SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
+// One look: the console opened, the robot seen, lifted out of the picture
+// and put back, the console closed.
+SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
   SOwnRobot o;
   if (!OpenConsole(p)) {
     p.Failed(side + "_own_robot_no_console.png");
@@ -179,27 +180,45 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
   // One line, one frame: the robot goes forty units up, out of the
   // picture, and the camera is let go of it where it is (a free camera
   // stands still while the console is open).
-  char line[160];
-  std::snprintf(line, sizeof line, "setposition %.2f %.2f %.2f | setcontrol -1", at.x, at.y + 40.0f, at.z);
-  Run(p, line);
-  p.x.WaitForFrames(5, false);
-  const xscreen::Image gone = p.x.Capture();
-  gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
-  o.lowerMiddle = gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
-  o.view = ViewChanged(gone, played);
   // A demo robot from behind covers some 8,000 pixels, most of them in the
   // lower middle (the HUD's panel hides its feet); a camera stopped by the
   // bridge or lifted over a wall saw a few hundred of them, and one inside
   // the robot would see it over an eighth of the screen and more. (The
   // lifted robot has been seen still at the picture's top edge on a loaded
   // machine: the pixels outside the lower middle only bound the whole.)
+  // On a slow machine the line may be run some frames later: the picture is
+  // waited for, and a robot too small to see, or seen from inside, leaves
+  // the wait to its time-out.
+  auto robotGone = [&](const xscreen::Image& s) {
+    o.lowerMiddle = gamewindow::ChangedIn(s, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
+    o.view = ViewChanged(s, played);
+    return o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
+  };
+  char line[160];
+  std::snprintf(line, sizeof line, "setposition %.2f %.2f %.2f | setcontrol -1", at.x, at.y + 40.0f, at.z);
+  Run(p, line);
+  xscreen::Image gone = gamewindow::WaitForScreen(p.x, p.game, robotGone, quarntest::Patience(10));
+  if (gone.width == 0) {
+    gone = p.x.Capture();
+    robotGone(gone);
+  }
+  gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
   o.inLowerMiddle = o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
 
-  // The robot put back where it stood and taken back: the view as played.
+  // The robot put back where it stood and taken back: its pixels in the
+  // lower middle as played. (A computer player walking behind it may
+  // change the rest of the view meanwhile.)
   std::snprintf(line, sizeof line, "setcontrol %d | setposition %.2f %.2f %.2f", own, at.x, at.y, at.z);
   Run(p, line);
+  const int robotPixels = std::max(o.lowerMiddle, 1500);
   o.back = gamewindow::WaitForScreen(
-               p.x, p.game, [&](const xscreen::Image& s) { return ViewChanged(s, played) < kSameView; },
+               p.x, p.game,
+               [&](const xscreen::Image& s) {
+                 return gamewindow::ChangedIn(s, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2],
+                                              kLowerMiddle[3]) *
+                            3 <
+                        robotPixels;
+               },
                quarntest::Patience(15))
                .width > 0;
   if (!o.back) p.Failed(side + "_own_robot_not_back.png");
@@ -208,9 +227,33 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own) {
   gamewindow::WaitForScreen(
       p.x, p.game,
       [](const xscreen::Image& s) {
-        return ScoreTableShown(s) || (gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s));
+        return !gamewindow::ConsoleShown(s) && (ScoreTableShown(s) || gamewindow::HudShown(s));
       },
       quarntest::Patience(30));
+  return o;
+}
+
+}  // namespace
+
+int Deaths(const CPlayer& other, const std::string& pilot) {
+  const std::string log = other.game.Log();
+  int n = 0;
+  for (const auto& kill : Kills(log)) n += kill.first == pilot;
+  const std::string own = "Player  " + pilot + " killed";
+  for (std::size_t at = log.find(own); at != std::string::npos; at = log.find(own, at + 1)) ++n;
+  return n;
+}
+
+SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, const CPlayer& other,
+                                const std::string& pilot) {
+  SOwnRobot o;
+  for (int look = 0; look < 3; ++look) {
+    if (look > 0 && gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) break;
+    const int before = Deaths(other, pilot);
+    o = LookOnce(p, side, own);
+    if (Deaths(other, pilot) == before) break;
+    std::fprintf(stderr, "%s: the robot was destroyed while looked at; it is looked at again\n", side.c_str());
+  }
   return o;
 }
 

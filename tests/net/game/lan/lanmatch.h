@@ -71,10 +71,20 @@ struct SOwnRobot {
   // The robot put back and taken back ("setcontrol n"): the view as played.
   bool back = false;
 };
+// How often the player named `pilot` has been destroyed, by another robot
+// or by its own weapon, as the other machine's log reports it (a program
+// does not report its own player's deaths).
+int Deaths(const CPlayer& other, const std::string& pilot);
+
 // Looks at the player's own robot (list index `own`) with its console
-// open, and closes the console again; the robot is invincible ("god 1")
-// meanwhile. The pictures are saved as <side>_own_robot*.png.
-SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own);
+// open, and closes the console again. "god 1" keeps the robot whole
+// meanwhile where this machine deals the damage (the host); a joined
+// player's robot can still be destroyed by the host's computer players,
+// which `other`'s log tells (the player is `pilot` there): the robot is then
+// looked at again once it is back in the arena. The pictures are saved as
+// <side>_own_robot*.png.
+SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, const CPlayer& other,
+                                const std::string& pilot);
 
 // Clicks the edit at the rectangle (fractions), clears it and types
 // `value`; false when the edit does not change on the screen.
