@@ -138,8 +138,10 @@ namespace {
 // The picture below the open console (its panel over the top quarter) and
 // above the HUD's panel, and its lower middle, where a robot seen from
 // behind and above stands.
-constexpr double kView[4] = {0.0, 0.26, 1.0, 0.86};
-constexpr double kLowerMiddle[4] = {0.25, 0.50, 0.75, 0.86};
+// (Both end just above the HUD's panel, which a free camera does not
+// draw.)
+constexpr double kView[4] = {0.0, 0.26, 1.0, 0.85};
+constexpr double kLowerMiddle[4] = {0.25, 0.50, 0.75, 0.85};
 // Pixels that may differ between two pictures of one view (some 3 % of
 // it): the robots' idle motion, a computer player walking far off, a
 // shot's flash. A camera moved by a few units changes most of the view.
@@ -147,6 +149,16 @@ constexpr int kSameView = 9000;
 
 int ViewChanged(const xscreen::Image& s, const xscreen::Image& before) {
   return gamewindow::ChangedIn(s, before, kView[0], kView[1], kView[2], kView[3]);
+}
+
+// The share of the HUD's panel (the screen's bottom strip) that differs
+// from a picture with the HUD: nearly all of it once a free camera stops
+// drawing the HUD, a few numbers' worth while it is drawn. (With the
+// console open the radar is dimmed and cannot tell.)
+double PanelChanged(const xscreen::Image& s, const xscreen::Image& withHud) {
+  constexpr double kPanel[4] = {0.0, 0.87, 1.0, 0.99};
+  const double whole = (kPanel[2] - kPanel[0]) * kW * (kPanel[3] - kPanel[1]) * kH;
+  return gamewindow::ChangedIn(s, withHud, kPanel[0], kPanel[1], kPanel[2], kPanel[3]) / whole;
 }
 
 // A line typed into the open console and run.
@@ -186,38 +198,37 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
   // the robot would see it over an eighth of the screen and more. (The
   // lifted robot has been seen still at the picture's top edge on a loaded
   // machine: the pixels outside the lower middle only bound the whole.)
-  // On a slow machine the line may be run some frames later: the picture is
-  // waited for, and a robot too small to see, or seen from inside, leaves
-  // the wait to its time-out.
-  auto robotGone = [&](const xscreen::Image& s) {
-    o.lowerMiddle = gamewindow::ChangedIn(s, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
-    o.view = ViewChanged(s, played);
-    return o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
-  };
+  // On a slow machine the line may run some frames later: the HUD, which
+  // a free camera does not draw, tells the frame it ran in.
   char line[160];
   std::snprintf(line, sizeof line, "setposition %.2f %.2f %.2f | setcontrol -1", at.x, at.y + 40.0f, at.z);
   Run(p, line);
-  xscreen::Image gone = gamewindow::WaitForScreen(p.x, p.game, robotGone, quarntest::Patience(10));
-  if (gone.width == 0) {
-    gone = p.x.Capture();
-    robotGone(gone);
-  }
+  if (gamewindow::WaitForScreen(
+          p.x, p.game, [&](const xscreen::Image& s) { return PanelChanged(s, played) > 0.5; },
+          quarntest::Patience(20))
+          .width == 0)
+    p.Failed(side + "_own_robot_not_let_go.png");
+  p.x.WaitForFrames(2, false);
+  const xscreen::Image gone = p.x.Capture();
   gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
+  o.lowerMiddle = gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
+  o.view = ViewChanged(gone, played);
   o.inLowerMiddle = o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
 
-  // The robot put back where it stood and taken back: its pixels in the
-  // lower middle as played. (A computer player walking behind it may
-  // change the rest of the view meanwhile.)
+  // The robot put back where it stood and taken back: the HUD again, and
+  // the robot's pixels in the lower middle as played. (A computer player
+  // walking behind it may change the rest of the view meanwhile.)
   std::snprintf(line, sizeof line, "setcontrol %d | setposition %.2f %.2f %.2f", own, at.x, at.y, at.z);
   Run(p, line);
   const int robotPixels = std::max(o.lowerMiddle, 1500);
   o.back = gamewindow::WaitForScreen(
                p.x, p.game,
                [&](const xscreen::Image& s) {
-                 return gamewindow::ChangedIn(s, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2],
+                 return PanelChanged(s, played) < 0.125 &&
+                        gamewindow::ChangedIn(s, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2],
                                               kLowerMiddle[3]) *
-                            3 <
-                        robotPixels;
+                                3 <
+                            robotPixels;
                },
                quarntest::Patience(15))
                .width > 0;
