@@ -1,7 +1,7 @@
 // Two real game programs on two machines of one LAN (two network
 // namespaces joined by a veth pair, each program on its own private X
 // server and in its own copy of the game folder), played through from the
-// menus: A goes MULTI PLAY -> LAN GAME -> CREATE, sets a time limit of two
+// menus: A goes MULTI PLAY -> LAN GAME -> CREATE, sets a time limit of four
 // minutes and hosts; B's server list shows A's game within the announcement
 // period and B joins it from the list. B presses "O  K", A presses START,
 // both pass the loading scene into the match and, at a key, are spawned in
@@ -151,17 +151,19 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   CPlayer a("lan_host", "HOSTA", true), b("lan_guest", "GUEST", true);
   ASSERT_TRUE(a.StartToMainMenu(net, 0)) << a.Story();
   ASSERT_TRUE(a.ToCreateMenu("lan_host")) << a.game.Log();
-  // The time limit from 10 down to 2 minutes, one click at a time: each
-  // click is seen in the edit before the next. Two minutes leave both
-  // players, spawned, time to chat on a loaded machine.
-  for (int step = 0; step < 8; ++step) {
+  // The time limit from 10 down to 4 minutes, one click at a time: each
+  // click is seen in the edit before the next. Four minutes leave both
+  // players, spawned, time to look at their robots and chat on two loaded
+  // cores under the sanitizers (two minutes ran out there while the joined
+  // player looked at its robot: its pictures showed the game-over table).
+  for (int step = 0; step < 6; ++step) {
     xscreen::Image before = a.x.Capture();
     xscreen::Image after = a.ClickUntil(kTimeDown[0], kTimeDown[1], [&](const xscreen::Image& s) {
       return Changed(s, before, kTimeEdit[0], kTimeEdit[1], kTimeEdit[2], kTimeEdit[3]) > 5;
     });
     ASSERT_GT(after.width, 0) << "the time limit did not step down at click " << step + 1;
   }
-  gamewindow::Save(a.x.Capture(), "lan_host_createmenu_two_minutes.png");
+  gamewindow::Save(a.x.Capture(), "lan_host_createmenu_four_minutes.png");
   xscreen::Image room = a.ClickToNextScreen(kCreateCreate[0], kCreateCreate[1]);
   ASSERT_GT(room.width, 0) << a.game.Log();
   gamewindow::Save(room, "lan_host_room.png");
@@ -224,7 +226,10 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
        {std::tuple{&a, "lan_host", 0, &b, "HOSTA"}, std::tuple{&b, "lan_guest", 1, &a, "GUEST"}}) {
     const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own, *other, pilot);
     EXPECT_TRUE(seen.inLowerMiddle) << side << ": the robot covered " << seen.lowerMiddle
-                                    << " pixels of the lower middle and " << seen.view << " of the view";
+                                    << " pixels of the lower middle and " << seen.view << " of the view"
+                                    << (a.game.Log().find("Game Over") != std::string::npos
+                                            ? " (the match had ended meanwhile)"
+                                            : "");
     ASSERT_TRUE(seen.back) << side << " did not take its robot back\n" << p->NetLog();
   }
 
@@ -268,8 +273,8 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   for (const std::string& line : heard) EXPECT_EQ(Count(b.game.Log(), line), 1) << b.game.Log();
   EXPECT_EQ(Count(a.game.Log(), guestLine), 1) << a.game.Log();
 
-  // The two-minute limit ends the match: the game-over table on both.
-  xscreen::Image overA = gamewindow::WaitForScreen(a.x, a.game, GameOverShown, quarntest::Patience(150));
+  // The four-minute limit ends the match: the game-over table on both.
+  xscreen::Image overA = gamewindow::WaitForScreen(a.x, a.game, GameOverShown, quarntest::Patience(270));
   if (overA.width == 0) a.Failed("lan_host_game_over_missing.png");
   ASSERT_GT(overA.width, 0) << "no game-over table on A\n" << a.Story();
   gamewindow::Save(overA, "lan_host_game_over.png");
