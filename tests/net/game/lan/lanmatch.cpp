@@ -161,6 +161,18 @@ double PanelChanged(const xscreen::Image& s, const xscreen::Image& withHud) {
   return gamewindow::ChangedIn(s, withHud, kPanel[0], kPanel[1], kPanel[2], kPanel[3]) / whole;
 }
 
+// The Canyon's start points, as the data generator places them (the LAN
+// tests' matches are played in the Canyon); a robot spawns on one.
+constexpr SPlace kStartPoints[] = {{-45, 1.5f, 0},   {45, 1.5f, 0},   {-20, 6.5f, 17}, {20, 6.5f, 17},
+                                   {-20, 6.5f, -22}, {20, 6.5f, -22}, {-8, 1.5f, 5},   {-8, 1.5f, -8}};
+
+const SPlace& NearestStartPoint(const SPlace& at) {
+  const SPlace* nearest = &kStartPoints[0];
+  for (const SPlace& s : kStartPoints)
+    if (std::hypot(at.x - s.x, at.z - s.z) < std::hypot(at.x - nearest->x, at.z - nearest->z)) nearest = &s;
+  return *nearest;
+}
+
 // A line typed into the open console and run.
 void Run(CPlayer& p, const std::string& line) {
   gamewindow::Type(p.x, line);
@@ -183,7 +195,23 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
     p.Failed(side + "_own_robot_not_listed.png");
     return o;
   }
-  const SPlace at = robots.at(own);
+  SPlace at = robots.at(own);
+  // A computer player's shots may have pushed the robot off its start point
+  // before "god 1" (seen on two loaded cores: against a terrace's face, the
+  // robot out of the picture): it is put back on the nearest one, where the
+  // follow camera has the room the start points leave it.
+  const SPlace& start = NearestStartPoint(at);
+  if (std::hypot(at.x - start.x, at.z - start.z) > 1.0f) {
+    char put[96];
+    std::snprintf(put, sizeof put, "setposition %.2f %.2f %.2f", start.x, start.y, start.z);
+    Run(p, put);
+    std::map<int, SPlace> moved;
+    for (int ask = 0; ask < 5 && p.game.Running(); ++ask) {
+      moved = Where(p, static_cast<std::size_t>(own) + 1);
+      if (moved.count(own) && std::hypot(moved.at(own).x - start.x, moved.at(own).z - start.z) < 1.0f) break;
+    }
+    if (moved.count(own)) at = moved.at(own);
+  }
   // The view as played.
   p.x.WaitForFrames(5, false);
   const xscreen::Image played = p.x.Capture();
