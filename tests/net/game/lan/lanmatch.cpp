@@ -243,9 +243,10 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
   o.view = ViewChanged(gone, played);
   o.inLowerMiddle = o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
 
-  // The robot put back where it stood and taken back: the HUD again, and
-  // the robot's pixels in the lower middle as played. (A computer player
-  // walking behind it may change the rest of the view meanwhile.)
+  // The robot put back where it stood and taken back: the HUD again (a
+  // free camera draws none), and the robot back in the lower middle, which
+  // differs from the picture without it by a robot's worth. (A computer
+  // player that stood beside it may have walked off meanwhile.)
   std::snprintf(line, sizeof line, "setcontrol %d | setposition %.2f %.2f %.2f", own, at.x, at.y, at.z);
   Run(p, line);
   const int robotPixels = std::max(o.lowerMiddle, 1500);
@@ -253,9 +254,9 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
                p.x, p.game,
                [&](const xscreen::Image& s) {
                  return PanelChanged(s, played) < 0.125 &&
-                        gamewindow::ChangedIn(s, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2],
+                        gamewindow::ChangedIn(s, gone, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2],
                                               kLowerMiddle[3]) *
-                                3 <
+                                2 >=
                             robotPixels;
                },
                quarntest::Patience(15))
@@ -285,13 +286,21 @@ int Deaths(const CPlayer& other, const std::string& pilot) {
 
 SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, const CPlayer& other,
                                 const std::string& pilot) {
+  // The arena does not stand still while the robot is looked at: computer
+  // players fight beside it, shots flash across the picture, a robot
+  // destroyed meanwhile comes back elsewhere. A look that did not see the
+  // robot is made again, up to three in all; a camera with no room behind a
+  // start point fails every one.
   SOwnRobot o;
   for (int look = 0; look < 3; ++look) {
     if (look > 0 && gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) break;
     const int before = Deaths(other, pilot);
     o = LookOnce(p, side, own);
-    if (Deaths(other, pilot) == before) break;
-    std::fprintf(stderr, "%s: the robot was destroyed while looked at; it is looked at again\n", side.c_str());
+    const bool destroyed = Deaths(other, pilot) != before;
+    if (o.inLowerMiddle && o.back && !destroyed) break;
+    std::fprintf(stderr, "%s: look %d %s (%d pixels of the lower middle, %d of the view, %s)\n", side.c_str(),
+                 look + 1, destroyed ? "ended with the robot destroyed" : "did not see the robot", o.lowerMiddle,
+                 o.view, o.back ? "taken back" : "not taken back");
   }
   return o;
 }

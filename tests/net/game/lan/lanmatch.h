@@ -80,9 +80,10 @@ int Deaths(const CPlayer& other, const std::string& pilot);
 // open, and closes the console again. "god 1" keeps the robot whole
 // meanwhile where this machine deals the damage (the host); a joined
 // player's robot can still be destroyed by the host's computer players,
-// which `other`'s log tells (the player is `pilot` there): the robot is then
-// looked at again once it is back in the arena. The pictures are saved as
-// <side>_own_robot*.png.
+// which `other`'s log tells (the player is `pilot` there). A look that did
+// not see the robot, or ended with it destroyed, is made again (up to three
+// looks; after a death once the robot is back in the arena). The pictures
+// are saved as <side>_own_robot*.png.
 SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, const CPlayer& other,
                                 const std::string& pilot);
 
