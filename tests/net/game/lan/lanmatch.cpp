@@ -142,10 +142,6 @@ namespace {
 // draw.)
 constexpr double kView[4] = {0.0, 0.26, 1.0, 0.85};
 constexpr double kLowerMiddle[4] = {0.25, 0.50, 0.75, 0.85};
-// Pixels that may differ between two pictures of one view (some 3 % of
-// it): the robots' idle motion, a computer player walking far off, a
-// shot's flash. A camera moved by a few units changes most of the view.
-constexpr int kSameView = 9000;
 
 int ViewChanged(const xscreen::Image& s, const xscreen::Image& before) {
   return gamewindow::ChangedIn(s, before, kView[0], kView[1], kView[2], kView[3]);
