@@ -33,9 +33,8 @@ void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const s
   RowReady(2, ready);
   auto lit = [&](const xscreen::Image& s) { return ReadyGreen(s, ready) > 15; };
   ASSERT_GT(b.ClickUntil(kRoomStart[0], kRoomStart[1], lit).width, 0) << "B's ready mark did not light\n" << b.Story();
-  ASSERT_GT(gamewindow::WaitForScreen(a.x, a.game, lit, quarntest::Patience(60)).width, 0)
-      << "A did not see B ready\n"
-      << a.Story();
+  ASSERT_GT(gamewindow::WaitForScreen(a.x, a.game, lit, quarntest::Patience(60)).width, 0) << "A did not see B ready\n"
+                                                                                           << a.Story();
   // Each computer player's ready mark lights on both screens.
   for (int row = 3; row < 3 + computers; ++row) {
     RowReady(row, ready);
@@ -52,12 +51,12 @@ void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const s
   a.x.Click(static_cast<int>(kRoomStart[0] * kW), static_cast<int>(kRoomStart[1] * kH));
   for (CPlayer* p : {&a, &b}) {
     const xscreen::Image& before = p == &a ? roomA : roomB;
-    ASSERT_GT(gamewindow::WaitForScreen(
-                  p->x, p->game,
-                  [&](const xscreen::Image& s) { return Changed(s, before, 0.0, 0.0, 1.0, 0.12) > 3000; },
-                  quarntest::Patience(60))
-                  .width,
-              0)
+    ASSERT_GT(
+        gamewindow::WaitForScreen(
+            p->x, p->game, [&](const xscreen::Image& s) { return Changed(s, before, 0.0, 0.0, 1.0, 0.12) > 3000; },
+            quarntest::Patience(60))
+            .width,
+        0)
         << (p == &a ? "A" : "B") << " stayed in the room\n"
         << p->Story();
   }
@@ -175,6 +174,19 @@ void Run(CPlayer& p, const std::string& line) {
   p.x.Key(XK_Return);
 }
 
+// Escape closes the open console: the arena again, under the HUD or the
+// score table.
+bool CloseConsole(CPlayer& p) {
+  p.x.Key(XK_Escape);
+  return gamewindow::WaitForScreen(
+             p.x, p.game,
+             [](const xscreen::Image& s) {
+               return !gamewindow::ConsoleShown(s) && (ScoreTableShown(s) || gamewindow::HudShown(s));
+             },
+             quarntest::Patience(30))
+             .width > 0;
+}
+
 // One look: the console opened, the robot seen, lifted out of the picture
 // and put back, the console closed.
 SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
@@ -207,6 +219,17 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
       if (moved.count(own) && std::hypot(moved.at(own).x - start.x, moved.at(own).z - start.z) < 1.0f) break;
     }
     if (moved.count(own)) at = moved.at(own);
+    // The follow camera stays put while the console is open: it is closed
+    // for the camera to come behind the robot again, then opened.
+    if (!CloseConsole(p)) {
+      p.Failed(side + "_own_robot_console_not_closed.png");
+      return o;
+    }
+    p.x.WaitForFrames(20, false);
+    if (!OpenConsole(p)) {
+      p.Failed(side + "_own_robot_no_console.png");
+      return o;
+    }
   }
   // The view as played.
   p.x.WaitForFrames(5, false);
@@ -228,14 +251,14 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
   std::snprintf(line, sizeof line, "setposition %.2f %.2f %.2f | setcontrol -1", at.x, at.y + 40.0f, at.z);
   Run(p, line);
   if (gamewindow::WaitForScreen(
-          p.x, p.game, [&](const xscreen::Image& s) { return PanelChanged(s, played) > 0.5; },
-          quarntest::Patience(20))
+          p.x, p.game, [&](const xscreen::Image& s) { return PanelChanged(s, played) > 0.5; }, quarntest::Patience(20))
           .width == 0)
     p.Failed(side + "_own_robot_not_let_go.png");
   p.x.WaitForFrames(2, false);
   const xscreen::Image gone = p.x.Capture();
   gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
-  o.lowerMiddle = gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
+  o.lowerMiddle =
+      gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
   o.view = ViewChanged(gone, played);
   o.inLowerMiddle = o.lowerMiddle >= 1500 && o.view * 8 < kW * kH;
 
@@ -246,26 +269,20 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
   std::snprintf(line, sizeof line, "setcontrol %d | setposition %.2f %.2f %.2f", own, at.x, at.y, at.z);
   Run(p, line);
   const int robotPixels = std::max(o.lowerMiddle, 1500);
-  o.back = gamewindow::WaitForScreen(
-               p.x, p.game,
-               [&](const xscreen::Image& s) {
-                 return PanelChanged(s, played) < 0.125 &&
-                        gamewindow::ChangedIn(s, gone, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2],
-                                              kLowerMiddle[3]) *
-                                2 >=
-                            robotPixels;
-               },
-               quarntest::Patience(15))
-               .width > 0;
+  o.back =
+      gamewindow::WaitForScreen(
+          p.x, p.game,
+          [&](const xscreen::Image& s) {
+            return PanelChanged(s, played) < 0.125 &&
+                   gamewindow::ChangedIn(s, gone, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]) *
+                           2 >=
+                       robotPixels;
+          },
+          quarntest::Patience(15))
+          .width > 0;
   if (!o.back) p.Failed(side + "_own_robot_not_back.png");
   Run(p, "god 0");
-  p.x.Key(XK_Escape);  // closes the console
-  gamewindow::WaitForScreen(
-      p.x, p.game,
-      [](const xscreen::Image& s) {
-        return !gamewindow::ConsoleShown(s) && (ScoreTableShown(s) || gamewindow::HudShown(s));
-      },
-      quarntest::Patience(30));
+  CloseConsole(p);
   return o;
 }
 
@@ -289,14 +306,21 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, co
   // start point fails every one.
   SOwnRobot o;
   for (int look = 0; look < 3; ++look) {
-    if (look > 0 && gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) break;
+    if (look > 0) {
+      if (gamewindow::ConsoleShown(p.x.Capture()) && !CloseConsole(p)) break;
+      if (gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) {
+        p.Failed(side + "_own_robot_no_arena.png");
+        std::fprintf(stderr, "%s: the arena did not come back for another look\n", side.c_str());
+        break;
+      }
+    }
     const int before = Deaths(other, pilot);
     o = LookOnce(p, side, own);
     const bool destroyed = Deaths(other, pilot) != before;
     if (o.inLowerMiddle && o.back && !destroyed) break;
-    std::fprintf(stderr, "%s: look %d %s (%d pixels of the lower middle, %d of the view, %s)\n", side.c_str(),
-                 look + 1, destroyed ? "ended with the robot destroyed" : "did not see the robot", o.lowerMiddle,
-                 o.view, o.back ? "taken back" : "not taken back");
+    std::fprintf(stderr, "%s: look %d %s (%d pixels of the lower middle, %d of the view, %s)\n", side.c_str(), look + 1,
+                 destroyed ? "ended with the robot destroyed" : "did not see the robot", o.lowerMiddle, o.view,
+                 o.back ? "taken back" : "not taken back");
   }
   return o;
 }
