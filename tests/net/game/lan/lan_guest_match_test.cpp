@@ -1,26 +1,29 @@
 // A last-man-standing match on two LAN machines as the joined player sees
-// it. A hosts with two lives each, a six-minute time limit and robots of
+// it. A hosts with two lives each, a three-minute time limit and robots of
 // 100 armour (the most the create menu takes) and no shield, turns five
-// rows of its room into computer players (enough of them stay in to put B
-// out), B joins; A's player stays at the opening score table, B's player
-// spawns and stands on open floor, where the host's computer players find
-// it. On B's screen: with B's camera let go from its robot ("setcontrol
-// -1") and drawn back over the arena, the players' names float over their
-// robots; B's armour number falls as the host's computer players hit it
-// (the host alone deals damage and tells B's machine the gauges), looked
-// for on every picture of B's lives until it is seen; after B's first
-// death, with no key pressed, B is back in the arena once the dead delay
-// has passed; after the second death B is out, and a key follows another
-// player (the prompt turns to "Following ..."). When the match ends with B
-// out (killed last, its respawn never asked for), A's key restarts it, and
-// B is still in the match: it spawns again and plays.
+// rows of its room into computer players, B joins; A's player stays at
+// the opening score table, B's player spawns and stands on open floor,
+// where the host's computer players find it. On B's screen: with B's
+// camera let go from its robot ("setcontrol -1") and drawn back over the
+// arena, the players' names float over their robots; B's armour number
+// falls as the host's computer players hit it (the host alone deals damage
+// and tells B's machine the gauges), looked for on every picture of B's
+// lives until it is seen; after B's first death, with no key pressed, B is
+// back in the arena once the dead delay has passed; after the second death
+// B is out, and a key follows another player (the prompt turns to
+// "Following ..."). When the match ends with B out (killed last, its
+// respawn never asked for), A's key restarts it, and B is still in the
+// match: it spawns again and plays. (The computer players fight each other
+// as well; when they all go out before B's second death, the match is
+// restarted and B's two lives are played in the new one.)
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -105,8 +108,11 @@ SPrompt Prompt(const xscreen::Image& s) {
   return p;
 }
 
-// All robots of the match: A's, B's and five computer players.
-constexpr std::size_t kRobots = 7;
+// All robots of the match: A's, B's and five computer players; each
+// player has two lives.
+constexpr std::size_t kComputerPlayers = 5;
+constexpr std::size_t kRobots = kComputerPlayers + 2;
+constexpr int kLives = 2;
 
 // B's player goes down to open floor, where the computer players reach
 // it, and the console closes again; the arena then, or a picture of width
@@ -155,21 +161,45 @@ xscreen::Image SeeNamesFromAbove(CPlayer& b, int own) {
   return named;
 }
 
-// How often B's player has been destroyed, as A's log reports it.
-int GuestDeaths(const CPlayer& a) { return Deaths(a, "GUEST"); }
+// Counts of A's log from `from` on (where the match being played began):
+// how often B's player has been destroyed, and how many computer players
+// are out (destroyed as often as the life limit allows).
+int GuestDeaths(const CPlayer& a, std::size_t from) { return Deaths(a, "GUEST", from); }
+int ComputerPlayersOut(const CPlayer& a, std::size_t from) {
+  const std::string log = a.game.Log();
+  std::map<std::string, int> deaths;
+  for (const auto& kill : Kills(log.substr(std::min(from, log.size()))))
+    if (kill.first.rfind("COM", 0) == 0) ++deaths[kill.first];
+  return static_cast<int>(
+      std::count_if(deaths.begin(), deaths.end(), [](const auto& d) { return d.second >= kLives; }));
+}
+// Nobody is left in the arena to put B out: the computer players fight
+// each other too, and the last two can destroy each other at once.
+bool NobodyLeftToFight(const CPlayer& a, std::size_t from) {
+  return ComputerPlayersOut(a, from) >= static_cast<int>(kComputerPlayers);
+}
+
+// How often `what` stands in a log.
+int Count(const std::string& log, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+  return n;
+}
 
 // Looks at B's armour number on every picture until it is seen moved or
-// B's player has been destroyed `deaths` times (A's log, which grows long,
-// is read once a second).
-void WatchArmour(CPlayer& a, CPlayer& b, SArmourWatch& armour, int deaths) {
+// B's player has been destroyed `deaths` times in the match begun at
+// `from` of A's log, or nobody is left to fight it (A's log, which grows
+// long, is read once a second).
+void WatchArmour(CPlayer& a, CPlayer& b, SArmourWatch& armour, int deaths, std::size_t from) {
   auto read = Clock::now();
-  bool dead = GuestDeaths(a) >= deaths;
+  bool done = GuestDeaths(a, from) >= deaths || NobodyLeftToFight(a, from);
   gamewindow::WaitForScreen(
       b.x, b.game,
       [&](const xscreen::Image& s) {
         armour.See(s);
-        if (Clock::now() - read > std::chrono::seconds(1)) dead = GuestDeaths(a) >= deaths, read = Clock::now();
-        return armour.moved || dead;
+        if (Clock::now() - read > std::chrono::seconds(1))
+          done = GuestDeaths(a, from) >= deaths || NobodyLeftToFight(a, from), read = Clock::now();
+        return armour.moved || done;
       },
       quarntest::Patience(240));
 }
@@ -183,6 +213,71 @@ bool WaitFor(const std::function<bool()>& done, double seconds, CPlayer& a, CPla
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   return true;
+}
+
+// B's two lives in the match begun at `from` of A's log, B's armour number
+// looked at meanwhile. After the first death B presses nothing and is back
+// once the dead delay (10 s) has passed (when that does not come, B asks
+// as a player would, so that the rest of the match can still be seen), and
+// goes to the floor again. `out`: B's player was destroyed twice with a
+// computer player still in the arena; false when the computer players all
+// went out before (the match then runs to its time limit).
+void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from, bool* out) {
+  *out = false;
+  WatchArmour(a, b, armour, 1, from);
+  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 1 || NobodyLeftToFight(a, from); }, 240, a, b, armour))
+      << "B's player was never destroyed\n"
+      << a.game.Log();
+  if (GuestDeaths(a, from) < 1) return;
+  xscreen::Image dead = gamewindow::WaitForScreen(b.x, b.game, ScoreTableShown, quarntest::Patience(30));
+  ASSERT_GT(dead.width, 0) << b.Story();
+  gamewindow::Save(dead, "lan_lms_guest_first_death.png");
+  xscreen::Image back = gamewindow::WaitForScreen(
+      b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !ScoreTableShown(s); },
+      quarntest::Patience(60));
+  if (back.width == 0) b.Failed("lan_lms_guest_not_respawned.png");
+  EXPECT_GT(back.width, 0) << "B was not respawned after the dead delay\n" << b.Story();
+  if (back.width > 0)
+    gamewindow::Save(back, "lan_lms_guest_respawned_without_key.png");
+  else
+    ASSERT_TRUE(b.Spawn("lan_lms_guest_respawn_by_key")) << b.Story();
+  ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
+  if (!armour.moved) WatchArmour(a, b, armour, 2, from);
+  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 2 || NobodyLeftToFight(a, from); }, 240, a, b, armour))
+      << "B's player was not destroyed again\n"
+      << a.game.Log();
+  *out = GuestDeaths(a, from) >= 2 && !NobodyLeftToFight(a, from);
+}
+
+// Once the match has ended (A's `restarts`+1-th "Game Over"), A's key
+// restarts it as soon as its prompt is up, and B, still in the match,
+// spawns again. Where the new match begins in A's log, or npos.
+std::size_t RestartAndSpawn(CPlayer& a, CPlayer& b, int restarts, SArmourWatch& armour, const std::string& side) {
+  const std::string over = "chat : Game Over", restart = "chat : Restart Game.";
+  if (!WaitFor([&] { return Count(a.game.Log(), over) > restarts; }, 360, a, b, armour)) {
+    ADD_FAILURE() << "the match did not end\n" << a.game.Log();
+    return std::string::npos;
+  }
+  const auto restarting = Clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
+  while (Count(a.game.Log(), restart) <= restarts && Clock::now() < restarting && a.game.Running()) {
+    a.x.KeyDown(XK_space, true);
+    WaitFor([&] { return Count(a.game.Log(), restart) > restarts; }, 2, a, b, armour);
+    a.x.KeyDown(XK_space, false);
+  }
+  if (Count(a.game.Log(), restart) <= restarts) {
+    ADD_FAILURE() << "A did not restart\n" << a.Story();
+    return std::string::npos;
+  }
+  const std::size_t from = a.game.Log().rfind(restart);
+  if (!WaitFor([&] { return Count(b.game.Log(), restart) > restarts; }, 60, a, b, armour)) {
+    ADD_FAILURE() << "B was not told of the restart\n" << b.Story();
+    return std::string::npos;
+  }
+  if (!b.Spawn(side)) {
+    ADD_FAILURE() << "B did not spawn in the restarted match\n" << b.Story();
+    return std::string::npos;
+  }
+  return from;
 }
 
 TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
@@ -202,8 +297,8 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
                 0)
           << "the game type did not change";
     }
-    ASSERT_TRUE(TypeIntoEdit(a, kFragEdit, "2")) << "the life limit did not change";
-    ASSERT_TRUE(TypeIntoEdit(a, kTimeEdit, "6")) << "the time limit did not change";
+    ASSERT_TRUE(TypeIntoEdit(a, kFragEdit, std::to_string(kLives))) << "the life limit did not change";
+    ASSERT_TRUE(TypeIntoEdit(a, kTimeEdit, "3")) << "the time limit did not change";
     ASSERT_TRUE(TypeIntoEdit(a, kArmourEdit, "100")) << "the armour did not change";
     ASSERT_TRUE(TypeIntoEdit(a, kShieldEdit, "0")) << "the shield did not change";
   });
@@ -231,40 +326,33 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
 
   // B has its own robot back: its HUD shows again, and B's armour number
   // is looked at on every picture until it moves or B is destroyed.
-  ASSERT_GT(gamewindow::WaitForScreen(
-                b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s); },
-                quarntest::Patience(30))
-                .width,
-            0)
+  ASSERT_GT(
+      gamewindow::WaitForScreen(
+          b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s); },
+          quarntest::Patience(30))
+          .width,
+      0)
       << b.Story();
-  WatchArmour(a, b, armour, 1);
-
-  // The first death: B presses nothing and is back once the dead delay
-  // (10 s) has passed. (When that does not come, B asks as a player would,
-  // so that the rest of the match can still be seen.)
-  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a) >= 1; }, 240, a, b, armour)) << "B's player was never destroyed\n"
-                                                                               << a.game.Log();
-  xscreen::Image dead = gamewindow::WaitForScreen(b.x, b.game, ScoreTableShown, quarntest::Patience(30));
-  ASSERT_GT(dead.width, 0) << b.Story();
-  gamewindow::Save(dead, "lan_lms_guest_first_death.png");
-  xscreen::Image back = gamewindow::WaitForScreen(
-      b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !ScoreTableShown(s); },
-      quarntest::Patience(60));
-  if (back.width == 0) b.Failed("lan_lms_guest_not_respawned.png");
-  EXPECT_GT(back.width, 0) << "B was not respawned after the dead delay\n" << b.Story();
-  if (back.width > 0)
-    gamewindow::Save(back, "lan_lms_guest_respawned_without_key.png");
-  else
-    ASSERT_TRUE(b.Spawn("lan_lms_guest_respawn_by_key")) << b.Story();
-  ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
-  if (!armour.moved) WatchArmour(a, b, armour, 2);
+  // B's two lives. The computer players fight each other too: when they all
+  // go out before B's second death, nobody is left to put B out or to be
+  // followed, and the match runs to its time limit; A then restarts it and
+  // B plays its two lives again in the new match (once).
+  std::size_t from = 0;
+  int restarts = 0;
+  for (bool out = false; !out;) {
+    PlayTwoLives(a, b, armour, from, &out);
+    if (HasFatalFailure() || out) break;
+    ASSERT_EQ(restarts, 0) << "in two matches the computer players went out before B's second death\n" << a.game.Log();
+    std::fprintf(stderr, "the computer players all went out before B's second death: the match is played again\n");
+    from = RestartAndSpawn(a, b, restarts++, armour, "lan_lms_guest_replayed");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
+  }
+  if (HasFatalFailure()) return;
 
   // The second death puts B out. Its prompt offers to follow another
   // player; a key follows one, and the prompt names it ("Following COM3
   // ...", a shorter line).
-  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a) >= 2; }, 240, a, b, armour))
-      << "B's player was not destroyed again\n"
-      << a.game.Log();
   // Over both of B's lives, a picture showed its armour number fall.
   EXPECT_TRUE(armour.moved) << "B's armour number never moved\nA:\n" << a.game.Log();
   xscreen::Image offered = gamewindow::WaitForScreen(
@@ -291,18 +379,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
 
   // The match ends (the time limit, or all but one out) with B killed
   // last; A restarts it once its prompt is up, and B plays again.
-  ASSERT_TRUE(WaitFor([&] { return a.game.Log().find("chat : Game Over") != std::string::npos; }, 360, a, b, armour))
-      << a.game.Log();
-  const auto restarting = Clock::now() + std::chrono::duration<double>(quarntest::Patience(60));
-  while (a.game.Log().find("chat : Restart Game.") == std::string::npos && Clock::now() < restarting &&
-         a.game.Running()) {
-    a.x.KeyDown(XK_space, true);
-    a.game.WaitForLog("chat : Restart Game.", quarntest::Patience(2));
-    a.x.KeyDown(XK_space, false);
-  }
-  ASSERT_NE(a.game.Log().find("chat : Restart Game."), std::string::npos) << "A did not restart\n" << a.Story();
-  ASSERT_TRUE(b.game.WaitForLog("chat : Restart Game.", quarntest::Patience(60))) << b.Story();
-  ASSERT_TRUE(b.Spawn("lan_lms_guest_restarted")) << b.Story();
+  ASSERT_NE(RestartAndSpawn(a, b, restarts, armour, "lan_lms_guest_restarted"), std::string::npos);
   EXPECT_EQ(b.game.Log().find("Disconnected to Host"), std::string::npos) << b.Story();
   EXPECT_TRUE(b.game.Running());
 }

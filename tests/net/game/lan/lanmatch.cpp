@@ -288,8 +288,9 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
 
 }  // namespace
 
-int Deaths(const CPlayer& other, const std::string& pilot) {
-  const std::string log = other.game.Log();
+int Deaths(const CPlayer& other, const std::string& pilot, std::size_t from) {
+  const std::string whole = other.game.Log();
+  const std::string log = whole.substr(std::min(from, whole.size()));
   int n = 0;
   for (const auto& kill : Kills(log)) n += kill.first == pilot;
   const std::string own = "Player  " + pilot + " killed";

@@ -5,6 +5,7 @@
 // plays (the kills in its log, its script console).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -73,8 +74,8 @@ struct SOwnRobot {
 };
 // How often the player named `pilot` has been destroyed, by another robot
 // or by its own weapon, as the other machine's log reports it (a program
-// does not report its own player's deaths).
-int Deaths(const CPlayer& other, const std::string& pilot);
+// does not report its own player's deaths), from `from` of its log on.
+int Deaths(const CPlayer& other, const std::string& pilot, std::size_t from = 0);
 
 // Looks at the player's own robot (list index `own`) with its console
 // open, and closes the console again. "god 1" keeps the robot whole
