@@ -3,19 +3,19 @@
 // 100 armour (the most the create menu takes) and no shield, turns five
 // rows of its room into computer players, B joins; A's player stays at
 // the opening score table, B's player spawns and stands on open floor,
-// where the host's computer players find it. On B's screen: with B's
-// camera let go from its robot ("setcontrol -1") and drawn back over the
-// arena, the players' names float over their robots; B's armour number
-// falls as the host's computer players hit it (the host alone deals damage
-// and tells B's machine the gauges), looked for on every picture of B's
-// lives until it is seen; after B's first death, with no key pressed, B is
-// back in the arena once the dead delay has passed; after the second death
-// B is out, and a key follows another player (the prompt turns to
+// where the host's computer players find it. On B's screen: B's armour
+// number falls as the host's computer players hit it (the host alone deals
+// damage and tells B's machine the gauges), looked for on every picture of
+// B's lives until it is seen; after B's first death, with no key pressed,
+// B is back in the arena once the dead delay has passed; after the second
+// death B is out, and a key follows another player (the prompt turns to
 // "Following ..."). When the match ends with B out (killed last, its
 // respawn never asked for), A's key restarts it, and B is still in the
-// match: it spawns again and plays. (The computer players fight each other
-// as well; when they all go out before B's second death, the match is
-// restarted and B's two lives are played in the new one.)
+// match: it spawns again and plays; with B's camera let go from its robot
+// ("setcontrol -1") and drawn back over the arena, the players' names
+// float over their robots. (The computer players fight each other as well;
+// when they all go out before B's second death, the match is restarted and
+// B's two lives are played in the new one.)
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -221,9 +221,11 @@ bool WaitFor(const std::function<bool()>& done, double seconds, CPlayer& a, CPla
 // as a player would, so that the rest of the match can still be seen), and
 // goes to the floor again. `out`: B's player was destroyed twice with a
 // computer player still in the arena; false when the computer players all
-// went out before (the match then runs to its time limit).
+// went out before (the match then runs to its time limit), or when B had
+// already been destroyed as the watch began.
 void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from, bool* out) {
   *out = false;
+  if (GuestDeaths(a, from) > 0) return;
   WatchArmour(a, b, armour, 1, from);
   ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 1 || NobodyLeftToFight(a, from); }, 240, a, b, armour))
       << "B's player was never destroyed\n"
@@ -315,35 +317,22 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   ASSERT_GT(armour.full.width, 0) << b.Story();
   gamewindow::Save(armour.full, "lan_lms_guest_full_armour.png");
 
-  // B's robot goes to the floor; seen from above the arena, names show
-  // over the robots.
-  ASSERT_TRUE(OpenConsole(b)) << b.Story();
-  const auto robots = PutOnTheFloor(b, kRobots);
-  ASSERT_FALSE(robots.empty()) << b.NetLog();
-  xscreen::Image named = SeeNamesFromAbove(b, OnTheFloor(robots));
-  EXPECT_GT(named.width, 0) << "no name over a robot on B's screen\n" << b.NetLog();
-  if (named.width > 0) gamewindow::Save(named, "lan_lms_guest_name_label.png");
-
-  // B has its own robot back: its HUD shows again, and B's armour number
-  // is looked at on every picture until it moves or B is destroyed.
-  ASSERT_GT(
-      gamewindow::WaitForScreen(
-          b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s); },
-          quarntest::Patience(30))
-          .width,
-      0)
-      << b.Story();
+  // B's robot goes to the floor, where the computer players find it.
+  ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
   // B's two lives. The computer players fight each other too: when they all
   // go out before B's second death, nobody is left to put B out or to be
   // followed, and the match runs to its time limit; A then restarts it and
-  // B plays its two lives again in the new match (once).
+  // B plays its two lives again in the new match (once). The same when B's
+  // first life ended before it was watched (while the console was open).
   std::size_t from = 0;
   int restarts = 0;
   for (bool out = false; !out;) {
     PlayTwoLives(a, b, armour, from, &out);
     if (HasFatalFailure() || out) break;
-    ASSERT_EQ(restarts, 0) << "in two matches the computer players went out before B's second death\n" << a.game.Log();
-    std::fprintf(stderr, "the computer players all went out before B's second death: the match is played again\n");
+    ASSERT_EQ(restarts, 0) << "in two matches B's two lives could not be seen\n" << a.game.Log();
+    std::fprintf(stderr, "%s: the match is played again\n",
+                 NobodyLeftToFight(a, from) ? "the computer players all went out before B's second death"
+                                            : "B's first life ended before it was watched");
     from = RestartAndSpawn(a, b, restarts++, armour, "lan_lms_guest_replayed");
     ASSERT_NE(from, std::string::npos);
     ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
@@ -380,6 +369,18 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   // The match ends (the time limit, or all but one out) with B killed
   // last; A restarts it once its prompt is up, and B plays again.
   ASSERT_NE(RestartAndSpawn(a, b, restarts, armour, "lan_lms_guest_restarted"), std::string::npos);
+
+  // In the restarted match B's robot goes to the floor; seen from above
+  // the arena, names show over the robots. (Looked at last: B's robot may
+  // be destroyed while the camera is let go of it, and taking control of a
+  // destroyed robot again leaves its death unshown.)
+  ASSERT_TRUE(OpenConsole(b)) << b.Story();
+  const auto robots = PutOnTheFloor(b, kRobots);
+  ASSERT_FALSE(robots.empty()) << b.NetLog();
+  xscreen::Image named = SeeNamesFromAbove(b, OnTheFloor(robots));
+  EXPECT_GT(named.width, 0) << "no name over a robot on B's screen\n" << b.NetLog();
+  if (named.width > 0) gamewindow::Save(named, "lan_lms_guest_name_label.png");
+
   EXPECT_EQ(b.game.Log().find("Disconnected to Host"), std::string::npos) << b.Story();
   EXPECT_TRUE(b.game.Running());
 }
