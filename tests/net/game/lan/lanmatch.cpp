@@ -188,11 +188,11 @@ bool CloseConsole(CPlayer& p) {
 }
 
 // One look: the console opened, the robot seen, lifted out of the picture
-// and put back, the console closed.
-SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
+// and put back, the console closed. Its pictures are saved as <name>*.png.
+SOwnRobot LookOnce(CPlayer& p, const std::string& name, int own) {
   SOwnRobot o;
   if (!OpenConsole(p)) {
-    p.Failed(side + "_own_robot_no_console.png");
+    p.Failed(name + "_no_console.png");
     return o;
   }
   // A computer player's fire does not end the robot while it is looked at
@@ -200,7 +200,7 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
   Run(p, "god 1");
   const std::map<int, SPlace> robots = Where(p, static_cast<std::size_t>(own) + 1);
   if (!robots.count(own)) {
-    p.Failed(side + "_own_robot_not_listed.png");
+    p.Failed(name + "_not_listed.png");
     return o;
   }
   SPlace at = robots.at(own);
@@ -222,19 +222,19 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
     // The follow camera stays put while the console is open: it is closed
     // for the camera to come behind the robot again, then opened.
     if (!CloseConsole(p)) {
-      p.Failed(side + "_own_robot_console_not_closed.png");
+      p.Failed(name + "_console_not_closed.png");
       return o;
     }
     p.x.WaitForFrames(20, false);
     if (!OpenConsole(p)) {
-      p.Failed(side + "_own_robot_no_console.png");
+      p.Failed(name + "_no_console.png");
       return o;
     }
   }
   // The view as played.
   p.x.WaitForFrames(5, false);
   const xscreen::Image played = p.x.Capture();
-  gamewindow::Save(played, (side + "_own_robot.png").c_str());
+  gamewindow::Save(played, (name + ".png").c_str());
 
   // One line, one frame: the robot goes forty units up, out of the
   // picture, and the camera is let go of it where it is (a free camera
@@ -253,10 +253,10 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
   if (gamewindow::WaitForScreen(
           p.x, p.game, [&](const xscreen::Image& s) { return PanelChanged(s, played) > 0.5; }, quarntest::Patience(20))
           .width == 0)
-    p.Failed(side + "_own_robot_not_let_go.png");
+    p.Failed(name + "_not_let_go.png");
   p.x.WaitForFrames(2, false);
   const xscreen::Image gone = p.x.Capture();
-  gamewindow::Save(gone, (side + "_own_robot_gone.png").c_str());
+  gamewindow::Save(gone, (name + "_gone.png").c_str());
   o.lowerMiddle =
       gamewindow::ChangedIn(gone, played, kLowerMiddle[0], kLowerMiddle[1], kLowerMiddle[2], kLowerMiddle[3]);
   o.view = ViewChanged(gone, played);
@@ -280,7 +280,7 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& side, int own) {
           },
           quarntest::Patience(15))
           .width > 0;
-  if (!o.back) p.Failed(side + "_own_robot_not_back.png");
+  if (!o.back) p.Failed(name + "_not_back.png");
   Run(p, "god 0");
   CloseConsole(p);
   return o;
@@ -305,18 +305,23 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, co
   // destroyed meanwhile comes back elsewhere. A look that did not see the
   // robot is made again, up to three in all; a camera with no room behind a
   // start point fails every one.
+  //
+  // A robot destroyed before its first look (a computer player's fire
+  // while the other player was still spawning) is spawned again first: the
+  // keys typed into the console would spawn it in the middle of the look
+  // (while the player is out, any key asks for the next life), and the
+  // spawn takes the camera back. Each look keeps its own pictures.
   SOwnRobot o;
   for (int look = 0; look < 3; ++look) {
-    if (look > 0) {
-      if (gamewindow::ConsoleShown(p.x.Capture()) && !CloseConsole(p)) break;
-      if (gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) {
-        p.Failed(side + "_own_robot_no_arena.png");
-        std::fprintf(stderr, "%s: the arena did not come back for another look\n", side.c_str());
-        break;
-      }
+    const std::string name = side + "_own_robot" + (look > 0 ? "_look" + std::to_string(look + 1) : "");
+    if (look > 0 && gamewindow::ConsoleShown(p.x.Capture()) && !CloseConsole(p)) break;
+    if ((look > 0 || ScoreTableShown(p.x.Capture())) && gamewindow::PressSpaceUntilInArena(p.x, p.game).width == 0) {
+      p.Failed(name + "_no_arena.png");
+      std::fprintf(stderr, "%s: the arena did not come back for look %d\n", side.c_str(), look + 1);
+      break;
     }
     const int before = Deaths(other, pilot);
-    o = LookOnce(p, side, own);
+    o = LookOnce(p, name, own);
     const bool destroyed = Deaths(other, pilot) != before;
     if (o.inLowerMiddle && o.back && !destroyed) break;
     std::fprintf(stderr, "%s: look %d %s (%d pixels of the lower middle, %d of the view, %s)\n", side.c_str(), look + 1,
