@@ -39,6 +39,8 @@ constexpr int kFramesPerStep = 3;
 // How long a step waits for those frames: only reached when the program
 // stopped drawing (a hang, its end).
 constexpr double kFrameSeconds = quarntest::Patience(60);
+// How long a server may take to start.
+constexpr double kStartSeconds = quarntest::Patience(120);
 
 }  // namespace
 
@@ -78,10 +80,17 @@ Server::Server(int width, int height) : m_width(width), m_height(height) {
     ::close(fds[0]);
     return;
   }
-  // The server writes its display number once it accepts connections.
+  // The server writes its display number once it accepts connections. Its
+  // start can take long on a busy machine: its software GL driver pins the
+  // server to each processor in turn while it learns their layout, and
+  // waits on every busy one (16 s seen with busy loops on two of eight
+  // processors). A server that exits closes the pipe and ends the wait.
   std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (::poll(&p, 1, 30000) > 0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd p{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char c;
     if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
     number.push_back(c);
