@@ -161,6 +161,20 @@ xscreen::Image SeeNamesFromAbove(CPlayer& b, int own) {
   return named;
 }
 
+// B's robot is kept whole on the host, which deals the damage: the host's
+// console takes control of its copy of B's robot (list index `guest`: both
+// machines list the robots in their slots' order) for one line, marks it
+// "god 1" and lets go again. (On the floor among the computer players'
+// fire, B's robot lost both its lives while B looked from above on two
+// loaded cores, and the score table then covered the names.)
+bool KeepGuestWhole(CPlayer& a, int guest) {
+  if (guest < 0 || !OpenConsole(a)) return false;
+  gamewindow::Type(a.x, "setcontrol " + std::to_string(guest) + " | god 1 | setcontrol -1");
+  a.x.Key(XK_Return);
+  a.x.Key(XK_Escape);
+  return true;
+}
+
 // Counts of A's log from `from` on (where the match being played began):
 // how often B's player has been destroyed, and how many computer players
 // are out (destroyed as often as the life limit allows).
@@ -184,6 +198,12 @@ int Count(const std::string& log, const std::string& what) {
   int n = 0;
   for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
   return n;
+}
+
+// The match begun at `from` of A's log has ended (its time limit).
+bool MatchOver(const CPlayer& a, std::size_t from) {
+  const std::string log = a.game.Log();
+  return Count(log.substr(std::min(from, log.size())), "chat : Game Over") > 0;
 }
 
 // Looks at B's armour number on every picture until it is seen moved or
@@ -221,13 +241,15 @@ bool WaitFor(const std::function<bool()>& done, double seconds, CPlayer& a, CPla
 // as a player would, so that the rest of the match can still be seen), and
 // goes to the floor again. `out`: B's player was destroyed twice with a
 // computer player still in the arena; false when the computer players all
-// went out before (the match then runs to its time limit), or when B had
-// already been destroyed as the watch began.
+// went out before (the match then runs to its time limit), when the time
+// limit ended the match first, or when B had already been destroyed as the
+// watch began.
 void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from, bool* out) {
   *out = false;
   if (GuestDeaths(a, from) > 0) return;
   WatchArmour(a, b, armour, 1, from);
-  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 1 || NobodyLeftToFight(a, from); }, 240, a, b, armour))
+  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 1 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
+                      240, a, b, armour))
       << "B's player was never destroyed\n"
       << a.game.Log();
   if (GuestDeaths(a, from) < 1) return;
@@ -235,8 +257,10 @@ void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from
   ASSERT_GT(dead.width, 0) << b.Story();
   gamewindow::Save(dead, "lan_lms_guest_first_death.png");
   xscreen::Image back = gamewindow::WaitForScreen(
-      b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !ScoreTableShown(s); },
+      b.x, b.game,
+      [&](const xscreen::Image& s) { return (gamewindow::HudShown(s) && !ScoreTableShown(s)) || MatchOver(a, from); },
       quarntest::Patience(60));
+  if (MatchOver(a, from)) return;
   if (back.width == 0) b.Failed("lan_lms_guest_not_respawned.png");
   EXPECT_GT(back.width, 0) << "B was not respawned after the dead delay\n" << b.Story();
   if (back.width > 0)
@@ -245,10 +269,11 @@ void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from
     ASSERT_TRUE(b.Spawn("lan_lms_guest_respawn_by_key")) << b.Story();
   ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
   if (!armour.moved) WatchArmour(a, b, armour, 2, from);
-  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 2 || NobodyLeftToFight(a, from); }, 240, a, b, armour))
+  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 2 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
+                      240, a, b, armour))
       << "B's player was not destroyed again\n"
       << a.game.Log();
-  *out = GuestDeaths(a, from) >= 2 && !NobodyLeftToFight(a, from);
+  *out = GuestDeaths(a, from) >= 2 && !NobodyLeftToFight(a, from) && !MatchOver(a, from);
 }
 
 // Once the match has ended (A's `restarts`+1-th "Game Over"), A's key
@@ -285,7 +310,7 @@ std::size_t RestartAndSpawn(CPlayer& a, CPlayer& b, int restarts, SArmourWatch& 
 TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   CNamespacePair net;
   if (!net.Problem().empty()) GTEST_SKIP() << "two LAN machines cannot be made here: " << net.Problem();
-  CPlayer a("lan_lms_host", "HOSTA"), b("lan_lms_guest", "GUEST", true);
+  CPlayer a("lan_lms_host", "HOSTA", true), b("lan_lms_guest", "GUEST", true);
   HostJoinAndStart(net, a, b, "lan_lms", 5, [&] {
     // DEATH MATCH, TEAM DEATH MATCH, LASTMAN STANDING.
     for (int click = 0; click < 2; ++click) {
@@ -322,8 +347,9 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   // B's two lives. The computer players fight each other too: when they all
   // go out before B's second death, nobody is left to put B out or to be
   // followed, and the match runs to its time limit; A then restarts it and
-  // B plays its two lives again in the new match (once). The same when B's
-  // first life ended before it was watched (while the console was open).
+  // B plays its two lives again in the new match (once). The same when the
+  // time limit comes first (the computer players fought elsewhere), or when
+  // B's first life ended before it was watched (while the console was open).
   std::size_t from = 0;
   int restarts = 0;
   for (bool out = false; !out;) {
@@ -332,6 +358,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
     ASSERT_EQ(restarts, 0) << "in two matches B's two lives could not be seen\n" << a.game.Log();
     std::fprintf(stderr, "%s: the match is played again\n",
                  NobodyLeftToFight(a, from) ? "the computer players all went out before B's second death"
+                 : MatchOver(a, from)       ? "the time limit ended the match before B's second death"
                                             : "B's first life ended before it was watched");
     from = RestartAndSpawn(a, b, restarts++, armour, "lan_lms_guest_replayed");
     ASSERT_NE(from, std::string::npos);
@@ -377,6 +404,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   ASSERT_TRUE(OpenConsole(b)) << b.Story();
   const auto robots = PutOnTheFloor(b, kRobots);
   ASSERT_FALSE(robots.empty()) << b.NetLog();
+  ASSERT_TRUE(KeepGuestWhole(a, OnTheFloor(robots))) << "no console on the host\n" << a.Story();
   xscreen::Image named = SeeNamesFromAbove(b, OnTheFloor(robots));
   EXPECT_GT(named.width, 0) << "no name over a robot on B's screen\n" << b.NetLog();
   if (named.width > 0) gamewindow::Save(named, "lan_lms_guest_name_label.png");
