@@ -37,7 +37,13 @@ bool RoomReadyMarkLit(const xscreen::Image& s, int row) {
   return CountIn(s, 0.600, top + 0.005, 0.635, top + 0.045, IsReadyGreen) > 15;
 }
 
-bool ScoreTableShown(const xscreen::Image& s) { return Amber(s, 0.42, 0.12, 0.58, 0.165) > 100; }
+// The table's amber title and the light blue left edge of its panel. The
+// title alone is not enough: a robot in that colour standing at the top
+// middle of the arena view (the other player's, seen ahead) or the robot on
+// the loading screen has as much amber there.
+bool ScoreTableShown(const xscreen::Image& s) {
+  return Amber(s, 0.42, 0.12, 0.58, 0.165) > 100 && CountIn(s, 0.100, 0.15, 0.108, 0.80, IsPanelEdge) > 1000;
+}
 
 bool GameOverShown(const xscreen::Image& s) {
   return CountIn(s, 0.15, 0.927, 0.85, 0.94, IsPanelEdge) > 500 && Amber(s, 0.42, 0.165, 0.58, 0.2) > 50;

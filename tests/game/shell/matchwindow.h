@@ -14,7 +14,7 @@ namespace gamewindow {
 // server holds that player ready, so START can begin the match.
 bool RoomReadyMarkLit(const xscreen::Image& s, int row);
 
-// The score table of a match: its amber title "SCORES".
+// The score table of a match: its amber title "SCORES" on its panel.
 bool ScoreTableShown(const xscreen::Image& s);
 // The game-over table: the mode's name over the table and the bottom edge
 // of its panel, which reaches lower than the score table's.
