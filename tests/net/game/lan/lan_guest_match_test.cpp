@@ -267,7 +267,13 @@ void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from
     gamewindow::Save(back, "lan_lms_guest_respawned_without_key.png");
   else
     ASSERT_TRUE(b.Spawn("lan_lms_guest_respawn_by_key")) << b.Story();
-  ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();
+  // A computer player may end B's second life within a second of the
+  // spawn, before B's robot is on the floor (seen on two loaded cores: B's
+  // score table came 0.4 s after its console opened, and the put then moved
+  // a robot that was out of the match): the second death is what follows
+  // the put anyway.
+  const bool onFloor = PutOnFloor(b).width > 0;
+  if (!onFloor) ASSERT_TRUE(GuestDeaths(a, from) >= 2 || MatchOver(a, from)) << b.Story();
   if (!armour.moved) WatchArmour(a, b, armour, 2, from);
   ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 2 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
                       240, a, b, armour))
