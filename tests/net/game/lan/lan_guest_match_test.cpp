@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -176,14 +177,19 @@ bool KeepGuestWhole(CPlayer& a, int guest) {
 }
 
 // Counts of A's log from `from` on (where the match being played began):
-// how often B's player has been destroyed, and how many computer players
-// are out (destroyed as often as the life limit allows).
+// how often B's player has been destroyed, how often each computer player
+// (by name), and how many computer players are out (destroyed as often as
+// the life limit allows).
 int GuestDeaths(const CPlayer& a, std::size_t from) { return Deaths(a, "GUEST", from); }
-int ComputerPlayersOut(const CPlayer& a, std::size_t from) {
+std::map<std::string, int> ComputerPlayerDeaths(const CPlayer& a, std::size_t from) {
   const std::string log = a.game.Log();
   std::map<std::string, int> deaths;
   for (const auto& kill : Kills(log.substr(std::min(from, log.size()))))
     if (kill.first.rfind("COM", 0) == 0) ++deaths[kill.first];
+  return deaths;
+}
+int ComputerPlayersOut(const CPlayer& a, std::size_t from) {
+  const auto deaths = ComputerPlayerDeaths(a, from);
   return static_cast<int>(
       std::count_if(deaths.begin(), deaths.end(), [](const auto& d) { return d.second >= kLives; }));
 }
@@ -206,29 +212,112 @@ bool MatchOver(const CPlayer& a, std::size_t from) {
   return Count(log.substr(std::min(from, log.size())), "chat : Game Over") > 0;
 }
 
+// The last computer player left while B's robot waits for it. The
+// computer players find their way between the Canyon's levels poorly
+// (seen: the last two, one on the floor and one on the south terrace,
+// walking about apart for a minute, the one below never climbing), and a
+// last one on another level than B may not reach it before the time limit
+// (seen twice in one run on two loaded cores: the first match and its
+// replay ran out with the last computer player alone with B for 100 and
+// 135 s). Once a computer player has been alone with B,
+// B alive in the arena, for 30 s without destroying it, B's robot is put
+// on the start point nearest to it on its level, where it sees B and
+// fights.
+class CLoneComputerPlayer {
+ public:
+  // The computer player left alone (list index = its slot, "COM<slot>",
+  // as both machines list the robots in their slots' order), or -1.
+  static int Lone(const CPlayer& a, std::size_t from) {
+    auto deaths = ComputerPlayerDeaths(a, from);
+    int lone = -1, left = 0;
+    for (std::size_t slot = 2; slot < 2 + kComputerPlayers; ++slot)
+      if (deaths["COM" + std::to_string(slot)] < kLives) ++left, lone = static_cast<int>(slot);
+    return left == 1 ? lone : -1;
+  }
+
+  // Keeps the clock (A's log read at most once a second); true when B is
+  // to be brought to the computer player now.
+  bool Due(const CPlayer& a, std::size_t from) {
+    const auto now = Clock::now();
+    if (now - read_ < std::chrono::seconds(1)) return false;
+    read_ = now;
+    const int lone = Lone(a, from), deaths = GuestDeaths(a, from);
+    if (lone < 0 || lone != lone_ || deaths != deaths_) {
+      lone_ = lone, deaths_ = deaths, since_ = now;
+      return false;
+    }
+    return now - since_ > std::chrono::duration<double>(quarntest::Patience(30));
+  }
+
+  // Puts B's robot beside the lone computer player when B is in the arena
+  // (its HUD up, no score table); the clock starts again either way.
+  void Bring(CPlayer& b) {
+    since_ = Clock::now();
+    const xscreen::Image s = b.x.Capture();
+    if (!gamewindow::HudShown(s) || ScoreTableShown(s) || !OpenConsole(b)) return;
+    const auto robots = Where(b, kRobots);
+    if (robots.count(lone_)) {
+      const SPlace at = robots.at(lone_);
+      const SPlace spot = Beside(at);
+      std::fprintf(stderr, "COM%d alone with B for 30 s at (%.1f, %.1f, %.1f): B's robot goes to (%g, %g, %g)\n", lone_,
+                   at.x, at.y, at.z, spot.x, spot.y, spot.z);
+      if (PutAt(b, spot, kRobots).empty()) std::fprintf(stderr, "B's robot could not be put there\n");
+    }
+    b.x.Key(XK_Escape);
+    gamewindow::WaitForScreen(
+        b.x, b.game, [](const xscreen::Image& i) { return !gamewindow::ConsoleShown(i); }, quarntest::Patience(30));
+  }
+
+ private:
+  // The start point nearest to a robot's feet on its level (a start point
+  // stands 1.5 over its floor), at least 3 units off it.
+  static SPlace Beside(const SPlace& feet) {
+    SPlace best{};
+    float bestScore = 1e30f;
+    for (const SPlace& p : StartPoints()) {
+      const float across = std::hypot(p.x - feet.x, p.z - feet.z);
+      const float score = across + 4.0f * std::fabs(p.y - 1.5f - feet.y);
+      if (across >= 3.0f && score < bestScore) best = p, bestScore = score;
+    }
+    return best;
+  }
+
+  Clock::time_point read_{}, since_{};
+  int lone_ = -1, deaths_ = -1;
+};
+
 // Looks at B's armour number on every picture until it is seen moved or
 // B's player has been destroyed `deaths` times in the match begun at
 // `from` of A's log, or nobody is left to fight it (A's log, which grows
 // long, is read once a second).
-void WatchArmour(CPlayer& a, CPlayer& b, SArmourWatch& armour, int deaths, std::size_t from) {
+void WatchArmour(CPlayer& a, CPlayer& b, SArmourWatch& armour, CLoneComputerPlayer& lone, int deaths,
+                 std::size_t from) {
+  const auto over = [&] { return GuestDeaths(a, from) >= deaths || NobodyLeftToFight(a, from) || MatchOver(a, from); };
+  const auto until = Clock::now() + std::chrono::duration<double>(quarntest::Patience(240));
   auto read = Clock::now();
-  bool done = GuestDeaths(a, from) >= deaths || NobodyLeftToFight(a, from);
-  gamewindow::WaitForScreen(
-      b.x, b.game,
-      [&](const xscreen::Image& s) {
-        armour.See(s);
-        if (Clock::now() - read > std::chrono::seconds(1))
-          done = GuestDeaths(a, from) >= deaths || NobodyLeftToFight(a, from), read = Clock::now();
-        return armour.moved || done;
-      },
-      quarntest::Patience(240));
+  bool done = over(), bring = false;
+  while (!armour.moved && !done && Clock::now() < until && b.game.Running()) {
+    gamewindow::WaitForScreen(
+        b.x, b.game,
+        [&](const xscreen::Image& s) {
+          armour.See(s);
+          if (Clock::now() - read > std::chrono::seconds(1)) done = over(), read = Clock::now();
+          bring = lone.Due(a, from);
+          return armour.moved || done || bring;
+        },
+        std::chrono::duration<double>(until - Clock::now()).count());
+    if (bring) lone.Bring(b);
+  }
 }
 
-// Waits until `done` holds, looking at B's armour number meanwhile.
-bool WaitFor(const std::function<bool()>& done, double seconds, CPlayer& a, CPlayer& b, SArmourWatch& watch) {
+// Waits until `done` holds, looking at B's armour number meanwhile (and
+// bringing B to a lone computer player that does not come).
+bool WaitFor(const std::function<bool()>& done, double seconds, CPlayer& a, CPlayer& b, SArmourWatch& watch,
+             CLoneComputerPlayer* lone = nullptr, std::size_t from = 0) {
   const auto until = Clock::now() + std::chrono::duration<double>(quarntest::Patience(seconds));
   while (!done()) {
     if (Clock::now() > until || !a.game.Running() || !b.game.Running()) return false;
+    if (lone && lone->Due(a, from)) lone->Bring(b);
     watch.See(b.x.Capture());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
@@ -247,9 +336,10 @@ bool WaitFor(const std::function<bool()>& done, double seconds, CPlayer& a, CPla
 void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from, bool* out) {
   *out = false;
   if (GuestDeaths(a, from) > 0) return;
-  WatchArmour(a, b, armour, 1, from);
+  CLoneComputerPlayer lone;
+  WatchArmour(a, b, armour, lone, 1, from);
   ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 1 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
-                      240, a, b, armour))
+                      240, a, b, armour, &lone, from))
       << "B's player was never destroyed\n"
       << a.game.Log();
   if (GuestDeaths(a, from) < 1) return;
@@ -274,9 +364,9 @@ void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from
   // the put anyway.
   const bool onFloor = PutOnFloor(b).width > 0;
   if (!onFloor) ASSERT_TRUE(GuestDeaths(a, from) >= 2 || MatchOver(a, from)) << b.Story();
-  if (!armour.moved) WatchArmour(a, b, armour, 2, from);
+  if (!armour.moved) WatchArmour(a, b, armour, lone, 2, from);
   ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 2 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
-                      240, a, b, armour))
+                      240, a, b, armour, &lone, from))
       << "B's player was not destroyed again\n"
       << a.game.Log();
   *out = GuestDeaths(a, from) >= 2 && !NobodyLeftToFight(a, from) && !MatchOver(a, from);

@@ -116,21 +116,42 @@ std::map<int, SPlace> Where(CPlayer& p, std::size_t count) {
   return {};
 }
 
-int OnTheFloor(const std::map<int, SPlace>& robots) {
+namespace {
+
+// The open floor by the Canyon's bridge where the tests put a robot.
+constexpr SPlace kFloorSpot = {-5, 1.5f, 10};
+
+// The Canyon's start points, as the data generator places them (the LAN
+// tests' matches are played in the Canyon); a robot spawns on one.
+constexpr SPlace kStartPoints[] = {{-45, 1.5f, 0},   {45, 1.5f, 0},   {-20, 6.5f, 17}, {20, 6.5f, 17},
+                                   {-20, 6.5f, -22}, {20, 6.5f, -22}, {-8, 1.5f, 5},   {-8, 1.5f, -8}};
+
+}  // namespace
+
+int StandingAt(const std::map<int, SPlace>& robots, const SPlace& spot) {
+  // The list gives a robot's feet, 1.5 under the centre that setposition takes.
   for (const auto& [i, p] : robots)
-    if (std::hypot(p.x + 5.0f, p.z - 10.0f) < 1.0f && p.y < 3.0f) return i;
+    if (std::hypot(p.x - spot.x, p.z - spot.z) < 1.0f && p.y < spot.y + 1.5f) return i;
   return -1;
 }
 
-std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count) {
+int OnTheFloor(const std::map<int, SPlace>& robots) { return StandingAt(robots, kFloorSpot); }
+
+std::map<int, SPlace> PutAt(CPlayer& p, const SPlace& spot, std::size_t count) {
+  char line[96];
+  std::snprintf(line, sizeof line, "setposition %g %g %g", spot.x, spot.y, spot.z);
   std::map<int, SPlace> moved;
-  for (int put = 0; put < 3 && OnTheFloor(moved) < 0 && p.game.Running(); ++put) {
-    gamewindow::Type(p.x, "setposition -5 1.5 10");
+  for (int put = 0; put < 3 && StandingAt(moved, spot) < 0 && p.game.Running(); ++put) {
+    gamewindow::Type(p.x, line);
     p.x.Key(XK_Return);
-    for (int ask = 0; ask < 3 && OnTheFloor(moved) < 0 && p.game.Running(); ++ask) moved = Where(p, count);
+    for (int ask = 0; ask < 3 && StandingAt(moved, spot) < 0 && p.game.Running(); ++ask) moved = Where(p, count);
   }
-  return OnTheFloor(moved) < 0 ? std::map<int, SPlace>{} : moved;
+  return StandingAt(moved, spot) < 0 ? std::map<int, SPlace>{} : moved;
 }
+
+std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count) { return PutAt(p, kFloorSpot, count); }
+
+std::span<const SPlace> StartPoints() { return kStartPoints; }
 
 namespace {
 
@@ -155,11 +176,6 @@ double PanelChanged(const xscreen::Image& s, const xscreen::Image& withHud) {
   const double whole = (kPanel[2] - kPanel[0]) * kW * (kPanel[3] - kPanel[1]) * kH;
   return gamewindow::ChangedIn(s, withHud, kPanel[0], kPanel[1], kPanel[2], kPanel[3]) / whole;
 }
-
-// The Canyon's start points, as the data generator places them (the LAN
-// tests' matches are played in the Canyon); a robot spawns on one.
-constexpr SPlace kStartPoints[] = {{-45, 1.5f, 0},   {45, 1.5f, 0},   {-20, 6.5f, 17}, {20, 6.5f, 17},
-                                   {-20, 6.5f, -22}, {20, 6.5f, -22}, {-8, 1.5f, 5},   {-8, 1.5f, -8}};
 
 const SPlace& NearestStartPoint(const SPlace& at) {
   const SPlace* nearest = &kStartPoints[0];

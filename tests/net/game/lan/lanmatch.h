@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,14 @@ std::map<int, SPlace> Where(CPlayer& p, std::size_t count);
 std::map<int, SPlace> PutOnTheFloor(CPlayer& p, std::size_t count);
 // The list index of the robot standing on that floor in a list, or -1.
 int OnTheFloor(const std::map<int, SPlace>& robots);
+// The same for any place (a robot centre, as "setposition" takes it):
+// the robot standing there in a list, or -1; and the player's robot put
+// there as PutOnTheFloor puts it on the floor.
+int StandingAt(const std::map<int, SPlace>& robots, const SPlace& spot);
+std::map<int, SPlace> PutAt(CPlayer& p, const SPlace& spot, std::size_t count);
+// The Canyon's start points (robot centres): open places on each level
+// with room around them.
+std::span<const SPlace> StartPoints();
 
 // The player's own robot as its screen shows it, looked at through the
 // script console. (A robot's material colour cannot mark it: the arenas
