@@ -147,7 +147,12 @@ for ((round = 1; round <= rounds; ++round)); do
   start=$(date +%s)
   args=("${select_args[@]}" -j "$jobs" --output-on-failure)
   if [ -n "$lan_regex" ]; then
-    (cd "$build" && taskset -c "$cpus" ctest "${args[@]}" -E "$lan_regex") >>"$log" 2>&1
+    # ctest keeps only its last -E: the LAN tests are left out of this run
+    # within the same regex as the tests -E left out.
+    others=(-L integration)
+    [ -n "$include" ] && others+=(-R "$include")
+    others+=(-E "${exclude:+($exclude)|}$lan_regex" -j "$jobs" --output-on-failure)
+    (cd "$build" && taskset -c "$cpus" ctest "${others[@]}") >>"$log" 2>&1
     lan=(ctest "${select_args[@]}" -R "$lan_regex" -j 1 --output-on-failure)
     if [ -d "$(dirname "$lock")" ]; then
       (cd "$build" && flock "$lock" taskset -c "$cpus" "${lan[@]}") >>"$log" 2>&1
