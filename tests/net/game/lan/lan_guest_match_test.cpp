@@ -491,17 +491,43 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
 
   // The match ends (the time limit, or all but one out) with B killed
   // last; A restarts it once its prompt is up, and B plays again.
-  ASSERT_NE(RestartAndSpawn(a, b, restarts, armour, "lan_lms_guest_restarted"), std::string::npos);
+  const std::size_t restarted = RestartAndSpawn(a, b, restarts, armour, "lan_lms_guest_restarted");
+  ASSERT_NE(restarted, std::string::npos);
 
   // In the restarted match B's robot goes to the floor; seen from above
   // the arena, names show over the robots. (Looked at last: B's robot may
   // be destroyed while the camera is let go of it, and taking control of a
-  // destroyed robot again leaves its death unshown.)
-  ASSERT_TRUE(OpenConsole(b)) << b.Story();
-  const auto robots = PutOnTheFloor(b, kRobots);
-  ASSERT_FALSE(robots.empty()) << b.NetLog();
-  ASSERT_TRUE(KeepGuestWhole(a, OnTheFloor(robots))) << "no console on the host\n" << a.Story();
-  xscreen::Image named = SeeNamesFromAbove(b, OnTheFloor(robots));
+  // destroyed robot again leaves its death unshown.) The host's mark keeps
+  // B's robot whole only when it is set on a robot in play: a spawn clears
+  // it. So B is looked at alive, with no death of B between that and the
+  // mark; when a computer player's fire ended B's life meanwhile, B is put
+  // down and marked again once it is back. (Seen on two loaded cores under
+  // the sanitizers: B's robot put on the floor twelve units from a computer
+  // player and marked, and B out of the restarted match, its score table
+  // over the view, while it was looked at.)
+  xscreen::Image named;
+  for (int look = 0; look < kLives && named.width == 0; ++look) {
+    const int deaths = GuestDeaths(a, restarted);
+    ASSERT_LT(deaths, kLives) << "B's player was put out before it was looked at\n" << a.game.Log();
+    ASSERT_GT(gamewindow::WaitForScreen(
+                  b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !ScoreTableShown(s); },
+                  quarntest::Patience(60))
+                  .width,
+              0)
+        << "B is not in the arena\n"
+        << b.Story();
+    ASSERT_TRUE(OpenConsole(b)) << b.Story();
+    const auto robots = PutOnTheFloor(b, kRobots);
+    ASSERT_FALSE(robots.empty()) << b.NetLog();
+    ASSERT_TRUE(KeepGuestWhole(a, OnTheFloor(robots))) << "no console on the host\n" << a.Story();
+    if (GuestDeaths(a, restarted) != deaths) {
+      std::fprintf(stderr, "B's robot was destroyed before the host's mark held: it is looked at again\n");
+      b.x.Key(XK_Escape);
+      continue;
+    }
+    named = SeeNamesFromAbove(b, OnTheFloor(robots));
+    break;
+  }
   EXPECT_GT(named.width, 0) << "no name over a robot on B's screen\n" << b.NetLog();
   if (named.width > 0) gamewindow::Save(named, "lan_lms_guest_name_label.png");
 
