@@ -117,13 +117,21 @@ constexpr int kLives = 2;
 
 // B's player goes down to open floor, where the computer players reach
 // it, and the console closes again; the arena then, or a picture of width
-// 0.
-xscreen::Image PutOnFloor(CPlayer& b) {
-  if (!OpenConsole(b) || PutOnTheFloor(b, kRobots).empty()) return {};
+// 0. The waits end early once `over` (when given) holds: B's player is out
+// and its score table stays (seen on two loaded cores under the
+// sanitizers: B's second life ended a second after its respawn, and the
+// put's waits for the console and the arena took the two minutes left to
+// the time limit, which then ended the match before the test went on).
+xscreen::Image PutOnFloor(CPlayer& b, const std::function<bool()>& over = {}) {
+  const auto gaveUp = [&] { return over && over(); };
+  if (gaveUp() || !OpenConsole(b, over)) return {};
+  const bool put = !PutOnTheFloor(b, kRobots).empty();
   b.x.Key(XK_Escape);
-  return gamewindow::WaitForScreen(
-      b.x, b.game, [](const xscreen::Image& s) { return gamewindow::HudShown(s) && !gamewindow::ConsoleShown(s); },
+  const xscreen::Image s = gamewindow::WaitForScreen(
+      b.x, b.game,
+      [&](const xscreen::Image& i) { return !gamewindow::ConsoleShown(i) && (gamewindow::HudShown(i) || gaveUp()); },
       quarntest::Patience(30));
+  return put && s.width > 0 && gamewindow::HudShown(s) ? s : xscreen::Image{};
 }
 
 // With B's console open and its robot on the floor (index `own` of the
@@ -246,7 +254,9 @@ class CLoneComputerPlayer {
       lone_ = lone, deaths_ = deaths, since_ = now;
       return false;
     }
-    return now - since_ > std::chrono::duration<double>(quarntest::Patience(30));
+    // The game's time runs with the clock on every build: no sanitizer
+    // patience here.
+    return now - since_ > std::chrono::seconds(30);
   }
 
   // Puts B's robot beside the lone computer player when B is in the arena
@@ -324,28 +334,12 @@ bool WaitFor(const std::function<bool()>& done, double seconds, CPlayer& a, CPla
   return true;
 }
 
-// B's two lives in the match begun at `from` of A's log, B's armour number
-// looked at meanwhile. After the first death B presses nothing and is back
-// once the dead delay (10 s) has passed (when that does not come, B asks
-// as a player would, so that the rest of the match can still be seen), and
-// goes to the floor again. `out`: B's player was destroyed twice with a
-// computer player still in the arena; false when the computer players all
-// went out before (the match then runs to its time limit), when the time
-// limit ended the match first, or when B had already been destroyed as the
-// watch began.
-void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from, bool* out) {
-  *out = false;
-  if (GuestDeaths(a, from) > 0) return;
-  CLoneComputerPlayer lone;
-  WatchArmour(a, b, armour, lone, 1, from);
-  ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 1 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
-                      240, a, b, armour, &lone, from))
-      << "B's player was never destroyed\n"
-      << a.game.Log();
-  if (GuestDeaths(a, from) < 1) return;
-  xscreen::Image dead = gamewindow::WaitForScreen(b.x, b.game, ScoreTableShown, quarntest::Patience(30));
-  ASSERT_GT(dead.width, 0) << b.Story();
-  gamewindow::Save(dead, "lan_lms_guest_first_death.png");
+// B's second life in the match begun at `from` of A's log, once its first
+// has ended: B presses nothing and is back once the dead delay (10 s) has
+// passed (when that does not come, B asks as a player would, so that the
+// rest of the match can still be seen), goes to the floor again and is
+// destroyed again, or the match ends first.
+void SecondLife(CPlayer& a, CPlayer& b, SArmourWatch& armour, CLoneComputerPlayer& lone, std::size_t from) {
   xscreen::Image back = gamewindow::WaitForScreen(
       b.x, b.game,
       [&](const xscreen::Image& s) { return (gamewindow::HudShown(s) && !ScoreTableShown(s)) || MatchOver(a, from); },
@@ -362,13 +356,40 @@ void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from
   // score table came 0.4 s after its console opened, and the put then moved
   // a robot that was out of the match): the second death is what follows
   // the put anyway.
-  const bool onFloor = PutOnFloor(b).width > 0;
+  const bool onFloor = PutOnFloor(b, [&] { return GuestDeaths(a, from) >= 2 || MatchOver(a, from); }).width > 0;
   if (!onFloor) ASSERT_TRUE(GuestDeaths(a, from) >= 2 || MatchOver(a, from)) << b.Story();
   if (!armour.moved) WatchArmour(a, b, armour, lone, 2, from);
   ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 2 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
                       240, a, b, armour, &lone, from))
       << "B's player was not destroyed again\n"
       << a.game.Log();
+}
+
+// B's two lives in the match begun at `from` of A's log, B's armour number
+// looked at meanwhile. B's first life may have ended before the watch
+// began, while its robot was being put on the floor (seen under the
+// sanitizers: 22 s after a restart): the watch then begins with its
+// second life. `out`: B's player was destroyed twice with a computer
+// player still in the arena; false when the computer players all went out
+// before (the match then runs to its time limit) or when the time limit
+// ended the match first.
+void PlayTwoLives(CPlayer& a, CPlayer& b, SArmourWatch& armour, std::size_t from, bool* out) {
+  *out = false;
+  CLoneComputerPlayer lone;
+  const int before = GuestDeaths(a, from);
+  if (before == 0) {
+    WatchArmour(a, b, armour, lone, 1, from);
+    ASSERT_TRUE(WaitFor([&] { return GuestDeaths(a, from) >= 1 || NobodyLeftToFight(a, from) || MatchOver(a, from); },
+                        240, a, b, armour, &lone, from))
+        << "B's player was never destroyed\n"
+        << a.game.Log();
+    if (GuestDeaths(a, from) < 1) return;
+    xscreen::Image dead = gamewindow::WaitForScreen(b.x, b.game, ScoreTableShown, quarntest::Patience(30));
+    ASSERT_GT(dead.width, 0) << b.Story();
+    gamewindow::Save(dead, "lan_lms_guest_first_death.png");
+  }
+  if (before < 2) SecondLife(a, b, armour, lone, from);
+  if (::testing::Test::HasFatalFailure()) return;
   *out = GuestDeaths(a, from) >= 2 && !NobodyLeftToFight(a, from) && !MatchOver(a, from);
 }
 
@@ -444,8 +465,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
   // go out before B's second death, nobody is left to put B out or to be
   // followed, and the match runs to its time limit; A then restarts it and
   // B plays its two lives again in the new match (once). The same when the
-  // time limit comes first (the computer players fought elsewhere), or when
-  // B's first life ended before it was watched (while the console was open).
+  // time limit comes first (the computer players fought elsewhere).
   std::size_t from = 0;
   int restarts = 0;
   for (bool out = false; !out;) {
@@ -454,8 +474,7 @@ TEST(LanGuestMatch, ALastManStandingMatchAsTheJoinedPlayerSeesIt) {
     ASSERT_EQ(restarts, 0) << "in two matches B's two lives could not be seen\n" << a.game.Log();
     std::fprintf(stderr, "%s: the match is played again\n",
                  NobodyLeftToFight(a, from) ? "the computer players all went out before B's second death"
-                 : MatchOver(a, from)       ? "the time limit ended the match before B's second death"
-                                            : "B's first life ended before it was watched");
+                                            : "the time limit ended the match before B's second death");
     from = RestartAndSpawn(a, b, restarts++, armour, "lan_lms_guest_replayed");
     ASSERT_NE(from, std::string::npos);
     ASSERT_GT(PutOnFloor(b).width, 0) << b.Story();

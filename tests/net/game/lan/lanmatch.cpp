@@ -78,15 +78,19 @@ std::vector<std::pair<std::string, std::string>> Kills(const std::string& log) {
   return kills;
 }
 
-bool OpenConsole(CPlayer& p) {
+bool OpenConsole(CPlayer& p, const std::function<bool()>& giveUp) {
   // Nothing is typed before the console shows: keys typed into the arena
   // would drive the robot, and Return would open the chat line, which
   // takes every key after it.
+  const auto gaveUp = [&] { return giveUp && giveUp(); };
   bool console = false;
   const auto opening = std::chrono::steady_clock::now() + std::chrono::duration<double>(quarntest::Patience(40));
-  while (!console && std::chrono::steady_clock::now() < opening && p.game.Running()) {
+  while (!console && !gaveUp() && std::chrono::steady_clock::now() < opening && p.game.Running()) {
     p.x.KeyDown(XK_grave, true);
-    console = gamewindow::WaitForScreen(p.x, p.game, gamewindow::ConsoleShown, quarntest::Patience(5)).width > 0;
+    const xscreen::Image s = gamewindow::WaitForScreen(
+        p.x, p.game, [&](const xscreen::Image& i) { return gamewindow::ConsoleShown(i) || gaveUp(); },
+        quarntest::Patience(5));
+    console = s.width > 0 && gamewindow::ConsoleShown(s);
     p.x.KeyDown(XK_grave, false);
   }
   return console;

@@ -31,8 +31,9 @@ void HostJoinAndStart(const CNamespacePair& net, CPlayer& a, CPlayer& b, const s
 std::vector<std::pair<std::string, std::string>> Kills(const std::string& log);
 
 // Opens the script console of a program in the arena (the key is held
-// again when a frame missed it); false when it does not show.
-bool OpenConsole(CPlayer& p);
+// again when a frame missed it); false when it does not show, or as soon
+// as `giveUp` (when given) holds.
+bool OpenConsole(CPlayer& p, const std::function<bool()>& giveUp = {});
 
 // A robot's place as the script console's "chrlist" lists it.
 struct SPlace {
