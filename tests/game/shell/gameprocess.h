@@ -11,11 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/patience.h"
+
 namespace gameprocess {
 
 namespace fs = std::filesystem;
 
-constexpr double kStartSeconds = 120;  // start-up, movies and the first frames
+// Start-up, movies and the first frames; a sanitizer build's start-up on a
+// busy machine took longer than 120 s once (its log still empty).
+constexpr double kStartSeconds = quarntest::Patience(120);
 constexpr double kExitSeconds = 60;
 
 std::string ReadText(const fs::path& path);
