@@ -239,17 +239,21 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& name, int own) {
       if (moved.count(own) && std::hypot(moved.at(own).x - start.x, moved.at(own).z - start.z) < 1.0f) break;
     }
     if (moved.count(own)) at = moved.at(own);
-    // The follow camera stays put while the console is open: it is closed
-    // for the camera to come behind the robot again, then opened.
-    if (!CloseConsole(p)) {
-      p.Failed(name + "_console_not_closed.png");
-      return o;
-    }
-    p.x.WaitForFrames(20, false);
-    if (!OpenConsole(p)) {
-      p.Failed(name + "_no_console.png");
-      return o;
-    }
+  }
+  // The follow camera stays put while the console is open and comes behind
+  // the robot over some frames once it is closed: the console is closed
+  // for twenty frames, then opened, whether the robot was put back or not.
+  // (A console opened a frame or two after the arena came back, after a
+  // spawn or after an earlier look, can freeze the camera on its way: on
+  // two loaded cores three looks in a row saw none of the robot.)
+  if (!CloseConsole(p)) {
+    p.Failed(name + "_console_not_closed.png");
+    return o;
+  }
+  p.x.WaitForFrames(20, false);
+  if (!OpenConsole(p)) {
+    p.Failed(name + "_no_console.png");
+    return o;
   }
   // The view as played.
   p.x.WaitForFrames(5, false);
@@ -272,8 +276,10 @@ SOwnRobot LookOnce(CPlayer& p, const std::string& name, int own) {
   Run(p, line);
   if (gamewindow::WaitForScreen(
           p.x, p.game, [&](const xscreen::Image& s) { return PanelChanged(s, played) > 0.5; }, quarntest::Patience(20))
-          .width == 0)
+          .width == 0) {
     p.Failed(name + "_not_let_go.png");
+    std::fprintf(stderr, "%s: the camera was not let go (the HUD stayed)\n", name.c_str());
+  }
   p.x.WaitForFrames(2, false);
   const xscreen::Image gone = p.x.Capture();
   gamewindow::Save(gone, (name + "_gone.png").c_str());
