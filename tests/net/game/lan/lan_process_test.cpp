@@ -222,9 +222,11 @@ TEST(LanProcesses, AGameIsHostedJoinedPlayedToItsEndAndLeftFromTheMenus) {
   // shows little of it or none, one inside it the robot all over the
   // picture). The robots are listed in their slots' order: A's first, then
   // B's.
-  for (auto [p, side, own, other, pilot] :
-       {std::tuple{&a, "lan_host", 0, &b, "HOSTA"}, std::tuple{&b, "lan_guest", 1, &a, "GUEST"}}) {
-    const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own, *other, pilot);
+  // B's robot is kept whole by A, which deals the damage, while B looks.
+  for (auto [p, side, own, other, pilot, host] :
+       {std::tuple{&a, "lan_host", 0, &b, "HOSTA", static_cast<CPlayer*>(nullptr)},
+        std::tuple{&b, "lan_guest", 1, &a, "GUEST", &a}}) {
+    const SOwnRobot seen = SeeOwnRobotFromBehind(*p, side, own, *other, pilot, host, 0);
     EXPECT_TRUE(seen.inLowerMiddle) << side << ": the robot covered " << seen.lowerMiddle
                                     << " pixels of the lower middle and " << seen.view << " of the view"
                                     << (a.game.Log().find("Game Over") != std::string::npos

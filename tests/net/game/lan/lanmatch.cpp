@@ -324,8 +324,26 @@ int Deaths(const CPlayer& other, const std::string& pilot, std::size_t from) {
   return n;
 }
 
+namespace {
+
+// The host's copy of a joined player's robot (list index `robot`) marked
+// "god 1" (`whole`) or "god 0" where the host deals its damage: the host's
+// console takes control of it for one line and hands control back to the
+// host's own robot (list index `hostOwn`). A host that is out is spawned
+// first, so that control goes back to a robot in the arena.
+bool MarkWhole(CPlayer& host, int robot, int hostOwn, bool whole) {
+  if (ScoreTableShown(host.x.Capture()) && gamewindow::PressSpaceUntilInArena(host.x, host.game).width == 0)
+    return false;
+  if (!OpenConsole(host)) return false;
+  Run(host, "setcontrol " + std::to_string(robot) + " | god " + (whole ? "1" : "0") + " | setcontrol " +
+                std::to_string(hostOwn));
+  return CloseConsole(host);
+}
+
+}  // namespace
+
 SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, const CPlayer& other,
-                                const std::string& pilot) {
+                                const std::string& pilot, CPlayer* host, int hostOwn) {
   // The arena does not stand still while the robot is looked at: computer
   // players fight beside it, shots flash across the picture, a robot
   // destroyed meanwhile comes back elsewhere. A look that did not see the
@@ -337,6 +355,11 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, co
   // keys typed into the console would spawn it in the middle of the look
   // (while the player is out, any key asks for the next life), and the
   // spawn takes the camera back. Each look keeps its own pictures.
+  //
+  // A joined player's robot is kept whole by the host, which deals the
+  // damage, before each look (a spawn clears the mark), and let go after
+  // the last: on two loaded cores a computer player destroyed it in two
+  // looks in a row. A death while it is marked ends that look.
   SOwnRobot o;
   for (int look = 0; look < 3; ++look) {
     const std::string name = side + "_own_robot" + (look > 0 ? "_look" + std::to_string(look + 1) : "");
@@ -347,6 +370,10 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, co
       break;
     }
     const int before = Deaths(other, pilot);
+    if (host && !MarkWhole(*host, own, hostOwn, true)) {
+      host->Failed(name + "_not_marked.png");
+      std::fprintf(stderr, "%s: the host did not mark the robot for look %d\n", side.c_str(), look + 1);
+    }
     o = LookOnce(p, name, own);
     const bool destroyed = Deaths(other, pilot) != before;
     if (o.inLowerMiddle && o.back && !destroyed) break;
@@ -354,6 +381,7 @@ SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, co
                  destroyed ? "ended with the robot destroyed" : "did not see the robot", o.lowerMiddle, o.view,
                  o.back ? "taken back" : "not taken back");
   }
+  if (host && !MarkWhole(*host, own, hostOwn, false)) host->Failed(side + "_own_robot_not_unmarked.png");
   return o;
 }
 

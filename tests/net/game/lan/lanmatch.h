@@ -90,13 +90,14 @@ int Deaths(const CPlayer& other, const std::string& pilot, std::size_t from = 0)
 // Looks at the player's own robot (list index `own`) with its console
 // open, and closes the console again. "god 1" keeps the robot whole
 // meanwhile where this machine deals the damage (the host); a joined
-// player's robot can still be destroyed by the host's computer players,
-// which `other`'s log tells (the player is `pilot` there). A look that did
-// not see the robot, or ended with it destroyed, is made again (up to three
+// player's robot is kept whole by `host` (whose own robot is list index
+// `hostOwn`), which deals its damage. A death in a look, which `other`'s
+// log tells (the player is `pilot` there), ends it. A look that did not
+// see the robot, or ended with it destroyed, is made again (up to three
 // looks; after a death once the robot is back in the arena). The pictures
 // are saved as <side>_own_robot*.png.
 SOwnRobot SeeOwnRobotFromBehind(CPlayer& p, const std::string& side, int own, const CPlayer& other,
-                                const std::string& pilot);
+                                const std::string& pilot, CPlayer* host = nullptr, int hostOwn = 0);
 
 // Clicks the edit at the rectangle (fractions), clears it and types
 // `value`; false when the edit does not change on the screen.
